@@ -1,0 +1,2 @@
+// Placeholder; the TGA reader replaces this file.
+#pragma once

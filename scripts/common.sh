@@ -1,0 +1,57 @@
+# Shared by ./run, ./test and ./bench: install what is missing, configure, build.
+# shellcheck shell=bash
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# What the programs and tools need.
+PACKAGES_RUN="build-essential cmake ninja-build pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
+  libglfw3-dev libepoxy-dev libshaderc-dev glslang-dev libspirv-cross-c-shared-dev libstb-dev
+  libimgui-dev nlohmann-json3-dev xvfb xauth"
+# What tests, benchmarks and fuzzing add.
+PACKAGES_TEST="libgtest-dev libbenchmark-dev libmeshoptimizer-dev clang libclang-rt-14-dev
+  imagemagick python3-pil python3-numpy valgrind"
+
+say() { printf '%s\n' "$*" >&2; }
+
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "Installing missing Debian packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo=(sudo); else
+      say "error: these Debian packages are missing and neither root nor sudo is available to install them:"
+      say "  ${missing[*]}"
+      say "install them with: apt-get install ${missing[*]}"
+      exit 1
+    fi
+  fi
+  if ! { "${sudo[@]}" apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"; } >&2; then
+    say "error: could not install these Debian packages: ${missing[*]}"
+    exit 1
+  fi
+}
+
+# configure_and_build DIR [cmake args...]: configures once, then builds incrementally.
+configure_and_build() {
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >&2
+  fi
+  cmake --build "$dir" -j "$JOBS" >&2
+}
+
+# with_display CMD...: runs CMD on the current display, or on a private Xvfb when there is none.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" "$@"
+  fi
+}
