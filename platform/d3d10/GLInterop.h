@@ -1,0 +1,77 @@
+// What the platform's own modules (effects, meshes, framework) share about
+// the OpenGL objects behind the Direct3D 10 interfaces. Programs never
+// include this.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/d3d10/D3D10.h"
+
+// The GL texture behind a shader-resource view; 0 for null.
+GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
+
+// Number of device objects (buffers, textures, views, layouts, effects) alive
+// on all devices; the framework checks it when it releases a device.
+long D3D10LiveObjectCount();
+// Effects and other platform objects not made by the device count themselves.
+void D3D10AddLiveObject();
+void D3D10RemoveLiveObject();
+
+// A pass's input signature as this platform encodes it (D3D10_PASS_DESC's
+// pIAInputSignature): the vertex shader's inputs with the GL attribute
+// location each was linked at. CreateInputLayout matches its elements to
+// these by semantic name (case-insensitive) and index.
+struct InputSignatureElement {
+    std::string semanticName;
+    uint32_t semanticIndex = 0;
+    int32_t location = -1;
+};
+
+const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
+
+// Layout: magic, count, then per element: index, location, name length, name bytes.
+inline std::vector<uint8_t> EncodeInputSignature(const std::vector<InputSignatureElement>& elements) {
+    std::vector<uint8_t> out;
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(kInputSignatureMagic);
+    put32(static_cast<uint32_t>(elements.size()));
+    for (const InputSignatureElement& e : elements) {
+        put32(e.semanticIndex);
+        put32(static_cast<uint32_t>(e.location));
+        put32(static_cast<uint32_t>(e.semanticName.size()));
+        out.insert(out.end(), e.semanticName.begin(), e.semanticName.end());
+    }
+    return out;
+}
+
+inline bool DecodeInputSignature(const void* data, size_t size, std::vector<InputSignatureElement>* elements) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    size_t pos = 0;
+    auto get32 = [&](uint32_t* v) {
+        if (!p || size - pos < 4) return false;
+        *v = 0;
+        for (int i = 0; i < 4; ++i) *v |= static_cast<uint32_t>(p[pos + i]) << (8 * i);
+        pos += 4;
+        return true;
+    };
+    uint32_t magic = 0, count = 0;
+    if (size < 8 || !get32(&magic) || magic != kInputSignatureMagic || !get32(&count)) return false;
+    elements->clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        InputSignatureElement e;
+        uint32_t location = 0, length = 0;
+        if (!get32(&e.semanticIndex) || !get32(&location) || !get32(&length) || size - pos < length) return false;
+        e.location = static_cast<int32_t>(location);
+        e.semanticName.assign(reinterpret_cast<const char*>(p + pos), length);
+        pos += length;
+        elements->push_back(e);
+    }
+    return true;
+}

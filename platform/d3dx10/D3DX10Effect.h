@@ -1,0 +1,139 @@
+// Effects: an fx_4_0 HLSL file's techniques, passes, state objects and
+// global variables, compiled for this platform's device.
+//
+// Handles returned by the lookups are owned by the effect and are never
+// null: a name the effect lacks yields an invalid handle (IsValid() false)
+// whose setters and Apply do nothing and return E_FAIL.
+#pragma once
+
+#include "platform/d3d10/D3D10.h"
+
+#define D3D10_SHADER_DEBUG 0x1
+#define D3D10_SHADER_SKIP_VALIDATION 0x2
+#define D3D10_SHADER_SKIP_OPTIMIZATION 0x4
+#define D3D10_SHADER_PACK_MATRIX_ROW_MAJOR 0x8
+#define D3D10_SHADER_PACK_MATRIX_COLUMN_MAJOR 0x10
+#define D3D10_SHADER_PARTIAL_PRECISION 0x20
+#define D3D10_SHADER_NO_PRESHADER 0x100
+#define D3D10_SHADER_AVOID_FLOW_CONTROL 0x200
+#define D3D10_SHADER_PREFER_FLOW_CONTROL 0x400
+#define D3D10_SHADER_ENABLE_STRICTNESS 0x800
+#define D3D10_SHADER_ENABLE_BACKWARDS_COMPATIBILITY 0x1000
+#define D3D10_SHADER_IEEE_STRICTNESS 0x2000
+#define D3D10_SHADER_OPTIMIZATION_LEVEL0 0x4000
+#define D3D10_SHADER_OPTIMIZATION_LEVEL3 0x8000
+#define D3D10_SHADER_WARNINGS_ARE_ERRORS 0x40000
+
+struct D3D10_SHADER_MACRO {
+    LPCSTR Name;
+    LPCSTR Definition;
+};
+
+struct ID3D10Include;
+struct ID3D10EffectPool;
+struct ID3DX10ThreadPump;
+
+struct ID3D10Blob : IUnknown {
+    virtual LPVOID GetBufferPointer() = 0;
+    virtual SIZE_T GetBufferSize() = 0;
+};
+typedef ID3D10Blob ID3D10Buffer_Blob;
+
+struct D3D10_TECHNIQUE_DESC {
+    LPCSTR Name;
+    UINT Passes;
+    UINT Annotations;
+};
+
+struct D3D10_PASS_DESC {
+    LPCSTR Name;
+    UINT Annotations;
+    BYTE* pIAInputSignature;
+    SIZE_T IAInputSignatureSize;
+    UINT StencilRef;
+    UINT SampleMask;
+    FLOAT BlendFactor[4];
+};
+
+struct ID3D10EffectScalarVariable;
+struct ID3D10EffectVectorVariable;
+struct ID3D10EffectMatrixVariable;
+struct ID3D10EffectShaderResourceVariable;
+
+struct ID3D10EffectVariable {
+    virtual BOOL IsValid() = 0;
+    virtual ID3D10EffectScalarVariable* AsScalar() = 0;
+    virtual ID3D10EffectVectorVariable* AsVector() = 0;
+    virtual ID3D10EffectMatrixVariable* AsMatrix() = 0;
+    virtual ID3D10EffectShaderResourceVariable* AsShaderResource() = 0;
+    virtual HRESULT SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) = 0;
+    virtual HRESULT GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) = 0;
+
+protected:
+    virtual ~ID3D10EffectVariable() = default;
+};
+
+struct ID3D10EffectScalarVariable : ID3D10EffectVariable {
+    virtual HRESULT SetFloat(float Value) = 0;
+    virtual HRESULT GetFloat(float* pValue) = 0;
+    virtual HRESULT SetInt(int Value) = 0;
+    virtual HRESULT SetBool(BOOL Value) = 0;
+};
+
+struct ID3D10EffectVectorVariable : ID3D10EffectVariable {
+    virtual HRESULT SetFloatVector(const float* pData) = 0;
+    virtual HRESULT GetFloatVector(float* pData) = 0;
+};
+
+// Matrices are D3DX matrices: row-major, row vectors, so mul(v, M) in the
+// shader transforms as v x M does on the CPU.
+struct ID3D10EffectMatrixVariable : ID3D10EffectVariable {
+    virtual HRESULT SetMatrix(const float* pData) = 0;
+    virtual HRESULT GetMatrix(float* pData) = 0;
+    virtual HRESULT SetMatrixTranspose(const float* pData) = 0;
+};
+
+struct ID3D10EffectShaderResourceVariable : ID3D10EffectVariable {
+    // Null unbinds. The variable holds a reference to the view until replaced.
+    virtual HRESULT SetResource(ID3D10ShaderResourceView* pResource) = 0;
+    virtual HRESULT GetResource(ID3D10ShaderResourceView** ppResource) = 0;
+};
+
+struct ID3D10EffectPass {
+    virtual BOOL IsValid() = 0;
+    virtual HRESULT GetDesc(D3D10_PASS_DESC* pDesc) = 0;
+    // Sets the pass's program, its depth-stencil, blend and rasterizer states
+    // (the defaults where the pass sets none), the variables and textures.
+    virtual HRESULT Apply(UINT Flags) = 0;
+
+protected:
+    virtual ~ID3D10EffectPass() = default;
+};
+
+struct ID3D10EffectTechnique {
+    virtual BOOL IsValid() = 0;
+    virtual HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) = 0;
+    virtual ID3D10EffectPass* GetPassByIndex(UINT Index) = 0;
+    virtual ID3D10EffectPass* GetPassByName(LPCSTR Name) = 0;
+
+protected:
+    virtual ~ID3D10EffectTechnique() = default;
+};
+
+struct ID3D10Effect : IUnknown {
+    virtual BOOL IsValid() = 0;
+    virtual HRESULT GetDevice(ID3D10Device** ppDevice) = 0;
+    virtual ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) = 0;
+    virtual ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index) = 0;
+    virtual ID3D10EffectVariable* GetVariableByName(LPCSTR Name) = 0;
+    virtual ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) = 0;
+    virtual ID3D10EffectVariable* GetVariableByIndex(UINT Index) = 0;
+};
+
+// Reads and compiles an effect file. pProfile must be "fx_4_0". On failure
+// returns the failure code, writes the diagnostics (with file and line) to
+// stderr and, when ppErrors is given, into a blob; *ppEffect stays null.
+HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO* pDefines, ID3D10Include* pInclude,
+                                    LPCSTR pProfile, UINT HLSLFlags, UINT FXFlags, ID3D10Device* pDevice,
+                                    ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump,
+                                    ID3D10Effect** ppEffect, ID3D10Blob** ppErrors, HRESULT* pHResult);

@@ -1,0 +1,27 @@
+// The framework's resource cache: textures loaded from files once per path
+// and shared, dropped when the device is destroyed.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/d3d10/D3D10.h"
+
+class CDXUTResourceCache {
+public:
+    // Loads the image at szFileName (any format stb_image reads) or shares the
+    // texture already loaded under that path. On success *ppSRV holds a
+    // reference of the caller's own; the cache keeps one of its own.
+    HRESULT CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName, ID3D10ShaderResourceView** ppSRV);
+    HRESULT CreateTextureFromFile(ID3D10Device* pDevice, LPCWSTR szFileName, ID3D10ShaderResourceView** ppSRV);
+
+    // Releases every texture the cache holds.
+    HRESULT OnDestroyDevice();
+
+    ~CDXUTResourceCache();
+
+private:
+    std::map<std::string, ID3D10ShaderResourceView*> m_Textures;
+};
+
+CDXUTResourceCache& DXUTGetGlobalResourceCache();
