@@ -1,2 +1,59 @@
-// Placeholder; the TGA reader replaces this file.
+// CTgaImage: reads one TGA file (true-colour or colour-mapped, raw or
+// run-length encoded) into a plain pixel buffer, red before blue, rows in the
+// order the file stores them.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Result codes of CTgaImage::Load; bit values.
+enum ETgaResult {
+    kTgaLoaded      = 1,
+    kTgaCannotOpen  = 2,   // no such file, or no file data to decode
+    kTgaNoMemory    = 4,
+    kTgaBadData     = 8,   // contents do not fit the header
+    kTgaUnsupported = 64,  // a header value outside what is read
+};
+
+class CTgaImage {
+public:
+    CTgaImage() = default;
+    ~CTgaImage();
+    CTgaImage(const CTgaImage&) = delete;
+    CTgaImage& operator=(const CTgaImage&) = delete;
+
+    // Reads and decodes fileName (relative to the current directory when not
+    // absolute), replacing any image loaded before. On failure the header
+    // fields already read keep their values and the pixels may be absent.
+    int Load(const char* fileName);
+    // Frees all buffers; the numbers keep their values.
+    void Release();
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetBitsPerPixel() const { return m_BitsPerPixel; }
+    // Bytes in GetPixels(): width x height x (bits per pixel / 8).
+    uint32_t GetImageSize() const { return m_ImageSize; }
+    // Null until a successful Load.
+    const unsigned char* GetPixels() const { return m_pPixels; }
+    // 256 red, green, blue entries; present only for colour-mapped images.
+    const unsigned char* GetPalette() const { return m_pPalette; }
+
+private:
+    int ReadHeader();
+    int ReadRawPixels();
+    int DecodeRlePixels();
+    int ReadPalette();
+    int SwapRedBlue();
+    void FreeFileData();
+
+    int16_t        m_Width        = 0;
+    int16_t        m_Height       = 0;
+    int16_t        m_BitsPerPixel = 0;
+    uint32_t       m_ImageSize    = 0;
+    int8_t         m_ImageType    = 0;
+    unsigned char* m_pPixels      = nullptr;
+    unsigned char* m_pPalette     = nullptr;
+    unsigned char* m_pFileData    = nullptr;
+    size_t         m_FileSize     = 0;   // bytes in m_pFileData; every read is bounded by it
+};
