@@ -4,6 +4,8 @@
 
 #include <GL/glut.h>
 
+#include <string>
+
 // Latest menu choice, 1 to 12; 0 before any choice.
 extern int g_DrawMode;
 
@@ -13,15 +15,41 @@ extern double g_ViewY;
 extern double g_ViewZ;
 extern double g_ViewHeading;
 
-// Last measured frame rate (idle calls per second); 0 until the first report.
+// Frame-rate measurement: idle calls since the last report, the GLUT time
+// (ms) of that report, and the last measured rate (0 until the first report).
+extern float g_FrameCount;
+extern float g_LastFpsTime;
 extern float g_Fps;
+
+// Angle (radians) from which the light's direction is computed; stays 0.
+extern double g_LightAngle;
 
 // glFogCoordfEXT, looked up at run time; null when the context lacks
 // GL_EXT_fog_coord, in which case callers skip the fog-coordinate calls.
 typedef void (*FogCoordfProc)(GLfloat coord);
 extern FogCoordfProc g_pglFogCoordfEXT;
 
+// Everything main does before the GLUT loop: GLUT and the window, the
+// callbacks, the cloth's rest state and first spring pass, the menu, InitGL.
+// Tools and tests call it to drive the real callbacks without glutMainLoop.
+void StartBrelmont(int* argc, char** argv);
+
 void InitGL();
+void LoadFogCoordExtension();
+void SetUpFog();
+
+// Lighting switches shared by InitGL and the menu modes.
+void SetSmoothShading();
+void SetFlatShading();
+void EnableLight0();
+void SetAmbientLight();
+void EnableLighting();
+void DisableLighting();
+void EnableTextures();
+// Light 0 as a directional light fixed in the world; call after the camera.
+void PositionLight();
+
+// GLUT callbacks.
 void Reshape(int width, int height);
 void Display();
 void Idle();
@@ -29,3 +57,27 @@ void Keyboard(unsigned char key, int x, int y);
 void SpecialKeys(int key, int x, int y);
 void BuildMenu();
 void MenuHandler(int value);
+
+// Idle's frame counting and once-a-second report, at GLUT time `now` (ms).
+void MeasureFrameRate(float now);
+// The GL state of the current menu mode (and the wind modes' second step),
+// re-applied on every idle call.
+void ApplyModeEffects();
+
+// Display is DrawFrame then PresentFrame; split so a reader of the back
+// buffer can run between them.
+void DrawFrame();
+void PresentFrame();
+
+// A 1024 x 768 top-down space over the whole window, whatever its size;
+// saves the perspective projection and sets an identity modelview.
+void BeginHudProjection();
+void EndHudProjection();
+// The rate as the HUD shows it: default stream formatting.
+std::string FormatFrameRate(float fps);
+
+// Rotation by the heading, then the translation, onto the modelview.
+void ApplyCameraTransform();
+
+// The fourteen pieces of the hall, in their drawing order.
+void DrawEnvironment();

@@ -1,2 +1,8 @@
-// Placeholder entry point; the shell replaces it.
-int main() { return 0; }
+// Brelmont: the pool hall, under GLUT's loop for good.
+#include "brelmont/Shell.h"
+
+int main(int argc, char** argv) {
+    StartBrelmont(&argc, argv);
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,6 @@
+// The current GL read buffer as a PNG file.
+#pragma once
+
+// Reads width x height pixels from the lower-left corner of the back buffer
+// and writes them top row first; false when the file cannot be written.
+bool WriteBackBufferPng(const char* path, int width, int height);
