@@ -1,0 +1,230 @@
+// The texture table in a real GL context (a GLUT window of its own): the
+// eleven files made by make-textures, a missing file, the depths that upload
+// and those that do not, and what the uploaded image draws.
+#include <gtest/gtest.h>
+
+#include <GL/glut.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brelmont/textures/TextureTable.h"
+#include "brelmont/textures/TgaImage.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string MakeTempDir() {
+    char name[] = "/tmp/texture-table-XXXXXX";
+    return mkdtemp(name) ? name : "";
+}
+
+void RemoveDir(const std::string& dir) {
+    for (const char* file : g_TextureFiles) std::remove((dir + "/" + file).c_str());
+    for (const char* file : {"rgb.tga", "rgba.tga", "mapped.tga", "rgb16.tga"})
+        std::remove((dir + "/" + file).c_str());
+    rmdir(dir.c_str());
+}
+
+// Runs the texture tool into a fresh folder and makes it the current one,
+// since the table reads its files from there.
+class TextureTable : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = MakeTempDir();
+        ASSERT_FALSE(m_Dir.empty());
+        const std::string command = std::string(MAKE_TEXTURES_PATH) + " " + m_Dir;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(getcwd(m_Previous, sizeof m_Previous), m_Previous);
+        ASSERT_EQ(chdir(m_Dir.c_str()), 0);
+    }
+    void TearDown() override {
+        if (chdir(m_Previous) != 0) ADD_FAILURE() << "cannot return to " << m_Previous;
+        RemoveDir(m_Dir);
+    }
+
+    std::string m_Dir;
+    char        m_Previous[4096] = {};
+};
+
+GLint LevelParameter(GLuint name, GLenum parameter) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint value = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameter, &value);
+    return value;
+}
+
+GLint TextureParameter(GLuint name, GLenum parameter) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint value = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    return value;
+}
+
+GLint BoundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return name;
+}
+
+// A width x height true-colour file of type 2 from RGB(A) pixels, rows bottom first.
+void WriteTrueColor(const char* path, int width, int height, int bits, const Bytes& pixels) {
+    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(width), 0,
+                  static_cast<unsigned char>(height), 0, static_cast<unsigned char>(bits),
+                  static_cast<unsigned char>(bits == 32 ? 8 : 0)};
+    const int size = bits / 8;
+    for (size_t i = 0; i + size <= pixels.size(); i += size) {
+        Bytes pixel(pixels.begin() + i, pixels.begin() + i + size);
+        if (size >= 3) std::swap(pixel[0], pixel[2]);
+        file.insert(file.end(), pixel.begin(), pixel.end());
+    }
+    FILE* out = std::fopen(path, "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+    std::fclose(out);
+}
+
+void WriteColorMapped(const char* path) {
+    Bytes file = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 4, 0, 4, 0, 8, 0};
+    for (int i = 0; i < 768; ++i) file.push_back(static_cast<unsigned char>(i));
+    for (int i = 0; i < 16; ++i) file.push_back(static_cast<unsigned char>(i));
+    FILE* out = std::fopen(path, "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+    std::fclose(out);
+}
+
+TEST_F(TextureTable, AllElevenFilesLoad) {
+    LoadAllTextures();
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The last file's texture stays bound.
+    EXPECT_EQ(BoundTexture(), GLint(g_TextureNames[kTextureCount - 1]));
+
+    std::set<GLuint> names(g_TextureNames, g_TextureNames + kTextureCount);
+    EXPECT_EQ(names.size(), size_t(kTextureCount));
+    EXPECT_EQ(names.count(0), 0u);
+    bool sawAlpha = false, sawOpaque = false;
+    for (int i = 0; i < kTextureCount; ++i) {
+        SCOPED_TRACE(g_TextureFiles[i]);
+        CTgaImage image;
+        ASSERT_EQ(image.Load(g_TextureFiles[i]), kTgaLoaded);
+        const GLuint name = g_TextureNames[i];
+        EXPECT_EQ(LevelParameter(name, GL_TEXTURE_WIDTH), image.GetWidth());
+        EXPECT_EQ(LevelParameter(name, GL_TEXTURE_HEIGHT), image.GetHeight());
+        const bool alpha = image.GetBitsPerPixel() == 32;
+        EXPECT_EQ(LevelParameter(name, GL_TEXTURE_ALPHA_SIZE) > 0, alpha);
+        (alpha ? sawAlpha : sawOpaque) = true;
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_WRAP_S), GL_REPEAT);
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_WRAP_T), GL_REPEAT);
+    }
+    EXPECT_TRUE(sawAlpha && sawOpaque);
+}
+
+TEST_F(TextureTable, MissingWaterLeavesTheOthersLoaded) {
+    ASSERT_EQ(std::remove("water.tga"), 0);
+    LoadAllTextures();
+    for (int i = 0; i < kTextureCount; ++i) {
+        SCOPED_TRACE(g_TextureFiles[i]);
+        EXPECT_NE(g_TextureNames[i], 0u);
+        const bool water = std::string(g_TextureFiles[i]) == "water.tga";
+        EXPECT_EQ(LevelParameter(g_TextureNames[i], GL_TEXTURE_WIDTH) == 0, water);
+    }
+}
+
+TEST_F(TextureTable, DepthsDecideTheUpload) {
+    glGenTextures(kTextureCount, g_TextureNames);
+    WriteTrueColor("rgba.tga", 4, 4, 32, Bytes(64, 200));
+    WriteTrueColor("rgb.tga", 4, 4, 24, Bytes(48, 100));
+    WriteTrueColor("rgb16.tga", 4, 4, 16, Bytes(32, 7));
+    WriteColorMapped("mapped.tga");
+
+    ASSERT_TRUE(LoadTexture("rgba.tga", 0));
+    const GLint rgbaFormat = LevelParameter(g_TextureNames[0], GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(rgbaFormat == 4 || rgbaFormat == GL_RGBA || rgbaFormat == GL_RGBA8) << rgbaFormat;
+    EXPECT_EQ(LevelParameter(g_TextureNames[0], GL_TEXTURE_ALPHA_SIZE), 8);
+
+    ASSERT_TRUE(LoadTexture("rgb.tga", 1));
+    const GLint rgbFormat = LevelParameter(g_TextureNames[1], GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(rgbFormat == 3 || rgbFormat == GL_RGB || rgbFormat == GL_RGB8) << rgbFormat;
+    EXPECT_EQ(LevelParameter(g_TextureNames[1], GL_TEXTURE_ALPHA_SIZE), 0);
+
+    // Read by the reader, refused by the upload: the object stays bound, empty.
+    for (const char* file : {"mapped.tga", "rgb16.tga"}) {
+        SCOPED_TRACE(file);
+        CTgaImage image;
+        EXPECT_EQ(image.Load(file), kTgaLoaded);
+        EXPECT_FALSE(LoadTexture(file, 2));
+        EXPECT_EQ(BoundTexture(), GLint(g_TextureNames[2]));
+        EXPECT_EQ(LevelParameter(g_TextureNames[2], GL_TEXTURE_WIDTH), 0);
+    }
+    EXPECT_FALSE(LoadTexture("no-such-file.tga", 3));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A 4 x 4 texture drawn onto 4 x 4 pixels: the file's first row lands at the
+// bottom, channels in red, green, blue order, and alpha reaches the alpha test.
+TEST_F(TextureTable, UploadDrawsFileRowsBottomUp) {
+    Bytes pixels;
+    for (int i = 0; i < 16; ++i) {
+        const unsigned char alpha = i == 5 || i == 10 ? 0 : 255;
+        pixels.insert(pixels.end(), {static_cast<unsigned char>(16 * i), static_cast<unsigned char>(255 - 9 * i),
+                                     static_cast<unsigned char>(i % 2 ? 40 : 220), alpha});
+    }
+    WriteTrueColor("rgba.tga", 4, 4, 32, pixels);
+    glGenTextures(kTextureCount, g_TextureNames);
+    ASSERT_TRUE(LoadTexture("rgba.tga", 0));
+
+    glViewport(0, 0, 4, 4);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.45f);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_TEXTURE_2D);
+
+    Bytes shown(64);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE("texel " + std::to_string(i));
+        const bool cut = pixels[4 * i + 3] == 0;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(shown[4 * i + c], cut ? 0 : pixels[4 * i + c]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!testing::GTEST_FLAG(list_tests)) {
+        if (!getenv("DISPLAY")) {
+            std::fprintf(stderr, "texture-table-test needs an X display (./test starts Xvfb)\n");
+            return 1;
+        }
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+        glutInitWindowSize(64, 64);
+        glutCreateWindow("texture table test");
+    }
+    return RUN_ALL_TESTS();
+}
