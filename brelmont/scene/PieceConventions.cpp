@@ -20,6 +20,12 @@ const FaceTexCoords g_StandardFaceTexCoords = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
 namespace {
 
+// Alpha test reference: texel alphas of 115/255 and up pass, 114/255 and down
+// are discarded (alpha > 0.45). Drivers that round the reference to 8 bits
+// first (llvmpipe turns 0.45 into 115/255, which would drop 115 too) see the
+// same boundary with the reference just above 114/255.
+const float kAlphaReference = 114.25f / 255;
+
 // The normal set before each face; the back face keeps the bottom's.
 struct StandardNormal {
   bool  m_bSet;
@@ -72,7 +78,7 @@ void DrawBoxFace(const BoxSkin& skin, int a, int b, int c, int d) {
   glPushMatrix();
   if (skin.m_bAlphaTested) {
     glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.45f);
+    glAlphaFunc(GL_GREATER, kAlphaReference);
   }
   glBindTexture(GL_TEXTURE_2D, g_TextureNames[skin.m_Slot]);
   ChoosePrimitive(GL_POLYGON);

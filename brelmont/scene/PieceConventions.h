@@ -62,7 +62,7 @@ struct BoxSkin {
   float                m_Colour[3];
   const FaceTexCoords* m_pTexCoords;
   const float*         m_pFogCoords;    // four, one per corner in drawing order; or null
-  bool                 m_bAlphaTested;  // enables GL_ALPHA_TEST (GREATER 0.45) for good
+  bool                 m_bAlphaTested;  // enables GL_ALPHA_TEST (alpha > 0.45) for good
 };
 
 // One face: push; [alpha test]; bind the slot; GL_POLYGON (line loop in the
