@@ -1,0 +1,50 @@
+// CSdkMeshData: an SDKMESH file loaded without a device: the file's block,
+// its checked records, the folder its texture names are relative to and the
+// adjacency indices built for its index buffers. The device-side mesh and
+// the inspection tool both load through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sdkmesh/SdkMeshFile.h"
+
+class CSdkMeshData {
+public:
+    // Opens path (kSdkMeshMediaNotFound when it cannot be opened), keeps its
+    // folder, reads it whole and loads it as LoadBytes does.
+    ESdkMeshResult LoadFile(const std::string& path, bool bBuildAdjacency);
+
+    // Takes the file's bytes; checks version and records, then builds the
+    // adjacency indices mesh by mesh: a mesh whose build fails ends the
+    // building for itself and the meshes after it, loading still succeeds.
+    ESdkMeshResult LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency);
+
+    // Asks load(path) for every non-empty texture name of every material.
+    void LoadTextures(const std::function<bool(const std::string& path)>& load);
+
+    void Clear();
+
+    // The folder followed by the name; '\' and '/' both separate.
+    std::string TexturePath(const std::string& name) const;
+
+    bool IsLoaded() const { return m_bLoaded; }
+    bool HasAdjacency(uint32_t ib) const { return ib < m_bAdjacencyBuilt.size() && m_bAdjacencyBuilt[ib]; }
+
+    bool m_bLoaded = false;
+    std::vector<uint8_t> m_Block;
+    std::string m_Folder;                              // up to and including the last separator
+    CSdkMeshFile m_File;
+    std::vector<std::vector<uint32_t>> m_Adjacency;    // per index buffer, six indices per triangle
+    std::vector<bool> m_bAdjacencyBuilt;
+    std::vector<bool> m_bTextureLoaded;                // 3 per material: diffuse, normal, specular
+
+private:
+    bool BuildAdjacency(const SSdkMeshMesh& mesh);
+};
+
+// The folder of a path, up to and including its last '/' or '\'; empty
+// when there is none.
+std::string SdkMeshFolderOf(const std::string& path);

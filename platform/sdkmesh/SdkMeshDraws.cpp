@@ -1,0 +1,109 @@
+// Frame traversal, primitive-type table and texture binding rules.
+#include "platform/sdkmesh/SdkMeshDraws.h"
+
+using namespace SdkMeshLayout;
+
+namespace {
+
+// D3D10_PRIMITIVE_TOPOLOGY values.
+const uint32_t kPointList = 1, kLineList = 2, kLineStrip = 3, kTriangleList = 4, kTriangleStrip = 5;
+const uint32_t kLineListAdj = 10, kLineStripAdj = 11, kTriangleListAdj = 12, kTriangleStripAdj = 13;
+
+struct STopologyRow {
+    uint32_t m_Plain;
+    uint32_t m_Adjacent;
+};
+
+const STopologyRow kTopologies[] = {
+    {kTriangleList, kTriangleListAdj},         // 0 triangle list
+    {kTriangleStrip, kTriangleStripAdj},       // 1 triangle strip
+    {kLineList, kLineListAdj},                 // 2 line list
+    {kLineStrip, kLineStripAdj},               // 3 line strip
+    {kPointList, kPointList},                  // 4 point list
+    {kTriangleListAdj, kTriangleListAdj},      // 5
+    {kTriangleStripAdj, kTriangleStripAdj},    // 6
+    {kLineListAdj, kLineListAdj},              // 7
+    {kLineStripAdj, kLineStripAdj},            // 8
+};
+
+}  // namespace
+
+uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency)
+{
+    const STopologyRow& row =
+        primitiveType < sizeof kTopologies / sizeof kTopologies[0] ? kTopologies[primitiveType] : kTopologies[0];
+    return bAdjacency ? row.m_Adjacent : row.m_Plain;
+}
+
+std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjacency)
+{
+    std::vector<SSdkMeshBatch> batches;
+    const CSdkMeshFile& file = data.m_File;
+    if (!data.IsLoaded() || file.m_Frames.empty())
+        return batches;
+    // The links form a tree (checked at loading); walk it with an explicit
+    // stack so a deep chain of frames cannot exhaust the call stack.
+    std::vector<uint32_t> pending(1, 0);
+    while (!pending.empty()) {
+        const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
+        pending.pop_back();
+        if (frame.m_Sibling != kNone)
+            pending.push_back(frame.m_Sibling);
+        if (frame.m_Child != kNone)
+            pending.push_back(frame.m_Child);
+        if (frame.m_Mesh == kNone)
+            continue;
+        const SSdkMeshMesh& mesh = file.m_Meshes[frame.m_Mesh];
+        if (mesh.m_NumVertexBuffers > kMaxVertexStreams)
+            continue;
+        if (bAdjacency && !data.HasAdjacency(mesh.m_IndexBuffer))
+            continue;
+        SSdkMeshBatch batch;
+        batch.m_Mesh = frame.m_Mesh;
+        for (const SSdkMeshSubset& subset : mesh.m_Subsets) {
+            SSdkMeshDraw draw;
+            draw.m_Record = subset.m_Record;
+            draw.m_Material = subset.m_Material;
+            draw.m_Topology = SdkMeshTopology(subset.m_PrimitiveType, bAdjacency);
+            // Checked to fit the index buffer, so the low 32 bits are the value;
+            // doubling wraps as the device's 32-bit arguments would.
+            draw.m_Start = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
+            draw.m_Count = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
+            draw.m_BaseVertex = int32_t(uint32_t(subset.m_VertexStart));
+            batch.m_Draws.push_back(draw);
+        }
+        batches.push_back(std::move(batch));
+    }
+    return batches;
+}
+
+ESdkMeshTextureBind SdkMeshTextureBind(const CSdkMeshData& data, uint32_t material, int slot)
+{
+    if (data.m_File.m_Materials[material].m_Textures[slot].empty())
+        return kTextureBindNull;
+    return data.m_bTextureLoaded[size_t(material) * 3 + slot] ? kTextureBindView : kTextureKeep;
+}
+
+std::vector<SSdkMeshDrawRecord> SdkMeshPassDraws(const CSdkMeshData& data, bool bAdjacency)
+{
+    std::vector<SSdkMeshDrawRecord> records;
+    bool bBound = false;
+    std::string bound;
+    for (const SSdkMeshBatch& batch : SdkMeshDrawList(data, bAdjacency))
+        for (const SSdkMeshDraw& draw : batch.m_Draws) {
+            switch (SdkMeshTextureBind(data, draw.m_Material, 0)) {
+            case kTextureBindView:
+                bBound = true;
+                bound = data.m_File.m_Materials[draw.m_Material].m_Textures[0];
+                break;
+            case kTextureBindNull:
+                bBound = false;
+                bound.clear();
+                break;
+            case kTextureKeep:
+                break;
+            }
+            records.push_back(SSdkMeshDrawRecord{batch.m_Mesh, draw, bBound, bound});
+        }
+    return records;
+}

@@ -1,0 +1,221 @@
+// Reading and checking the records of an SDKMESH file.
+#include "platform/sdkmesh/SdkMeshFile.h"
+
+#include <cstring>
+#include <new>
+
+using namespace SdkMeshLayout;
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t ReadU64(const uint8_t* p)
+{
+    return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
+}
+
+float ReadF32(const uint8_t* p)
+{
+    uint32_t bits = ReadU32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// True when count items of itemSize bytes at offset lie inside a block of
+// size bytes; no product or sum may wrap.
+bool Fits(uint64_t offset, uint64_t count, uint64_t itemSize, uint64_t size)
+{
+    uint64_t bytes;
+    if (__builtin_mul_overflow(count, itemSize, &bytes))
+        return false;
+    return offset <= size && bytes <= size - offset;
+}
+
+std::string ReadName(const uint8_t* p, size_t capacity)
+{
+    size_t length = 0;
+    while (length < capacity && p[length] != 0)
+        ++length;
+    return std::string(reinterpret_cast<const char*>(p), length);
+}
+
+}  // namespace
+
+const char* SdkMeshResultName(ESdkMeshResult result)
+{
+    switch (result) {
+    case kSdkMeshOk: return "S_OK";
+    case kSdkMeshNoInterface: return "E_NOINTERFACE";
+    case kSdkMeshFail: return "E_FAIL";
+    case kSdkMeshOutOfMemory: return "E_OUTOFMEMORY";
+    case kSdkMeshMediaNotFound: return "DXUTERR_MEDIANOTFOUND";
+    }
+    return "E_FAIL";
+}
+
+ESdkMeshResult CSdkMeshFile::Parse(const uint8_t* pData, size_t size)
+{
+    *this = CSdkMeshFile();
+    m_pData = pData;
+    m_Size = size;
+    if (size < 4)
+        return kSdkMeshFail;
+    if (ReadU32(pData + kHeaderVersion) != kVersion)
+        return kSdkMeshNoInterface;
+    if (size < kHeaderSize)
+        return kSdkMeshFail;
+    ESdkMeshResult result;
+    try {
+        result = ParseRecords();
+    } catch (const std::bad_alloc&) {
+        result = kSdkMeshOutOfMemory;
+    }
+    if (result != kSdkMeshOk) {
+        *this = CSdkMeshFile();
+    }
+    return result;
+}
+
+ESdkMeshResult CSdkMeshFile::ParseRecords()
+{
+    const uint8_t* h = m_pData;
+    const uint64_t size = m_Size;
+    const uint32_t numVbs = ReadU32(h + kHeaderNumVertexBuffers);
+    const uint32_t numIbs = ReadU32(h + kHeaderNumIndexBuffers);
+    const uint32_t numMeshes = ReadU32(h + kHeaderNumMeshes);
+    const uint32_t numFrames = ReadU32(h + kHeaderNumFrames);
+    const uint32_t numMaterials = ReadU32(h + kHeaderNumMaterials);
+    const uint64_t vbsOffset = ReadU64(h + kHeaderVertexBuffersOffset);
+    const uint64_t ibsOffset = ReadU64(h + kHeaderIndexBuffersOffset);
+    const uint64_t meshesOffset = ReadU64(h + kHeaderMeshesOffset);
+    const uint64_t subsetsOffset = ReadU64(h + kHeaderSubsetsOffset);
+    const uint64_t framesOffset = ReadU64(h + kHeaderFramesOffset);
+    const uint64_t materialsOffset = ReadU64(h + kHeaderMaterialsOffset);
+
+    if (!Fits(vbsOffset, numVbs, kVertexBufferSize, size) || !Fits(ibsOffset, numIbs, kIndexBufferSize, size) ||
+        !Fits(meshesOffset, numMeshes, kMeshSize, size) || !Fits(framesOffset, numFrames, kFrameSize, size) ||
+        !Fits(materialsOffset, numMaterials, kMaterialSize, size))
+        return kSdkMeshFail;
+
+    m_VertexBuffers.resize(numVbs);
+    for (uint32_t i = 0; i < numVbs; ++i) {
+        const uint8_t* r = h + vbsOffset + i * kVertexBufferSize;
+        SSdkMeshVertexBuffer& vb = m_VertexBuffers[i];
+        vb.m_NumVertices = ReadU64(r + kVbNumVertices);
+        vb.m_SizeBytes = ReadU64(r + kVbSizeBytes);
+        vb.m_Stride = ReadU64(r + kVbStride);
+        vb.m_DataOffset = ReadU64(r + kVbDataOffset);
+        if (!Fits(vb.m_DataOffset, vb.m_SizeBytes, 1, size) ||
+            !Fits(0, vb.m_NumVertices, vb.m_Stride, vb.m_SizeBytes))
+            return kSdkMeshFail;
+    }
+
+    m_IndexBuffers.resize(numIbs);
+    for (uint32_t i = 0; i < numIbs; ++i) {
+        const uint8_t* r = h + ibsOffset + i * kIndexBufferSize;
+        SSdkMeshIndexBuffer& ib = m_IndexBuffers[i];
+        ib.m_NumIndices = ReadU64(r + kIbNumIndices);
+        ib.m_SizeBytes = ReadU64(r + kIbSizeBytes);
+        ib.m_IndexType = ReadU32(r + kIbIndexType);
+        ib.m_DataOffset = ReadU64(r + kIbDataOffset);
+        if (!Fits(ib.m_DataOffset, ib.m_SizeBytes, 1, size) ||
+            !Fits(0, ib.m_NumIndices, ib.IndexSize(), ib.m_SizeBytes))
+            return kSdkMeshFail;
+    }
+
+    m_Materials.resize(numMaterials);
+    for (uint32_t i = 0; i < numMaterials; ++i) {
+        const uint8_t* r = h + materialsOffset + i * kMaterialSize;
+        SSdkMeshMaterial& material = m_Materials[i];
+        for (int t = 0; t < 3; ++t)
+            material.m_Textures[t] = ReadName(r + kMaterialTextureName + t * kMaterialTextureNameSize,
+                                              kMaterialTextureNameSize);
+        for (int c = 0; c < 4; ++c) {
+            material.m_Diffuse[c] = ReadF32(r + kMaterialDiffuse + 4 * c);
+            material.m_Specular[c] = ReadF32(r + kMaterialSpecular + 4 * c);
+        }
+    }
+
+    m_Meshes.resize(numMeshes);
+    for (uint32_t i = 0; i < numMeshes; ++i) {
+        const uint8_t* r = h + meshesOffset + i * kMeshSize;
+        SSdkMeshMesh& mesh = m_Meshes[i];
+        mesh.m_NumVertexBuffers = r[kMeshNumVertexBuffers];
+        for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
+            mesh.m_VertexBuffers[s] = ReadU32(r + kMeshVertexBuffers + 4 * s);
+        mesh.m_IndexBuffer = ReadU32(r + kMeshIndexBuffer);
+        if (mesh.m_IndexBuffer >= numIbs)
+            return kSdkMeshFail;
+        // Streams beyond the count are never bound; a mesh with more than 16
+        // is never drawn, so its entries are not used either. Entry 0 of a
+        // mesh without streams is checked by the adjacency build that reads it.
+        if (mesh.m_NumVertexBuffers <= kMaxVertexStreams)
+            for (uint32_t s = 0; s < mesh.m_NumVertexBuffers; ++s)
+                if (mesh.m_VertexBuffers[s] >= numVbs)
+                    return kSdkMeshFail;
+
+        const uint32_t numSubsets = ReadU32(r + kMeshNumSubsets);
+        const uint64_t listOffset = ReadU64(r + kMeshSubsetListOffset);
+        if (!Fits(listOffset, numSubsets, 4, size))
+            return kSdkMeshFail;
+        const SSdkMeshIndexBuffer& ib = m_IndexBuffers[mesh.m_IndexBuffer];
+        mesh.m_Subsets.resize(numSubsets);
+        for (uint32_t s = 0; s < numSubsets; ++s) {
+            SSdkMeshSubset& subset = mesh.m_Subsets[s];
+            subset.m_Record = ReadU32(h + listOffset + 4 * uint64_t(s));
+            if (!Fits(subsetsOffset, uint64_t(subset.m_Record) + 1, kSubsetSize, size))
+                return kSdkMeshFail;
+            const uint8_t* sr = h + subsetsOffset + subset.m_Record * kSubsetSize;
+            subset.m_Material = ReadU32(sr + kSubsetMaterial);
+            subset.m_PrimitiveType = ReadU32(sr + kSubsetPrimitiveType);
+            subset.m_IndexStart = ReadU64(sr + kSubsetIndexStart);
+            subset.m_IndexCount = ReadU64(sr + kSubsetIndexCount);
+            subset.m_VertexStart = ReadU64(sr + kSubsetVertexStart);
+            if (subset.m_Material >= numMaterials || !Fits(subset.m_IndexStart, subset.m_IndexCount, 1, ib.m_NumIndices))
+                return kSdkMeshFail;
+        }
+    }
+
+    m_Frames.resize(numFrames);
+    for (uint32_t i = 0; i < numFrames; ++i) {
+        const uint8_t* r = h + framesOffset + i * kFrameSize;
+        SSdkMeshFrame& frame = m_Frames[i];
+        frame.m_Mesh = ReadU32(r + kFrameMesh);
+        frame.m_Child = ReadU32(r + kFrameChild);
+        frame.m_Sibling = ReadU32(r + kFrameSibling);
+        if ((frame.m_Mesh != kNone && frame.m_Mesh >= numMeshes) ||
+            (frame.m_Child != kNone && frame.m_Child >= numFrames) ||
+            (frame.m_Sibling != kNone && frame.m_Sibling >= numFrames))
+            return kSdkMeshFail;
+    }
+    if (!CheckFrameTree())
+        return kSdkMeshFail;
+    return kSdkMeshOk;
+}
+
+// Child and sibling links from frame 0 must form a tree: a frame reached
+// twice would make the drawing walk loop forever or multiply.
+bool CSdkMeshFile::CheckFrameTree() const
+{
+    if (m_Frames.empty())
+        return true;
+    std::vector<bool> reached(m_Frames.size(), false);
+    std::vector<uint32_t> pending(1, 0);
+    while (!pending.empty()) {
+        uint32_t f = pending.back();
+        pending.pop_back();
+        if (reached[f])
+            return false;
+        reached[f] = true;
+        if (m_Frames[f].m_Sibling != kNone)
+            pending.push_back(m_Frames[f].m_Sibling);
+        if (m_Frames[f].m_Child != kNone)
+            pending.push_back(m_Frames[f].m_Child);
+    }
+    return true;
+}

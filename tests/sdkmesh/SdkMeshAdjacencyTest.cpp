@@ -1,0 +1,84 @@
+// Adjacency indices: layout, welding within 0.001, open and shared edges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdkmesh/SdkMeshAdjacency.h"
+#include "platform/sdkmesh/SdkMeshData.h"
+#include "tests/sdkmesh/SdkMeshTestFile.h"
+
+using namespace SdkMeshTest;
+
+namespace {
+
+// Two triangles over the square (0,0)-(1,1) sharing the diagonal; the
+// second triangle has its own copies of the diagonal's ends, moved by
+// offset along x (a texture seam, as the loader sees it).
+std::vector<uint32_t> SeamAdjacency(float offset)
+{
+    SFile file = OneMesh({0, 0, 0, 1, 0, 0, 0, 1, 0,                                // 0 1 2
+                          1 + offset, 0, 0, 1, 1, 0, offset, 1, 0},                  // 3 4 5
+                         {0, 2, 1, 3, 5, 4});
+    CSdkMeshData data;
+    EXPECT_EQ(data.LoadBytes(file.Write(), "", true), kSdkMeshOk);
+    EXPECT_TRUE(data.HasAdjacency(0));
+    return data.m_Adjacency[0];
+}
+
+}  // namespace
+
+TEST(SdkMeshAdjacency, SplitVerticesWithinEpsilonAreWelded)
+{
+    // Edge 2-1 of the first triangle is edge 5-3 (reversed) of the second.
+    // Open edges get the triangle's own opposite corner.
+    EXPECT_EQ(SeamAdjacency(0.0005f), (std::vector<uint32_t>{0, 1, 2, 4, 1, 2, 3, 0, 5, 3, 4, 5}));
+    EXPECT_EQ(SeamAdjacency(0.0f), SeamAdjacency(0.0005f));
+    EXPECT_EQ(SeamAdjacency(0.002f), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5}));
+}
+
+TEST(SdkMeshAdjacency, RepresentativeIsLowestEarlierRepresentative)
+{
+    // 0 and 3 coincide; 1 is within epsilon of 0; 2 is within epsilon of 1
+    // but not of 0, so it stands for itself; 4 is within epsilon of 2 and 0.
+    const float p[] = {0, 0, 0, 0.0008f, 0, 0, 0.0016f, 0, 0, 0, 0, 0, 0.0009f, 0, 0, 5, 5, 5};
+    uint32_t reps[6];
+    GeneratePointReps(reinterpret_cast<const uint8_t*>(p), 12, 6, kSdkMeshAdjacencyEpsilon, reps);
+    EXPECT_EQ(std::vector<uint32_t>(reps, reps + 6), (std::vector<uint32_t>{0, 0, 2, 0, 0, 5}));
+}
+
+// Three triangles on one edge: no pairing, each keeps its own corner; the
+// edges that are shared by exactly two still pair.
+TEST(SdkMeshAdjacency, NonManifoldEdgeIsLeftOpen)
+{
+    const float p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 1, 1, 0};
+    const uint32_t indices[] = {0, 1, 2, 1, 0, 3, 0, 1, 4, 2, 1, 5};
+    uint32_t out[24];
+    ASSERT_TRUE(GenerateAdjacencyIndices(reinterpret_cast<const uint8_t*>(p), 12, 6, indices, 4,
+                                         kSdkMeshAdjacencyEpsilon, out));
+    EXPECT_EQ(std::vector<uint32_t>(out, out + 24),
+              (std::vector<uint32_t>{0, 2, 1, 5, 2, 1, 1, 3, 0, 1, 3, 0, 0, 4, 1, 0, 4, 1, 2, 0, 1, 2, 5, 1}));
+    const uint32_t beyond[] = {0, 1, 5};
+    EXPECT_FALSE(GenerateAdjacencyIndices(reinterpret_cast<const uint8_t*>(p), 12, 5, beyond, 1,
+                                          kSdkMeshAdjacencyEpsilon, out));
+}
+
+// Every edge of a closed cube pairs, in 16- and 32-bit files alike.
+TEST(SdkMeshAdjacency, ClosedCubeHasNoOpenEdge)
+{
+    std::vector<float> p;
+    for (int i = 0; i < 8; ++i)
+        p.insert(p.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
+    const std::vector<uint32_t> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    for (bool b32 : {false, true}) {
+        CSdkMeshData data;
+        ASSERT_EQ(data.LoadBytes(OneMesh(p, indices, b32).Write(), "", true), kSdkMeshOk);
+        ASSERT_TRUE(data.HasAdjacency(0));
+        const std::vector<uint32_t>& adj = data.m_Adjacency[0];
+        for (size_t t = 0; t < 12; ++t)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(adj[6 * t + 2 * k], indices[3 * t + k]);
+                EXPECT_NE(adj[6 * t + 2 * k + 1], indices[3 * t + (k + 2) % 3]) << "open edge " << t << "," << k;
+            }
+    }
+}

@@ -1,0 +1,142 @@
+// Loading: version, result codes, and files whose records do not fit.
+#include <gtest/gtest.h>
+
+#include "platform/sdkmesh/SdkMeshData.h"
+#include "platform/sdkmesh/SdkMeshDraws.h"
+#include "tests/sdkmesh/SdkMeshTestFile.h"
+
+using namespace SdkMeshTest;
+
+namespace {
+
+// Two triangles sharing an edge, 16-bit indices.
+SFile Quad()
+{
+    return OneMesh({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
+}
+
+ESdkMeshResult Load(std::vector<uint8_t> bytes)
+{
+    CSdkMeshData data;
+    ESdkMeshResult result = data.LoadBytes(std::move(bytes), "", true);
+    EXPECT_EQ(data.IsLoaded(), result == kSdkMeshOk);
+    if (result != kSdkMeshOk) {
+        EXPECT_TRUE(SdkMeshPassDraws(data, false).empty());
+        EXPECT_TRUE(SdkMeshPassDraws(data, true).empty());
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(SdkMeshLoad, OnlyVersion101IsAccepted)
+{
+    for (uint32_t version : {100u, 102u, 0u}) {
+        SFile file = Quad();
+        file.m_Version = version;
+        EXPECT_EQ(Load(file.Write()), kSdkMeshNoInterface) << version;
+    }
+    SFile file = Quad();
+    EXPECT_EQ(Load(file.Write()), kSdkMeshOk);
+}
+
+TEST(SdkMeshLoad, MissingFileIsMediaNotFound)
+{
+    CSdkMeshData data;
+    EXPECT_EQ(data.LoadFile("/nonexistent/folder/none.sdkmesh", true), kSdkMeshMediaNotFound);
+    EXPECT_STREQ(SdkMeshResultName(kSdkMeshMediaNotFound), "DXUTERR_MEDIANOTFOUND");
+}
+
+TEST(SdkMeshLoad, EveryTruncationFails)
+{
+    SFile file = Quad();
+    const std::vector<uint8_t> bytes = file.Write();
+    for (size_t size = 0; size < bytes.size(); ++size)
+        ASSERT_EQ(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size)), kSdkMeshFail) << size;
+}
+
+// Each case spoils one field of a good file; all must fail with E_FAIL.
+TEST(SdkMeshLoad, HostileFieldsFail)
+{
+    struct SCase {
+        const char* m_What;
+        uint64_t (*m_At)(const SFile&);
+        uint64_t m_Value;
+        int m_Size;
+    };
+    const uint64_t kHuge = 0xFFFFFFFFFFFFFFF0ull;
+    const SCase cases[] = {
+        {"vertex headers past the end", [](const SFile&) { return uint64_t(56); }, 1u << 30, 8},
+        {"index headers past the end", [](const SFile&) { return uint64_t(64); }, kHuge, 8},
+        {"mesh records past the end", [](const SFile&) { return uint64_t(72); }, 0xFFFFFFFFull, 8},
+        {"frame records past the end", [](const SFile&) { return uint64_t(88); }, kHuge, 8},
+        {"material records past the end", [](const SFile&) { return uint64_t(96); }, kHuge, 8},
+        {"subset records past the end", [](const SFile&) { return uint64_t(80); }, kHuge, 8},
+        {"vertex header count overflows", [](const SFile&) { return uint64_t(32); }, 0xFFFFFFFFu, 4},
+        {"mesh count overflows", [](const SFile&) { return uint64_t(40); }, 0x80000000u, 4},
+        {"material count too large", [](const SFile&) { return uint64_t(52); }, 2, 4},
+        {"vertex data past the end", [](const SFile& f) { return f.m_VbOffset + 280; }, kHuge, 8},
+        {"vertex data size wraps", [](const SFile& f) { return f.m_VbOffset + 8; }, kHuge, 8},
+        {"vertex count x stride overflows", [](const SFile& f) { return f.m_VbOffset + 0; }, 0x2000000000000001ull, 8},
+        {"vertex stride beyond the data", [](const SFile& f) { return f.m_VbOffset + 16; }, 33, 8},
+        {"index data past the end", [](const SFile& f) { return f.m_IbOffset + 24; }, 0xFFFFFFFFull, 8},
+        {"index count x 2 overflows", [](const SFile& f) { return f.m_IbOffset + 0; }, 0x8000000000000003ull, 8},
+        {"32-bit type doubles the index bytes", [](const SFile& f) { return f.m_IbOffset + 16; }, 1, 4},
+        {"mesh index buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 168; }, 1, 4},
+        {"mesh vertex buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 104; }, 7, 4},
+        {"subset count beyond the file", [](const SFile& f) { return f.m_MeshOffset + 172; }, 0x40000000u, 4},
+        {"subset list past the end", [](const SFile& f) { return f.m_MeshOffset + 208; }, kHuge, 8},
+        {"subset index past the records", [](const SFile& f) { return f.m_SubsetLists[0]; }, 0x7FFFFFFFu, 4},
+        {"subset start beyond the indices", [](const SFile& f) { return f.m_SubsetOffset + 112; }, 1, 8},
+        {"subset start + count wraps", [](const SFile& f) { return f.m_SubsetOffset + 112; }, kHuge, 8},
+        {"subset count beyond the indices", [](const SFile& f) { return f.m_SubsetOffset + 120; }, 7, 8},
+        {"subset material beyond", [](const SFile& f) { return f.m_SubsetOffset + 100; }, 1, 4},
+        {"frame mesh beyond", [](const SFile& f) { return f.m_FrameOffset + 100; }, 1, 4},
+        {"frame child beyond", [](const SFile& f) { return f.m_FrameOffset + 108; }, 1, 4},
+        {"frame is its own child", [](const SFile& f) { return f.m_FrameOffset + 108; }, 0, 4},
+        {"frame is its own sibling", [](const SFile& f) { return f.m_FrameOffset + 112; }, 0, 4},
+    };
+    for (const SCase& c : cases) {
+        SFile file = Quad();
+        std::vector<uint8_t> bytes = file.Write();
+        Put(bytes, c.m_At(file), c.m_Value, c.m_Size);
+        EXPECT_EQ(Load(bytes), kSdkMeshFail) << c.m_What;
+    }
+}
+
+// An index beyond its vertex buffer does not fail loading: it ends the
+// adjacency building at its mesh, and drawing without adjacency goes on.
+TEST(SdkMeshLoad, IndexBeyondVerticesStopsAdjacencyFromThatMesh)
+{
+    SFile file = Quad();
+    file.m_IndexBuffers.push_back({{0, 1, 9}, false});   // 4 vertices only
+    file.m_IndexBuffers.push_back({{0, 1, 2}, false});
+    file.m_Subsets.push_back({0, 0, 0, 3, 0});
+    for (uint32_t ib : {1u, 2u}) {
+        SMesh mesh;
+        mesh.m_IndexBuffer = ib;
+        mesh.m_Subsets = {1};
+        file.m_Meshes.push_back(mesh);
+    }
+    file.m_Frames = {{0, kNone, 1}, {1, kNone, 2}, {2, kNone, kNone}};
+
+    CSdkMeshData data;
+    ASSERT_EQ(data.LoadBytes(file.Write(), "", true), kSdkMeshOk);
+    EXPECT_TRUE(data.HasAdjacency(0));
+    EXPECT_FALSE(data.HasAdjacency(1));
+    EXPECT_FALSE(data.HasAdjacency(2));
+    std::vector<SSdkMeshBatch> plain = SdkMeshDrawList(data, false), adjacent = SdkMeshDrawList(data, true);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(adjacent.size(), 1u);
+    EXPECT_EQ(adjacent[0].m_Mesh, 0u);
+}
+
+TEST(SdkMeshLoad, MeshWithMoreThanSixteenStreamsIsNotDrawn)
+{
+    SFile file = Quad();
+    file.m_Meshes[0].m_NumVertexBuffers = 17;
+    CSdkMeshData data;
+    ASSERT_EQ(data.LoadBytes(file.Write(), "", true), kSdkMeshOk);
+    EXPECT_TRUE(SdkMeshDrawList(data, false).empty());
+    EXPECT_TRUE(SdkMeshDrawList(data, true).empty());
+}

@@ -1,0 +1,9 @@
+// The textures the room and model materials name, drawn procedurally and
+// written as PNG files.
+#pragma once
+
+#include <string>
+
+// Writes roomfloor.png, roomwall.png, roomceiling.png and zuvivazuv.png
+// into dir (ending in '/'); false when a file cannot be written.
+bool WriteMeshTextures(const std::string& dir);
