@@ -1,0 +1,47 @@
+// What the framework needs of the device beyond the Direct3D 10 interfaces:
+// creating it on the current GL context, the swap chain's back buffer (an
+// FBO with a colour texture and a real depth-stencil texture), binding views
+// as the output, presenting and reading the back buffer. Programs never
+// include this.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/d3d10/D3D10.h"
+
+// Returned when the current context lacks OpenGL 3.3 core or clip control.
+#define DXGI_ERROR_UNSUPPORTED ((HRESULT)0x887A0004L)
+
+// Needs a current OpenGL 3.3 core context with ARB_clip_control (or 4.5);
+// switches clip space to Direct3D's (lower-left origin, depth 0..1).
+HRESULT D3D10CreateDeviceOnCurrentContext(ID3D10Device** ppDevice);
+
+// A back buffer of width x height in colorFormat, with a depth-stencil of
+// depthFormat (DXGI_FORMAT_UNKNOWN: none). Each out pointer gets a reference.
+HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
+                             DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
+                             ID3D10RenderTargetView** ppRenderTargetView,
+                             ID3D10DepthStencilView** ppDepthStencilView);
+
+// OMSetRenderTargets for one view: binds the view's framebuffer for drawing
+// (either view may be null; null and null bind the window's framebuffer).
+void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRenderTargetView,
+                          ID3D10DepthStencilView* pDepthStencilView);
+
+// The back buffer's size and the GL framebuffer behind it.
+void D3D10GetSwapChainSize(IDXGISwapChain* pSwapChain, UINT* pWidth, UINT* pHeight);
+GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain);
+
+// Copies the back buffer, scaled, onto the window's framebuffer of the given
+// size; the caller then swaps the window's buffers. Leaves the device's
+// framebuffer bound for drawing.
+void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight);
+
+// The back buffer as RGBA8 rows, top row first.
+bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba, UINT* pWidth, UINT* pHeight);
+
+// Bits of depth and stencil of a depth-stencil view's texture, as GL reports them.
+void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint* pStencilBits);

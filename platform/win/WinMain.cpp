@@ -1,0 +1,16 @@
+// The process entry: records the wide command line (the arguments after the
+// program name, blank-separated) and calls the program's wWinMain.
+#include <string>
+
+#include "platform/win/CommandLine.h"
+#include "platform/win/Windows.h"
+
+int main(int argc, char** argv) {
+    std::wstring commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += L' ';
+        commandLine += WideFromUtf8(argv[i]);
+    }
+    SetCommandLineW(commandLine);
+    return wWinMain(nullptr, nullptr, const_cast<LPWSTR>(GetCommandLineW()), 1);
+}
