@@ -1,0 +1,221 @@
+// The device on a real GL context: input layouts fed from the signature,
+// indexed draws with a base vertex, clears that ignore write masks, the back
+// buffer's depth-stencil, and the live-object count.
+#include <gtest/gtest.h>
+
+#include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLInterop.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(glfwInit());
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        m_Window = glfwCreateWindow(64, 64, "device test", nullptr, nullptr);
+        ASSERT_NE(m_Window, nullptr);
+        glfwMakeContextCurrent(m_Window);
+        m_LiveAtStart = D3D10LiveObjectCount();
+        ASSERT_EQ(D3D10CreateDeviceOnCurrentContext(&m_pDevice), S_OK);
+        ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                       DXGI_FORMAT_D24_UNORM_S8_UINT, &m_pSwapChain, &m_pRTV, &m_pDSV),
+                  S_OK);
+        D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
+        D3D10_VIEWPORT vp = {0, 0, kSize, kSize, 0.0f, 1.0f};
+        m_pDevice->RSSetViewports(1, &vp);
+    }
+
+    void TearDown() override {
+        if (m_Program) glDeleteProgram(m_Program);
+        if (m_pDevice) m_pDevice->ClearState();
+        SAFE_RELEASE(m_pRTV);
+        SAFE_RELEASE(m_pDSV);
+        SAFE_RELEASE(m_pSwapChain);
+        SAFE_RELEASE(m_pDevice);
+        EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
+        if (m_Window) glfwDestroyWindow(m_Window);
+        glfwTerminate();
+    }
+
+    // A program that draws each vertex's colour at its position; the
+    // attribute locations are chosen here, as the effect layer would.
+    void MakeProgram(GLint positionLocation, GLint colorLocation) {
+        const char* vs =
+            "#version 330 core\n"
+            "in vec3 inPosition; in vec4 inColor; out vec4 color;\n"
+            "void main() { gl_Position = vec4(inPosition, 1.0); color = inColor; }\n";
+        const char* fs =
+            "#version 330 core\n"
+            "in vec4 color; out vec4 outColor; void main() { outColor = color; }\n";
+        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        glShaderSource(shaders[0], 1, &vs, nullptr);
+        glShaderSource(shaders[1], 1, &fs, nullptr);
+        m_Program = glCreateProgram();
+        for (GLuint s : shaders) {
+            glCompileShader(s);
+            glAttachShader(m_Program, s);
+        }
+        glBindAttribLocation(m_Program, positionLocation, "inPosition");
+        glBindAttribLocation(m_Program, colorLocation, "inColor");
+        glLinkProgram(m_Program);
+        GLint linked = 0;
+        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+        ASSERT_TRUE(linked);
+        for (GLuint s : shaders) glDeleteShader(s);
+    }
+
+    std::vector<uint8_t> Pixels() {
+        std::vector<uint8_t> rgba;
+        UINT w = 0, h = 0;
+        EXPECT_TRUE(D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h));
+        EXPECT_EQ(w, kSize);
+        EXPECT_EQ(h, kSize);
+        return rgba;
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * kSize + x) * 4]; }
+
+    static constexpr UINT kSize = 64;
+    GLFWwindow* m_Window = nullptr;
+    ID3D10Device* m_pDevice = nullptr;
+    IDXGISwapChain* m_pSwapChain = nullptr;
+    ID3D10RenderTargetView* m_pRTV = nullptr;
+    ID3D10DepthStencilView* m_pDSV = nullptr;
+    GLuint m_Program = 0;
+    long m_LiveAtStart = 0;
+};
+
+struct Vertex {
+    float position[3];
+    uint8_t color[4];
+};
+
+TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
+    MakeProgram(3, 5);
+    std::vector<InputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
+    std::vector<uint8_t> blob = EncodeInputSignature(signature);
+    // The element list names colour first; offsets are appended.
+    const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
+
+    // Vertices 0..2 cover the left half in red; 3..5 the right half in green.
+    const Vertex vertices[] = {
+        {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
+        {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
+    };
+    const uint16_t indices[] = {0, 1, 2};
+    D3D10_BUFFER_DESC vbDesc = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {vertices, 0, 0};
+    D3D10_BUFFER_DESC ibDesc = {sizeof(indices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA ibData = {indices, 0, 0};
+    ID3D10Buffer *vb = nullptr, *ib = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&ibDesc, &ibData, &ib), S_OK);
+
+    const float black[4] = {0, 0, 0, 0};
+    m_pDevice->ClearRenderTargetView(m_pRTV, black);
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+    UINT stride = sizeof(Vertex), offset = 0;
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    glUseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    m_pDevice->DrawIndexed(3, 0, 3);  // indices 0..2 from vertex 3 on: the green triangle
+
+    std::vector<uint8_t> rgba = Pixels();
+    // Top right corner region is inside the green triangle (0,1)-(1,1)-(1,-1).
+    const uint8_t* right = At(rgba, 60, 4);
+    EXPECT_EQ(right[0], 0);
+    EXPECT_EQ(right[1], 255);
+    const uint8_t* left = At(rgba, 4, 32);
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(left[1], 0);
+
+    vb->Release();
+    ib->Release();
+    layout->Release();  // the device still holds the bound objects until ClearState
+}
+
+TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
+    std::vector<uint8_t> blob = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXTURE", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC onlyPosition[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXTURE", 1, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D10InputLayout* layout = nullptr;
+    EXPECT_EQ(m_pDevice->CreateInputLayout(onlyPosition, 2, blob.data(), blob.size(), &layout), E_INVALIDARG);
+    EXPECT_EQ(layout, nullptr);
+    const uint8_t garbage[12] = {1, 2, 3};
+    EXPECT_EQ(m_pDevice->CreateInputLayout(onlyPosition, 2, garbage, sizeof(garbage), &layout), E_INVALIDARG);
+}
+
+TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
+    GLint depthBits = 0, stencilBits = 0;
+    GLDepthStencilBits(m_pDSV, &depthBits, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glStencilMask(0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    const float blue[4] = {0, 0, 1, 1};
+    m_pDevice->ClearRenderTargetView(m_pRTV, blue);
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 0.25f, 7);
+    std::vector<uint8_t> rgba = Pixels();
+    EXPECT_EQ(At(rgba, 40, 40)[2], 255);
+
+    // Read depth and stencil back through the back buffer's framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    GLuint packed = 0;
+    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    EXPECT_EQ(packed & 0xFF, 7u);
+    EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
+
+    // A stencil-only clear keeps the depth.
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    EXPECT_EQ(packed & 0xFF, 0u);
+    EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
+}
+
+TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
+    long before = D3D10LiveObjectCount();
+    const uint8_t texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    D3D10_TEXTURE2D_DESC desc = {2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_IMMUTABLE,
+                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA data = {texels, 8, 0};
+    ID3D10Texture2D* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &data, &texture), S_OK);
+    ID3D10ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
+    EXPECT_EQ(D3D10LiveObjectCount(), before + 2);
+    texture->Release();  // the view still holds it
+    EXPECT_EQ(D3D10LiveObjectCount(), before + 2);
+    GLuint name = GLTextureOf(srv);
+    EXPECT_TRUE(glIsTexture(name));
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 2);
+    srv->Release();
+    EXPECT_EQ(D3D10LiveObjectCount(), before);
+    EXPECT_EQ(GLTextureOf(nullptr), 0u);
+}
+
+}  // namespace
