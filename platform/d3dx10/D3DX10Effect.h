@@ -8,6 +8,9 @@
 
 #include "platform/d3d10/D3D10.h"
 
+// Returned for an effect file that cannot be opened.
+#define D3D10_ERROR_FILE_NOT_FOUND ((HRESULT)0x88790002L)
+
 #define D3D10_SHADER_DEBUG 0x1
 #define D3D10_SHADER_SKIP_VALIDATION 0x2
 #define D3D10_SHADER_SKIP_OPTIMIZATION 0x4

@@ -1,0 +1,412 @@
+#include "platform/d3dx10/D3DX10Effect.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <strings.h>
+#include <tuple>
+
+#include "platform/d3d10/GLInterop.h"
+#include "platform/d3dx10/EffectBlob.h"
+#include "platform/d3dx10/EffectCompiler.h"
+#include "platform/d3dx10/EffectProgram.h"
+#include "platform/d3dx10/EffectStates.h"
+#include "platform/d3dx10/EffectVariable.h"
+
+namespace {
+
+class CEffect;
+
+// A uniform block shared by every pass that reads it, at binding point = its index.
+struct CEffectBlock : CBlockStorage {
+    std::string m_Name;
+    GLuint m_Buffer = 0;
+    size_t m_BufferSize = 0;
+};
+
+struct CUnitBinding {
+    CEffectVariable* m_Texture = nullptr;
+    GLuint m_Sampler = 0;
+    GLenum m_Target = GL_TEXTURE_2D;
+};
+
+class CEffectPass final : public ID3D10EffectPass {
+public:
+    static CEffectPass* Invalid() {
+        static CEffectPass s_Invalid(nullptr, nullptr, nullptr);
+        return &s_Invalid;
+    }
+    CEffectPass(CEffect* effect, const CFxPass* desc, const CEffectProgram* program)
+        : m_Desc(desc), m_Effect(effect), m_Program(program) {}
+
+    BOOL IsValid() override { return m_Desc != nullptr; }
+    HRESULT GetDesc(D3D10_PASS_DESC* pDesc) override;
+    HRESULT Apply(UINT Flags) override;
+
+    const CFxPass* m_Desc;
+    std::vector<uint8_t> m_Signature;
+    std::vector<CUnitBinding> m_Units;
+
+private:
+    CEffect* m_Effect;
+    const CEffectProgram* m_Program;
+};
+
+class CEffectTechnique final : public ID3D10EffectTechnique {
+public:
+    static CEffectTechnique* Invalid() {
+        static CEffectTechnique s_Invalid(nullptr);
+        return &s_Invalid;
+    }
+    explicit CEffectTechnique(const CFxTechnique* desc) : m_Desc(desc) {}
+
+    BOOL IsValid() override { return m_Desc != nullptr; }
+    HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
+        if (!m_Desc || !pDesc) return E_FAIL;
+        pDesc->Name = m_Desc->m_Name.c_str();
+        pDesc->Passes = static_cast<UINT>(m_Passes.size());
+        pDesc->Annotations = 0;
+        return S_OK;
+    }
+    ID3D10EffectPass* GetPassByIndex(UINT Index) override {
+        return Index < m_Passes.size() ? m_Passes[Index].get() : CEffectPass::Invalid();
+    }
+    ID3D10EffectPass* GetPassByName(LPCSTR Name) override {
+        for (auto& pass : m_Passes) {
+            if (Name && pass->m_Desc->m_Name == Name) return pass.get();
+        }
+        return CEffectPass::Invalid();
+    }
+
+    const CFxTechnique* m_Desc;
+    std::vector<std::unique_ptr<CEffectPass>> m_Passes;
+};
+
+class CEffect final : public ID3D10Effect {
+public:
+    explicit CEffect(ID3D10Device* device) : m_Device(device) {
+        if (m_Device) m_Device->AddRef();
+        D3D10AddLiveObject();
+    }
+    ~CEffect() override {
+        m_Techniques.clear();
+        m_Variables.clear();
+        for (auto& block : m_Blocks) glDeleteBuffers(1, &block->m_Buffer);
+        for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
+        for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
+        if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
+        if (m_Device) m_Device->Release();
+        D3D10RemoveLiveObject();
+    }
+
+    HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                  std::string* errors);
+
+    ULONG AddRef() override { return ++m_References; }
+    ULONG Release() override {
+        ULONG left = --m_References;
+        if (left == 0) delete this;
+        return left;
+    }
+    BOOL IsValid() override { return TRUE; }
+    HRESULT GetDevice(ID3D10Device** ppDevice) override {
+        if (!ppDevice) return E_INVALIDARG;
+        *ppDevice = m_Device;
+        if (m_Device) m_Device->AddRef();
+        return S_OK;
+    }
+    ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) override {
+        for (auto& t : m_Techniques) {
+            if (Name && t->m_Desc->m_Name == Name) return t.get();
+        }
+        return CEffectTechnique::Invalid();
+    }
+    ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index) override {
+        return Index < m_Techniques.size() ? m_Techniques[Index].get() : CEffectTechnique::Invalid();
+    }
+    ID3D10EffectVariable* GetVariableByName(LPCSTR Name) override {
+        for (auto& v : m_Variables) {
+            if (Name && v->Name() == Name) return v->Interface();
+        }
+        return CEffectVariable::Invalid()->Interface();
+    }
+    ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) override {
+        for (auto& v : m_Variables) {
+            if (Semantic && !v->Semantic().empty() && strcasecmp(v->Semantic().c_str(), Semantic) == 0) {
+                return v->Interface();
+            }
+        }
+        return CEffectVariable::Invalid()->Interface();
+    }
+    ID3D10EffectVariable* GetVariableByIndex(UINT Index) override {
+        return Index < m_Variables.size() ? m_Variables[Index]->Interface() : CEffectVariable::Invalid()->Interface();
+    }
+
+    // Uploads changed blocks and binds the program's blocks at their points.
+    void BindBlocks(const CEffectProgram& program) {
+        for (int index : program.m_Blocks) {
+            CEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
+            if (block.m_Dirty) {
+                glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
+                glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()), block.m_Bytes.data());
+                block.m_Dirty = false;
+            }
+            glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), block.m_Buffer);
+        }
+    }
+
+    const CFxEffectSource& Source() const { return m_Source; }
+
+private:
+    CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
+        for (auto& v : m_Variables) {
+            if (v->Name() == name && v->Kind() == kind) return v.get();
+        }
+        return nullptr;
+    }
+    int BlockIndex(const std::string& name) const {
+        for (size_t i = 0; i < m_Blocks.size(); ++i) {
+            if (m_Blocks[i]->m_Name == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void AddBlocks(const CStageGlsl& stage);
+    bool BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const CFxTechnique& technique,
+                   const CFxPass& pass, CEffectTechnique* out, std::string* errors);
+    std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
+
+    ULONG m_References = 1;
+    ID3D10Device* m_Device;
+    CFxEffectSource m_Source;
+    std::vector<std::unique_ptr<CEffectVariable>> m_Variables;
+    std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
+    std::vector<std::unique_ptr<CEffectBlock>> m_Blocks;
+    std::vector<CBlockLayout> m_Layouts;  // as the stages reflect them, for placing variables
+    std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<CEffectProgram>> m_Programs;
+    std::vector<GLuint> m_SamplerObjects;
+    GLuint m_DefaultSampler = 0;
+};
+
+HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
+    if (!m_Desc || !pDesc) return E_FAIL;
+    pDesc->Name = m_Desc->m_Name.c_str();
+    pDesc->Annotations = 0;
+    pDesc->pIAInputSignature = m_Signature.empty() ? nullptr : m_Signature.data();
+    pDesc->IAInputSignatureSize = m_Signature.size();
+    pDesc->StencilRef = m_Desc->m_StencilRef;
+    pDesc->SampleMask = m_Desc->m_SampleMask;
+    for (int i = 0; i < 4; ++i) pDesc->BlendFactor[i] = m_Desc->m_BlendFactor[i];
+    return S_OK;
+}
+
+HRESULT CEffectPass::Apply(UINT) {
+    if (!m_Desc) return E_FAIL;
+    const CFxEffectSource& source = m_Effect->Source();
+    glUseProgram(m_Program ? m_Program->m_Program : 0);
+    static const CFxDepthStencilDesc kDefaultDepthStencil;
+    static const CFxBlendDesc kDefaultBlend;
+    static const CFxRasterizerDesc kDefaultRasterizer;
+    int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
+    ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
+                           m_Desc->m_StencilRef);
+    ApplyBlendState(blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
+                    m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    ApplyRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
+    if (!m_Program) return S_OK;
+    m_Effect->BindBlocks(*m_Program);
+    for (size_t i = 0; i < m_Units.size(); ++i) {
+        const CUnitBinding& unit = m_Units[i];
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(unit.m_Target, unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0);
+        glBindSampler(static_cast<GLuint>(i), unit.m_Sampler);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return S_OK;
+}
+
+void CEffect::AddBlocks(const CStageGlsl& stage) {
+    for (const CBlockLayout& layout : stage.m_Blocks) {
+        int index = BlockIndex(layout.m_Name);
+        if (index < 0) {
+            m_Blocks.push_back(std::make_unique<CEffectBlock>());
+            m_Blocks.back()->m_Name = layout.m_Name;
+            index = static_cast<int>(m_Blocks.size() - 1);
+        }
+        CEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
+        if (block.m_Bytes.size() < layout.m_Size) block.m_Bytes.resize(layout.m_Size, 0);
+        m_Layouts.push_back(layout);
+    }
+}
+
+bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const CFxTechnique& technique,
+                        const CFxPass& pass, CEffectTechnique* out, std::string* errors) {
+    const CStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
+    for (int s = 0; s < 3; ++s) {
+        const CFxShader& shader = pass.m_Shaders[s];
+        if (shader.m_Null) continue;
+        const char* previous = s == 2 && stages[1] ? "gs" : "vs";
+        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
+        if (!stages[s]) return false;
+        AddBlocks(*stages[s]);
+    }
+    const CEffectProgram* program = nullptr;
+    if (stages[0] || stages[1] || stages[2]) {
+        auto key = std::make_tuple(static_cast<const void*>(stages[0]), static_cast<const void*>(stages[1]),
+                                   static_cast<const void*>(stages[2]));
+        auto found = m_Programs.find(key);
+        if (found == m_Programs.end()) {
+            auto linked = std::make_unique<CEffectProgram>();
+            std::string log;
+            if (!LinkEffectProgram(stages, shaders, [this](const std::string& name) { return BlockIndex(name); },
+                                   linked.get(), &log)) {
+                *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
+                           "' does not link:\n" + log + "\n";
+                return false;
+            }
+            found = m_Programs.emplace(key, std::move(linked)).first;
+        }
+        program = found->second.get();
+        for (size_t i = 0; i < program->m_Blocks.size(); ++i) {
+            CEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
+            size_t size = static_cast<size_t>(program->m_BlockSizes[i]);
+            if (block.m_Bytes.size() < size) block.m_Bytes.resize(size, 0);
+        }
+    }
+    auto p = std::make_unique<CEffectPass>(this, &pass, program);
+    if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
+    if (program) {
+        for (const CProgramUnit& unit : program->m_Units) {
+            CUnitBinding binding;
+            binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
+            binding.m_Target = unit.m_Target;
+            CEffectVariable* sampler = unit.m_Sampler.empty() ? nullptr : FindVariable(unit.m_Sampler, EFxVariableKind::Sampler);
+            binding.m_Sampler = sampler && sampler->Sampler() >= 0 ? m_SamplerObjects[static_cast<size_t>(sampler->Sampler())]
+                                                                   : m_DefaultSampler;
+            p->m_Units.push_back(binding);
+        }
+    }
+    out->m_Passes.push_back(std::move(p));
+    return true;
+}
+
+HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines,
+                       bool strict, std::string* errors) {
+    CEffectCompiler compiler(path);
+    std::string preprocessed;
+    if (!compiler.Preprocess(text, defines, &preprocessed, errors)) return E_FAIL;
+    if (!ParseEffectSource(preprocessed, path, strict, &m_Source, errors)) return E_FAIL;
+
+    for (const CFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
+    m_DefaultSampler = CreateSamplerObject(CFxSamplerDesc());
+    for (const CFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
+
+    CShaderObjectCache shaders;
+    for (const CFxTechnique& technique : m_Source.m_Techniques) {
+        auto t = std::make_unique<CEffectTechnique>(&technique);
+        for (const CFxPass& pass : technique.m_Passes) {
+            if (!BuildPass(&compiler, &shaders, technique, pass, t.get(), errors)) return E_FAIL;
+        }
+        m_Techniques.push_back(std::move(t));
+    }
+
+    // Each numeric variable takes its place in the block the shaders read it
+    // from: its cbuffer's, or for a loose global the one block that is no
+    // declared cbuffer (the compiler's name for it is its own business).
+    std::set<std::string> buffers;
+    for (const CFxVariable& d : m_Source.m_Variables) buffers.insert(d.m_Buffer);
+    for (size_t i = 0; i < m_Variables.size(); ++i) {
+        const std::string& buffer = m_Source.m_Variables[i].m_Buffer;
+        bool placed = false;
+        for (const CBlockLayout& layout : m_Layouts) {
+            bool match = buffer.empty() ? buffers.count(layout.m_Name) == 0 : layout.m_Name == buffer;
+            if (!match || placed) continue;
+            for (const CBlockMember& member : layout.m_Members) {
+                if (member.m_Name != m_Variables[i]->Name()) continue;
+                m_Variables[i]->BindToBlock(m_Blocks[static_cast<size_t>(BlockIndex(layout.m_Name))].get(), member);
+                placed = true;
+                break;
+            }
+        }
+    }
+    for (auto& block : m_Blocks) {
+        block->m_BufferSize = block->m_Bytes.size();
+        glGenBuffers(1, &block->m_Buffer);
+        glBindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block->m_BufferSize > 0 ? block->m_BufferSize : 16),
+                     block->m_Bytes.data(), GL_DYNAMIC_DRAW);
+        block->m_Dirty = false;
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return S_OK;
+}
+
+std::string Narrow(LPCWSTR wide) {
+    std::string out;
+    for (; wide && *wide; ++wide) {
+        uint32_t c = static_cast<uint32_t>(*wide);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xe0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else {
+            out += static_cast<char>(0xf0 | ((c >> 18) & 0x07));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
+HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines, LPCSTR profile, UINT flags,
+                     ID3D10Device* device, ID3D10Effect** effect, std::string* errors) {
+    if (!profile || std::strcmp(profile, "fx_4_0") != 0) {
+        *errors = path + ": error: profile '" + (profile ? profile : "(null)") + "' is not supported; use fx_4_0\n";
+        return E_FAIL;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *errors = path + ": error: cannot open the effect file\n";
+        return D3D10_ERROR_FILE_NOT_FOUND;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    auto created = std::make_unique<CEffect>(device);
+    HRESULT hr = created->Build(path, text.str(), defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
+    if (FAILED(hr)) return hr;
+    *effect = created.release();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO* pDefines, ID3D10Include*,
+                                    LPCSTR pProfile, UINT HLSLFlags, UINT, ID3D10Device* pDevice, ID3D10EffectPool*,
+                                    ID3DX10ThreadPump*, ID3D10Effect** ppEffect, ID3D10Blob** ppErrors,
+                                    HRESULT* pHResult) {
+    if (ppEffect) *ppEffect = nullptr;
+    if (ppErrors) *ppErrors = nullptr;
+    HRESULT hr = E_INVALIDARG;
+    std::string errors;
+    if (!pFileName || !ppEffect) {
+        errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
+    } else {
+        hr = CreateEffect(Narrow(pFileName), pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
+    }
+    if (FAILED(hr)) {
+        if (errors.empty()) errors = "error: effect creation failed\n";
+        std::fputs(errors.c_str(), stderr);
+        if (ppErrors) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
+    }
+    if (pHResult) *pHResult = hr;
+    return hr;
+}

@@ -1,0 +1,323 @@
+#include "platform/d3dx10/EffectCompiler.h"
+
+#include <shaderc/shaderc.h>
+#include <spirv_cross/spirv_cross_c.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+shaderc_compiler_t SharedCompiler() {
+    // One compiler for the process: creating it loads glslang's tables.
+    static shaderc_compiler_t s_Compiler = shaderc_compiler_initialize();
+    return s_Compiler;
+}
+
+struct SIncludeResult {
+    shaderc_include_result m_Result;
+    std::string m_Name;
+    std::string m_Content;
+};
+
+shaderc_include_result* ResolveInclude(void*, const char* requested, int type, const char* requesting, size_t) {
+    auto* r = new SIncludeResult();
+    std::string base = requesting ? requesting : "";
+    size_t slash = base.find_last_of("/\\");
+    std::string dir = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+    std::string path = (type == shaderc_include_type_relative || requested[0] != '/') ? dir + requested : requested;
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+        std::stringstream text;
+        text << file.rdbuf();
+        r->m_Name = path;
+        r->m_Content = text.str();
+    } else {
+        r->m_Content = "cannot open include file '" + std::string(requested) + "'";
+    }
+    r->m_Result.source_name = r->m_Name.c_str();
+    r->m_Result.source_name_length = r->m_Name.size();
+    r->m_Result.content = r->m_Content.c_str();
+    r->m_Result.content_length = r->m_Content.size();
+    r->m_Result.user_data = r;
+    return &r->m_Result;
+}
+
+void ReleaseInclude(void*, shaderc_include_result* result) { delete static_cast<SIncludeResult*>(result->user_data); }
+
+shaderc_compile_options_t MakeOptions() {
+    shaderc_compile_options_t o = shaderc_compile_options_initialize();
+    shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
+    shaderc_compile_options_set_target_env(o, shaderc_target_env_opengl, 0);
+    // Semantics travel as decorations, so stages and the input layout can
+    // be matched by them.
+    shaderc_compile_options_set_hlsl_functionality1(o, true);
+    shaderc_compile_options_set_auto_bind_uniforms(o, true);
+    shaderc_compile_options_set_auto_map_locations(o, true);
+    // HLSL legalization runs at every level; the driver optimizes the GLSL,
+    // and the names reflection needs survive.
+    shaderc_compile_options_set_optimization_level(o, shaderc_optimization_level_zero);
+    shaderc_compile_options_set_include_callbacks(o, ResolveInclude, ReleaseInclude, nullptr);
+    return o;
+}
+
+const shaderc_shader_kind kStageKinds[] = {shaderc_vertex_shader, shaderc_geometry_shader, shaderc_fragment_shader};
+const char* const kStageNames[] = {"vs", "gs", "ps"};
+
+std::string GlslName(const char* prefix, const std::string& name, uint32_t index) {
+    return std::string("fx_") + prefix + "_" + name + std::to_string(index);
+}
+
+// GLSL names the program is queried by: SPIRV-Cross folds "__" (reserved
+// in GLSL), so the parts joined by single underscores must hold none.
+std::string Sanitize(const std::string& s) {
+    std::string out;
+    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : 'x';
+    return out;
+}
+
+EFxBaseType BaseOf(spvc_basetype t) {
+    switch (t) {
+    case SPVC_BASETYPE_INT32: return EFxBaseType::Int;
+    case SPVC_BASETYPE_UINT32: return EFxBaseType::UInt;
+    case SPVC_BASETYPE_BOOLEAN: return EFxBaseType::Bool;
+    default: return EFxBaseType::Float;
+    }
+}
+
+GLenum TargetOf(spvc_type image) {
+    bool arrayed = spvc_type_get_image_arrayed(image);
+    switch (spvc_type_get_image_dimension(image)) {
+    case SpvDim1D: return arrayed ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_1D;
+    case SpvDim3D: return GL_TEXTURE_3D;
+    case SpvDimCube: return GL_TEXTURE_CUBE_MAP;
+    case SpvDimBuffer: return GL_TEXTURE_BUFFER;
+    default:
+        if (spvc_type_get_image_multisampled(image)) return arrayed ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
+        return arrayed ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    }
+}
+
+struct SCrossContext {
+    spvc_context m_Context = nullptr;
+    std::string m_Error;
+    ~SCrossContext() {
+        if (m_Context) spvc_context_destroy(m_Context);
+    }
+};
+
+}  // namespace
+
+void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
+    size_t digits = semantic.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+    name->clear();
+    for (size_t i = 0; i < digits; ++i) *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    std::string number = semantic.substr(digits, 9);
+    *index = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
+}
+
+CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileName) {}
+
+bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
+                                 std::string* errors) {
+    shaderc_compile_options_t options = MakeOptions();
+    for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
+        const char* value = d->Definition ? d->Definition : "1";
+        shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
+    }
+    shaderc_compilation_result_t r = shaderc_compile_into_preprocessed_text(
+        SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader, m_FileName.c_str(), "main", options);
+    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
+    if (ok) out->assign(shaderc_result_get_bytes(r), shaderc_result_get_length(r));
+    else *errors += shaderc_result_get_error_message(r);
+    shaderc_result_release(r);
+    shaderc_compile_options_release(options);
+    return ok;
+}
+
+bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
+                                   std::vector<uint32_t>* spirv, std::string* errors) {
+    shaderc_compile_options_t options = MakeOptions();
+    shaderc_compilation_result_t r =
+        shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
+                                 m_FileName.c_str(), entry.c_str(), options);
+    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
+    if (ok) {
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(r));
+        spirv->assign(words, words + shaderc_result_get_length(r) / 4);
+    } else {
+        *errors += shaderc_result_get_error_message(r);
+    }
+    shaderc_result_release(r);
+    shaderc_compile_options_release(options);
+    return ok;
+}
+
+bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
+                                   CStageGlsl* out, std::string* errors) {
+    SCrossContext cross;
+    if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
+    spvc_context_set_error_callback(
+        cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);
+    spvc_parsed_ir ir = nullptr;
+    spvc_compiler compiler = nullptr;
+    spvc_compiler_options options = nullptr;
+    auto failed = [&](const char* what) {
+        *errors += m_FileName + ": error: " + what + ": " + cross.m_Error + "\n";
+        return false;
+    };
+    if (spvc_context_parse_spirv(cross.m_Context, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
+        spvc_context_create_compiler(cross.m_Context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
+                                     &compiler) != SPVC_SUCCESS ||
+        spvc_compiler_create_compiler_options(compiler, &options) != SPVC_SUCCESS) {
+        return failed("SPIR-V reflection failed");
+    }
+    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+    // GLSL 330 has no layout(binding): blocks and samplers are bound by name after linking.
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+    spvc_compiler_install_compiler_options(compiler, options);
+
+    spvc_variable_id dummySampler = 0;
+    spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler);
+    if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS) return failed("combining samplers failed");
+
+    spvc_resources resources = nullptr;
+    if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) return failed("reflection failed");
+    const spvc_reflected_resource* list = nullptr;
+    size_t count = 0;
+
+    const char* self = kStageNames[static_cast<int>(stage)];
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
+    std::vector<std::pair<uint32_t, spvc_variable_id>> inputs;
+    for (size_t i = 0; i < count; ++i) {
+        inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
+    }
+    std::sort(inputs.begin(), inputs.end());
+    int nextLocation = 0;
+    for (const auto& input : inputs) {
+        const char* semantic = spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
+        std::string name;
+        uint32_t index = 0;
+        SplitSemantic(semantic ? semantic : "", &name, &index);
+        if (stage == EFxStage::Vertex) {
+            InputSignatureElement e;
+            e.semanticName = name;
+            e.semanticIndex = index;
+            e.location = nextLocation++;
+            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation, static_cast<unsigned>(e.location));
+            spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
+            out->m_Inputs.push_back(e);
+        } else {
+            spvc_compiler_set_name(compiler, input.second, GlslName(previousStage, name, index).c_str());
+        }
+    }
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
+        std::string name;
+        uint32_t index = 0;
+        SplitSemantic(semantic ? semantic : "", &name, &index);
+        if (stage == EFxStage::Pixel) {
+            // SV_TargetN is colour output N.
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
+            spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
+        } else {
+            spvc_compiler_set_name(compiler, list[i].id, GlslName(self, name, index).c_str());
+        }
+    }
+
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        CBlockLayout block;
+        const char* typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
+        block.m_Name = typeName && *typeName ? typeName : list[i].name;
+        block.m_GlslName = "fx_cb_" + Sanitize(block.m_Name);
+        spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
+        size_t size = 0;
+        spvc_compiler_get_declared_struct_size(compiler, type, &size);
+        block.m_Size = static_cast<uint32_t>(size);
+        unsigned members = spvc_type_get_num_member_types(type);
+        for (unsigned m = 0; m < members; ++m) {
+            CBlockMember member;
+            const char* memberName = spvc_compiler_get_member_name(compiler, list[i].base_type_id, m);
+            member.m_Name = memberName ? memberName : "";
+            spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
+            spvc_type_id memberTypeId = spvc_type_get_member_type(type, m);
+            spvc_type memberType = spvc_compiler_get_type_handle(compiler, memberTypeId);
+            size_t memberSize = 0;
+            spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
+            member.m_Size = static_cast<uint32_t>(memberSize);
+            spvc_basetype base = spvc_type_get_basetype(memberType);
+            member.m_Numeric = base != SPVC_BASETYPE_STRUCT;
+            member.m_Base = BaseOf(base);
+            member.m_VecSize = static_cast<int>(spvc_type_get_vector_size(memberType));
+            member.m_Columns = static_cast<int>(spvc_type_get_columns(memberType));
+            if (spvc_type_get_num_array_dimensions(memberType) > 0) {
+                member.m_Elements = 1;
+                for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
+                    if (spvc_type_array_dimension_is_literal(memberType, d)) {
+                        member.m_Elements *= static_cast<int>(spvc_type_get_array_dimension(memberType, d));
+                    }
+                }
+                spvc_compiler_type_struct_member_array_stride(compiler, type, m, &member.m_ArrayStride);
+            }
+            if (member.m_Columns > 1) {
+                spvc_compiler_type_struct_member_matrix_stride(compiler, type, m, &member.m_MatrixStride);
+                member.m_RowMajor = spvc_compiler_has_member_decoration(compiler, list[i].base_type_id, m,
+                                                                        SpvDecorationRowMajor);
+            }
+            block.m_Members.push_back(member);
+        }
+        spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
+        spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
+        out->m_Blocks.push_back(block);
+    }
+
+    const spvc_combined_image_sampler* combined = nullptr;
+    spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
+    for (size_t i = 0; i < count; ++i) {
+        CStageSampler s;
+        const char* texture = spvc_compiler_get_name(compiler, combined[i].image_id);
+        const char* sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
+        s.m_Texture = texture ? texture : "";
+        s.m_Sampler = combined[i].sampler_id == dummySampler || !sampler ? "" : sampler;
+        s.m_GlslName = "fx_s_" + Sanitize(s.m_Texture) + "_" + Sanitize(s.m_Sampler);
+        spvc_compiler_set_name(compiler, combined[i].combined_id, s.m_GlslName.c_str());
+        out->m_Samplers.push_back(s);
+    }
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        for (CStageSampler& s : out->m_Samplers) {
+            if (s.m_Texture == spvc_compiler_get_name(compiler, list[i].id)) {
+                s.m_Target = TargetOf(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
+            }
+        }
+    }
+
+    const char* glsl = nullptr;
+    if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
+    out->m_Glsl = glsl;
+    return true;
+}
+
+const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
+                                           const char* previousStage, std::string* errors) {
+    std::string spirvKey = std::to_string(static_cast<int>(stage)) + ":" + entry;
+    std::string glslKey = spirvKey + ":" + (previousStage ? previousStage : "");
+    auto done = m_Glsl.find(glslKey);
+    if (done != m_Glsl.end()) return done->second.get();
+    auto spirv = m_Spirv.find(spirvKey);
+    if (spirv == m_Spirv.end()) {
+        std::vector<uint32_t> words;
+        if (!CompileSpirv(hlsl, stage, entry, &words, errors)) return nullptr;
+        spirv = m_Spirv.emplace(spirvKey, std::move(words)).first;
+    }
+    auto glsl = std::make_unique<CStageGlsl>();
+    if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
+    return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
+}

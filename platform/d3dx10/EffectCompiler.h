@@ -1,0 +1,84 @@
+// One effect's shader functions: HLSL to SPIR-V with shaderc, SPIR-V to
+// GLSL 330 core with SPIRV-Cross, with what linking needs from reflection
+// (vertex inputs by semantic, uniform blocks, combined image samplers).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/d3d10/GLInterop.h"
+#include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/parser/FxParser.h"
+
+// A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
+// matrices transposed: an HLSL RxC matrix has m_Columns = R columns of
+// m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
+struct CBlockMember {
+    std::string m_Name;
+    uint32_t m_Offset = 0;
+    uint32_t m_Size = 0;  // bytes the member covers
+    EFxBaseType m_Base = EFxBaseType::Float;
+    int m_VecSize = 1;
+    int m_Columns = 1;
+    int m_Elements = 0;  // 0: not an array
+    uint32_t m_ArrayStride = 0;
+    uint32_t m_MatrixStride = 0;
+    bool m_RowMajor = false;
+    bool m_Numeric = true;  // false for structs: reachable only through raw bytes
+};
+
+struct CBlockLayout {
+    std::string m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
+    std::string m_GlslName;  // the name every stage's GLSL gives the block
+    uint32_t m_Size = 0;
+    std::vector<CBlockMember> m_Members;
+};
+
+struct CStageSampler {
+    std::string m_GlslName;
+    std::string m_Texture;
+    std::string m_Sampler;  // "" when the texture is read without one
+    GLenum m_Target = GL_TEXTURE_2D;
+};
+
+struct CStageGlsl {
+    std::string m_Glsl;
+    std::vector<InputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
+    std::vector<CBlockLayout> m_Blocks;
+    std::vector<CStageSampler> m_Samplers;
+};
+
+class CEffectCompiler {
+public:
+    explicit CEffectCompiler(const std::string& fileName);
+
+    // Runs the HLSL preprocessor (macros, #include relative to the including
+    // file) over the file's text.
+    bool Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out, std::string* errors);
+
+    // Compiles entry as the stage's shader and converts it to GLSL. Stage
+    // outputs are named for their semantic with the prefix of the stage
+    // ("vs", "gs"); inputs after a previous stage use that stage's prefix, so
+    // producer and consumer meet by semantic. Results are cached.
+    const CStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
+                              const char* previousStage, std::string* errors);
+
+private:
+    bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
+                      std::string* errors);
+    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, CStageGlsl* out,
+                      std::string* errors);
+
+    std::string m_FileName;
+    std::map<std::string, std::vector<uint32_t>> m_Spirv;
+    std::map<std::string, std::unique_ptr<CStageGlsl>> m_Glsl;
+};
+
+// "TEXCOORD1" -> ("TEXCOORD", 1); names are upper-cased, as semantics match
+// without regard to case.
+void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index);

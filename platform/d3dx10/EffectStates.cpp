@@ -1,0 +1,147 @@
+#include "platform/d3dx10/EffectStates.h"
+
+namespace {
+
+GLenum Comparison(int f) {
+    static const GLenum kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return f >= kFxNever && f <= kFxAlways ? kFuncs[f - kFxNever] : GL_ALWAYS;
+}
+
+GLenum StencilOp(int op) {
+    // INCR_SAT/DECR_SAT clamp (GL_INCR/GL_DECR); INCR/DECR wrap.
+    static const GLenum kOps[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op >= kFxKeep && op <= kFxDecr ? kOps[op - kFxKeep] : GL_KEEP;
+}
+
+GLenum BlendFactor(int b) {
+    switch (b) {
+    case kFxBlendZero: return GL_ZERO;
+    case kFxBlendOne: return GL_ONE;
+    case kFxBlendSrcColor: return GL_SRC_COLOR;
+    case kFxBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case kFxBlendSrcAlpha: return GL_SRC_ALPHA;
+    case kFxBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kFxBlendDestAlpha: return GL_DST_ALPHA;
+    case kFxBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case kFxBlendDestColor: return GL_DST_COLOR;
+    case kFxBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case kFxBlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case kFxBlendFactor: return GL_CONSTANT_COLOR;
+    case kFxBlendInvFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+    case kFxBlendSrc1Color: return GL_SRC1_COLOR;
+    case kFxBlendInvSrc1Color: return GL_ONE_MINUS_SRC1_COLOR;
+    case kFxBlendSrc1Alpha: return GL_SRC1_ALPHA;
+    case kFxBlendInvSrc1Alpha: return GL_ONE_MINUS_SRC1_ALPHA;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendOp(int op) {
+    static const GLenum kOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return op >= kFxOpAdd && op <= kFxOpMax ? kOps[op - kFxOpAdd] : GL_FUNC_ADD;
+}
+
+GLenum Address(int a) {
+    switch (a) {
+    case kFxWrap: return GL_REPEAT;
+    case kFxMirror: return GL_MIRRORED_REPEAT;
+    case kFxBorder: return GL_CLAMP_TO_BORDER;
+    case kFxMirrorOnce:
+        return epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge")
+                   ? GL_MIRROR_CLAMP_TO_EDGE
+                   : GL_MIRRORED_REPEAT;
+    default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+void Enable(GLenum cap, bool on) {
+    if (on) glEnable(cap);
+    else glDisable(cap);
+}
+
+}  // namespace
+
+void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef) {
+    // With the test off GL writes no depth either, as Direct3D does.
+    Enable(GL_DEPTH_TEST, desc.m_DepthEnable);
+    glDepthMask(desc.m_DepthWriteAll ? GL_TRUE : GL_FALSE);
+    glDepthFunc(Comparison(desc.m_DepthFunc));
+    Enable(GL_STENCIL_TEST, desc.m_StencilEnable);
+    GLint ref = static_cast<GLint>(stencilRef & 0xff);
+    glStencilFuncSeparate(GL_FRONT, Comparison(desc.m_Front.m_Func), ref, desc.m_StencilReadMask);
+    glStencilFuncSeparate(GL_BACK, Comparison(desc.m_Back.m_Func), ref, desc.m_StencilReadMask);
+    glStencilOpSeparate(GL_FRONT, StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
+                        StencilOp(desc.m_Front.m_Pass));
+    glStencilOpSeparate(GL_BACK, StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
+                        StencilOp(desc.m_Back.m_Pass));
+    glStencilMask(desc.m_StencilWriteMask);
+}
+
+void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
+    for (GLuint i = 0; i < 8; ++i) {
+        if (desc.m_BlendEnable[i]) glEnablei(GL_BLEND, i);
+        else glDisablei(GL_BLEND, i);
+        uint8_t m = desc.m_WriteMask[i];
+        glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    }
+    glBlendFuncSeparate(BlendFactor(desc.m_SrcBlend), BlendFactor(desc.m_DestBlend), BlendFactor(desc.m_SrcBlendAlpha),
+                        BlendFactor(desc.m_DestBlendAlpha));
+    glBlendEquationSeparate(BlendOp(desc.m_BlendOp), BlendOp(desc.m_BlendOpAlpha));
+    glBlendColor(blendFactor[0], blendFactor[1], blendFactor[2], blendFactor[3]);
+    Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, desc.m_AlphaToCoverage);
+    Enable(GL_SAMPLE_MASK, sampleMask != 0xffffffffu);
+    glSampleMaski(0, sampleMask);
+}
+
+void ApplyRasterizerState(const CFxRasterizerDesc& desc) {
+    glPolygonMode(GL_FRONT_AND_BACK, desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL);
+    Enable(GL_CULL_FACE, desc.m_CullMode != kFxCullNone);
+    glCullFace(desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK);
+    // Lower-left window origin: what Direct3D calls clockwise on screen is GL_CW.
+    glFrontFace(desc.m_FrontCounterClockwise ? GL_CCW : GL_CW);
+    bool offset = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
+    Enable(GL_POLYGON_OFFSET_FILL, offset);
+    Enable(GL_POLYGON_OFFSET_LINE, offset);
+    Enable(GL_POLYGON_OFFSET_POINT, offset);
+    if (offset) {
+        float units = static_cast<float>(desc.m_DepthBias);
+        if (desc.m_DepthBiasClamp != 0.0f && epoxy_has_gl_extension("GL_EXT_polygon_offset_clamp")) {
+            glPolygonOffsetClampEXT(desc.m_SlopeScaledDepthBias, units, desc.m_DepthBiasClamp);
+        } else {
+            glPolygonOffset(desc.m_SlopeScaledDepthBias, units);
+        }
+    }
+    Enable(GL_DEPTH_CLAMP, !desc.m_DepthClipEnable);
+    Enable(GL_SCISSOR_TEST, desc.m_ScissorEnable);
+    Enable(GL_LINE_SMOOTH, desc.m_AntialiasedLineEnable);
+}
+
+GLuint CreateSamplerObject(const CFxSamplerDesc& desc) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    int f = desc.m_Filter;
+    bool anisotropic = (f & 0x40) != 0;
+    bool minLinear = anisotropic || (f & 0x10) != 0;
+    bool magLinear = anisotropic || (f & 0x04) != 0;
+    bool mipLinear = anisotropic || (f & 0x01) != 0;
+    GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                 : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    if (anisotropic && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
+        float level = static_cast<float>(desc.m_MaxAnisotropy < 1 ? 1 : (desc.m_MaxAnisotropy > 16 ? 16 : desc.m_MaxAnisotropy));
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+    }
+    if (f & 0x80) {
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(desc.m_ComparisonFunc)));
+    }
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(desc.m_AddressU)));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(desc.m_AddressV)));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(desc.m_AddressW)));
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, desc.m_MipLODBias);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.m_MinLOD);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.m_MaxLOD);
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, desc.m_BorderColor);
+    return sampler;
+}

@@ -1,0 +1,15 @@
+// Direct3D 10 state objects of an effect, applied to OpenGL. Each call sets
+// every GL state its object covers, so what a previous pass or another user
+// of the context left behind never leaks into this pass.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "platform/d3dx10/parser/FxStates.h"
+
+void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef);
+void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
+void ApplyRasterizerState(const CFxRasterizerDesc& desc);
+
+// A GL sampler object with the sampler state's filtering, addressing and LOD.
+GLuint CreateSamplerObject(const CFxSamplerDesc& desc);

@@ -1,0 +1,105 @@
+// An effect variable: one object answers for every kind, so AsScalar,
+// AsVector, AsMatrix and AsShaderResource return the same object when the
+// kind matches and the shared invalid variable otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/EffectCompiler.h"
+#include "platform/d3dx10/parser/FxParser.h"
+
+// Where a numeric variable's bytes are and how they are laid out (SPIR-V's
+// view: see CBlockMember).
+struct CVariableLayout {
+    uint32_t m_Size = 0;
+    EFxBaseType m_Base = EFxBaseType::Float;
+    int m_VecSize = 1;
+    int m_Columns = 1;
+    int m_Elements = 0;
+    uint32_t m_ArrayStride = 0;
+    uint32_t m_MatrixStride = 16;
+    bool m_RowMajor = false;
+};
+
+// The bytes of one uniform block as the shaders read them, and whether they
+// changed since the last upload.
+struct CBlockStorage {
+    std::vector<uint8_t> m_Bytes;
+    bool m_Dirty = true;
+};
+
+class CEffectVariable final : public ID3D10EffectScalarVariable,
+                              public ID3D10EffectVectorVariable,
+                              public ID3D10EffectMatrixVariable,
+                              public ID3D10EffectShaderResourceVariable {
+public:
+    // The variable that stands for every name an effect lacks.
+    static CEffectVariable* Invalid();
+
+    // A variable of the declared kind; numeric ones get storage of their own
+    // until BindToBlock places them in a uniform block.
+    explicit CEffectVariable(const CFxVariable& declaration);
+    ~CEffectVariable() override;
+
+    // Moves the variable's bytes into a block (the member's layout); the
+    // initial value is written there.
+    void BindToBlock(CBlockStorage* block, const CBlockMember& member);
+
+    ID3D10EffectVariable* Interface() { return static_cast<ID3D10EffectScalarVariable*>(this); }
+    const std::string& Name() const { return m_Name; }
+    const std::string& Semantic() const { return m_Semantic; }
+    EFxVariableKind Kind() const { return m_Kind; }
+    ID3D10ShaderResourceView* Resource() const { return m_Resource; }
+    int Sampler() const { return m_Sampler; }
+
+    BOOL IsValid() override { return m_Valid; }
+    ID3D10EffectScalarVariable* AsScalar() override;
+    ID3D10EffectVectorVariable* AsVector() override;
+    ID3D10EffectMatrixVariable* AsMatrix() override;
+    ID3D10EffectShaderResourceVariable* AsShaderResource() override;
+    HRESULT SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) override;
+    HRESULT GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) override;
+
+    HRESULT SetFloat(float Value) override;
+    HRESULT GetFloat(float* pValue) override;
+    HRESULT SetInt(int Value) override;
+    HRESULT SetBool(BOOL Value) override;
+    HRESULT SetFloatVector(const float* pData) override;
+    HRESULT GetFloatVector(float* pData) override;
+    HRESULT SetMatrix(const float* pData) override;
+    HRESULT GetMatrix(float* pData) override;
+    HRESULT SetMatrixTranspose(const float* pData) override;
+    HRESULT SetResource(ID3D10ShaderResourceView* pResource) override;
+    HRESULT GetResource(ID3D10ShaderResourceView** ppResource) override;
+
+private:
+    CEffectVariable();
+
+    bool Numeric() const { return m_Valid && (m_Kind == EFxVariableKind::Scalar || m_Kind == EFxVariableKind::Vector ||
+                                              m_Kind == EFxVariableKind::Matrix); }
+    uint8_t* Bytes();
+    void Touch();
+    // The byte offset of HLSL element (row, column) of array element e, or
+    // -1 when outside the variable.
+    long OffsetOf(int element, int row, int column) const;
+    void WriteComponent(long offset, double value);
+    double ReadComponent(long offset);
+    void WriteInitialValue();
+
+    bool m_Valid = false;
+    std::string m_Name;
+    std::string m_Semantic;
+    EFxVariableKind m_Kind = EFxVariableKind::Other;
+    int m_Rows = 1;     // HLSL rows and columns
+    int m_HlslColumns = 1;
+    CVariableLayout m_Layout;
+    std::vector<uint8_t> m_Own;      // storage while in no block
+    CBlockStorage* m_Block = nullptr;
+    uint32_t m_Offset = 0;
+    std::vector<double> m_Initial;
+    ID3D10ShaderResourceView* m_Resource = nullptr;
+    int m_Sampler = -1;
+};

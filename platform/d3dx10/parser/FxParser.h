@@ -1,0 +1,81 @@
+// Takes an fx_4_0 effect file apart: techniques, passes and their
+// assignments, state objects, global variables and shader functions. What
+// the HLSL compiler must not see (technique and state blocks, sampler bodies,
+// annotations, initializers of uniforms) is blanked in a copy of the source
+// that keeps every line where it was, so the compiler's line numbers hold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/d3dx10/parser/FxStates.h"
+
+enum class EFxStage { Vertex, Geometry, Pixel };
+
+// One shader a pass sets: NULL (explicitly none), or a compiled function.
+struct CFxShader {
+    bool m_Null = true;
+    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;  // the HLSL function as written
+    std::string m_Entry;     // the entry point to compile: the function or its wrapper
+    std::string m_Key;       // same key <=> same compiled code
+    int m_Line = 0;
+};
+
+struct CFxPass {
+    std::string m_Name;
+    int m_Line = 0;
+    CFxShader m_Shaders[3];  // by EFxStage
+    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
+    int m_Blend = -1;
+    int m_Rasterizer = -1;
+    unsigned m_StencilRef = 0;
+    float m_BlendFactor[4] = {1, 1, 1, 1};
+    unsigned m_SampleMask = 0xffffffffu;
+};
+
+struct CFxTechnique {
+    std::string m_Name;
+    int m_Line = 0;
+    std::vector<CFxPass> m_Passes;
+};
+
+enum class EFxVariableKind { Scalar, Vector, Matrix, Texture, Sampler, Other };
+enum class EFxBaseType { Float, Int, UInt, Bool };
+
+// A global variable as declared. Numeric types give rows x columns as HLSL
+// writes them (float3x4: 3 rows, 4 columns; float4: 1 row, 4 columns).
+struct CFxVariable {
+    std::string m_Name;
+    std::string m_Semantic;
+    std::string m_Type;
+    std::string m_Buffer;  // the cbuffer's name, "" for loose globals
+    EFxVariableKind m_Kind = EFxVariableKind::Other;
+    EFxBaseType m_Base = EFxBaseType::Float;
+    int m_Rows = 1;
+    int m_Columns = 1;
+    int m_Elements = 0;  // array size, 0 for none
+    bool m_RowMajor = false;
+    int m_Sampler = -1;            // index into m_Samplers for sampler variables
+    std::vector<double> m_Initial;  // numbers of the initializer, in order
+    int m_Line = 0;
+};
+
+struct CFxEffectSource {
+    std::string m_Hlsl;  // the source with effect syntax blanked, wrappers appended
+    std::vector<CFxTechnique> m_Techniques;
+    std::vector<CFxVariable> m_Variables;
+    std::vector<CFxDepthStencilDesc> m_DepthStencilStates;
+    std::vector<CFxBlendDesc> m_BlendStates;
+    std::vector<CFxRasterizerDesc> m_RasterizerStates;
+    std::vector<CFxSamplerDesc> m_Samplers;
+    std::vector<std::string> m_Files;  // file names tokens refer to, [0] the file
+};
+
+// Parses text (already preprocessed, or plain) of the file fileName. With
+// strict set, deprecated effect syntax is refused (technique without 10,
+// sampler_state, compile, assignments of the older effect format in passes,
+// the texture / sampler types of the older format). Returns false with
+// "file:line: error: ..." lines in errors; never throws on any input.
+bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, CFxEffectSource* out,
+                       std::string* errors);

@@ -1,0 +1,67 @@
+// Variables reach the shaders as the original framework put them in the
+// constant buffer: SetMatrix with a D3DX matrix and mul(v, M) transform as
+// v x M; vectors, scalars and initial values land where the shader reads.
+#include <gtest/gtest.h>
+
+#include "tests/fx/FxWindow.h"
+
+namespace {
+
+const char* const kTransformEffect = R"(
+float4x4 Transform;
+float4 Colour = float4(0, 1, 0, 1);
+float Brightness = 1.0;
+row_major float4x4 RowTransform;
+
+struct VSIn { float3 Pos : POSITION; };
+float4 VS(VSIn i) : SV_Position { return mul(float4(i.Pos, 1), Transform); }
+float4 VSRow(VSIn i) : SV_Position { return mul(float4(i.Pos, 1), RowTransform); }
+float4 PS() : SV_Target { return Colour * Brightness; }
+
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw {
+    pass P0 {
+        SetVertexShader(CompileShader(vs_4_0, VS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, PS()));
+        SetRasterizerState(NoCull);
+    }
+}
+technique10 DrawRowMajor {
+    pass P0 {
+        SetVertexShader(CompileShader(vs_4_0, VSRow()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, PS()));
+        SetRasterizerState(NoCull);
+    }
+}
+)";
+
+// A small triangle about the origin.
+const std::vector<float> kTriangle = {-0.1f, -0.1f, 0.5f, 0.1f, -0.1f, 0.5f, 0.0f, 0.1f, 0.5f};
+
+// D3DX convention: translation in the fourth row.
+const float kTranslate[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, -0.5f, 0, 1};
+
+TEST(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    ID3D10Effect* effect = nullptr;
+    ASSERT_EQ(CreateEffectFromText(kTransformEffect, &effect), S_OK);
+    for (const char* technique : {"Draw", "DrawRowMajor"}) {
+        SCOPED_TRACE(technique);
+        const char* variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
+        ASSERT_EQ(effect->GetVariableByName(variable)->AsMatrix()->SetMatrix(kTranslate), S_OK);
+        CPassDrawer drawer(effect->GetTechniqueByName(technique)->GetPassByIndex(0), {{"POSITION", 3}}, kTriangle);
+        window.Clear(0, 0, 0, 0);
+        drawer.Draw(GL_TRIANGLES);
+        EXPECT_EQ(glGetError(), 0u);
+        // NDC (0.5, -0.5) is pixel (48, 16) counted from the bottom.
+        EXPECT_EQ(window.Pixel(48, 16), (std::vector<int>{0, 255, 0, 255}));
+        EXPECT_EQ(window.Pixel(32, 32), (std::vector<int>{0, 0, 0, 0}));
+    }
+    window.SavePng("fx-transform.png");
+    effect->Release();
+}
+
+}  // namespace
