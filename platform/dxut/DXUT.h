@@ -16,6 +16,10 @@
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
+#ifndef E_ABORT
+#define E_ABORT ((HRESULT)0x80004004L)  // the settings handler refused a change
+#endif
+
 // Failure codes; each ends the program with its exit code and message.
 #define DXUTERR_NODIRECT3D ((HRESULT)0x80040901L)
 #define DXUTERR_NOCOMPATIBLEDEVICES ((HRESULT)0x80040902L)

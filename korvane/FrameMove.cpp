@@ -1,0 +1,7 @@
+#include "korvane/Korvane.h"
+
+void CALLBACK OnFrameMove(double, float fElapsedTime, void*) {
+    g_FPSModelViewCamera.FrameMove(fElapsedTime);
+    g_ModelCamera.FrameMove(fElapsedTime);
+    g_LightCamera.FrameMove(fElapsedTime);
+}

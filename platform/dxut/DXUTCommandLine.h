@@ -1,0 +1,66 @@
+// The framework's command-line options. Each is written with a leading "-"
+// or "/", matched without regard to case, and takes its value, where it has
+// one, after a ":" up to the next blank (double quotes keep blanks in a
+// value). Anything else is reported as "Unrecognized flag: %s".
+//
+// | option            | value          | here                                                        |
+// |-------------------|----------------|-------------------------------------------------------------|
+// | forceapi          | 9 or 10        | 10 (the only one here); 9 ends with "no compatible devices" |
+// | adapter           | number         | accepted; there is one adapter, 0                           |
+// | windowed          | none           | start windowed                                              |
+// | output            | number         | the monitor used in full screen                             |
+// | fullscreen        | none           | start in full screen                                        |
+// | forcehal          | none           | hardware device (the default)                               |
+// | forceref          | none           | reference device: the same GL device, exit code 10          |
+// | forcepurehwvp     | none           | accepted; Direct3D 9 vertex processing, no effect here      |
+// | forcehwvp         | none           | accepted; no effect here                                    |
+// | forceswvp         | none           | accepted; no effect here                                    |
+// | forcevsync        | 0 or 1         | 0 presents without waiting for vertical sync, 1 waits       |
+// | width             | number         | back-buffer width                                           |
+// | height            | number         | back-buffer height                                          |
+// | startx            | number         | window x position                                           |
+// | starty            | number         | window y position                                           |
+// | constantframetime | optional secs  | fixed time step, 0.0333 when no value is given              |
+// | quitafterframe    | number         | end after that many frames                                  |
+// | noerrormsgboxes   | none           | failures set the exit code without a message                |
+// | nostats           | none           | accepted; no frame statistics are drawn here                |
+// | relaunchmce       | none           | accepted; there is no Media Center to start again           |
+// | automation        | none           | accepted; no GUI automation mode here                       |
+// | capture           | file           | writes the last presented frame as PNG at the end           |
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/Windows.h"
+
+struct DXUTCommandLineOptions {
+    int nForceAPI = -1;        // -1: not given
+    int nAdapter = -1;
+    bool bWindowed = false;
+    bool bFullScreen = false;
+    int nOutput = -1;
+    bool bForceHAL = false;
+    bool bForceREF = false;
+    bool bForcePureHWVP = false;
+    bool bForceHWVP = false;
+    bool bForceSWVP = false;
+    int nForceVsync = -1;
+    int nWidth = 0;            // 0: not given
+    int nHeight = 0;
+    bool bStartX = false, bStartY = false;
+    int nStartX = 0, nStartY = 0;
+    bool bConstantFrameTime = false;
+    float fConstantTimePerFrame = 0.0333f;
+    int nQuitAfterFrame = 0;   // 0: never
+    bool bNoErrorMsgBoxes = false;
+    bool bNoStats = false;
+    bool bRelaunchMCE = false;
+    bool bAutomation = false;
+    std::wstring strCapture;   // empty: no capture
+};
+
+// Parses into *pOptions (options not given keep their values) and returns
+// the arguments it did not recognise, each already reported on the debug
+// output.
+std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTCommandLineOptions* pOptions);

@@ -1,0 +1,290 @@
+// Device settings, creation, re-creation and release, the back buffer's
+// resizing and the full-screen toggle.
+#include "platform/d3d10/GLInterop.h"
+#include "platform/dxut/DXUTState.h"
+
+namespace {
+
+GLFWmonitor* FullScreenMonitor(UINT output) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    if (!monitors || count == 0) return nullptr;
+    return output < static_cast<UINT>(count) ? monitors[output] : monitors[0];
+}
+
+// Settings before the handler sees them: the command line wins over the
+// program's suggestion; full screen takes the monitor's current mode.
+DXUTDeviceSettings DefaultSettings(bool bWindowed, int nWidth, int nHeight) {
+    const DXUTState& s = GetDXUTState();
+    const DXUTCommandLineOptions& o = s.options;
+    DXUTDeviceSettings settings = {};
+    settings.ver = DXUT_D3D10_DEVICE;
+    DXUTD3D10DeviceSettings& d = settings.d3d10;
+    d.AdapterOrdinal = 0;
+    d.DriverType = o.bForceREF ? D3D10_DRIVER_TYPE_REFERENCE : D3D10_DRIVER_TYPE_HARDWARE;
+    d.Output = o.nOutput > 0 ? static_cast<UINT>(o.nOutput) : 0;
+    if (o.bWindowed) bWindowed = true;
+    if (o.bFullScreen) bWindowed = false;
+    if (o.nWidth > 0) nWidth = o.nWidth;
+    if (o.nHeight > 0) nHeight = o.nHeight;
+    d.sd.BufferDesc.Width = nWidth > 0 ? nWidth : 640;
+    d.sd.BufferDesc.Height = nHeight > 0 ? nHeight : 480;
+    d.sd.BufferDesc.RefreshRate = {60, 1};
+    d.sd.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    d.sd.SampleDesc = {1, 0};
+    d.sd.BufferCount = 1;
+    d.sd.OutputWindow = DXUTGetHWND();
+    d.sd.Windowed = bWindowed;
+    d.SyncInterval = o.nForceVsync == 0 ? 0 : 1;
+    d.AutoCreateDepthStencil = true;
+    d.AutoDepthStencilFormat = DXGI_FORMAT_D32_FLOAT;
+    return settings;
+}
+
+void FillFullScreenMode(DXUTDeviceSettings* pSettings) {
+    GLFWmonitor* monitor = FullScreenMonitor(pSettings->d3d10.Output);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    pSettings->d3d10.sd.BufferDesc.Width = mode->width;
+    pSettings->d3d10.sd.BufferDesc.Height = mode->height;
+    pSettings->d3d10.sd.BufferDesc.RefreshRate = {static_cast<UINT>(mode->refreshRate), 1};
+}
+
+void UpdateCursor(bool bWindowed) {
+    DXUTState& s = GetDXUTState();
+    bool hide = !bWindowed && !s.bShowCursorWhenFullScreen;
+    glfwSetInputMode(s.pWindow, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+}
+
+// Puts the window into the settings' mode; false when the window did not
+// follow (the caller restores the old mode).
+bool ApplyWindowMode(const DXUTDeviceSettings& settings) {
+    DXUTState& s = GetDXUTState();
+    const DXGI_SWAP_CHAIN_DESC& sd = settings.d3d10.sd;
+    bool isWindowed = glfwGetWindowMonitor(s.pWindow) == nullptr;
+    if (sd.Windowed) {
+        if (!isWindowed) {
+            glfwSetWindowMonitor(s.pWindow, nullptr, s.nWindowedX, s.nWindowedY, sd.BufferDesc.Width,
+                                 sd.BufferDesc.Height, 0);
+        } else {
+            int w = 0, h = 0;
+            glfwGetFramebufferSize(s.pWindow, &w, &h);
+            if (w != static_cast<int>(sd.BufferDesc.Width) || h != static_cast<int>(sd.BufferDesc.Height))
+                glfwSetWindowSize(s.pWindow, sd.BufferDesc.Width, sd.BufferDesc.Height);
+        }
+        if (glfwGetWindowMonitor(s.pWindow) != nullptr) return false;
+    } else {
+        GLFWmonitor* monitor = FullScreenMonitor(settings.d3d10.Output);
+        if (!monitor) return false;
+        if (isWindowed && s.bWindowShown) {
+            // Kept here: under a bare X server the full-screen window is
+            // override-redirect and GLFW cannot tell the old place.
+            glfwGetWindowPos(s.pWindow, &s.nWindowedX, &s.nWindowedY);
+            glfwGetWindowSize(s.pWindow, &s.nWindowedWidth, &s.nWindowedHeight);
+        }
+        glfwSetWindowMonitor(s.pWindow, monitor, 0, 0, sd.BufferDesc.Width, sd.BufferDesc.Height,
+                             sd.BufferDesc.RefreshRate.Numerator ? (int)sd.BufferDesc.RefreshRate.Numerator
+                                                                 : GLFW_DONT_CARE);
+        if (glfwGetWindowMonitor(s.pWindow) != monitor) return false;
+    }
+    UpdateCursor(sd.Windowed);
+    return true;
+}
+
+HRESULT CreateSwapChainObjects() {
+    DXUTState& s = GetDXUTState();
+    const DXUTD3D10DeviceSettings& d = s.settings.d3d10;
+    DXGI_FORMAT depthFormat = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
+    HRESULT hr = D3D10CreateSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, d.sd.BufferDesc.Format,
+                                      depthFormat, &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView);
+    if (FAILED(hr)) return hr;
+    s.backBufferDesc.Width = d.sd.BufferDesc.Width;
+    s.backBufferDesc.Height = d.sd.BufferDesc.Height;
+    s.backBufferDesc.Format = d.sd.BufferDesc.Format;
+    s.backBufferDesc.SampleDesc = d.sd.SampleDesc;
+    D3D10SetRenderTarget(s.pDevice, s.pRenderTargetView, s.pDepthStencilView);
+    D3D10_VIEWPORT viewport = {0, 0, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, 0.0f, 1.0f};
+    s.pDevice->RSSetViewports(1, &viewport);
+    glfwSwapInterval(d.SyncInterval ? 1 : 0);
+    return S_OK;
+}
+
+void ReleaseSwapChainObjects() {
+    DXUTState& s = GetDXUTState();
+    if (s.pDevice) D3D10SetRenderTarget(s.pDevice, nullptr, nullptr);
+    SAFE_RELEASE(s.pRenderTargetView);
+    SAFE_RELEASE(s.pDepthStencilView);
+    SAFE_RELEASE(s.pSwapChain);
+}
+
+void ShowWindowOnce() {
+    DXUTState& s = GetDXUTState();
+    if (s.bWindowShown) return;
+    glfwShowWindow(s.pWindow);
+    s.bWindowShown = true;
+}
+
+// A failure ends the run: its message, its exit code, the loop stops.
+HRESULT Fail(HRESULT hr) {
+    DXUTDisplayErrorMessage(hr);
+    GetDXUTState().bQuit = true;
+    return hr;
+}
+
+// Device, back buffer, then the device-created and swap-chain-resized handlers.
+HRESULT CreateEnvironment() {
+    DXUTState& s = GetDXUTState();
+    if (s.settings.ver != DXUT_D3D10_DEVICE) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);
+    glfwMakeContextCurrent(s.pWindow);
+    if (FAILED(D3D10CreateDeviceOnCurrentContext(&s.pDevice))) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);
+    if (s.settings.d3d10.DriverType == D3D10_DRIVER_TYPE_REFERENCE && s.nExitCode == 0) s.nExitCode = 10;
+    if (FAILED(CreateSwapChainObjects())) {
+        ReleaseSwapChainObjects();
+        SAFE_RELEASE(s.pDevice);
+        return Fail(DXUTERR_CREATINGDEVICE);
+    }
+    if (s.deviceCreated.pCallback && FAILED(s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext))) {
+        // Creation aborts; what the handler made before failing is its own.
+        ReleaseSwapChainObjects();
+        s.pDevice->ClearState();
+        SAFE_RELEASE(s.pDevice);
+        return Fail(DXUTERR_CREATINGDEVICEOBJECTS);
+    }
+    s.bDeviceObjectsCreated = true;
+    if (s.swapChainResized.pCallback &&
+        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+        DXUTCleanupEnvironment(true);
+        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+    }
+    s.bSwapChainObjectsCreated = true;
+    ShowWindowOnce();
+    return S_OK;
+}
+
+// Swap-chain-releasing, a new back buffer, swap-chain-resized.
+HRESULT ResetEnvironment() {
+    DXUTState& s = GetDXUTState();
+    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback) s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
+    s.bSwapChainObjectsCreated = false;
+    ReleaseSwapChainObjects();
+    if (FAILED(CreateSwapChainObjects())) {
+        DXUTCleanupEnvironment(true);
+        return Fail(DXUTERR_RESETTINGDEVICE);
+    }
+    if (s.swapChainResized.pCallback &&
+        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+        DXUTCleanupEnvironment(true);
+        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+    }
+    s.bSwapChainObjectsCreated = true;
+    return S_OK;
+}
+
+bool NeedsNewDevice(const DXUTDeviceSettings& a, const DXUTDeviceSettings& b) {
+    return a.ver != b.ver || a.d3d10.AdapterOrdinal != b.d3d10.AdapterOrdinal ||
+           a.d3d10.DriverType != b.d3d10.DriverType || a.d3d10.CreateFlags != b.d3d10.CreateFlags;
+}
+
+// The settings handler, then the window's mode, then the swap-chain pair or
+// the whole device sequence. E_ABORT: the handler refused, nothing changed.
+HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate) {
+    DXUTState& s = GetDXUTState();
+    if (!s.pWindow) return E_FAIL;
+    if (s.modifySettings.pCallback && !s.modifySettings.pCallback(&newSettings, s.modifySettings.pContext)) return E_ABORT;
+    if (newSettings.d3d10.sd.BufferDesc.Width == 0 || newSettings.d3d10.sd.BufferDesc.Height == 0) return E_INVALIDARG;
+
+    DXUTDeviceSettings oldSettings = s.settings;
+    bool hadDevice = s.pDevice != nullptr;
+    s.bChangingDevice = true;
+    bool modeApplied = ApplyWindowMode(newSettings);
+    if (!modeApplied) {
+        if (s.bHaveSettings) ApplyWindowMode(oldSettings);
+        s.bChangingDevice = false;
+        return DXUTERR_RESETTINGDEVICE;
+    }
+    bool recreate = bForceRecreate || !hadDevice || NeedsNewDevice(oldSettings, newSettings);
+    s.settings = newSettings;
+    s.bHaveSettings = true;
+    HRESULT hr;
+    if (recreate) {
+        if (hadDevice) DXUTCleanupEnvironment(true);
+        hr = CreateEnvironment();
+    } else {
+        hr = ResetEnvironment();
+    }
+    s.bChangingDevice = false;
+    return hr;
+}
+
+}  // namespace
+
+HRESULT DXUTCreateDevice(bool bWindowed, int nSuggestedWidth, int nSuggestedHeight) {
+    DXUTState& s = GetDXUTState();
+    if (!s.pWindow) {
+        HRESULT hr = DXUTCreateWindow();
+        if (FAILED(hr)) return hr;
+    }
+    if (s.options.nForceAPI == 9) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);  // no Direct3D 9 handlers here
+    DXUTDeviceSettings settings = DefaultSettings(bWindowed, nSuggestedWidth, nSuggestedHeight);
+    if (!settings.d3d10.sd.Windowed) {
+        s.nWindowedWidth = settings.d3d10.sd.BufferDesc.Width;
+        s.nWindowedHeight = settings.d3d10.sd.BufferDesc.Height;
+        FillFullScreenMode(&settings);
+    }
+    return ChangeDevice(settings, true);
+}
+
+HRESULT DXUTCreateDeviceFromSettings(DXUTDeviceSettings* pDeviceSettings, bool, bool) {
+    if (!pDeviceSettings) return E_INVALIDARG;
+    return ChangeDevice(*pDeviceSettings, true);
+}
+
+HRESULT DXUTToggleFullScreen() {
+    DXUTState& s = GetDXUTState();
+    if (!s.pDevice || !s.bHaveSettings) return E_FAIL;
+    DXUTDeviceSettings oldSettings = s.settings;
+    DXUTDeviceSettings settings = s.settings;
+    settings.d3d10.sd.Windowed = !oldSettings.d3d10.sd.Windowed;
+    if (settings.d3d10.sd.Windowed) {
+        settings.d3d10.sd.BufferDesc.Width = s.nWindowedWidth > 0 ? s.nWindowedWidth : 640;
+        settings.d3d10.sd.BufferDesc.Height = s.nWindowedHeight > 0 ? s.nWindowedHeight : 480;
+    } else {
+        FillFullScreenMode(&settings);
+    }
+    HRESULT hr = ChangeDevice(settings, false);
+    // The handler refused: nothing changed. Any other failure: the old mode returns.
+    if (FAILED(hr) && hr != E_ABORT && s.pWindow && !s.bQuit) {
+        HRESULT back = ChangeDevice(oldSettings, false);
+        if (FAILED(back)) Fail(back);
+    }
+    return hr;
+}
+
+void DXUTCheckForWindowSizeChange(int nWidth, int nHeight) {
+    DXUTState& s = GetDXUTState();
+    s.bMinimized = nWidth == 0 || nHeight == 0;
+    if (!s.pDevice || s.bChangingDevice || s.bMinimized || !s.settings.d3d10.sd.Windowed) return;
+    if (static_cast<UINT>(nWidth) == s.backBufferDesc.Width && static_cast<UINT>(nHeight) == s.backBufferDesc.Height)
+        return;
+    DXUTDeviceSettings settings = s.settings;
+    settings.d3d10.sd.BufferDesc.Width = nWidth;
+    settings.d3d10.sd.BufferDesc.Height = nHeight;
+    ChangeDevice(settings, false);
+}
+
+void DXUTCleanupEnvironment(bool bReleaseDevice) {
+    DXUTState& s = GetDXUTState();
+    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback) s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
+    s.bSwapChainObjectsCreated = false;
+    if (!bReleaseDevice) {
+        ReleaseSwapChainObjects();
+        return;
+    }
+    if (s.bDeviceObjectsCreated && s.deviceDestroyed.pCallback) s.deviceDestroyed.pCallback(s.deviceDestroyed.pContext);
+    s.bDeviceObjectsCreated = false;
+    ReleaseSwapChainObjects();
+    if (!s.pDevice) return;
+    s.pDevice->ClearState();
+    SAFE_RELEASE(s.pDevice);
+    if (D3D10LiveObjectCount() != 0) DXUTDisplayErrorMessage(DXUTERR_NONZEROREFCOUNT);
+}

@@ -1,0 +1,95 @@
+// The media search.
+#include <unistd.h>
+
+#include <climits>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/dxut/DXUT.h"
+#include "platform/win/CommandLine.h"
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WorkingFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string(".");
+}
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) return std::string();
+    std::string path(buffer, n);
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Parent(const std::string& folder) {
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : folder.substr(0, slash);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Each base folder, its media subfolders, then the same for up to three parents.
+std::vector<std::string> CandidateFolders() {
+    std::vector<std::string> folders;
+    for (std::string base : {WorkingFolder(), ExecutableFolder()}) {
+        for (int level = 0; level < 4 && !base.empty(); ++level) {
+            for (const char* sub : {"", "media", "build/media"}) folders.push_back(*sub ? Join(base, sub) : base);
+            std::string up = Parent(base);
+            if (up == base) break;
+            base = up;
+        }
+    }
+    return folders;
+}
+
+HRESULT Copy(WCHAR* dest, int cchDest, const std::wstring& text) {
+    if (static_cast<int>(text.size()) >= cchDest) {
+        std::wcsncpy(dest, text.c_str(), cchDest - 1);
+        dest[cchDest - 1] = 0;
+        return E_FAIL;
+    }
+    std::wcscpy(dest, text.c_str());
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFilename) {
+    if (!strDestPath || !strFilename || cchDest < 10) return E_INVALIDARG;
+    std::string name = Utf8FromWide(strFilename);
+    bool direct = !name.empty() && name[0] == '\\';
+    size_t first = name.find_first_not_of('\\');
+    std::string relative = first == std::string::npos ? std::string() : name.substr(first);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+
+    if (!relative.empty()) {
+        // An absolute name, or a plain one as it stands, is taken as given first.
+        if (!direct && IsFile(relative)) {
+            std::string full = relative[0] == '/' ? relative : Join(WorkingFolder(), relative);
+            return Copy(strDestPath, cchDest, WideFromUtf8(full));
+        }
+        if (relative[0] != '/') {
+            for (const std::string& folder : CandidateFolders()) {
+                std::string candidate = Join(folder, relative);
+                if (IsFile(candidate)) return Copy(strDestPath, cchDest, WideFromUtf8(candidate));
+            }
+        }
+    }
+    Copy(strDestPath, cchDest, strFilename);
+    return DXUTERR_MEDIANOTFOUND;
+}

@@ -1,0 +1,100 @@
+// Textures from image files, one per path, with their full mip chains.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/dxut/DXUT.h"
+#include "platform/win/CommandLine.h"
+
+namespace {
+
+// Each level a 2 x 2 box filter of the one above (edges repeat on odd sizes).
+std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int height) {
+    std::vector<std::vector<uint8_t>> levels;
+    levels.emplace_back(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    int w = width, h = height;
+    while (w > 1 || h > 1) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        const std::vector<uint8_t>& src = levels.back();
+        std::vector<uint8_t> dst(static_cast<size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                for (int c = 0; c < 4; ++c) {
+                    int sum = src[(y0 * w + x0) * 4 + c] + src[(y0 * w + x1) * 4 + c] + src[(y1 * w + x0) * 4 + c] +
+                              src[(y1 * w + x1) * 4 + c];
+                    dst[(y * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(std::move(dst));
+        w = nw;
+        h = nh;
+    }
+    return levels;
+}
+
+}  // namespace
+
+HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName,
+                                                  ID3D10ShaderResourceView** ppSRV) {
+    if (!pDevice || !szFileName || !ppSRV) return E_INVALIDARG;
+    *ppSRV = nullptr;
+    auto found = m_Textures.find(szFileName);
+    if (found != m_Textures.end()) {
+        found->second->AddRef();
+        *ppSRV = found->second;
+        return S_OK;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(szFileName, &width, &height, &channels, 4);
+    if (!pixels) return E_FAIL;
+    std::vector<std::vector<uint8_t>> levels = MipChain(pixels, width, height);
+    stbi_image_free(pixels);
+
+    std::vector<D3D10_SUBRESOURCE_DATA> data;
+    for (size_t level = 0; level < levels.size(); ++level)
+        data.push_back({levels[level].data(), static_cast<UINT>(std::max(1, width >> level) * 4), 0});
+    D3D10_TEXTURE2D_DESC desc = {};
+    desc.Width = width;
+    desc.Height = height;
+    desc.MipLevels = static_cast<UINT>(levels.size());
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D10_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D10_BIND_SHADER_RESOURCE;
+    ID3D10Texture2D* texture = nullptr;
+    HRESULT hr = pDevice->CreateTexture2D(&desc, data.data(), &texture);
+    if (FAILED(hr)) return hr;
+    ID3D10ShaderResourceView* view = nullptr;
+    hr = pDevice->CreateShaderResourceView(texture, nullptr, &view);
+    texture->Release();  // the view holds it
+    if (FAILED(hr)) return hr;
+    m_Textures[szFileName] = view;
+    view->AddRef();
+    *ppSRV = view;
+    return S_OK;
+}
+
+HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCWSTR szFileName,
+                                                  ID3D10ShaderResourceView** ppSRV) {
+    if (!szFileName) return E_INVALIDARG;
+    std::string narrow = Utf8FromWide(szFileName);
+    return CreateTextureFromFile(pDevice, narrow.c_str(), ppSRV);
+}
+
+HRESULT CDXUTResourceCache::OnDestroyDevice() {
+    for (auto& entry : m_Textures) entry.second->Release();
+    m_Textures.clear();
+    return S_OK;
+}
+
+CDXUTResourceCache::~CDXUTResourceCache() { OnDestroyDevice(); }
+
+CDXUTResourceCache& DXUTGetGlobalResourceCache() {
+    static CDXUTResourceCache s_Cache;
+    return s_Cache;
+}
