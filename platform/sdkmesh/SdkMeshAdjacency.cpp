@@ -10,66 +10,88 @@
 
 namespace {
 
-const int64_t kMaxCell = (int64_t(1) << 21) - 1;   // 21 bits per axis in the cell key
+const int64_t kMaxCell = (int64_t(1) << 21) - 1;   // 21 bits per axis
+const uint32_t kEnd = 0xFFFFFFFFu;
 
-struct SCell {
-    uint64_t m_Key;    // packed cell coordinates + 1; 0 marks a free slot
-    uint32_t m_Head;   // first and last representative in the cell, ascending
-    uint32_t m_Tail;
+struct SCellCoord {
+    int64_t x, y, z;
+
+    bool operator==(const SCellCoord& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
+// Cell coordinate along one axis, clamped to 21 bits; scaled is never
+// negative for a point in the box but may be for a query's reach.
+int64_t CellOf(double scaled)
+{
+    if (!(scaled >= 0.0))
+        return 0;
+    return scaled >= double(kMaxCell) ? kMaxCell : int64_t(scaled);
+}
+
+struct SGrid {
+    double m_Lo[3];
+    double m_Scale;
+
+    SCellCoord CellOfPoint(const float* p) const
+    {
+        return {CellOf((p[0] - m_Lo[0]) * m_Scale), CellOf((p[1] - m_Lo[1]) * m_Scale),
+                CellOf((p[2] - m_Lo[2]) * m_Scale)};
+    }
+};
+
+// Open addressing over occupied cells, eight bytes a slot: the newest
+// representative in the cell (+1, 0 for a free slot) and a fingerprint of
+// the cell's coordinates; a fingerprint match is confirmed against the
+// representative's own position. A slot keeps blocks of 4 x 4 x 4 cells
+// together (the block hashed, the place in it in the low six bits), so
+// vertices that follow each other in a mesh mostly probe cached memory.
 class CCellTable {
 public:
-    explicit CCellTable(uint32_t numPoints)
+    CCellTable(uint32_t numPoints, const float* pPositions, const SGrid& grid)
+        : m_pPositions(pPositions), m_Grid(grid)
     {
-        size_t capacity = 16;
-        while (capacity < size_t(numPoints) * 2)
+        size_t capacity = 64;
+        m_Shift = 58;
+        while (capacity < size_t(numPoints) * 2) {
             capacity *= 2;
-        m_Cells.assign(capacity, SCell{0, 0, 0});
+            --m_Shift;
+        }
+        m_Slots.assign(capacity, 0);
         m_Mask = capacity - 1;
     }
 
-    SCell* Find(uint64_t key)
+    // The cell's slot, or the free slot where it would go.
+    uint64_t& Find(const SCellCoord& c)
     {
-        for (size_t slot = Hash(key);; slot = (slot + 1) & m_Mask) {
-            SCell& cell = m_Cells[slot];
-            if (cell.m_Key == key)
-                return &cell;
-            if (cell.m_Key == 0)
-                return nullptr;
+        const uint64_t key = uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42;
+        const uint64_t fingerprint = ((key * 0xD6E8FEB86659FD93ull) >> 32) << 32;
+        const uint64_t block = uint64_t(c.x >> 2) | uint64_t(c.y >> 2) << 21 | uint64_t(c.z >> 2) << 42;
+        const size_t within = size_t((c.x & 3) | (c.y & 3) << 2 | (c.z & 3) << 4);
+        size_t slot = (size_t((block * 0x9E3779B97F4A7C15ull) >> m_Shift) << 6 | within) & m_Mask;
+        for (;; slot = (slot + 1) & m_Mask) {
+            uint64_t& entry = m_Slots[slot];
+            if (entry == 0)
+                return entry;
+            if ((entry & 0xFFFFFFFF00000000ull) == fingerprint &&
+                m_Grid.CellOfPoint(m_pPositions + size_t(Head(entry)) * 3) == c)
+                return entry;
         }
     }
 
-    SCell& Insert(uint64_t key, uint32_t point)
+    static uint32_t Head(uint64_t entry) { return uint32_t(entry) - 1; }
+    static uint64_t Entry(const SCellCoord& c, uint32_t head)
     {
-        size_t slot = Hash(key);
-        while (m_Cells[slot].m_Key != 0 && m_Cells[slot].m_Key != key)
-            slot = (slot + 1) & m_Mask;
-        SCell& cell = m_Cells[slot];
-        if (cell.m_Key == 0)
-            cell = SCell{key, point, point};
-        return cell;
+        const uint64_t key = uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42;
+        return ((key * 0xD6E8FEB86659FD93ull) >> 32) << 32 | (uint64_t(head) + 1);
     }
 
 private:
-    size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & m_Mask; }
-
-    std::vector<SCell> m_Cells;
+    std::vector<uint64_t> m_Slots;
     size_t m_Mask;
+    int m_Shift;   // keeps the top bits of the block's product: one per slot group
+    const float* m_pPositions;
+    SGrid m_Grid;
 };
-
-uint64_t CellKey(int64_t x, int64_t y, int64_t z)
-{
-    return (uint64_t(x) | uint64_t(y) << 21 | uint64_t(z) << 42) + 1;
-}
-
-int64_t CellOf(double scaled)
-{
-    double cell = std::floor(scaled);
-    if (!(cell >= 0.0))
-        return 0;
-    return cell > double(kMaxCell) ? kMaxCell : int64_t(cell);
-}
 
 }  // namespace
 
@@ -94,63 +116,67 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
     }
 
     // Cells about as wide as the mean spacing of points on a surface filling
-    // the bounding box, never narrower than two epsilons, so a query mostly
-    // touches one cell holding one or two representatives.
+    // the bounding box, but at least 16 epsilons, so most queries touch one
+    // cell. Representatives lie more than epsilon apart, which bounds how
+    // many one cell can hold.
     const double eps = std::max(double(epsilon), 0.0);
-    double cellSize = 2.0 * eps;
+    double cellSize = 16.0 * eps;
+    SGrid grid = {{0, 0, 0}, 1.0};
     if (numFinite > 0) {
         double e[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
         double area = 2.0 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]);
         cellSize = std::max(cellSize, std::sqrt(area / numFinite));
         cellSize = std::max(cellSize, std::max({e[0], e[1], e[2]}) / double(kMaxCell));
+        grid = {{lo[0], lo[1], lo[2]}, 1.0};
     }
-    if (!(cellSize > 0.0) || !std::isfinite(cellSize))
-        cellSize = 1.0;
-    const double scale = 1.0 / cellSize;
+    if (cellSize > 0.0 && std::isfinite(cellSize))
+        grid.m_Scale = 1.0 / cellSize;
     const double reach = eps * 1.001;   // covers rounding in the cell arithmetic
     const double eps2 = eps * eps;
 
-    CCellTable table(numFinite);
-    std::vector<uint32_t> next(numVertices);
+    CCellTable table(numFinite, positions.data(), grid);
+    std::vector<uint32_t> next(numVertices);   // older representative in the same cell
     for (uint32_t i = 0; i < numVertices; ++i) {
         const float* p = &positions[size_t(i) * 3];
         pReps[i] = i;
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
-        int64_t cLo[3], cHi[3], own[3];
+        const SCellCoord own = grid.CellOfPoint(p);
+        SCellCoord lo3, hi3;
+        int64_t* los[3] = {&lo3.x, &lo3.y, &lo3.z};
+        int64_t* his[3] = {&hi3.x, &hi3.y, &hi3.z};
         for (int a = 0; a < 3; ++a) {
-            double d = double(p[a]) - lo[a];
-            own[a] = CellOf(d * scale);
-            cLo[a] = CellOf((d - reach) * scale);
-            cHi[a] = CellOf((d + reach) * scale);
+            const double d = double(p[a]) - grid.m_Lo[a];
+            *los[a] = CellOf((d - reach) * grid.m_Scale);
+            *his[a] = CellOf((d + reach) * grid.m_Scale);
         }
         uint32_t best = i;
-        for (int64_t z = cLo[2]; z <= cHi[2]; ++z)
-            for (int64_t y = cLo[1]; y <= cHi[1]; ++y)
-                for (int64_t x = cLo[0]; x <= cHi[0]; ++x) {
-                    const SCell* cell = table.Find(CellKey(x, y, z));
-                    if (!cell)
+        uint64_t* pOwn = nullptr;
+        for (int64_t z = lo3.z; z <= hi3.z; ++z)
+            for (int64_t y = lo3.y; y <= hi3.y; ++y)
+                for (int64_t x = lo3.x; x <= hi3.x; ++x) {
+                    uint64_t& entry = table.Find({x, y, z});
+                    if (x == own.x && y == own.y && z == own.z)
+                        pOwn = &entry;
+                    if (entry == 0)
                         continue;
-                    for (uint32_t r = cell->m_Head; r < best; r = next[r]) {
+                    // Newest first: the last hit is the cell's lowest.
+                    for (uint32_t r = CCellTable::Head(entry); r != kEnd; r = next[r]) {
                         const float* q = &positions[size_t(r) * 3];
-                        double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
-                        if (dx * dx + dy * dy + dz * dz <= eps2) {
-                            best = r;   // ascending chain: the first hit is the cell's lowest
-                            break;
-                        }
-                        if (r == cell->m_Tail)
-                            break;
+                        const double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
+                        if (r < best && dx * dx + dy * dy + dz * dz <= eps2)
+                            best = r;
                     }
                 }
         if (best != i) {
             pReps[i] = best;
             continue;
         }
-        SCell& cell = table.Insert(CellKey(own[0], own[1], own[2]), i);
-        if (cell.m_Tail != i) {
-            next[cell.m_Tail] = i;
-            cell.m_Tail = i;
-        }
+        // The own cell lies within the reach, so the walk found its slot;
+        // no insertion happened since, so the slot is still valid.
+        uint64_t& slot = pOwn ? *pOwn : table.Find(own);
+        next[i] = slot == 0 ? kEnd : CCellTable::Head(slot);
+        slot = CCellTable::Entry(own, i);
     }
 }
 

@@ -1,0 +1,114 @@
+// bench-adjacency: building geometry-shader adjacency for a triangle list of
+// about one million triangles, ours (welding within 0.001) against
+// meshoptimizer's meshopt_generateAdjacencyIndexBuffer (bit-identical
+// positions) on the same mesh, and ours at one tenth of the size.
+// Counters: ratio = our time / meshoptimizer's time in the same run;
+// growth (on the large mesh) = our time / our time at one tenth the size.
+// Times are the thread's CPU time, so other processes on a shared machine
+// disturb the figures less than wall time would.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include <meshoptimizer.h>
+
+#include "platform/sdkmesh/SdkMeshAdjacency.h"
+
+namespace {
+
+struct SVertex {
+    float m_Position[3];
+    float m_Normal[3];
+    float m_TexCoord[2];
+};
+
+struct SMesh {
+    std::vector<SVertex> m_Vertices;
+    std::vector<uint32_t> m_Indices;
+};
+
+// A torus of rings x sides quads whose seams repeat their first row and
+// column with other texture coordinates, as a textured model's would.
+SMesh MakeTorus(int rings, int sides)
+{
+    SMesh mesh;
+    const double pi = 3.14159265358979323846;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= sides; ++s) {
+            const double u = 2 * pi * (r % rings) / rings, v = 2 * pi * (s % sides) / sides;
+            const double x = (1.0 + 0.4 * std::cos(v)) * std::cos(u), z = (1.0 + 0.4 * std::cos(v)) * std::sin(u);
+            mesh.m_Vertices.push_back({{float(x), float(0.4 * std::sin(v)), float(z)},
+                                       {float(std::cos(v) * std::cos(u)), float(std::sin(v)), float(std::cos(v) * std::sin(u))},
+                                       {float(r) / rings, float(s) / sides}});
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            const uint32_t a = r * (sides + 1) + s, b = a + sides + 1;
+            mesh.m_Indices.insert(mesh.m_Indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+    return mesh;
+}
+
+const SMesh& Mesh(int rings, int sides)
+{
+    static std::map<int, SMesh> meshes;
+    auto found = meshes.find(rings);
+    if (found == meshes.end())
+        found = meshes.emplace(rings, MakeTorus(rings, sides)).first;
+    return found->second;
+}
+
+std::map<size_t, double> g_OursSeconds;   // mean time per triangle count
+
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+void BM_Adjacency(benchmark::State& state)
+{
+    const SMesh& mesh = Mesh(int(state.range(0)), int(state.range(1)));
+    const uint32_t numTriangles = uint32_t(mesh.m_Indices.size() / 3);
+    std::vector<uint32_t> ours(mesh.m_Indices.size() * 2), theirs(mesh.m_Indices.size() * 2);
+    double oursTotal = 0, theirsTotal = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        GenerateAdjacencyIndices(reinterpret_cast<const uint8_t*>(mesh.m_Vertices.data()), sizeof(SVertex),
+                                 uint32_t(mesh.m_Vertices.size()), mesh.m_Indices.data(), numTriangles,
+                                 kSdkMeshAdjacencyEpsilon, ours.data());
+        const double oursTime = ThreadSeconds() - start;
+        benchmark::DoNotOptimize(ours.data());
+
+        start = ThreadSeconds();
+        meshopt_generateAdjacencyIndexBuffer(theirs.data(), mesh.m_Indices.data(), mesh.m_Indices.size(),
+                                             mesh.m_Vertices[0].m_Position, mesh.m_Vertices.size(), sizeof(SVertex));
+        const double theirsTime = ThreadSeconds() - start;
+        benchmark::DoNotOptimize(theirs.data());
+
+        state.SetIterationTime(oursTime);
+        oursTotal += oursTime;
+        theirsTotal += theirsTime;
+    }
+    const double mean = oursTotal / double(state.iterations());
+    g_OursSeconds[numTriangles] = mean;
+    state.counters["triangles"] = numTriangles;
+    state.counters["ratio"] = oursTotal / theirsTotal;
+    state.counters["meshopt_ms"] = 1e3 * theirsTotal / double(state.iterations());
+    // The smaller mesh runs first; compare with it when it has about a tenth
+    // of the triangles.
+    for (const auto& smaller : g_OursSeconds)
+        if (smaller.first * 9 < numTriangles && smaller.first * 11 > numTriangles)
+            state.counters["growth"] = mean / smaller.second;
+}
+
+}  // namespace
+
+// 316 x 158 x 2 = 99,856 triangles, then 1000 x 500 x 2 = 1,000,000.
+BENCHMARK(BM_Adjacency)->Args({316, 158})->Args({1000, 500})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
