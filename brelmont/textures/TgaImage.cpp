@@ -1,5 +1,6 @@
 // CTgaImage: the whole file is read into memory, the header checked, then the
-// pixels copied or run-length decoded and put into red, green, blue order.
+// pixels copied or run-length decoded. True-colour pixels are put into red,
+// green, blue order as they are copied, in the same pass.
 // Every read is bounded by the file data and every write by m_ImageSize, so a
 // damaged or hostile file ends in kTgaBadData, never outside a buffer.
 #include "brelmont/textures/TgaImage.h"
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brelmont/textures/TgaPixels.h"
+
 namespace {
 
 const size_t kHeaderSize  = 18;
@@ -17,84 +20,6 @@ const size_t kPaletteSize = 256 * 3;
 
 int16_t ReadInt16(const unsigned char* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-uint64_t Load64(const unsigned char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void Store64(unsigned char* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
-
-// Bytes of a 64-bit word (little-endian) whose position in a 24-byte group
-// of 3-byte pixels is byte `channel` of its pixel.
-constexpr uint64_t ChannelMask(int word, int channel) {
-    uint64_t mask = 0;
-    for (int j = 0; j < 8; ++j)
-        if ((8 * word + j) % 3 == channel) mask |= uint64_t{0xFF} << (8 * j);
-    return mask;
-}
-
-void SwapBytes02(unsigned char* p, size_t count, size_t stride) {
-    for (size_t i = 0; i < count; ++i, p += stride) {
-        const unsigned char t = p[0];
-        p[0] = p[2];
-        p[2] = t;
-    }
-}
-
-// Eight 3-byte pixels per step as three words; each output byte comes from
-// its own pixel, so the group can be rewritten in place.
-void SwapRedBlue24(unsigned char* p, size_t count) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; count >= 8; count -= 8, p += 24) {
-        const uint64_t a = Load64(p), b = Load64(p + 8), c = Load64(p + 16);
-        Store64(p, (((a >> 16) | (b << 48)) & ChannelMask(0, 0)) | (a & ChannelMask(0, 1)) |
-                       ((a << 16) & ChannelMask(0, 2)));
-        Store64(p + 8, (((b >> 16) | (c << 48)) & ChannelMask(1, 0)) | (b & ChannelMask(1, 1)) |
-                           (((b << 16) | (a >> 48)) & ChannelMask(1, 2)));
-        Store64(p + 16, ((c >> 16) & ChannelMask(2, 0)) | (c & ChannelMask(2, 1)) |
-                            (((c << 16) | (b >> 48)) & ChannelMask(2, 2)));
-    }
-#endif
-    SwapBytes02(p, count, 3);
-}
-
-void SwapRedBlue32(unsigned char* p, size_t count) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; count >= 2; count -= 2, p += 8) {
-        const uint64_t x = Load64(p);
-        Store64(p, (x & 0xFF00FF00FF00FF00u) | ((x >> 16) & 0x000000FF000000FFu) |
-                       ((x << 16) & 0x00FF000000FF0000u));
-    }
-#endif
-    SwapBytes02(p, count, 4);
-}
-
-// Writes `count` copies of the pixel at src (pixelSize bytes) to dst.
-void FillPixels(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize) {
-    switch (pixelSize) {
-    case 1:
-        std::memset(dst, src[0], count);
-        break;
-    case 3:
-        for (size_t i = 0; i < count; ++i, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-        break;
-    case 4: {
-        uint32_t v;
-        std::memcpy(&v, src, 4);
-        for (size_t i = 0; i < count; ++i, dst += 4) std::memcpy(dst, &v, 4);
-        break;
-    }
-    default:
-        for (size_t i = 0; i < count; ++i, dst += pixelSize) std::memcpy(dst, src, pixelSize);
-        break;
-    }
 }
 
 }  // namespace
@@ -156,24 +81,22 @@ int CTgaImage::Load(const char* fileName) {
     case 1:
         if (m_ImageSize + idLength + kHeaderSize + kPaletteSize > m_FileSize) return kTgaBadData;
         if (colorMapType != 1) return kTgaBadData;
-        result = ReadRawPixels();
+        result = ReadRawPixels(false);
         if (result == kTgaLoaded) result = ReadPalette();
         break;
     case 2:
         if (m_ImageSize + idLength + kHeaderSize > m_FileSize) return kTgaBadData;
         if (colorMapType != 0) return kTgaBadData;
-        result = ReadRawPixels();
-        if (result == kTgaLoaded) result = SwapRedBlue();
+        result = ReadRawPixels(true);
         break;
     case 9:
         if (colorMapType != 1) return kTgaBadData;
-        result = DecodeRlePixels();
+        result = DecodeRlePixels(false);
         if (result == kTgaLoaded) result = ReadPalette();
         break;
     case 10:
         if (colorMapType != 0) return kTgaBadData;
-        result = DecodeRlePixels();
-        if (result == kTgaLoaded) result = SwapRedBlue();
+        result = DecodeRlePixels(true);
         break;
     default:
         return kTgaUnsupported;
@@ -220,17 +143,19 @@ static size_t PixelDataStart(const unsigned char* header) {
     return kHeaderSize + header[0] + (header[1] == 1 ? kPaletteSize : 0);
 }
 
-int CTgaImage::ReadRawPixels() {
+int CTgaImage::ReadRawPixels(bool swapRedBlue) {
     const size_t start = PixelDataStart(m_pFileData);
     if (start > m_FileSize || m_ImageSize > m_FileSize - start) return kTgaBadData;
     std::free(m_pPixels);
     m_pPixels = static_cast<unsigned char*>(std::malloc(m_ImageSize ? m_ImageSize : 1));
     if (!m_pPixels) return kTgaNoMemory;
-    std::memcpy(m_pPixels, m_pFileData + start, m_ImageSize);
+    const size_t pixelSize = static_cast<size_t>(m_BitsPerPixel / 8);
+    if (pixelSize > 0)
+        tga_pixels::CopyPixels(m_pPixels, m_pFileData + start, m_ImageSize / pixelSize, pixelSize, swapRedBlue);
     return kTgaLoaded;
 }
 
-int CTgaImage::DecodeRlePixels() {
+int CTgaImage::DecodeRlePixels(bool swapRedBlue) {
     const size_t pixelSize = static_cast<size_t>(m_BitsPerPixel / 8);
     const size_t start     = PixelDataStart(m_pFileData);
     if (start > m_FileSize) return kTgaBadData;
@@ -248,27 +173,17 @@ int CTgaImage::DecodeRlePixels() {
     m_pPixels = static_cast<unsigned char*>(std::malloc(m_ImageSize ? m_ImageSize : 1));
     if (!m_pPixels) return kTgaNoMemory;
 
-    unsigned char* out = m_pPixels;
-    size_t         left = m_ImageSize;
-    while (left > 0) {
-        if (in == end) return kTgaBadData;
-        const unsigned header = *in++;
-        const size_t   count  = (header & 0x7F) + 1;
-        const size_t   bytes  = count * pixelSize;
-        if (bytes > left) return kTgaBadData;
-        if (header & 0x80) {
-            if (static_cast<size_t>(end - in) < pixelSize) return kTgaBadData;
-            FillPixels(out, in, count, pixelSize);
-            in += pixelSize;
-        } else {
-            if (static_cast<size_t>(end - in) < bytes) return kTgaBadData;
-            std::memcpy(out, in, bytes);
-            in += bytes;
-        }
-        out += bytes;
-        left -= bytes;
+    // The common pixel sizes get a loop of their own, their size a constant.
+    bool decoded;
+    switch (pixelSize) {
+    case 1: decoded = tga_pixels::DecodePackets<1>(in, end, m_pPixels, m_ImageSize, 1, swapRedBlue); break;
+    case 3: decoded = tga_pixels::DecodePackets<3>(in, end, m_pPixels, m_ImageSize, 3, swapRedBlue); break;
+    case 4: decoded = tga_pixels::DecodePackets<4>(in, end, m_pPixels, m_ImageSize, 4, swapRedBlue); break;
+    default:
+        decoded = tga_pixels::DecodePackets<0>(in, end, m_pPixels, m_ImageSize, pixelSize, swapRedBlue);
+        break;
     }
-    return kTgaLoaded;
+    return decoded ? kTgaLoaded : kTgaBadData;
 }
 
 int CTgaImage::ReadPalette() {
@@ -277,21 +192,7 @@ int CTgaImage::ReadPalette() {
     std::free(m_pPalette);
     m_pPalette = static_cast<unsigned char*>(std::malloc(kPaletteSize));
     if (!m_pPalette) return kTgaNoMemory;
-    std::memcpy(m_pPalette, m_pFileData + start, kPaletteSize);
-    SwapBytes02(m_pPalette, 256, 3);
+    tga_pixels::CopyPixels(m_pPalette, m_pFileData + start, 256, 3, true);
     return kTgaLoaded;
 }
 
-// Pixels of fewer than three bytes have no red and blue bytes to swap; they
-// are left as read (the texture upload refuses those depths).
-int CTgaImage::SwapRedBlue() {
-    const size_t pixelSize = static_cast<size_t>(m_BitsPerPixel / 8);
-    const size_t count     = size_t(m_Width) * size_t(m_Height);
-    if (pixelSize == 3)
-        SwapRedBlue24(m_pPixels, count);
-    else if (pixelSize == 4)
-        SwapRedBlue32(m_pPixels, count);
-    else if (pixelSize > 4)
-        SwapBytes02(m_pPixels, count, pixelSize);
-    return kTgaLoaded;
-}

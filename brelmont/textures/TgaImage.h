@@ -41,10 +41,11 @@ public:
 
 private:
     int ReadHeader();
-    int ReadRawPixels();
-    int DecodeRlePixels();
+    // Both put 3- and 4-byte pixels into red, green, blue order as they copy
+    // when swapRedBlue is set (true colour); smaller pixels stay as read.
+    int ReadRawPixels(bool swapRedBlue);
+    int DecodeRlePixels(bool swapRedBlue);
     int ReadPalette();
-    int SwapRedBlue();
     void FreeFileData();
 
     int16_t        m_Width        = 0;

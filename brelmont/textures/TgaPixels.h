@@ -1,0 +1,222 @@
+// Pixel work of the TGA reader: copies that may swap the first and third
+// byte of every pixel (blue, green, red to red, green, blue), runs of one
+// pixel, and the run-length packet loop. Included by TgaImage.cpp only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tga_pixels {
+
+// Generic pixel of any size; dst may equal src.
+inline void SwapPixel(unsigned char* dst, const unsigned char* src, size_t pixelSize) {
+    const unsigned char first = src[0], third = src[2];
+    if (dst != src) std::memcpy(dst, src, pixelSize);
+    dst[0] = third;
+    dst[2] = first;
+}
+
+#if defined(__SSE2__)
+// Bytes of a 16-byte lane at `offset` in a run of 3-byte pixels that hold
+// byte `channel` of their pixel. Constant arguments fold to a constant.
+inline __m128i ChannelMask(int offset, int channel) {
+    auto m = [&](int j) { return static_cast<char>((offset + j) % 3 == channel ? -1 : 0); };
+    return _mm_setr_epi8(m(0), m(1), m(2), m(3), m(4), m(5), m(6), m(7), m(8), m(9), m(10), m(11), m(12),
+                         m(13), m(14), m(15));
+}
+
+// One lane of 3-byte pixels: byte j takes byte j + 2 where it is the first
+// of its pixel, keeps itself where it is the second, takes byte j - 2 where
+// it is the third. `prev` and `next` are the neighbouring lanes.
+inline __m128i SwapLane24(__m128i prev, __m128i lane, __m128i next, __m128i first, __m128i second,
+                          __m128i third) {
+    const __m128i up   = _mm_or_si128(_mm_srli_si128(lane, 2), _mm_slli_si128(next, 14));
+    const __m128i down = _mm_or_si128(_mm_slli_si128(lane, 2), _mm_srli_si128(prev, 14));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(up, first), _mm_and_si128(lane, second)),
+                        _mm_and_si128(down, third));
+}
+#endif
+
+// 16 pixels (48 bytes, three lanes) per step. Every byte comes from its own
+// pixel, so a step reads nothing outside its 48 bytes and dst may equal src.
+inline void CopySwapped24(unsigned char* dst, const unsigned char* src, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16, src += 48, dst += 48) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src);
+        __m128i*       out = reinterpret_cast<__m128i*>(dst);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+        _mm_storeu_si128(out, SwapLane24(zero, a, b, ChannelMask(0, 0), ChannelMask(0, 1), ChannelMask(0, 2)));
+        _mm_storeu_si128(out + 1,
+                         SwapLane24(a, b, c, ChannelMask(16, 0), ChannelMask(16, 1), ChannelMask(16, 2)));
+        _mm_storeu_si128(out + 2,
+                         SwapLane24(b, c, zero, ChannelMask(32, 0), ChannelMask(32, 1), ChannelMask(32, 2)));
+    }
+#endif
+    for (; i < count; ++i, src += 3, dst += 3) {
+        const unsigned char blue = src[0], green = src[1], red = src[2];
+        dst[0] = red;
+        dst[1] = green;
+        dst[2] = blue;
+    }
+}
+
+inline uint32_t Swap32(uint32_t x) {
+    return (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16);
+}
+
+inline void CopySwapped32(unsigned char* dst, const unsigned char* src, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0x000000FF), high = _mm_set1_epi32(0x00FF0000);
+    for (; i + 4 <= count; i += 4, src += 16, dst += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i y = _mm_or_si128(_mm_and_si128(x, keep),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(x, 16), low),
+                                                    _mm_and_si128(_mm_slli_epi32(x, 16), high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), y);
+    }
+#endif
+    for (; i < count; ++i, src += 4, dst += 4) {
+        const unsigned char blue = src[0], red = src[2];
+        dst[0] = red;
+        dst[1] = src[1];
+        dst[2] = blue;
+        dst[3] = src[3];
+    }
+}
+
+// Copies `count` pixels; with `swap`, pixels of three bytes or more get their
+// first and third byte exchanged (smaller pixels have no red and blue bytes
+// to exchange and are copied as they are). dst may equal src.
+inline void CopyPixels(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize,
+                       bool swap) {
+    if (!swap || pixelSize < 3) {
+        if (dst != src) std::memcpy(dst, src, count * pixelSize);
+    } else if (pixelSize == 3) {
+        CopySwapped24(dst, src, count);
+    } else if (pixelSize == 4) {
+        CopySwapped32(dst, src, count);
+    } else {
+        for (size_t i = 0; i < count; ++i) SwapPixel(dst + i * pixelSize, src + i * pixelSize, pixelSize);
+    }
+}
+
+// Writes `count` copies of the pixel at src (swapped as CopyPixels does) to
+// dst. The 3- and 4-byte values are built in registers and stored in words.
+inline void FillRun(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize, bool swap) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (pixelSize == 3) {
+        const uint32_t v = swap ? src[2] | (src[1] << 8) | (src[0] << 16) : src[0] | (src[1] << 8) | (src[2] << 16);
+        const uint64_t w = v;
+        // Eight pixels as three words: byte k holds pixel byte k % 3.
+        const uint64_t a = w | (w << 24) | (w << 48);
+        const uint64_t b = (w >> 16) | (w << 8) | (w << 32) | (w << 56);
+        const uint64_t c = (w >> 8) | (w << 16) | (w << 40);
+        for (; count >= 8; count -= 8, dst += 24) {
+            std::memcpy(dst, &a, 8);
+            std::memcpy(dst + 8, &b, 8);
+            std::memcpy(dst + 16, &c, 8);
+        }
+        for (; count > 0; --count, dst += 3) std::memcpy(dst, &v, 3);
+        return;
+    }
+    if (pixelSize == 4) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        if (swap) v = Swap32(v);
+        const uint64_t two = v | (uint64_t(v) << 32);
+        for (; count >= 2; count -= 2, dst += 8) std::memcpy(dst, &two, 8);
+        if (count) std::memcpy(dst, &v, 4);
+        return;
+    }
+#endif
+    if (pixelSize == 1) {
+        std::memset(dst, src[0], count);
+        return;
+    }
+    unsigned char pixel[32];  // 255 bits at most
+    std::memcpy(pixel, src, pixelSize);
+    if (swap && pixelSize >= 3) SwapPixel(pixel, pixel, pixelSize);
+    for (size_t i = 0; i < count; ++i, dst += pixelSize) std::memcpy(dst, pixel, pixelSize);
+}
+
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Short packets of 3- and 4-byte pixels as single 16-byte loads and stores,
+// when both buffers have 16 bytes left: the bytes stored past the packet are
+// overwritten by the packets that follow. False when not taken.
+template <size_t kPixelSize>
+inline bool ShortPacket(unsigned char* out, size_t room, const unsigned char* in, size_t left, size_t count,
+                        bool run, bool swap) {
+    if (kPixelSize != 3 && kPixelSize != 4) return false;
+    if (count * kPixelSize > 15 || room < 16) return false;
+    __m128i lane;
+    if (run) {
+        uint32_t v;
+        if (kPixelSize == 3) {
+            v = swap ? in[2] | (in[1] << 8) | (in[0] << 16) : in[0] | (in[1] << 8) | (in[2] << 16);
+            const uint64_t w = v;
+            lane = _mm_set_epi64x(static_cast<long long>((w >> 16) | (w << 8) | (w << 32) | (w << 56)),
+                                  static_cast<long long>(w | (w << 24) | (w << 48)));
+        } else {
+            std::memcpy(&v, in, 4);
+            lane = _mm_set1_epi32(static_cast<int>(swap ? Swap32(v) : v));
+        }
+    } else {
+        if (left < 16) return false;
+        lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (swap && kPixelSize == 3) {
+            const __m128i zero = _mm_setzero_si128();
+            lane = SwapLane24(zero, lane, zero, ChannelMask(0, 0), ChannelMask(0, 1), ChannelMask(0, 2));
+        } else if (swap) {
+            lane = _mm_or_si128(_mm_and_si128(lane, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))),
+                                _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lane, 16), _mm_set1_epi32(0xFF)),
+                                             _mm_and_si128(_mm_slli_epi32(lane, 16), _mm_set1_epi32(0xFF0000))));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lane);
+    return true;
+}
+#else
+template <size_t kPixelSize>
+inline bool ShortPacket(unsigned char*, size_t, const unsigned char*, size_t, size_t, bool, bool) {
+    return false;
+}
+#endif
+
+// Decodes run-length packets from [in, end) until `size` bytes are written
+// to out. False when the data ends first or a packet would write past
+// `size`. kPixelSize fixes the pixel size at compile time (0: pixelSize).
+template <size_t kPixelSize>
+bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned char* out, size_t size,
+                   size_t pixelSize, bool swap) {
+    const size_t ps = kPixelSize ? kPixelSize : pixelSize;
+    while (size > 0) {
+        if (in == end) return false;
+        const unsigned header = *in++;
+        const size_t   count  = (header & 0x7F) + 1;
+        const size_t   bytes  = count * ps;
+        const bool     run    = (header & 0x80) != 0;
+        const size_t   left   = static_cast<size_t>(end - in);
+        if (bytes > size || left < (run ? ps : bytes)) return false;
+        if (!ShortPacket<kPixelSize>(out, size, in, left, count, run, swap)) {
+            if (run)
+                FillRun(out, in, count, ps, swap);
+            else
+                CopyPixels(out, in, count, ps, swap);
+        }
+        in += run ? ps : bytes;
+        out += bytes;
+        size -= bytes;
+    }
+    return true;
+}
+
+}  // namespace tga_pixels
