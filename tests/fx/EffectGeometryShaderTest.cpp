@@ -78,12 +78,13 @@ TEST(EffectGeometryShader, TriangleAdjacencyReachesTheAdjacentVertices) {
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
     ID3D10Effect* effect = nullptr;
-    ASSERT_EQ(CreateEffectFromText(kAdjacencyEffect, &effect), S_OK);
-    CPassDrawer drawer(effect->GetTechniqueByName("Adjacent")->GetPassByIndex(0), {{"POSITION", 3}, {"COLOR", 4}},
-                       kVertices);
-    window.Clear(0, 0, 0, 0);
+    ASSERT_EQ(window.CreateEffect(kAdjacencyEffect, &effect), S_OK);
+    ID3D10EffectPass* pass = effect->GetTechniqueByName("Adjacent")->GetPassByIndex(0);
     // One triangle with adjacency: corners 0, 1, 2 with 3, 4, 5 between them.
-    drawer.Draw(GL_TRIANGLES_ADJACENCY, {0, 3, 1, 4, 2, 5});
+    CDeviceMesh mesh(&window, pass, PositionColourLayout(), 28, kVertices, {0, 3, 1, 4, 2, 5});
+    ASSERT_TRUE(mesh.Ok());
+    window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ);
     EXPECT_EQ(glGetError(), 0u);
     window.SavePng("fx-adjacency.png");
     EXPECT_EQ(window.Pixel(16, 24), (std::vector<int>{255, 0, 0, 255}));
@@ -96,11 +97,12 @@ TEST(EffectGeometryShader, LineStreamDrawsLines) {
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
     ID3D10Effect* effect = nullptr;
-    ASSERT_EQ(CreateEffectFromText(kAdjacencyEffect, &effect), S_OK);
-    CPassDrawer drawer(effect->GetTechniqueByName("Lines")->GetPassByIndex(0), {{"POSITION", 3}, {"COLOR", 4}},
-                       kVertices);
+    ASSERT_EQ(window.CreateEffect(kAdjacencyEffect, &effect), S_OK);
+    ID3D10EffectPass* pass = effect->GetTechniqueByName("Lines")->GetPassByIndex(0);
+    CDeviceMesh mesh(&window, pass, PositionColourLayout(), 28, kVertices, {3, 4, 5});
+    ASSERT_TRUE(mesh.Ok());
     window.Clear(0, 0, 0, 0);
-    drawer.Draw(GL_TRIANGLES, {3, 4, 5});
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_EQ(glGetError(), 0u);
     EXPECT_EQ(window.Pixel(5, 32), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(window.Pixel(60, 32), (std::vector<int>{0, 255, 0, 255}));

@@ -17,6 +17,7 @@ struct VSIn { float3 Pos : POSITION; };
 float4 VS(VSIn i) : SV_Position { return mul(float4(i.Pos, 1), Transform); }
 float4 VSRow(VSIn i) : SV_Position { return mul(float4(i.Pos, 1), RowTransform); }
 float4 PS() : SV_Target { return Colour * Brightness; }
+float4 PSScaled(uniform float scale) : SV_Target { return Colour * scale; }
 
 RasterizerState NoCull { CullMode = NONE; };
 technique10 Draw {
@@ -24,6 +25,13 @@ technique10 Draw {
         SetVertexShader(CompileShader(vs_4_0, VS()));
         SetGeometryShader(NULL);
         SetPixelShader(CompileShader(ps_4_0, PS()));
+        SetRasterizerState(NoCull);
+    }
+}
+technique10 DrawHalf {
+    pass P0 {
+        SetVertexShader(CompileShader(vs_4_0, VS()));
+        SetPixelShader(CompileShader(ps_4_0, PSScaled(0.5)));
         SetRasterizerState(NoCull);
     }
 }
@@ -47,20 +55,29 @@ TEST(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
     ID3D10Effect* effect = nullptr;
-    ASSERT_EQ(CreateEffectFromText(kTransformEffect, &effect), S_OK);
+    ASSERT_EQ(window.CreateEffect(kTransformEffect, &effect), S_OK);
     for (const char* technique : {"Draw", "DrawRowMajor"}) {
         SCOPED_TRACE(technique);
         const char* variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
         ASSERT_EQ(effect->GetVariableByName(variable)->AsMatrix()->SetMatrix(kTranslate), S_OK);
-        CPassDrawer drawer(effect->GetTechniqueByName(technique)->GetPassByIndex(0), {{"POSITION", 3}}, kTriangle);
+        ID3D10EffectPass* pass = effect->GetTechniqueByName(technique)->GetPassByIndex(0);
+        CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kTriangle);
+        ASSERT_TRUE(mesh.Ok());
         window.Clear(0, 0, 0, 0);
-        drawer.Draw(GL_TRIANGLES);
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         EXPECT_EQ(glGetError(), 0u);
         // NDC (0.5, -0.5) is pixel (48, 16) counted from the bottom.
         EXPECT_EQ(window.Pixel(48, 16), (std::vector<int>{0, 255, 0, 255}));
         EXPECT_EQ(window.Pixel(32, 32), (std::vector<int>{0, 0, 0, 0}));
     }
     window.SavePng("fx-transform.png");
+
+    // A uniform argument in CompileShader reaches the function.
+    ID3D10EffectPass* pass = effect->GetTechniqueByName("DrawHalf")->GetPassByIndex(0);
+    CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kTriangle);
+    window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_NEAR(window.Pixel(48, 16)[1], 128, 1);
     effect->Release();
 }
 

@@ -1,13 +1,14 @@
 #include "tests/fx/FxWindow.h"
 
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <unistd.h>
 
-#include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLDevice.h"
 
 CFxWindow::CFxWindow() {
     // GLFW stays initialised for the process: re-initialising it after a
@@ -22,74 +23,79 @@ CFxWindow::CFxWindow() {
     m_Window = glfwCreateWindow(kSize, kSize, "fx-test", nullptr, nullptr);
     if (!m_Window) return;
     glfwMakeContextCurrent(m_Window);
-    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    glGenFramebuffers(1, &m_Framebuffer);
-    glGenRenderbuffers(1, &m_Colour);
-    glGenRenderbuffers(1, &m_DepthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencil);
-    glViewport(0, 0, kSize, kSize);
+    if (FAILED(D3D10CreateDeviceOnCurrentContext(&m_pDevice))) return;
+    if (FAILED(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                    &m_pSwapChain, &m_pRTV, &m_pDSV))) {
+        SAFE_RELEASE(m_pDevice);
+        return;
+    }
+    D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
+    D3D10_VIEWPORT viewport = {0, 0, kSize, kSize, 0.0f, 1.0f};
+    m_pDevice->RSSetViewports(1, &viewport);
 }
 
 CFxWindow::~CFxWindow() {
-    if (!m_Window) return;
-    glDeleteFramebuffers(1, &m_Framebuffer);
-    glDeleteRenderbuffers(1, &m_Colour);
-    glDeleteRenderbuffers(1, &m_DepthStencil);
-    glfwDestroyWindow(m_Window);
+    if (m_pDevice) m_pDevice->ClearState();
+    SAFE_RELEASE(m_pRTV);
+    SAFE_RELEASE(m_pDSV);
+    SAFE_RELEASE(m_pSwapChain);
+    SAFE_RELEASE(m_pDevice);
+    if (m_Window) glfwDestroyWindow(m_Window);
 }
 
 void CFxWindow::Clear(float r, float g, float b, float a) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xff);
-    glClearColor(r, g, b, a);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float colour[4] = {r, g, b, a};
+    m_pDevice->ClearRenderTargetView(m_pRTV, colour);
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
 }
 
 std::vector<int> CFxWindow::Pixel(int x, int y) {
     unsigned char p[4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
 }
 
 int CFxWindow::Stencil(int x, int y) {
     unsigned char s = 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
     glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
     return s;
 }
 
 float CFxWindow::Depth(int x, int y) {
     float d = 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
     return d;
 }
 
 void CFxWindow::SavePng(const std::string& path) {
-    std::vector<unsigned char> rgba(kSize * kSize * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint8_t> rgba;
+    UINT w = 0, h = 0;
+    if (!D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h)) return;
     std::string ppm = path + ".ppm";
     std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << kSize << " " << kSize << "\n255\n";
-    for (int y = kSize - 1; y >= 0; --y) {
-        for (int x = 0; x < kSize; ++x) out.write(reinterpret_cast<const char*>(&rgba[(y * kSize + x) * 4]), 3);
-    }
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) out.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
     out.close();
     std::string command = "convert " + ppm + " " + path + " 2>/dev/null";
     if (std::system(command.c_str()) == 0) std::remove(ppm.c_str());
+}
+
+HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags, std::string* errors,
+                                const char* profile) {
+    static int s_Count = 0;
+    std::string path = WriteEffectFile("effect" + std::to_string(++s_Count) + ".fx", text);
+    std::wstring wide(path.begin(), path.end());
+    ID3D10Blob* blob = nullptr;
+    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, profile, flags, 0, m_pDevice, nullptr,
+                                             nullptr, effect, errors ? &blob : nullptr, nullptr);
+    if (blob) {
+        *errors = static_cast<const char*>(blob->GetBufferPointer());
+        blob->Release();
+    }
+    return hr;
 }
 
 std::string WriteEffectFile(const std::string& name, const std::string& text) {
@@ -103,77 +109,55 @@ std::string WriteEffectFile(const std::string& name, const std::string& text) {
     return path;
 }
 
-HRESULT CreateEffectFromText(const std::string& text, ID3D10Effect** effect, UINT flags, std::string* errors,
-                             const char* profile) {
-    static int s_Count = 0;
-    std::string path = WriteEffectFile("effect" + std::to_string(++s_Count) + ".fx", text);
-    std::wstring wide(path.begin(), path.end());
-    ID3D10Blob* blob = nullptr;
-    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, profile, flags, 0, nullptr, nullptr,
-                                             nullptr, effect, errors ? &blob : nullptr, nullptr);
-    if (blob) {
-        *errors = static_cast<const char*>(blob->GetBufferPointer());
-        blob->Release();
-    }
-    return hr;
-}
-
-CPassDrawer::CPassDrawer(ID3D10EffectPass* pass, const std::vector<CVertexStream>& layout,
-                         const std::vector<float>& vertices)
-    : m_Pass(pass) {
+CDeviceMesh::CDeviceMesh(CFxWindow* window, ID3D10EffectPass* pass,
+                         const std::vector<D3D10_INPUT_ELEMENT_DESC>& elements, UINT stride,
+                         const std::vector<float>& vertices, const std::vector<unsigned>& indices)
+    : m_pDevice(window->Device()),
+      m_Stride(stride),
+      m_VertexCount(static_cast<UINT>(vertices.size() * sizeof(float) / stride)),
+      m_IndexCount(static_cast<UINT>(indices.size())) {
     D3D10_PASS_DESC desc = {};
-    pass->GetDesc(&desc);
-    std::vector<InputSignatureElement> signature;
-    DecodeInputSignature(desc.pIAInputSignature, desc.IAInputSignatureSize, &signature);
-    for (const InputSignatureElement& e : signature) {
-        m_Locations.emplace_back(e.semanticName + std::to_string(e.semanticIndex), e.location);
+    if (FAILED(pass->GetDesc(&desc))) return;
+    D3D10_BUFFER_DESC vb = {static_cast<UINT>(vertices.size() * sizeof(float)), D3D10_USAGE_DEFAULT,
+                            D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vdata = {vertices.data(), 0, 0};
+    m_pDevice->CreateBuffer(&vb, &vdata, &m_pVertices);
+    if (!indices.empty()) {
+        D3D10_BUFFER_DESC ib = {static_cast<UINT>(indices.size() * sizeof(unsigned)), D3D10_USAGE_DEFAULT,
+                                D3D10_BIND_INDEX_BUFFER, 0, 0};
+        D3D10_SUBRESOURCE_DATA idata = {indices.data(), 0, 0};
+        m_pDevice->CreateBuffer(&ib, &idata, &m_pIndices);
     }
-    int stride = 0;
-    for (const CVertexStream& s : layout) stride += s.m_Components;
-    m_Vertices = stride ? static_cast<int>(vertices.size()) / stride : 0;
-    glGenVertexArrays(1, &m_Vao);
-    glBindVertexArray(m_Vao);
-    glGenBuffers(1, &m_Vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    int offset = 0;
-    for (const CVertexStream& s : layout) {
-        int location = LocationOf(s.m_Semantic);
-        if (location >= 0) {
-            glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), s.m_Components, GL_FLOAT, GL_FALSE,
-                                  stride * static_cast<int>(sizeof(float)),
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset * sizeof(float))));
-        }
-        offset += s.m_Components;
+    m_pDevice->CreateInputLayout(elements.data(), static_cast<UINT>(elements.size()), desc.pIAInputSignature,
+                                 desc.IAInputSignatureSize, &m_pLayout);
+}
+
+CDeviceMesh::~CDeviceMesh() {
+    m_pDevice->IASetInputLayout(nullptr);
+    SAFE_RELEASE(m_pLayout);
+    SAFE_RELEASE(m_pVertices);
+    SAFE_RELEASE(m_pIndices);
+}
+
+void CDeviceMesh::Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology) {
+    UINT offset = 0;
+    m_pDevice->IASetInputLayout(m_pLayout);
+    m_pDevice->IASetVertexBuffers(0, 1, &m_pVertices, &m_Stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(topology);
+    pass->Apply(0);
+    if (m_pIndices) {
+        m_pDevice->IASetIndexBuffer(m_pIndices, DXGI_FORMAT_R32_UINT, 0);
+        m_pDevice->DrawIndexed(m_IndexCount, 0, 0);
+    } else {
+        m_pDevice->Draw(m_VertexCount, 0);
     }
 }
 
-CPassDrawer::~CPassDrawer() {
-    glDeleteBuffers(1, &m_Vbo);
-    if (m_Ibo) glDeleteBuffers(1, &m_Ibo);
-    glDeleteVertexArrays(1, &m_Vao);
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionLayout() {
+    return {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}};
 }
 
-int CPassDrawer::LocationOf(const std::string& semantic) const {
-    std::string key = semantic;
-    if (key.empty() || !std::isdigit(static_cast<unsigned char>(key.back()))) key += "0";
-    for (const auto& l : m_Locations) {
-        if (l.first == key) return l.second;
-    }
-    return -1;
-}
-
-void CPassDrawer::Draw(GLenum mode, const std::vector<unsigned>& indices) {
-    m_Pass->Apply(0);
-    glBindVertexArray(m_Vao);
-    if (indices.empty()) {
-        glDrawArrays(mode, 0, m_Vertices);
-        return;
-    }
-    if (!m_Ibo) glGenBuffers(1, &m_Ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
-                 GL_STATIC_DRAW);
-    glDrawElements(mode, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionColourLayout() {
+    return {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0}};
 }

@@ -1,6 +1,6 @@
-// A hidden OpenGL 3.3 core window with Direct3D's clip space and an
-// off-screen target (RGBA8 colour, 24-bit depth, 8-bit stencil) for the
-// effect tests, plus helpers to write effect files and draw with a pass.
+// A hidden OpenGL 3.3 core window with the device on it and a 64 x 64 back
+// buffer (RGBA8 colour, 24-bit depth, 8-bit stencil), plus helpers to write
+// effect files and to draw vertex data with a pass through the device.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/d3d10/D3D10.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 
 struct GLFWwindow;
@@ -18,7 +19,8 @@ public:
 
     CFxWindow();
     ~CFxWindow();
-    bool Ok() const { return m_Window != nullptr; }
+    bool Ok() const { return m_pDevice != nullptr; }
+    ID3D10Device* Device() const { return m_pDevice; }
 
     // Clears colour to (r, g, b, a), depth to 1 and stencil to 0.
     void Clear(float r, float g, float b, float a);
@@ -28,37 +30,41 @@ public:
     float Depth(int x, int y);
     void SavePng(const std::string& path);
 
+    // Creates an effect from text on this device (profile fx_4_0 unless
+    // given); errors, when asked for, get the error blob's text.
+    HRESULT CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags = D3D10_SHADER_ENABLE_STRICTNESS,
+                         std::string* errors = nullptr, const char* profile = "fx_4_0");
+
 private:
     GLFWwindow* m_Window = nullptr;
-    GLuint m_Framebuffer = 0, m_Colour = 0, m_DepthStencil = 0;
+    ID3D10Device* m_pDevice = nullptr;
+    IDXGISwapChain* m_pSwapChain = nullptr;
+    ID3D10RenderTargetView* m_pRTV = nullptr;
+    ID3D10DepthStencilView* m_pDSV = nullptr;
 };
 
 // Writes text to a file in a scratch folder and returns its path.
 std::string WriteEffectFile(const std::string& name, const std::string& text);
 
-// Creates an effect from text (profile fx_4_0 unless given); errors, when
-// asked for, get the error blob's text.
-HRESULT CreateEffectFromText(const std::string& text, ID3D10Effect** effect, UINT flags = D3D10_SHADER_ENABLE_STRICTNESS,
-                             std::string* errors = nullptr, const char* profile = "fx_4_0");
-
-// Vertex data for a pass: floats per vertex with their semantics, bound at
-// the locations the pass's input signature gives.
-struct CVertexStream {
-    std::string m_Semantic;
-    int m_Components;
-};
-
-class CPassDrawer {
+// Float vertices in one buffer with an input layout made from a pass's
+// input signature, drawn through the device.
+class CDeviceMesh {
 public:
-    CPassDrawer(ID3D10EffectPass* pass, const std::vector<CVertexStream>& layout, const std::vector<float>& vertices);
-    ~CPassDrawer();
-    // Applies the pass and draws (indexed when indices are given).
-    void Draw(GLenum mode, const std::vector<unsigned>& indices = {});
-    int LocationOf(const std::string& semantic) const;
+    CDeviceMesh(CFxWindow* window, ID3D10EffectPass* pass, const std::vector<D3D10_INPUT_ELEMENT_DESC>& elements,
+                UINT stride, const std::vector<float>& vertices, const std::vector<unsigned>& indices = {});
+    ~CDeviceMesh();
+    bool Ok() const { return m_pLayout != nullptr; }
+    // Applies the pass and draws every vertex, or every index when given.
+    void Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology);
 
 private:
-    ID3D10EffectPass* m_Pass;
-    GLuint m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
-    int m_Vertices = 0;
-    std::vector<std::pair<std::string, int>> m_Locations;
+    ID3D10Device* m_pDevice;
+    ID3D10InputLayout* m_pLayout = nullptr;
+    ID3D10Buffer* m_pVertices = nullptr;
+    ID3D10Buffer* m_pIndices = nullptr;
+    UINT m_Stride, m_VertexCount, m_IndexCount;
 };
+
+// Position-only (POSITION, float3) and position + colour (COLOR, float4).
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionLayout();
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionColourLayout();
