@@ -38,11 +38,8 @@ bool EqualsNoCase(const std::wstring& a, const WCHAR* b) {
 
 int ToInt(const std::wstring& value) { return static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)); }
 
-enum class Kind { Flag, Number, OptionalSeconds, Text };
-
 struct Option {
     const WCHAR* name;
-    Kind kind;
     void (*apply)(DXUTCommandLineOptions& o, bool hasValue, const std::wstring& value);
 };
 
@@ -51,42 +48,42 @@ struct Option {
 #define FLAG(field) [](DXUTCommandLineOptions& o, bool, const std::wstring&) { o.field = true; }
 
 const Option kOptions[] = {
-    {L"forceapi", Kind::Number, NUMBER(nForceAPI)},
-    {L"adapter", Kind::Number, NUMBER(nAdapter)},
-    {L"windowed", Kind::Flag, [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
+    {L"forceapi", NUMBER(nForceAPI)},
+    {L"adapter", NUMBER(nAdapter)},
+    {L"windowed", [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
          o.bWindowed = true;
          o.bFullScreen = false;
      }},
-    {L"output", Kind::Number, NUMBER(nOutput)},
-    {L"fullscreen", Kind::Flag, [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
+    {L"output", NUMBER(nOutput)},
+    {L"fullscreen", [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
          o.bFullScreen = true;
          o.bWindowed = false;
      }},
-    {L"forcehal", Kind::Flag, FLAG(bForceHAL)},
-    {L"forceref", Kind::Flag, FLAG(bForceREF)},
-    {L"forcepurehwvp", Kind::Flag, FLAG(bForcePureHWVP)},
-    {L"forcehwvp", Kind::Flag, FLAG(bForceHWVP)},
-    {L"forceswvp", Kind::Flag, FLAG(bForceSWVP)},
-    {L"forcevsync", Kind::Number, NUMBER(nForceVsync)},
-    {L"width", Kind::Number, NUMBER(nWidth)},
-    {L"height", Kind::Number, NUMBER(nHeight)},
-    {L"startx", Kind::Number, [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"forcehal", FLAG(bForceHAL)},
+    {L"forceref", FLAG(bForceREF)},
+    {L"forcepurehwvp", FLAG(bForcePureHWVP)},
+    {L"forcehwvp", FLAG(bForceHWVP)},
+    {L"forceswvp", FLAG(bForceSWVP)},
+    {L"forcevsync", NUMBER(nForceVsync)},
+    {L"width", NUMBER(nWidth)},
+    {L"height", NUMBER(nHeight)},
+    {L"startx", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartX = ToInt(v), o.bStartX = true;
      }},
-    {L"starty", Kind::Number, [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"starty", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartY = ToInt(v), o.bStartY = true;
      }},
-    {L"constantframetime", Kind::OptionalSeconds, [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"constantframetime", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          float seconds = has ? std::wcstof(v.c_str(), nullptr) : 0.0f;
          o.bConstantFrameTime = true;
          o.fConstantTimePerFrame = seconds > 0.0f ? seconds : 0.0333f;
      }},
-    {L"quitafterframe", Kind::Number, NUMBER(nQuitAfterFrame)},
-    {L"noerrormsgboxes", Kind::Flag, FLAG(bNoErrorMsgBoxes)},
-    {L"nostats", Kind::Flag, FLAG(bNoStats)},
-    {L"relaunchmce", Kind::Flag, FLAG(bRelaunchMCE)},
-    {L"automation", Kind::Flag, FLAG(bAutomation)},
-    {L"capture", Kind::Text, [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"quitafterframe", NUMBER(nQuitAfterFrame)},
+    {L"noerrormsgboxes", FLAG(bNoErrorMsgBoxes)},
+    {L"nostats", FLAG(bNoStats)},
+    {L"relaunchmce", FLAG(bRelaunchMCE)},
+    {L"automation", FLAG(bAutomation)},
+    {L"capture", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.strCapture = v;
      }},
 };
@@ -106,9 +103,7 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
             bool hasValue = colon != std::wstring::npos && colon + 1 < argument.size();
             std::wstring value = hasValue ? argument.substr(colon + 1) : std::wstring();
             for (const Option& option : kOptions) {
-                // Options without a value take none: "-windowed:1" is no option.
-                if (!EqualsNoCase(name, option.name) || (option.kind == Kind::Flag && colon != std::wstring::npos))
-                    continue;
+                if (!EqualsNoCase(name, option.name)) continue;  // a value given to a flag is ignored
                 option.apply(*pOptions, hasValue, value);
                 matched = true;
                 break;

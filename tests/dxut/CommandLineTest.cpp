@@ -1,0 +1,59 @@
+// The framework's command line: every option, "-" or "/", any case, values
+// after ":", quotes, and what is reported as unrecognised.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/dxut/DXUTCommandLine.h"
+
+namespace {
+
+struct Case {
+    const wchar_t* commandLine;
+    std::function<bool(const DXUTCommandLineOptions&)> check;
+    std::vector<std::wstring> unrecognized;
+};
+
+TEST(CommandLine, Table) {
+    using O = DXUTCommandLineOptions;
+    const Case cases[] = {
+        {L"-forceapi:10", [](const O& o) { return o.nForceAPI == 10; }, {}},
+        {L"/ADAPTER:2", [](const O& o) { return o.nAdapter == 2; }, {}},
+        {L"-fullscreen -Windowed", [](const O& o) { return o.bWindowed && !o.bFullScreen; }, {}},
+        {L"-windowed /FullScreen", [](const O& o) { return o.bFullScreen && !o.bWindowed; }, {}},
+        {L"-output:1", [](const O& o) { return o.nOutput == 1; }, {}},
+        {L"-forcehal -forceref -forcepurehwvp -forcehwvp -forceswvp",
+         [](const O& o) { return o.bForceHAL && o.bForceREF && o.bForcePureHWVP && o.bForceHWVP && o.bForceSWVP; }, {}},
+        {L"-forcevsync:0", [](const O& o) { return o.nForceVsync == 0; }, {}},
+        {L"-width:800 -HEIGHT:600", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
+        {L"-startx:10 /starty:-20",
+         [](const O& o) { return o.bStartX && o.nStartX == 10 && o.bStartY && o.nStartY == -20; }, {}},
+        {L"-constantframetime",
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {}},
+        {L"-constantframetime:0.5", [](const O& o) { return o.fConstantTimePerFrame == 0.5f; }, {}},
+        {L"-quitafterframe:5", [](const O& o) { return o.nQuitAfterFrame == 5; }, {}},
+        {L"-noerrormsgboxes -nostats -relaunchmce -automation",
+         [](const O& o) { return o.bNoErrorMsgBoxes && o.bNoStats && o.bRelaunchMCE && o.bAutomation; }, {}},
+        {L"-capture:\"/tmp/a b.png\" -capture:x", [](const O& o) { return o.strCapture == L"x"; }, {}},
+        {L"\"-capture:/tmp/a b.png\"", [](const O& o) { return o.strCapture == L"/tmp/a b.png"; }, {}},
+        // A numeric option without a value is accepted and changes nothing.
+        {L"-width -windowed:1", [](const O& o) { return o.nWidth == 0 && o.bWindowed; }, {}},
+        {L"-bogus -widthx:3 plain --width:4 -", [](const O& o) { return o.nWidth == 0; },
+         {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
+        {L"  ", [](const O&) { return true; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command line: " << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
+        DXUTCommandLineOptions options;
+        testing::internal::CaptureStderr();
+        std::vector<std::wstring> unrecognized = DXUTParseCommandLine(c.commandLine, &options);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(c.check(options));
+        EXPECT_EQ(unrecognized, c.unrecognized);
+        std::string expected;
+        for (const std::wstring& u : c.unrecognized) expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
+        EXPECT_EQ(errors, expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The framework on a real window: the back buffer and its stencil, the
+// handler sequences of creation, full-screen toggles, device re-creation and
+// the end, the main loop with its capture, and the resource cache.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLInterop.h"
+#include "platform/dxut/DXUT.h"
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace {
+
+std::vector<std::string> g_Log;
+ID3D10Buffer* g_pBuffer = nullptr;  // made by the device-created handler
+float g_ClearColor[4] = {0, 0, 0, 1};
+
+bool CALLBACK ModifySettings(DXUTDeviceSettings* p, void*) {
+    p->d3d10.AutoDepthStencilFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
+    g_Log.push_back(p->d3d10.sd.Windowed ? "settings windowed" : "settings full");
+    return true;
+}
+
+HRESULT CALLBACK Created(ID3D10Device* pDevice, const DXGI_SURFACE_DESC*, void*) {
+    g_Log.push_back("created");
+    D3D10_BUFFER_DESC desc = {64, D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    return pDevice->CreateBuffer(&desc, nullptr, &g_pBuffer);
+}
+
+HRESULT CALLBACK Resized(ID3D10Device*, IDXGISwapChain*, const DXGI_SURFACE_DESC* pDesc, void*) {
+    g_Log.push_back("resized " + std::to_string(pDesc->Width) + "x" + std::to_string(pDesc->Height));
+    return S_OK;
+}
+
+void CALLBACK Releasing(void*) { g_Log.push_back("releasing"); }
+
+void CALLBACK Destroyed(void*) {
+    g_Log.push_back("destroyed");
+    SAFE_RELEASE(g_pBuffer);
+}
+
+void CALLBACK FrameMove(double, float, void*) { g_Log.push_back("move"); }
+
+void CALLBACK FrameRender(ID3D10Device* pDevice, double, float, void*) {
+    g_Log.push_back("render");
+    pDevice->ClearRenderTargetView(DXUTGetD3D10RenderTargetView(), g_ClearColor);
+}
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Log.clear();
+        DXUTSetCallbackDeviceChanging(ModifySettings);
+        DXUTSetCallbackD3D10DeviceCreated(Created);
+        DXUTSetCallbackD3D10SwapChainResized(Resized);
+        DXUTSetCallbackD3D10SwapChainReleasing(Releasing);
+        DXUTSetCallbackD3D10DeviceDestroyed(Destroyed);
+        DXUTSetCallbackFrameMove(FrameMove);
+        DXUTSetCallbackD3D10FrameRender(FrameRender);
+    }
+    void TearDown() override { DXUTShutdown(); }
+
+    void Start(const wchar_t* options = L"") {
+        std::wstring extra = options;
+        DXUTInit(false, true, extra.data());
+        ASSERT_EQ(DXUTCreateWindow(L"Framework test"), S_OK);
+        ASSERT_EQ(DXUTCreateDevice(true, 1024, 768), S_OK);
+    }
+};
+
+TEST_F(FrameworkTest, CreatesA1024x768BackBufferWithARealStencil) {
+    Start();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "created", "resized 1024x768"}));
+    EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Width, 1024u);
+    EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Height, 768u);
+    EXPECT_EQ(DXUTGetWindowWidth(), 1024u);
+    EXPECT_EQ(DXUTGetWindowHeight(), 768u);
+    GLint depthBits = 0, stencilBits = 0;
+    GLDepthStencilBits(DXUTGetD3D10DepthStencilView(), &depthBits, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+    EXPECT_TRUE(DXUTIsWindowed());
+}
+
+TEST_F(FrameworkTest, FullScreenToggleRunsTheSettingsHandlerAndTheSwapChainPair) {
+    Start();
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    std::string full = "resized " + std::to_string(mode->width) + "x" + std::to_string(mode->height);
+    g_Log.clear();
+    ASSERT_EQ(DXUTToggleFullScreen(), S_OK);
+    EXPECT_FALSE(DXUTIsWindowed());
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings full", "releasing", full}));
+    EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Width, static_cast<UINT>(mode->width));
+
+    // Window events of the switch must not resize the back buffer again.
+    for (int i = 0; i < 5; ++i) glfwPollEvents();
+    EXPECT_EQ(DXUTGetWindowWidth(), static_cast<UINT>(mode->width));
+    EXPECT_EQ(g_Log.size(), 3u);
+    g_Log.clear();
+    ASSERT_EQ(DXUTToggleFullScreen(), S_OK);
+    EXPECT_TRUE(DXUTIsWindowed());
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "releasing", "resized 1024x768"}));
+    EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Height, 768u);
+    for (int i = 0; i < 5; ++i) glfwPollEvents();
+    EXPECT_EQ(DXUTGetWindowWidth(), 1024u);
+    EXPECT_EQ(g_Log.size(), 3u);
+}
+
+TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {
+    Start();
+    long live = D3D10LiveObjectCount();
+    EXPECT_GT(live, 0);  // the back buffer's textures and views, and the handler's buffer
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        g_Log.clear();
+        DXUTDeviceSettings settings = DXUTGetDeviceSettings();
+        ASSERT_EQ(DXUTCreateDeviceFromSettings(&settings), S_OK);
+        EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "releasing", "destroyed", "created",
+                                                   "resized 1024x768"}));
+        EXPECT_EQ(D3D10LiveObjectCount(), live);
+    }
+    g_Log.clear();
+    DXUTShutdown();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"releasing", "destroyed"}));
+    EXPECT_EQ(D3D10LiveObjectCount(), 0);
+    EXPECT_EQ(DXUTGetExitCode(), 0);
+}
+
+TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
+    std::string path = testing::TempDir() + "dxut-capture.png";
+    std::remove(path.c_str());
+    std::wstring options = L"-quitafterframe:3 -constantframetime:0.25 \"-capture:" +
+                           std::wstring(path.begin(), path.end()) + L"\"";
+    Start(options.c_str());
+    g_ClearColor[0] = 1.0f;
+    g_ClearColor[2] = 0.5f;
+    g_Log.clear();
+    EXPECT_EQ(DXUTMainLoop(), S_OK);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"move", "render", "move", "render", "move", "render", "releasing",
+                                               "destroyed"}));
+    EXPECT_DOUBLE_EQ(DXUTGetTime(), 0.75);
+    EXPECT_EQ(DXUTGetExitCode(), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_NEAR(pixels[2], 128, 1);
+    stbi_image_free(pixels);
+}
+
+TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
+    Start();
+    std::string path = testing::TempDir() + "dxut-cache.png";
+    const unsigned char rgb[3 * 4 * 2] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
+                                          10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 2, 3, rgb, 12));
+    long before = D3D10LiveObjectCount();
+    ID3D10ShaderResourceView *a = nullptr, *b = nullptr, *missing = nullptr;
+    CDXUTResourceCache& cache = DXUTGetGlobalResourceCache();
+    ASSERT_EQ(cache.CreateTextureFromFile(DXUTGetD3D10Device(), path.c_str(), &a), S_OK);
+    std::wstring wide(path.begin(), path.end());
+    ASSERT_EQ(cache.CreateTextureFromFile(DXUTGetD3D10Device(), wide.c_str(), &b), S_OK);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(D3D10LiveObjectCount(), before + 2);  // one texture, one view
+    EXPECT_TRUE(FAILED(cache.CreateTextureFromFile(DXUTGetD3D10Device(), "no-such-file.png", &missing)));
+    EXPECT_EQ(missing, nullptr);
+
+    // The whole mip chain is there: 4x2, 2x1, 1x1.
+    glBindTexture(GL_TEXTURE_2D, GLTextureOf(a));
+    GLint maxLevel = 0, width2 = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &width2);
+    EXPECT_EQ(maxLevel, 2);
+    EXPECT_EQ(width2, 1);
+
+    a->Release();
+    b->Release();
+    EXPECT_EQ(D3D10LiveObjectCount(), before + 2);  // the cache's own reference
+    cache.OnDestroyDevice();
+    EXPECT_EQ(D3D10LiveObjectCount(), before);
+}
+
+}  // namespace

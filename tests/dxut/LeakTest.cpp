@@ -1,0 +1,41 @@
+// A device object left alive at the end gives exit code 5 and its message,
+// captioned with the window title, unless message boxes are off.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int RunChild(const std::string& arguments, std::string* output) {
+    std::string command = std::string(LEAK_CHILD) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe)) output->append(buffer, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Leak, NonZeroReferenceCountEndsWithExitCodeFive) {
+    std::string output;
+    EXPECT_EQ(RunChild("-quitafterframe:2", &output), 5);
+    EXPECT_NE(output.find("Leak Test: The Direct3D device has a non-zero reference count, meaning some objects "
+                          "were not released.\n"),
+              std::string::npos)
+        << output;
+
+    std::string quiet;
+    EXPECT_EQ(RunChild("-quitafterframe:2 -noerrormsgboxes", &quiet), 5);
+    EXPECT_EQ(quiet.find("non-zero reference count"), std::string::npos) << quiet;
+}
+
+TEST(Leak, ForcedApiNineFindsNoCompatibleDevice) {
+    std::string output;
+    EXPECT_EQ(RunChild("-forceapi:9", &output), 3);
+    EXPECT_NE(output.find("Leak Test: Could not find any compatible Direct3D devices.\n"), std::string::npos) << output;
+}
+
+}  // namespace
