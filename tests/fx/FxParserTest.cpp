@@ -1,5 +1,221 @@
+// The effect parser alone: state objects with Direct3D 10's defaults, passes,
+// variables, what the HLSL compiler is shown, and the errors it reports.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/d3dx10/parser/FxParser.h"
 
-TEST(FxParser, Placeholder) { SUCCEED(); }
+namespace {
+
+const char* const kEffect = R"(// states
+DepthStencilState Shadow <string note = "volumes";> {
+    DepthEnable = TRUE; DepthWriteMask = ZERO; DepthFunc = LESS_EQUAL;
+    StencilEnable = true; StencilReadMask = 0x0F; StencilWriteMask = 0xF0;
+    FrontFaceStencilFail = KEEP; FrontFaceStencilDepthFail = D3D10_STENCIL_OP_DECR;
+    FrontFaceStencilPass = INCR_SAT; FrontFaceStencilFunc = ALWAYS;
+    BackFaceStencilFail = ZERO; BackFaceStencilDepthFail = INCR; BackFaceStencilPass = 8; BackFaceStencilFunc = 3;
+};
+BlendState Add { AlphaToCoverageEnable = FALSE; BlendEnable[0] = TRUE; BlendEnable[3] = 1;
+    SrcBlend = ONE; DestBlend = INV_SRC_ALPHA; BlendOp = REV_SUBTRACT;
+    SrcBlendAlpha = BLEND_FACTOR; DestBlendAlpha = ZERO; BlendOpAlpha = MAX; RenderTargetWriteMask[1] = 0x3; };
+RasterizerState Raster { FillMode = WIREFRAME; CullMode = FRONT; FrontCounterClockwise = TRUE; DepthBias = -4;
+    DepthBiasClamp = 0.5f; SlopeScaledDepthBias = 1.5; DepthClipEnable = FALSE; ScissorEnable = TRUE;
+    MultisampleEnable = TRUE; AntialiasedLineEnable = TRUE; };
+SamplerState Samp : register(s1) { Filter = ANISOTROPIC; AddressU = WRAP; AddressV = MIRROR; AddressW = BORDER;
+    MipLODBias = -1; MaxAnisotropy = 4; ComparisonFunc = GREATER; BorderColor = float4(1, 0.5, 0, 1);
+    MinLOD = -2; MaxLOD = 8; };
+float4x4 World : WORLD <string ui = "w";> = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+row_major float3x4 Bones[8];
+static const float kHalf = 0.5;
+float Scale = -2.5f, Other;
+Texture2D Diffuse;
+cbuffer PerFrame : register(b1) { float4 Light; bool Enabled; };
+struct V { float4 p : SV_Position; };
+V VS(float3 p : POSITION) { V v; v.p = float4(p * kHalf, 1); return v; }
+[maxvertexcount(3)] void GS(triangle V v[3], inout TriangleStream<V> s) { s.Append(v[0]); }
+float4 PS(uniform float k, V v) : SV_Target { return k; }
+VertexShader SharedVS = CompileShader(vs_4_0, VS());
+technique10 Main {
+    pass P0 {
+        SetVertexShader(SharedVS);
+        SetGeometryShader(CompileShader(gs_4_0, GS()));
+        SetPixelShader(CompileShader(ps_4_0, PS(0.25)));
+        SetDepthStencilState(Shadow, 3);
+        SetBlendState(Add, float4(0.1, 0.2, 0.3, 0.4), 0xFFFF);
+        SetRasterizerState(Raster);
+    }
+    pass P1 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); SetPixelShader(NULL); }
+}
+)";
+
+CFxEffectSource Parse(const std::string& text, bool strict = true) {
+    CFxEffectSource source;
+    std::string errors;
+    EXPECT_TRUE(ParseEffectSource(text, "test.fx", strict, &source, &errors)) << errors;
+    return source;
+}
+
+const CFxVariable* Find(const CFxEffectSource& s, const char* name) {
+    for (const CFxVariable& v : s.m_Variables) {
+        if (v.m_Name == name) return &v;
+    }
+    return nullptr;
+}
+
+TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
+    CFxEffectSource s = Parse(kEffect);
+    ASSERT_EQ(s.m_DepthStencilStates.size(), 1u);
+    const CFxDepthStencilDesc& ds = s.m_DepthStencilStates[0];
+    EXPECT_TRUE(ds.m_DepthEnable);
+    EXPECT_FALSE(ds.m_DepthWriteAll);
+    EXPECT_EQ(ds.m_DepthFunc, kFxLessEqual);
+    EXPECT_TRUE(ds.m_StencilEnable);
+    EXPECT_EQ(ds.m_StencilReadMask, 0x0F);
+    EXPECT_EQ(ds.m_StencilWriteMask, 0xF0);
+    EXPECT_EQ(ds.m_Front.m_DepthFail, kFxDecr);
+    EXPECT_EQ(ds.m_Front.m_Pass, kFxIncrSat);
+    EXPECT_EQ(ds.m_Back.m_Fail, kFxZero);
+    EXPECT_EQ(ds.m_Back.m_DepthFail, kFxIncr);
+    EXPECT_EQ(ds.m_Back.m_Pass, kFxDecr);
+    EXPECT_EQ(ds.m_Back.m_Func, kFxEqual);
+
+    const CFxBlendDesc& b = s.m_BlendStates.at(0);
+    EXPECT_TRUE(b.m_BlendEnable[0]);
+    EXPECT_FALSE(b.m_BlendEnable[1]);
+    EXPECT_TRUE(b.m_BlendEnable[3]);
+    EXPECT_EQ(b.m_DestBlend, kFxBlendInvSrcAlpha);
+    EXPECT_EQ(b.m_BlendOp, kFxOpRevSubtract);
+    EXPECT_EQ(b.m_SrcBlendAlpha, kFxBlendFactor);
+    EXPECT_EQ(b.m_BlendOpAlpha, kFxOpMax);
+    EXPECT_EQ(b.m_WriteMask[0], 0xF);
+    EXPECT_EQ(b.m_WriteMask[1], 0x3);
+
+    const CFxRasterizerDesc& r = s.m_RasterizerStates.at(0);
+    EXPECT_EQ(r.m_FillMode, kFxWireframe);
+    EXPECT_EQ(r.m_CullMode, kFxCullFront);
+    EXPECT_TRUE(r.m_FrontCounterClockwise);
+    EXPECT_EQ(r.m_DepthBias, -4);
+    EXPECT_FLOAT_EQ(r.m_DepthBiasClamp, 0.5f);
+    EXPECT_FLOAT_EQ(r.m_SlopeScaledDepthBias, 1.5f);
+    EXPECT_FALSE(r.m_DepthClipEnable);
+    EXPECT_TRUE(r.m_ScissorEnable && r.m_MultisampleEnable && r.m_AntialiasedLineEnable);
+
+    const CFxSamplerDesc& sm = s.m_Samplers.at(0);
+    EXPECT_EQ(sm.m_Filter, kFxFilterAnisotropic);
+    EXPECT_EQ(sm.m_AddressU, kFxWrap);
+    EXPECT_EQ(sm.m_AddressV, kFxMirror);
+    EXPECT_EQ(sm.m_AddressW, kFxBorder);
+    EXPECT_FLOAT_EQ(sm.m_MipLODBias, -1);
+    EXPECT_EQ(sm.m_MaxAnisotropy, 4u);
+    EXPECT_EQ(sm.m_ComparisonFunc, kFxGreater);
+    EXPECT_FLOAT_EQ(sm.m_BorderColor[1], 0.5f);
+    EXPECT_FLOAT_EQ(sm.m_MinLOD, -2);
+    EXPECT_FLOAT_EQ(sm.m_MaxLOD, 8);
+
+    // What no pass sets is Direct3D 10's default.
+    CFxDepthStencilDesc dsDefault;
+    CFxRasterizerDesc rDefault;
+    CFxSamplerDesc smDefault;
+    EXPECT_TRUE(dsDefault.m_DepthEnable && dsDefault.m_DepthWriteAll && !dsDefault.m_StencilEnable);
+    EXPECT_EQ(dsDefault.m_DepthFunc, kFxLess);
+    EXPECT_EQ(rDefault.m_CullMode, kFxCullBack);
+    EXPECT_TRUE(!rDefault.m_FrontCounterClockwise && rDefault.m_DepthClipEnable);
+    EXPECT_EQ(smDefault.m_Filter, kFxFilterMinMagMipLinear);
+    EXPECT_EQ(smDefault.m_AddressU, kFxClamp);
+}
+
+TEST(FxParser, PassesTechniquesAndVariables) {
+    CFxEffectSource s = Parse(kEffect);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    const CFxTechnique& t = s.m_Techniques[0];
+    EXPECT_EQ(t.m_Name, "Main");
+    ASSERT_EQ(t.m_Passes.size(), 2u);
+    const CFxPass& p = t.m_Passes[0];
+    EXPECT_EQ(p.m_Name, "P0");
+    EXPECT_EQ(p.m_Shaders[0].m_Function, "VS");
+    EXPECT_EQ(p.m_Shaders[0].m_Entry, "VS");
+    EXPECT_EQ(p.m_Shaders[1].m_Profile, "gs_4_0");
+    EXPECT_EQ(p.m_Shaders[2].m_Function, "PS");
+    EXPECT_NE(p.m_Shaders[2].m_Entry, "PS");  // a wrapper passes the uniform argument
+    EXPECT_NE(s.m_Hlsl.find(p.m_Shaders[2].m_Entry + "(V v) : SV_Target { return PS((0.25), v); }"), std::string::npos);
+    EXPECT_EQ(p.m_DepthStencil, 0);
+    EXPECT_EQ(p.m_StencilRef, 3u);
+    EXPECT_EQ(p.m_Blend, 0);
+    EXPECT_FLOAT_EQ(p.m_BlendFactor[2], 0.3f);
+    EXPECT_EQ(p.m_SampleMask, 0xFFFFu);
+    EXPECT_EQ(p.m_Rasterizer, 0);
+    const CFxPass& p1 = t.m_Passes[1];
+    EXPECT_TRUE(p1.m_Shaders[1].m_Null && p1.m_Shaders[2].m_Null && !p1.m_Shaders[0].m_Null);
+    EXPECT_EQ(p1.m_DepthStencil, -1);
+    EXPECT_EQ(p1.m_SampleMask, 0xffffffffu);
+
+    const CFxVariable* world = Find(s, "World");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->m_Kind, EFxVariableKind::Matrix);
+    EXPECT_EQ(world->m_Semantic, "WORLD");
+    EXPECT_EQ(world->m_Initial.size(), 16u);
+    const CFxVariable* bones = Find(s, "Bones");
+    ASSERT_NE(bones, nullptr);
+    EXPECT_TRUE(bones->m_RowMajor);
+    EXPECT_EQ(bones->m_Rows, 3);
+    EXPECT_EQ(bones->m_Columns, 4);
+    EXPECT_EQ(bones->m_Elements, 8);
+    EXPECT_EQ(Find(s, "kHalf"), nullptr);  // static: no effect variable
+    ASSERT_NE(Find(s, "Scale"), nullptr);
+    EXPECT_EQ(Find(s, "Scale")->m_Initial, std::vector<double>{-2.5});
+    ASSERT_NE(Find(s, "Other"), nullptr);
+    EXPECT_EQ(Find(s, "Diffuse")->m_Kind, EFxVariableKind::Texture);
+    EXPECT_EQ(Find(s, "Samp")->m_Kind, EFxVariableKind::Sampler);
+    EXPECT_EQ(Find(s, "Light")->m_Buffer, "PerFrame");
+    EXPECT_EQ(Find(s, "Enabled")->m_Base, EFxBaseType::Bool);
+}
+
+TEST(FxParser, CompilerSeesHlslOnlyOnTheSameLines) {
+    CFxEffectSource s = Parse(kEffect);
+    std::string hlsl = s.m_Hlsl.substr(0, std::string(kEffect).size());
+    EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kEffect, kEffect + hlsl.size(), '\n'));
+    for (const char* gone : {"technique10", "DepthStencilState", "BlendState", "RasterizerState", "Filter",
+                             "note", "SharedVS", "{1, 2, 3", "-2.5f"}) {
+        EXPECT_EQ(hlsl.find(gone), std::string::npos) << gone;
+    }
+    for (const char* kept : {"SamplerState Samp : register(s1)", "static const float kHalf = 0.5;", "float Scale",
+                             "[maxvertexcount(3)] void GS", "cbuffer PerFrame"}) {
+        EXPECT_NE(hlsl.find(kept), std::string::npos) << kept;
+    }
+}
+
+TEST(FxParser, ErrorsNameFileAndLine) {
+    struct SCase {
+        const char* m_Text;
+        bool m_Strict;
+        const char* m_Message;
+    };
+    const SCase kCases[] = {
+        {"float x;\n/* never closed", false, "test.fx:2: error: unterminated comment"},
+        {"technique10 T {\n pass P {\n", false, "test.fx:3: error: unterminated pass"},
+        {"technique10 T { pass P { Draw(); } }", false, "test.fx:1: error: unknown pass function 'Draw'"},
+        {"technique10 T { pass P { VertexShader = compile vs_4_0 VS(); } }", true, "deprecated"},
+        {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", false, "older effect syntax"},
+        {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
+        {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
+        {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
+        {"technique11 T { }", false, "technique11 needs fx_5_0"},
+        {"float4 PS(uniform float k) : SV_Target { return k; }\n"
+         "technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }",
+         false, "test.fx:2: error: 'PS' takes 1 uniform arguments, 0 given"},
+        {"RasterizerState R { CullMode = SIDEWAYS; };", false, "invalid value 'SIDEWAYS' for state 'CullMode'"},
+        {"BlendState B { BlendEnable[8] = TRUE; };", false, "index 8 out of range"},
+        {"#line 40 \"other.fx\"\nDepthStencilState D { DepthFunc = 9; };", false, "other.fx:40: error: invalid value"},
+        {"float f = \"never closed;\n", false, "unterminated string"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Text);
+        CFxEffectSource source;
+        std::string errors;
+        EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
+        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
+    }
+}
+
+}  // namespace
