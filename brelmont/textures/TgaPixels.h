@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define TGA_PIXELS_SSSE3 1  // byte shuffles, chosen at run time
+#endif
 
 namespace tga_pixels {
 
@@ -42,10 +46,74 @@ inline __m128i SwapLane24(__m128i prev, __m128i lane, __m128i next, __m128i firs
 }
 #endif
 
+#if defined(TGA_PIXELS_SSSE3)
+inline bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+struct SShuffle {
+    alignas(16) unsigned char bytes[16];
+};
+
+// Shuffle control that moves into output lane `out` the bytes it needs from
+// input lane `in` of a 48-byte group of 3-byte pixels; 0x80 clears a byte.
+constexpr SShuffle SwapShuffle24(int out, int in) {
+    SShuffle shuffle{};
+    for (int j = 0; j < 16; ++j) {
+        const int k = 16 * out + j, source = k % 3 == 0 ? k + 2 : (k % 3 == 1 ? k : k - 2);
+        const int local = source - 16 * in;
+        shuffle.bytes[j] = static_cast<unsigned char>(local >= 0 && local < 16 ? local : 0x80);
+    }
+    return shuffle;
+}
+
+inline constexpr SShuffle kSwapShuffle24[3][3] = {
+    {SwapShuffle24(0, 0), SwapShuffle24(0, 1), SwapShuffle24(0, 2)},
+    {SwapShuffle24(1, 0), SwapShuffle24(1, 1), SwapShuffle24(1, 2)},
+    {SwapShuffle24(2, 0), SwapShuffle24(2, 1), SwapShuffle24(2, 2)}};
+
+__attribute__((target("ssse3"))) inline __m128i Shuffle24(__m128i lane, int out, int in) {
+    return _mm_shuffle_epi8(lane, _mm_load_si128(reinterpret_cast<const __m128i*>(kSwapShuffle24[out][in].bytes)));
+}
+
+__attribute__((target("ssse3"))) inline size_t CopySwapped24Ssse3(unsigned char* dst, const unsigned char* src,
+                                                                  size_t count) {
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16, src += 48, dst += 48) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src);
+        __m128i*       out = reinterpret_cast<__m128i*>(dst);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+        _mm_storeu_si128(out, _mm_or_si128(Shuffle24(a, 0, 0), Shuffle24(b, 0, 1)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)),
+                                               Shuffle24(c, 1, 2)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(Shuffle24(b, 2, 1), Shuffle24(c, 2, 2)));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) inline size_t CopySwapped32Ssse3(unsigned char* dst, const unsigned char* src,
+                                                                  size_t count) {
+    const __m128i control = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, src += 16, dst += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), control));
+    return i;
+}
+#endif
+
 // 16 pixels (48 bytes, three lanes) per step. Every byte comes from its own
 // pixel, so a step reads nothing outside its 48 bytes and dst may equal src.
 inline void CopySwapped24(unsigned char* dst, const unsigned char* src, size_t count) {
     size_t i = 0;
+#if defined(TGA_PIXELS_SSSE3)
+    if (count >= 16 && HasSsse3()) {
+        i = CopySwapped24Ssse3(dst, src, count);
+        src += 3 * i;
+        dst += 3 * i;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16, src += 48, dst += 48) {
@@ -73,6 +141,13 @@ inline uint32_t Swap32(uint32_t x) {
 
 inline void CopySwapped32(unsigned char* dst, const unsigned char* src, size_t count) {
     size_t i = 0;
+#if defined(TGA_PIXELS_SSSE3)
+    if (count >= 4 && HasSsse3()) {
+        i = CopySwapped32Ssse3(dst, src, count);
+        src += 4 * i;
+        dst += 4 * i;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
     const __m128i low = _mm_set1_epi32(0x000000FF), high = _mm_set1_epi32(0x00FF0000);
