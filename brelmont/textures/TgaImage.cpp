@@ -22,6 +22,11 @@ int16_t ReadInt16(const unsigned char* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
+// Offset of the pixel data: after the header, the image ID and the colour map.
+size_t PixelDataStart(const unsigned char* header) {
+    return kHeaderSize + header[0] + (header[1] == 1 ? kPaletteSize : 0);
+}
+
 }  // namespace
 
 CTgaImage::~CTgaImage() { Release(); }
@@ -136,11 +141,6 @@ int CTgaImage::ReadHeader() {
     if (size > UINT32_MAX) return kTgaBadData;
     m_ImageSize = static_cast<uint32_t>(size);
     return kTgaLoaded;
-}
-
-// Offset of the pixel data: after the header, the image ID and the colour map.
-static size_t PixelDataStart(const unsigned char* header) {
-    return kHeaderSize + header[0] + (header[1] == 1 ? kPaletteSize : 0);
 }
 
 int CTgaImage::ReadRawPixels(bool swapRedBlue) {

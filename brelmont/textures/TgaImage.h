@@ -41,8 +41,9 @@ public:
 
 private:
     int ReadHeader();
-    // Both put 3- and 4-byte pixels into red, green, blue order as they copy
-    // when swapRedBlue is set (true colour); smaller pixels stay as read.
+    // With swapRedBlue (true colour) both swap the first and third byte of
+    // every pixel of three bytes or more as they copy, giving red, green,
+    // blue; smaller pixels stay as read.
     int ReadRawPixels(bool swapRedBlue);
     int DecodeRlePixels(bool swapRedBlue);
     int ReadPalette();
