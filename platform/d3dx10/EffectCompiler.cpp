@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace {
@@ -305,10 +306,56 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     return true;
 }
 
+namespace {
+
+std::string SpirvKey(EFxStage stage, const std::string& entry) {
+    return std::to_string(static_cast<int>(stage)) + ":" + entry;
+}
+
+std::string GlslKey(EFxStage stage, const std::string& entry, const char* previousStage) {
+    return SpirvKey(stage, entry) + ":" + (previousStage ? previousStage : "");
+}
+
+}  // namespace
+
+void CEffectCompiler::CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests) {
+    struct SResult {
+        std::string m_SpirvKey, m_GlslKey;
+        std::vector<uint32_t> m_Spirv;
+        std::unique_ptr<CStageGlsl> m_Glsl;
+    };
+    std::vector<std::future<SResult>> running;
+    std::vector<std::string> started;
+    for (const SRequest& r : requests) {
+        std::string key = GlslKey(r.m_Stage, r.m_Entry, r.m_PreviousStage);
+        if (m_Glsl.count(key) || std::find(started.begin(), started.end(), key) != started.end()) continue;
+        started.push_back(key);
+        running.push_back(std::async(std::launch::async, [this, &hlsl, r, key] {
+            SResult result;
+            result.m_SpirvKey = SpirvKey(r.m_Stage, r.m_Entry);
+            result.m_GlslKey = key;
+            std::string ignored;
+            auto glsl = std::make_unique<CStageGlsl>();
+            if (CompileSpirv(hlsl, r.m_Stage, r.m_Entry, &result.m_Spirv, &ignored) &&
+                CrossCompile(result.m_Spirv, r.m_Stage, r.m_PreviousStage ? r.m_PreviousStage : "vs", glsl.get(),
+                             &ignored)) {
+                result.m_Glsl = std::move(glsl);
+            }
+            return result;
+        }));
+    }
+    for (auto& job : running) {
+        SResult result = job.get();
+        if (!result.m_Glsl) continue;
+        m_Spirv.emplace(result.m_SpirvKey, std::move(result.m_Spirv));
+        m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
+    }
+}
+
 const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                            const char* previousStage, std::string* errors) {
-    std::string spirvKey = std::to_string(static_cast<int>(stage)) + ":" + entry;
-    std::string glslKey = spirvKey + ":" + (previousStage ? previousStage : "");
+    std::string spirvKey = SpirvKey(stage, entry);
+    std::string glslKey = GlslKey(stage, entry, previousStage);
     auto done = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
     auto spirv = m_Spirv.find(spirvKey);

@@ -68,6 +68,16 @@ public:
     const CStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
                               const char* previousStage, std::string* errors);
 
+    struct SRequest {
+        EFxStage m_Stage;
+        std::string m_Entry;
+        const char* m_PreviousStage;
+    };
+    // Compiles the requests side by side on worker threads into the cache,
+    // so that Compile then finds them; failures are left for Compile to
+    // report in order.
+    void CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests);
+
 private:
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);

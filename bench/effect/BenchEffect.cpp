@@ -1,0 +1,150 @@
+// bench-effect: creating a shadow-volume effect of three techniques (one
+// with a geometry shader): parse, HLSL to SPIR-V, SPIR-V to GLSL, link,
+// against the driver's own share, compiling and linking the same generated
+// GLSL directly. ratio = creation / driver share, both timed in each
+// iteration of one run.
+#include <benchmark/benchmark.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/d3d10/GLDevice.h"
+#include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/EffectCompiler.h"
+
+namespace {
+
+using CClock = std::chrono::steady_clock;
+
+// The GLSL of every distinct program the effect links, as the effect makes it.
+std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    CEffectCompiler compiler(path);
+    std::string preprocessed, errors;
+    CFxEffectSource source;
+    std::vector<std::vector<std::pair<GLenum, std::string>>> programs;
+    if (!compiler.Preprocess(text.str(), nullptr, &preprocessed, &errors) ||
+        !ParseEffectSource(preprocessed, path, true, &source, &errors)) {
+        return programs;
+    }
+    const GLenum kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
+    std::set<std::vector<const CStageGlsl*>> seen;
+    for (const CFxTechnique& t : source.m_Techniques) {
+        for (const CFxPass& p : t.m_Passes) {
+            std::vector<const CStageGlsl*> stages;
+            std::vector<std::pair<GLenum, std::string>> program;
+            bool gs = false;
+            for (int s = 0; s < 3; ++s) {
+                if (p.m_Shaders[s].m_Null) continue;
+                const CStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s), p.m_Shaders[s].m_Entry,
+                                                          s == 2 && gs ? "gs" : "vs", &errors);
+                if (!glsl) return {};
+                gs |= s == 1;
+                stages.push_back(glsl);
+                program.emplace_back(kTypes[s], glsl->m_Glsl);
+            }
+            if (seen.insert(stages).second) programs.push_back(program);
+        }
+    }
+    return programs;
+}
+
+// Compiles and links each program; the link status query waits for the driver.
+bool CompileAndLink(const std::vector<std::vector<std::pair<GLenum, std::string>>>& programs) {
+    bool ok = true;
+    for (const auto& program : programs) {
+        GLuint p = glCreateProgram();
+        std::vector<GLuint> shaders;
+        for (const auto& stage : program) {
+            GLuint s = glCreateShader(stage.first);
+            const char* text = stage.second.c_str();
+            glShaderSource(s, 1, &text, nullptr);
+            glCompileShader(s);
+            glAttachShader(p, s);
+            shaders.push_back(s);
+        }
+        glLinkProgram(p);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(p, GL_LINK_STATUS, &linked);
+        ok &= linked == GL_TRUE;
+        for (GLuint s : shaders) glDeleteShader(s);
+        glDeleteProgram(p);
+    }
+    return ok;
+}
+
+void BM_EffectCreation(benchmark::State& state) {
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "bench-effect", nullptr, nullptr);
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 core context");
+        return;
+    }
+    glfwMakeContextCurrent(window);
+    ID3D10Device* device = nullptr;
+    if (FAILED(D3D10CreateDeviceOnCurrentContext(&device))) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const std::string path = EFFECT_FILE;
+    const std::wstring wide(path.begin(), path.end());
+    const auto programs = GeneratedPrograms(path);
+    if (programs.empty() || !CompileAndLink(programs)) {
+        state.SkipWithError("the effect does not compile");
+        return;
+    }
+    double ours = 0, driver = 0;
+    for (auto _ : state) {
+        CClock::time_point start = CClock::now();
+        ID3D10Effect* effect = nullptr;
+        HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS,
+                                                 0, device, nullptr, nullptr, &effect, nullptr, nullptr);
+        CClock::time_point created = CClock::now();
+        if (FAILED(hr)) {
+            state.SkipWithError("effect creation failed");
+            break;
+        }
+        effect->Release();
+        CClock::time_point released = CClock::now();
+        bool linked = CompileAndLink(programs);
+        CClock::time_point compiled = CClock::now();
+        benchmark::DoNotOptimize(linked);
+        ours += std::chrono::duration<double, std::milli>(created - start).count();
+        driver += std::chrono::duration<double, std::milli>(compiled - released).count();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["driver_ms"] = driver / n;
+    state.counters["ratio"] = driver > 0 ? ours / driver : 0;
+    state.counters["programs"] = static_cast<double>(programs.size());
+    device->Release();
+    glfwDestroyWindow(window);
+}
+BENCHMARK(BM_EffectCreation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every compile is a real one: no shader cache on either side.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    if (!glfwInit()) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    glfwTerminate();
+    return 0;
+}
