@@ -134,8 +134,20 @@ struct ID3D10Effect : IUnknown {
 };
 
 // Reads and compiles an effect file. pProfile must be "fx_4_0". On failure
-// returns the failure code, writes the diagnostics (with file and line) to
-// stderr and, when ppErrors is given, into a blob; *ppEffect stays null.
+// returns the failure code (D3D10_ERROR_FILE_NOT_FOUND for a file that
+// cannot be opened, E_FAIL otherwise), writes the diagnostics (with file
+// and line) to stderr and, when ppErrors is given, into a blob;
+// *ppEffect stays null. pDefines and #include (relative to the including
+// file) are honoured; pInclude, pEffectPool and pPump are not used.
+//
+// D3D10_SHADER_ENABLE_STRICTNESS refuses the older effect syntax: the
+// keyword technique (without 10), sampler_state, compile, state
+// assignments inside passes, and the texture / sampler / sampler1D..CUBE
+// types. Without it, technique is read as technique10. The HLSL itself is
+// compiled the same way in both modes.
+//
+// GL objects are made in the current context; pDevice (which the effect
+// holds a reference to) may be null where only that context is wanted.
 HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO* pDefines, ID3D10Include* pInclude,
                                     LPCSTR pProfile, UINT HLSLFlags, UINT FXFlags, ID3D10Device* pDevice,
                                     ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump,

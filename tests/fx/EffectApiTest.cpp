@@ -81,6 +81,33 @@ TEST(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
     effect->Release();
 }
 
+TEST(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    WriteEffectFile("common.fxh", kShaders);
+    std::string path = WriteEffectFile("includer.fx", "#include \"common.fxh\"\n\nfloat4 Twice() : SV_Target { return Colour * "
+                                                      "SCALE; }\ntechnique10 T { pass P0 { SetVertexShader("
+                                                      "CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, "
+                                                      "Twice())); } }\n");
+    std::wstring wide(path.begin(), path.end());
+    const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2"}, {nullptr, nullptr}};
+    ID3D10Effect* effect = nullptr;
+    ASSERT_EQ(D3DX10CreateEffectFromFileW(wide.c_str(), defines, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                          window.Device(), nullptr, nullptr, &effect, nullptr, nullptr),
+              S_OK);
+    EXPECT_TRUE(effect->GetVariableByName("Colour")->AsVector()->IsValid());
+    effect->Release();
+    // Without the macro the pixel shader fails, on its own line of the includer.
+    ID3D10Blob* errors = nullptr;
+    EXPECT_EQ(D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                          window.Device(), nullptr, nullptr, &effect, &errors, nullptr),
+              E_FAIL);
+    ASSERT_NE(errors, nullptr);
+    EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("includer.fx:3: error"),
+              std::string::npos);
+    errors->Release();
+}
+
 TEST(EffectApi, LookupsDescriptionsAndInvalidHandles) {
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
