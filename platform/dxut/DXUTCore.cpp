@@ -66,12 +66,22 @@ void DXUTSetCursorSettings(bool bShowCursorWhenFullScreen, bool bClipCursorWhenF
     s.bClipCursorWhenFullScreen = bClipCursorWhenFullScreen;
 }
 
+namespace {
+
+void ReportGlfwError(int, const char* description) {
+    std::string text = std::string("GLFW: ") + description + "\n";
+    OutputDebugStringA(text.c_str());
+}
+
+}  // namespace
+
 // Without a display or an OpenGL 3.3 core context there is no device at all.
 HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x, int y) {
     DXUTState& s = GetDXUTState();
     if (!s.bInited) DXUTInit();
     if (s.pWindow) return S_OK;
     s.strWindowTitle = strWindowTitle ? strWindowTitle : L"";
+    glfwSetErrorCallback(ReportGlfwError);
     if (!glfwInit()) {
         DXUTDisplayErrorMessage(DXUTERR_NODIRECT3D);
         return DXUTERR_NODIRECT3D;
@@ -84,6 +94,9 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    // Full screen is a borderless window over the monitor: losing the focus
+    // need not iconify it.
+    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     // Robust buffer access turns a stray index into zeros instead of a fault.
     glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_NO_RESET_NOTIFICATION);
     std::string title = Utf8FromWide(s.strWindowTitle);

@@ -57,8 +57,9 @@ void UpdateCursor(bool bWindowed) {
 }
 
 // Puts the window into the settings' mode; false when the window did not
-// follow (the caller restores the old mode).
-bool ApplyWindowMode(const DXUTDeviceSettings& settings) {
+// follow (the caller restores the old mode). A windowed window keeps its
+// size when the change follows its own resize.
+bool ApplyWindowMode(const DXUTDeviceSettings& settings, bool bSizeWindow) {
     DXUTState& s = GetDXUTState();
     const DXGI_SWAP_CHAIN_DESC& sd = settings.d3d10.sd;
     bool isWindowed = glfwGetWindowMonitor(s.pWindow) == nullptr;
@@ -66,7 +67,7 @@ bool ApplyWindowMode(const DXUTDeviceSettings& settings) {
         if (!isWindowed) {
             glfwSetWindowMonitor(s.pWindow, nullptr, s.nWindowedX, s.nWindowedY, sd.BufferDesc.Width,
                                  sd.BufferDesc.Height, 0);
-        } else {
+        } else if (bSizeWindow) {
             int w = 0, h = 0;
             glfwGetFramebufferSize(s.pWindow, &w, &h);
             if (w != static_cast<int>(sd.BufferDesc.Width) || h != static_cast<int>(sd.BufferDesc.Height))
@@ -187,7 +188,7 @@ bool NeedsNewDevice(const DXUTDeviceSettings& a, const DXUTDeviceSettings& b) {
 
 // The settings handler, then the window's mode, then the swap-chain pair or
 // the whole device sequence. E_ABORT: the handler refused, nothing changed.
-HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate) {
+HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate, bool bSizeWindow = true) {
     DXUTState& s = GetDXUTState();
     if (!s.pWindow) return E_FAIL;
     if (s.modifySettings.pCallback && !s.modifySettings.pCallback(&newSettings, s.modifySettings.pContext)) return E_ABORT;
@@ -196,9 +197,9 @@ HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate) {
     DXUTDeviceSettings oldSettings = s.settings;
     bool hadDevice = s.pDevice != nullptr;
     s.bChangingDevice = true;
-    bool modeApplied = ApplyWindowMode(newSettings);
+    bool modeApplied = ApplyWindowMode(newSettings, bSizeWindow);
     if (!modeApplied) {
-        if (s.bHaveSettings) ApplyWindowMode(oldSettings);
+        if (s.bHaveSettings) ApplyWindowMode(oldSettings, true);
         s.bChangingDevice = false;
         return DXUTERR_RESETTINGDEVICE;
     }
@@ -260,16 +261,20 @@ HRESULT DXUTToggleFullScreen() {
     return hr;
 }
 
+// Messages may be stale (a full-screen switch queues several): the window's
+// size now is what counts.
 void DXUTCheckForWindowSizeChange(int nWidth, int nHeight) {
     DXUTState& s = GetDXUTState();
     s.bMinimized = nWidth == 0 || nHeight == 0;
     if (!s.pDevice || s.bChangingDevice || s.bMinimized || !s.settings.d3d10.sd.Windowed) return;
+    glfwGetFramebufferSize(s.pWindow, &nWidth, &nHeight);
+    if (nWidth == 0 || nHeight == 0) return;
     if (static_cast<UINT>(nWidth) == s.backBufferDesc.Width && static_cast<UINT>(nHeight) == s.backBufferDesc.Height)
         return;
     DXUTDeviceSettings settings = s.settings;
     settings.d3d10.sd.BufferDesc.Width = nWidth;
     settings.d3d10.sd.BufferDesc.Height = nHeight;
-    ChangeDevice(settings, false);
+    ChangeDevice(settings, false, false);
 }
 
 void DXUTCleanupEnvironment(bool bReleaseDevice) {

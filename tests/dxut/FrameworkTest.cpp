@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(FrameworkTest, CreatesA1024x768BackBufferWithARealStencil) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "created", "resized 1024x768"}));
     EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Width, 1024u);
     EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Height, 768u);
@@ -89,7 +89,7 @@ TEST_F(FrameworkTest, CreatesA1024x768BackBufferWithARealStencil) {
 }
 
 TEST_F(FrameworkTest, FullScreenToggleRunsTheSettingsHandlerAndTheSwapChainPair) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
     std::string full = "resized " + std::to_string(mode->width) + "x" + std::to_string(mode->height);
@@ -113,8 +113,74 @@ TEST_F(FrameworkTest, FullScreenToggleRunsTheSettingsHandlerAndTheSwapChainPair)
     EXPECT_EQ(g_Log.size(), 3u);
 }
 
+TEST_F(FrameworkTest, WindowResizeRunsTheSwapChainPair) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    g_Log.clear();
+    glfwSetWindowSize(reinterpret_cast<GLFWwindow*>(DXUTGetHWND()), 800, 600);
+    for (int i = 0; i < 20 && g_Log.size() < 3; ++i) glfwWaitEventsTimeout(0.05);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "releasing", "resized 800x600"}));
+    EXPECT_EQ(DXUTGetDXGIBackBufferSurfaceDesc()->Width, 800u);
+}
+
+// Mouse handler first (buttons and wheel only, with every button's state),
+// then the message handler, whose stop flag ends the message, then the
+// framework's keys.
+std::vector<std::string> g_Routed;
+bool g_bStopMessages = false;
+
+void CALLBACK Mouse(bool l, bool r, bool m, bool, bool, int wheel, int x, int y, void*) {
+    g_Routed.push_back("mouse " + std::to_string(l) + std::to_string(r) + std::to_string(m) + " " +
+                       std::to_string(wheel) + " " + std::to_string(x) + "," + std::to_string(y));
+}
+
+LRESULT CALLBACK MsgProc(HWND, UINT uMsg, WPARAM, LPARAM, bool* pbNoFurtherProcessing, void*) {
+    g_Routed.push_back("msg " + std::to_string(uMsg));
+    *pbNoFurtherProcessing = g_bStopMessages;
+    return 0;
+}
+
+TEST_F(FrameworkTest, RoutingOrderStopFlagAndFrameworkKeys) {
+    DXUTSetCallbackMouse(Mouse);
+    DXUTSetCallbackMsgProc(MsgProc);
+    ASSERT_NO_FATAL_FAILURE(Start(L"-quitafterframe:1"));
+    HWND hWnd = DXUTGetHWND();
+    g_Routed.clear();
+    DXUTStaticWndProc(hWnd, WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(7, 9));
+    DXUTStaticWndProc(hWnd, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(8, 9));
+    DXUTStaticWndProc(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_MBUTTON, -120), MAKELPARAM(8, 9));
+    EXPECT_EQ(g_Routed, (std::vector<std::string>{"mouse 110 0 7,9", "msg 516", "msg 512", "mouse 001 -120 8,9",
+                                                  "msg 522"}));
+
+    DXUTStaticWndProc(hWnd, WM_KEYDOWN, VK_PAUSE, 1);
+    EXPECT_TRUE(DXUTIsTimePaused());
+    DXUTStaticWndProc(hWnd, WM_KEYDOWN, VK_PAUSE, 1);
+    EXPECT_FALSE(DXUTIsTimePaused());
+    DXUTStaticWndProc(hWnd, WM_SYSKEYDOWN, VK_RETURN, 1);  // Enter without Alt
+    EXPECT_TRUE(DXUTIsWindowed());
+    DXUTStaticWndProc(hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+    EXPECT_FALSE(DXUTIsWindowed());
+    DXUTStaticWndProc(hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+    EXPECT_TRUE(DXUTIsWindowed());
+
+    // Stopped, Escape does not close: the loop still runs its frame.
+    g_bStopMessages = true;
+    DXUTStaticWndProc(hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    DXUTStaticWndProc(hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+    EXPECT_TRUE(DXUTIsWindowed());
+    g_bStopMessages = false;
+    DXUTMainLoop();
+    EXPECT_EQ(DXUTGetFrameCount(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DXUTStaticWndProc(DXUTGetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
+    DXUTMainLoop();
+    EXPECT_EQ(DXUTGetFrameCount(), 0);
+    DXUTSetCallbackMouse(nullptr);
+    DXUTSetCallbackMsgProc(nullptr);
+}
+
 TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     long live = D3D10LiveObjectCount();
     EXPECT_GT(live, 0);  // the back buffer's textures and views, and the handler's buffer
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -157,7 +223,7 @@ TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
 }
 
 TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     std::string path = testing::TempDir() + "dxut-cache.png";
     const unsigned char rgb[3 * 4 * 2] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
                                           10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
