@@ -179,6 +179,25 @@ TEST_F(FrameworkTest, RoutingOrderStopFlagAndFrameworkKeys) {
     DXUTSetCallbackMsgProc(nullptr);
 }
 
+HRESULT CALLBACK FailingCreated(ID3D10Device*, const DXGI_SURFACE_DESC*, void*) {
+    g_Log.push_back("created");
+    return E_FAIL;
+}
+
+TEST_F(FrameworkTest, FailingDeviceCreatedHandlerEndsWithExitCodeEight) {
+    DXUTSetCallbackD3D10DeviceCreated(FailingCreated);
+    DXUTInit(false, true);
+    ASSERT_EQ(DXUTCreateWindow(L"Failing"), S_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DXUTCreateDevice(true, 1024, 768), DXUTERR_CREATINGDEVICEOBJECTS);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Failing: An error occurred in the device create callback function.\n");
+    EXPECT_EQ(DXUTMainLoop(), E_FAIL);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "created"}));  // no frame, no destroy
+    EXPECT_EQ(DXUTGetExitCode(), 8);
+    EXPECT_EQ(D3D10LiveObjectCount(), 0);
+}
+
 TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {
     ASSERT_NO_FATAL_FAILURE(Start());
     long live = D3D10LiveObjectCount();
