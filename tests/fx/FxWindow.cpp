@@ -49,6 +49,8 @@ void CFxWindow::Clear(float r, float g, float b, float a) {
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
 }
 
+void CFxWindow::ClearStencil() { m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0); }
+
 std::vector<int> CFxWindow::Pixel(int x, int y) {
     unsigned char p[4] = {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));

@@ -24,6 +24,8 @@ public:
 
     // Clears colour to (r, g, b, a), depth to 1 and stencil to 0.
     void Clear(float r, float g, float b, float a);
+    // Clears the stencil alone to 0, as between the passes of a shadow frame.
+    void ClearStencil();
     // RGBA8 at (x, y), y counted from the bottom row.
     std::vector<int> Pixel(int x, int y);
     int Stencil(int x, int y);
