@@ -77,16 +77,10 @@ TEST(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
     ASSERT_EQ(window.CreateEffect(kInputEffect, &effect), S_OK);
     // Two texels, red then green.
     const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
-    D3D10_TEXTURE2D_DESC desc = {2, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT,
-                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
-    D3D10_SUBRESOURCE_DATA data = {texels, 8, 0};
-    ID3D10Texture2D* texture = nullptr;
-    ID3D10ShaderResourceView* view = nullptr;
-    ASSERT_EQ(window.Device()->CreateTexture2D(&desc, &data, &texture), S_OK);
-    ASSERT_EQ(window.Device()->CreateShaderResourceView(texture, nullptr, &view), S_OK);
+    ID3D10ShaderResourceView* view = window.CreateTextureView(2, 1, texels);
+    ASSERT_NE(view, nullptr);
     ASSERT_EQ(effect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view), S_OK);
     SAFE_RELEASE(view);
-    SAFE_RELEASE(texture);
 
     ID3D10EffectPass* pass = effect->GetTechniqueByName("Textured")->GetPassByIndex(0);
     CDeviceMesh mesh(&window, pass, kKorvaneLayout, 32, Quad());

@@ -88,16 +88,10 @@ TEST(EffectShadowVolume, CubeCastsAStencilShadowAwayFromTheLight) {
 
     // A white texture for the diffuse colour.
     const uint8_t white[4] = {255, 255, 255, 255};
-    D3D10_TEXTURE2D_DESC td = {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT,
-                               D3D10_BIND_SHADER_RESOURCE, 0, 0};
-    D3D10_SUBRESOURCE_DATA data = {white, 4, 0};
-    ID3D10Texture2D* texture = nullptr;
-    ID3D10ShaderResourceView* view = nullptr;
-    ASSERT_EQ(window.Device()->CreateTexture2D(&td, &data, &texture), S_OK);
-    ASSERT_EQ(window.Device()->CreateShaderResourceView(texture, nullptr, &view), S_OK);
+    ID3D10ShaderResourceView* view = window.CreateTextureView(1, 1, white);
+    ASSERT_NE(view, nullptr);
     effect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view);
     SAFE_RELEASE(view);
-    SAFE_RELEASE(texture);
 
     // Looking straight down from 10 units, +x to the right, +z up the window.
     D3DXMATRIX world, viewMatrix, projection;

@@ -85,6 +85,19 @@ void CFxWindow::SavePng(const std::string& path) {
     if (std::system(command.c_str()) == 0) std::remove(ppm.c_str());
 }
 
+ID3D10ShaderResourceView* CFxWindow::CreateTextureView(UINT width, UINT height, const uint8_t* rgba) {
+    D3D10_TEXTURE2D_DESC desc = {width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT,
+                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA data = {rgba, width * 4, 0};
+    ID3D10Texture2D* texture = nullptr;
+    ID3D10ShaderResourceView* view = nullptr;
+    if (SUCCEEDED(m_pDevice->CreateTexture2D(&desc, &data, &texture))) {
+        m_pDevice->CreateShaderResourceView(texture, nullptr, &view);
+    }
+    SAFE_RELEASE(texture);
+    return view;
+}
+
 HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags, std::string* errors,
                                 const char* profile) {
     static int s_Count = 0;

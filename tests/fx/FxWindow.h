@@ -32,6 +32,10 @@ public:
     float Depth(int x, int y);
     void SavePng(const std::string& path);
 
+    // A shader-resource view of a width x height RGBA8 texture (one mip
+    // level); null on failure. The caller owns the view's reference.
+    ID3D10ShaderResourceView* CreateTextureView(UINT width, UINT height, const uint8_t* rgba);
+
     // Creates an effect from text on this device (profile fx_4_0 unless
     // given); errors, when asked for, get the error blob's text.
     HRESULT CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags = D3D10_SHADER_ENABLE_STRICTNESS,
