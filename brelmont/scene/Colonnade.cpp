@@ -108,7 +108,8 @@ void DrawPillar() {
 }  // namespace
 
 // The 5-unit lattice points on the boundary of the square (+-25, +-25),
-// walked side by side from the corner (-25, -25): 40 pillars.
+// walked side by side from the corner (-25, -25): 40 pillars. Leaves slot 1
+// bound and yellow current.
 void DrawPillars() {
   const int kSide[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};  // walking direction per side
   int x = -25, z = -25;

@@ -4,7 +4,7 @@
 // level quads that the floor, walls, window, pool bottom and water are made of.
 //
 // No routine here touches lighting, fog enable, blending, culling or the
-// texture enable; they leave the last texture bound, the last colour and
+// texture enable (alpha-tested faces switch the alpha test on); they leave the last texture bound, the last colour and
 // normal current and the modelview matrix as they found it.
 #pragma once
 
