@@ -1,0 +1,55 @@
+// Running Korvane (the program or korvane-probe) as a child process in a
+// folder of its own, and reading what it left: exit code, output, capture.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx10/D3DX10Math.h"
+
+// A fresh folder with copies of the built media, less the names given.
+// Removed with everything in it when the object goes, unless the
+// environment has KORVANE_TEST_KEEP.
+class CMediaFolder {
+public:
+    explicit CMediaFolder(const std::vector<std::string>& without = {});
+    ~CMediaFolder();
+    CMediaFolder(const CMediaFolder&) = delete;
+    CMediaFolder& operator=(const CMediaFolder&) = delete;
+
+    const std::string& Path() const { return m_Path; }
+    // Copies a file into the folder and returns the copy's path.
+    std::string Copy(const std::string& file) const;
+
+private:
+    std::string m_Path;
+};
+
+struct SImage {
+    int m_Width = 0, m_Height = 0;
+    std::vector<unsigned char> m_Rgb;
+    bool Empty() const { return m_Rgb.empty(); }
+    const unsigned char* At(int x, int y) const { return &m_Rgb[(size_t(y) * m_Width + x) * 3]; }
+};
+
+struct SRun {
+    int m_ExitCode = -1;
+    std::string m_Stdout, m_Stderr;
+    SImage m_Capture;  // empty when the run wrote none
+    // The probe's "name v1 v2 ..." lines.
+    std::map<std::string, std::vector<float>> m_Values;
+
+    D3DXVECTOR3 Vector3(const std::string& name) const;
+    D3DXMATRIX Matrix(const std::string& name) const;
+};
+
+// Runs program in folder with the arguments, then -quitafterframe:frames
+// and -capture into the folder.
+SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const std::vector<std::string>& args,
+                int frames = 2);
+
+// Paths of the built programs and media.
+std::string ProbePath();
+std::string ProgramPath();
+std::string MediaPath(const std::string& name);
