@@ -3,9 +3,12 @@
 // meshoptimizer's meshopt_generateAdjacencyIndexBuffer (bit-identical
 // positions) on the same mesh, and ours at one tenth of the size.
 // Counters: ratio = our time / meshoptimizer's time in the same run;
-// growth (on the large mesh) = our time / our time at one tenth the size.
+// growth (on the large mesh) = our mean time / our mean time at one tenth
+// the size, the ratio of the two Time columns.
 // Times are the thread's CPU time, so other processes on a shared machine
-// disturb the figures less than wall time would.
+// disturb the figures less than wall time would. Each run starts with cold
+// caches, as after reading a mesh file; otherwise the small mesh would stay
+// cached between runs and the large one could not.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,7 +64,17 @@ const SMesh& Mesh(int rings, int sides)
     return found->second;
 }
 
-std::map<size_t, double> g_OursSeconds;   // mean time per triangle count
+std::map<size_t, double> g_OursMean;   // mean time per triangle count
+
+// Touches more memory than the caches hold, so the next run reads its mesh
+// from memory.
+void EvictCaches()
+{
+    static std::vector<uint8_t> s_Junk(size_t(128) << 20);
+    for (size_t i = 0; i < s_Junk.size(); i += 64)
+        ++s_Junk[i];
+    benchmark::DoNotOptimize(s_Junk.data());
+}
 
 double ThreadSeconds()
 {
@@ -77,6 +90,7 @@ void BM_Adjacency(benchmark::State& state)
     std::vector<uint32_t> ours(mesh.m_Indices.size() * 2), theirs(mesh.m_Indices.size() * 2);
     double oursTotal = 0, theirsTotal = 0;
     for (auto _ : state) {
+        EvictCaches();
         double start = ThreadSeconds();
         GenerateAdjacencyIndices(reinterpret_cast<const uint8_t*>(mesh.m_Vertices.data()), sizeof(SVertex),
                                  uint32_t(mesh.m_Vertices.size()), mesh.m_Indices.data(), numTriangles,
@@ -84,6 +98,7 @@ void BM_Adjacency(benchmark::State& state)
         const double oursTime = ThreadSeconds() - start;
         benchmark::DoNotOptimize(ours.data());
 
+        EvictCaches();
         start = ThreadSeconds();
         meshopt_generateAdjacencyIndexBuffer(theirs.data(), mesh.m_Indices.data(), mesh.m_Indices.size(),
                                              mesh.m_Vertices[0].m_Position, mesh.m_Vertices.size(), sizeof(SVertex));
@@ -95,13 +110,13 @@ void BM_Adjacency(benchmark::State& state)
         theirsTotal += theirsTime;
     }
     const double mean = oursTotal / double(state.iterations());
-    g_OursSeconds[numTriangles] = mean;
+    g_OursMean[numTriangles] = mean;
     state.counters["triangles"] = numTriangles;
     state.counters["ratio"] = oursTotal / theirsTotal;
     state.counters["meshopt_ms"] = 1e3 * theirsTotal / double(state.iterations());
     // The smaller mesh runs first; compare with it when it has about a tenth
     // of the triangles.
-    for (const auto& smaller : g_OursSeconds)
+    for (const auto& smaller : g_OursMean)
         if (smaller.first * 9 < numTriangles && smaller.first * 11 > numTriangles)
             state.counters["growth"] = mean / smaller.second;
 }
@@ -109,6 +124,11 @@ void BM_Adjacency(benchmark::State& state)
 }  // namespace
 
 // 316 x 158 x 2 = 99,856 triangles, then 1000 x 500 x 2 = 1,000,000.
-BENCHMARK(BM_Adjacency)->Args({316, 158})->Args({1000, 500})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Adjacency)
+    ->Args({316, 158})
+    ->Args({1000, 500})
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -19,13 +20,11 @@ struct SCellCoord {
     bool operator==(const SCellCoord& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-// Cell coordinate along one axis, clamped to 21 bits; scaled is never
-// negative for a point in the box but may be for a query's reach.
+// Cell coordinate along one axis, clamped to 21 bits; scaled is finite,
+// never negative for a point in the box but may be for a query's reach.
 int64_t CellOf(double scaled)
 {
-    if (!(scaled >= 0.0))
-        return 0;
-    return scaled >= double(kMaxCell) ? kMaxCell : int64_t(scaled);
+    return int64_t(std::min(std::max(scaled, 0.0), double(kMaxCell)));
 }
 
 struct SGrid {
@@ -39,58 +38,76 @@ struct SGrid {
     }
 };
 
-// Open addressing over occupied cells, eight bytes a slot: the newest
-// representative in the cell (+1, 0 for a free slot) and a fingerprint of
-// the cell's coordinates; a fingerprint match is confirmed against the
-// representative's own position. A slot keeps blocks of 4 x 4 x 4 cells
-// together (the block hashed, the place in it in the low six bits), so
-// vertices that follow each other in a mesh mostly probe cached memory.
+struct SPoint {
+    float m_Position[3];
+    uint32_t m_Next;   // older representative in the same cell
+};
+
+struct SCell {
+    uint64_t m_Key;    // packed coordinates + 1; 0 marks a free slot
+    uint32_t m_Head;   // newest representative in the cell
+};
+
+// Open addressing over occupied cells. A slot keeps blocks of 4 x 4 x 4
+// cells together (the block hashed, the place in it in the low six bits),
+// so vertices that follow each other in a mesh mostly probe cached memory.
 class CCellTable {
 public:
-    CCellTable(uint32_t numPoints, const float* pPositions, const SGrid& grid)
-        : m_pPositions(pPositions), m_Grid(grid)
-    {
-        size_t capacity = 64;
-        m_Shift = 58;
-        while (capacity < size_t(numPoints) * 2) {
-            capacity *= 2;
-            --m_Shift;
-        }
-        m_Slots.assign(capacity, 0);
-        m_Mask = capacity - 1;
-    }
+    explicit CCellTable(size_t expectedCells) { Allocate(expectedCells * 2); }
 
     // The cell's slot, or the free slot where it would go.
-    uint64_t& Find(const SCellCoord& c)
+    SCell& Find(const SCellCoord& c)
     {
-        const uint64_t key = uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42;
-        const uint64_t fingerprint = ((key * 0xD6E8FEB86659FD93ull) >> 32) << 32;
-        const uint64_t block = uint64_t(c.x >> 2) | uint64_t(c.y >> 2) << 21 | uint64_t(c.z >> 2) << 42;
-        const size_t within = size_t((c.x & 3) | (c.y & 3) << 2 | (c.z & 3) << 4);
-        size_t slot = (size_t((block * 0x9E3779B97F4A7C15ull) >> m_Shift) << 6 | within) & m_Mask;
-        for (;; slot = (slot + 1) & m_Mask) {
-            uint64_t& entry = m_Slots[slot];
-            if (entry == 0)
-                return entry;
-            if ((entry & 0xFFFFFFFF00000000ull) == fingerprint &&
-                m_Grid.CellOfPoint(m_pPositions + size_t(Head(entry)) * 3) == c)
-                return entry;
-        }
+        const uint64_t key = Key(c);
+        size_t slot = Slot(c);
+        while (m_Cells[slot].m_Key != key && m_Cells[slot].m_Key != 0)
+            slot = (slot + 1) & m_Mask;
+        return m_Cells[slot];
     }
 
-    static uint32_t Head(uint64_t entry) { return uint32_t(entry) - 1; }
-    static uint64_t Entry(const SCellCoord& c, uint32_t head)
+    // Fills a free slot that Find returned; the table doubles at half load,
+    // so slots found before must not be kept across this call.
+    void Add(SCell& slot, const SCellCoord& c, uint32_t head)
     {
-        const uint64_t key = uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42;
-        return ((key * 0xD6E8FEB86659FD93ull) >> 32) << 32 | (uint64_t(head) + 1);
+        slot = SCell{Key(c), head};
+        if (++m_Count * 2 <= m_Cells.size())
+            return;
+        std::vector<SCell> old;
+        old.swap(m_Cells);
+        Allocate(old.size() * 2);
+        for (const SCell& cell : old)
+            if (cell.m_Key != 0) {
+                const uint64_t k = cell.m_Key - 1;
+                Find({int64_t(k & kMaxCell), int64_t(k >> 21 & kMaxCell), int64_t(k >> 42)}) = cell;
+            }
     }
 
 private:
-    std::vector<uint64_t> m_Slots;
+    static uint64_t Key(const SCellCoord& c) { return (uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42) + 1; }
+
+    size_t Slot(const SCellCoord& c) const
+    {
+        const uint64_t block = uint64_t(c.x >> 2) | uint64_t(c.y >> 2) << 21 | uint64_t(c.z >> 2) << 42;
+        const size_t within = size_t((c.x & 3) | (c.y & 3) << 2 | (c.z & 3) << 4);
+        return (size_t((block * 0x9E3779B97F4A7C15ull) >> m_Shift) << 6 | within) & m_Mask;
+    }
+
+    void Allocate(size_t atLeast)
+    {
+        size_t capacity = 64;
+        m_Shift = 58;
+        while (capacity < atLeast) {
+            capacity *= 2;
+            --m_Shift;
+        }
+        m_Cells.assign(capacity, SCell{0, 0});
+        m_Mask = capacity - 1;
+    }
+
+    std::vector<SCell> m_Cells;
+    size_t m_Count = 0;
     size_t m_Mask;
     int m_Shift;   // keeps the top bits of the block's product: one per slot group
-    const float* m_pPositions;
-    SGrid m_Grid;
 };
 
 }  // namespace
@@ -98,14 +115,15 @@ private:
 void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVertices, float epsilon,
                        uint32_t* pReps)
 {
-    std::vector<float> positions(size_t(numVertices) * 3);
-    for (uint32_t i = 0; i < numVertices; ++i)
-        std::memcpy(&positions[size_t(i) * 3], pVertices + size_t(i) * stride, 12);
-
+    // Each vertex's position beside the link of the cell chains, so walking
+    // a chain touches one record per representative. Left uninitialised:
+    // every field is written before it is read.
+    std::unique_ptr<SPoint[]> points(new SPoint[numVertices]);
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     uint32_t numFinite = 0;
     for (uint32_t i = 0; i < numVertices; ++i) {
-        const float* p = &positions[size_t(i) * 3];
+        float* p = points[i].m_Position;
+        std::memcpy(p, pVertices + size_t(i) * stride, 12);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
         ++numFinite;
@@ -115,29 +133,33 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
         }
     }
 
-    // Cells about as wide as the mean spacing of points on a surface filling
-    // the bounding box, but at least 16 epsilons, so most queries touch one
-    // cell. Representatives lie more than epsilon apart, which bounds how
-    // many one cell can hold.
+    // Cells of up to 16 epsilons, so most queries touch one cell, but no more
+    // than about four times the mean spacing of points on a surface filling
+    // the bounding box, so a cell holds few representatives; never below
+    // two epsilons, so a query touches at most eight cells. Representatives
+    // lie more than epsilon apart, which bounds how many a cell can hold.
     const double eps = std::max(double(epsilon), 0.0);
-    double cellSize = 16.0 * eps;
+    double cellSize = 2.0 * eps;
     SGrid grid = {{0, 0, 0}, 1.0};
+    size_t expectedCells = 1;
     if (numFinite > 0) {
         double e[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
-        double area = 2.0 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]);
-        cellSize = std::max(cellSize, std::sqrt(area / numFinite));
+        const double spacing = std::sqrt(2.0 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]) / numFinite);
+        cellSize = std::max({cellSize, spacing, std::min(16.0 * eps, 4.0 * spacing)});
         cellSize = std::max(cellSize, std::max({e[0], e[1], e[2]}) / double(kMaxCell));
         grid = {{lo[0], lo[1], lo[2]}, 1.0};
+        // Points per cell on such a surface; the table grows if more cells fill.
+        const double ratio = spacing > 0.0 ? std::min(1.0, spacing * spacing / (cellSize * cellSize)) : 0.0;
+        expectedCells = size_t(numFinite * ratio) + 1;
     }
     if (cellSize > 0.0 && std::isfinite(cellSize))
         grid.m_Scale = 1.0 / cellSize;
     const double reach = eps * 1.001;   // covers rounding in the cell arithmetic
     const double eps2 = eps * eps;
 
-    CCellTable table(numFinite, positions.data(), grid);
-    std::vector<uint32_t> next(numVertices);   // older representative in the same cell
+    CCellTable table(expectedCells);
     for (uint32_t i = 0; i < numVertices; ++i) {
-        const float* p = &positions[size_t(i) * 3];
+        const float* p = points[i].m_Position;
         pReps[i] = i;
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
@@ -151,18 +173,18 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
             *his[a] = CellOf((d + reach) * grid.m_Scale);
         }
         uint32_t best = i;
-        uint64_t* pOwn = nullptr;
+        SCell* pOwn = nullptr;
         for (int64_t z = lo3.z; z <= hi3.z; ++z)
             for (int64_t y = lo3.y; y <= hi3.y; ++y)
                 for (int64_t x = lo3.x; x <= hi3.x; ++x) {
-                    uint64_t& entry = table.Find({x, y, z});
+                    SCell& cell = table.Find({x, y, z});
                     if (x == own.x && y == own.y && z == own.z)
-                        pOwn = &entry;
-                    if (entry == 0)
+                        pOwn = &cell;
+                    if (cell.m_Key == 0)
                         continue;
                     // Newest first: the last hit is the cell's lowest.
-                    for (uint32_t r = CCellTable::Head(entry); r != kEnd; r = next[r]) {
-                        const float* q = &positions[size_t(r) * 3];
+                    for (uint32_t r = cell.m_Head; r != kEnd; r = points[r].m_Next) {
+                        const float* q = points[r].m_Position;
                         const double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
                         if (r < best && dx * dx + dy * dy + dz * dz <= eps2)
                             best = r;
@@ -174,9 +196,14 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
         }
         // The own cell lies within the reach, so the walk found its slot;
         // no insertion happened since, so the slot is still valid.
-        uint64_t& slot = pOwn ? *pOwn : table.Find(own);
-        next[i] = slot == 0 ? kEnd : CCellTable::Head(slot);
-        slot = CCellTable::Entry(own, i);
+        SCell& cell = pOwn ? *pOwn : table.Find(own);
+        if (cell.m_Key == 0) {
+            points[i].m_Next = kEnd;
+            table.Add(cell, own, i);
+        } else {
+            points[i].m_Next = cell.m_Head;
+            cell.m_Head = i;
+        }
     }
 }
 
@@ -209,18 +236,15 @@ bool GenerateAdjacencyIndices(const uint8_t* pVertices, size_t stride, uint32_t 
 {
     if (stride < 12)
         return false;
-    const size_t numIndices = size_t(numTriangles) * 3;
-    for (size_t i = 0; i < numIndices; ++i)
-        if (pIndices[i] >= numVertices)
-            return false;
-
-    std::vector<uint32_t> reps(numVertices);
-    GeneratePointReps(pVertices, stride, numVertices, epsilon, reps.data());
+    std::unique_ptr<uint32_t[]> reps(new uint32_t[numVertices]);
+    GeneratePointReps(pVertices, stride, numVertices, epsilon, reps.get());
 
     // Every edge starts open: its slot holds the triangle's own opposite corner.
     std::vector<uint32_t> start(size_t(numVertices) + 1, 0);
     for (uint32_t t = 0; t < numTriangles; ++t) {
         const uint32_t* c = pIndices + size_t(t) * 3;
+        if (c[0] >= numVertices || c[1] >= numVertices || c[2] >= numVertices)
+            return false;
         uint32_t* out = pOut + size_t(t) * 6;
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = reps[c[k]], b = reps[c[(k + 1) % 3]];
@@ -233,20 +257,21 @@ bool GenerateAdjacencyIndices(const uint8_t* pVertices, size_t stride, uint32_t 
     for (uint32_t v = 0; v < numVertices; ++v)
         start[v + 1] += start[v];
 
-    std::vector<SEdge> edges(start[numVertices]);
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    // Filling moves each bucket's start to its end, which is where the next
+    // bucket starts: afterwards bucket v spans [start[v - 1], start[v]).
+    std::unique_ptr<SEdge[]> edges(new SEdge[start[numVertices]]);
     for (uint32_t t = 0; t < numTriangles; ++t) {
         const uint32_t* c = pIndices + size_t(t) * 3;
         for (uint32_t k = 0; k < 3; ++k) {
             const uint32_t a = reps[c[k]], b = reps[c[(k + 1) % 3]];
             if (a != b)
-                edges[fill[std::min(a, b)]++] = SEdge{std::max(a, b), 3 * t + k};
+                edges[start[std::min(a, b)]++] = SEdge{std::max(a, b), 3 * t + k};
         }
     }
 
     for (uint32_t v = 0; v < numVertices; ++v) {
-        SEdge* first = edges.data() + start[v];
-        SEdge* last = edges.data() + start[v + 1];
+        SEdge* first = edges.get() + (v == 0 ? 0 : start[v - 1]);
+        SEdge* last = edges.get() + start[v];
         if (last - first < 2)
             continue;
         SortBucket(first, last);
