@@ -19,7 +19,7 @@ void FuzzFile(const uint8_t* data, size_t size)
     if (mesh.LoadBytes(std::vector<uint8_t>(data, data + size), "media\\", true) != kSdkMeshOk)
         return;
     bool bToggle = false;
-    mesh.LoadTextures([&](const std::string& path) { return !path.empty() && (bToggle = !bToggle); });
+    mesh.LoadTextures([&](uint32_t, int, const std::string& path) { return !path.empty() && (bToggle = !bToggle); });
     for (bool bAdjacency : {false, true})
         for (const SSdkMeshDrawRecord& draw : SdkMeshPassDraws(mesh, bAdjacency))
             if (bAdjacency && !mesh.HasAdjacency(mesh.m_File.m_Meshes[draw.m_Mesh].m_IndexBuffer))

@@ -57,9 +57,11 @@ ESdkMeshResult CSdkMeshData::LoadBytes(std::vector<uint8_t> bytes, const std::st
         m_bAdjacencyBuilt.assign(m_File.m_IndexBuffers.size(), false);
         m_bTextureLoaded.assign(m_File.m_Materials.size() * 3, false);
         if (bBuildAdjacency)
-            for (const SSdkMeshMesh& mesh : m_File.m_Meshes)
-                if (!BuildAdjacency(mesh))
+            for (size_t m = 0; m < m_File.m_Meshes.size(); ++m)
+                if (!BuildAdjacency(m_File.m_Meshes[m])) {
+                    m_AdjacencyFailedMesh = uint32_t(m);
                     break;
+                }
     } catch (const std::bad_alloc&) {
         Clear();
         return kSdkMeshOutOfMemory;
@@ -100,12 +102,13 @@ bool CSdkMeshData::BuildAdjacency(const SSdkMeshMesh& mesh)
     return true;
 }
 
-void CSdkMeshData::LoadTextures(const std::function<bool(const std::string& path)>& load)
+void CSdkMeshData::LoadTextures(
+    const std::function<bool(uint32_t material, int slot, const std::string& path)>& load)
 {
     for (size_t m = 0; m < m_File.m_Materials.size(); ++m)
         for (int t = 0; t < 3; ++t) {
             const std::string& name = m_File.m_Materials[m].m_Textures[t];
-            m_bTextureLoaded[m * 3 + t] = !name.empty() && load(TexturePath(name));
+            m_bTextureLoaded[m * 3 + t] = !name.empty() && load(uint32_t(m), t, TexturePath(name));
         }
 }
 

@@ -22,8 +22,10 @@ public:
     // building for itself and the meshes after it, loading still succeeds.
     ESdkMeshResult LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency);
 
-    // Asks load(path) for every non-empty texture name of every material.
-    void LoadTextures(const std::function<bool(const std::string& path)>& load);
+    // Asks load(material, slot, path) for every non-empty texture name of
+    // every material (slots 0 to 2: diffuse, normal, specular) and keeps
+    // whether it loaded.
+    void LoadTextures(const std::function<bool(uint32_t material, int slot, const std::string& path)>& load);
 
     void Clear();
 
@@ -39,6 +41,7 @@ public:
     CSdkMeshFile m_File;
     std::vector<std::vector<uint32_t>> m_Adjacency;    // per index buffer, six indices per triangle
     std::vector<bool> m_bAdjacencyBuilt;
+    uint32_t m_AdjacencyFailedMesh = SdkMeshLayout::kNone;   // the mesh whose build failed, if any
     std::vector<bool> m_bTextureLoaded;                // 3 per material: diffuse, normal, specular
 
 private:

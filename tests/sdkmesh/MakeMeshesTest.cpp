@@ -89,7 +89,7 @@ TEST(MakeMeshes, FilesLoadWithAdjacencyAndTextures)
         CSdkMeshData data;
         ASSERT_EQ(data.LoadBytes(WriteSdkMesh(scene), "", true), kSdkMeshOk);
         ASSERT_TRUE(data.HasAdjacency(0));
-        data.LoadTextures([](const std::string&) { return true; });
+        data.LoadTextures([](uint32_t, int, const std::string&) { return true; });
         std::vector<SSdkMeshDrawRecord> draws = SdkMeshPassDraws(data, true);
         ASSERT_EQ(draws.size(), scene.m_Meshes[0].m_Subsets.size());
         for (size_t i = 0; i < draws.size(); ++i) {

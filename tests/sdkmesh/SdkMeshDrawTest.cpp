@@ -113,7 +113,7 @@ TEST(SdkMeshDraw, DiffuseTextureBinding)
     CSdkMeshData data;
     ASSERT_EQ(data.LoadBytes(file.Write(), "media\\meshes/", true), kSdkMeshOk);
     std::set<std::string> asked;
-    data.LoadTextures([&](const std::string& path) {
+    data.LoadTextures([&](uint32_t, int, const std::string& path) {
         asked.insert(path);
         return path == "media/meshes/tex/good.png";
     });

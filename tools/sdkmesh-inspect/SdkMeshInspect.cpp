@@ -25,7 +25,7 @@ const char* const kUsage =
 
 // A texture counts as loaded when stb_image can decode the file, as the
 // resource cache would.
-bool TextureLoads(const std::string& path)
+bool TextureLoads(uint32_t, int, const std::string& path)
 {
     int width, height, channels;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
