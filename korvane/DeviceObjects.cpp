@@ -17,10 +17,8 @@ ID3D10EffectVectorVariable* g_pLightColourVariable = nullptr;
 ID3D10EffectVectorVariable* g_pAmbientLightingVariable = nullptr;
 ID3D10EffectScalarVariable* g_pShadowExtrusionAmountVariable = nullptr;
 ID3D10EffectScalarVariable* g_pShadowExtrusionBiasVariable = nullptr;
-#if __has_include("platform/dxut/SDKMesh.h")
 CDXUTSDKMesh g_RoomMesh;
 CDXUTSDKMesh g_ModelMesh;
-#endif
 
 namespace {
 
@@ -62,10 +60,8 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
     }
 
     // A mesh that cannot be loaded stays empty and draws nothing.
-#if __has_include("platform/dxut/SDKMesh.h")
     g_RoomMesh.Create(pd3dDevice, L"\\blackholeroom.sdkmesh", false, true, nullptr);
     g_ModelMesh.Create(pd3dDevice, L"\\ZuviVazuv.sdkmesh", false, true, nullptr);
-#endif
 
     g_pProjectionMatrixVariable = g_pEffect10->GetVariableByName("ProjectionMatrix")->AsMatrix();
     g_pViewMatrixVariable = g_pEffect10->GetVariableByName("ViewMatrix")->AsMatrix();
@@ -95,8 +91,6 @@ void CALLBACK OnDeviceDestroyed(void* pUserContext) {
     DXUTGetGlobalResourceCache().OnDestroyDevice();
     SAFE_RELEASE(g_pEffect10);
     SAFE_RELEASE(g_pInputLayout);
-#if __has_include("platform/dxut/SDKMesh.h")
     g_RoomMesh.Destroy();
     g_ModelMesh.Destroy();
-#endif
 }

@@ -2,8 +2,6 @@
 // lit pass where the stencil stayed zero, then the GUI.
 #include "korvane/Korvane.h"
 
-namespace {
-
 // One pass over the scene. The shadow pass draws only the model, with
 // adjacency, since only the model casts shadows.
 void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bShadowPass) {
@@ -16,24 +14,20 @@ void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool
         D3DXMATRIX mRoomWorldViewProj = g_mRoomWorld * mView * mProj;
         g_pProjectionMatrixVariable->SetMatrix(mRoomWorldViewProj);
         g_pWorldMatrixVariable->SetMatrix(g_mRoomWorld);
-#if __has_include("platform/dxut/SDKMesh.h")
-        g_RoomMesh.Render(pd3dDevice, pTechnique, g_pDiffuseTextureVariable);
-#endif
+        g_RoomMesh.Render(pd3dDevice, pTechnique, g_pDiffuseTextureVariable, nullptr, nullptr, nullptr, nullptr);
     }
 
     D3DXMATRIX mModelWorld = *g_ModelCamera.GetWorldMatrix();
     D3DXMATRIX mModelWorldViewProj = mModelWorld * mView * mProj;
     g_pProjectionMatrixVariable->SetMatrix(mModelWorldViewProj);
     g_pWorldMatrixVariable->SetMatrix(mModelWorld);
-#if __has_include("platform/dxut/SDKMesh.h")
-    if (bShadowPass)
-        g_ModelMesh.RenderAdjacent(pd3dDevice, pTechnique, g_pDiffuseTextureVariable);
-    else
-        g_ModelMesh.Render(pd3dDevice, pTechnique, g_pDiffuseTextureVariable);
-#endif
+    if (bShadowPass) {
+        g_ModelMesh.RenderAdjacent(pd3dDevice, pTechnique, g_pDiffuseTextureVariable, nullptr, nullptr, nullptr,
+                                   nullptr);
+    } else {
+        g_ModelMesh.Render(pd3dDevice, pTechnique, g_pDiffuseTextureVariable, nullptr, nullptr, nullptr, nullptr);
+    }
 }
-
-}  // namespace
 
 void CALLBACK OnFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElapsedTime, void* pUserContext) {
     UNREFERENCED_PARAMETER(fTime);

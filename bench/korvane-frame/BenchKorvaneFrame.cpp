@@ -1,14 +1,16 @@
 // bench-korvane-frame: the frame Korvane draws (ambient pass, shadow volume,
 // lit pass, GUI) against the lit pass alone, timed in the same window with
-// the GPU work finished each time; ratio = frame / lit pass. And the time
-// from starting the program to its first frame, process exit included.
+// the GPU work finished each time; ratio = frame / lit pass in wall time,
+// cpu_ratio the same in CPU time of all the renderer's threads, which other
+// load on the machine disturbs less. And the time from starting the program
+// to its first frame, process exit included.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
+#include <ctime>
 
 #include "korvane/Korvane.h"
 #include "platform/win/CommandLine.h"
@@ -21,6 +23,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double ProcessCpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 void LitPassAlone(ID3D10Device* pd3dDevice) {
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -40,22 +48,27 @@ void BM_FrameAgainstLitPass(benchmark::State& state) {
     // The frame leaves every effect variable set for the lit pass alone.
     OnFrameRender(pd3dDevice, 0.0, 0.0f, nullptr);
     glFinish();
-    double frame = 0.0, lit = 0.0;
+    double frame = 0.0, lit = 0.0, frameCpu = 0.0, litCpu = 0.0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
+        double cpu = ProcessCpuSeconds();
         OnFrameRender(pd3dDevice, 0.0, 0.0f, nullptr);
         glFinish();
         const double f = Seconds(start);
+        frameCpu += ProcessCpuSeconds() - cpu;
         start = Clock::now();
+        cpu = ProcessCpuSeconds();
         LitPassAlone(pd3dDevice);
         glFinish();
         lit += Seconds(start);
+        litCpu += ProcessCpuSeconds() - cpu;
         frame += f;
         state.SetIterationTime(f);
     }
     state.counters["frame_ms"] = 1000.0 * frame / state.iterations();
     state.counters["lit_pass_ms"] = 1000.0 * lit / state.iterations();
     state.counters["ratio"] = frame / lit;
+    state.counters["cpu_ratio"] = frameCpu / litCpu;
 }
 BENCHMARK(BM_FrameAgainstLitPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

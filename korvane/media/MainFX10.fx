@@ -178,7 +178,7 @@ float4 PSLit(VSSceneOutput input) : SV_Target
     float diffuse = saturate(dot(normal, toLight / distance));
     // The light's colour is an intensity at unit distance; fall off with the
     // square of the distance, softened near the light.
-    float attenuation = 1.0f / (1.0f + 0.35f * distance * distance);
+    float attenuation = 1.0f / (1.0f + 0.2f * distance * distance);
     float3 texel = DiffuseTexture.Sample(DiffuseSampler, input.TexCoord).rgb;
     return float4(LightColour.rgb * (diffuse * attenuation) * texel, 0.0f);
 }
