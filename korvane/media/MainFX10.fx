@@ -173,12 +173,12 @@ float4 PSAmbient(VSSceneOutput input) : SV_Target
 float4 PSLit(VSSceneOutput input) : SV_Target
 {
     float3 toLight = LightPosition.xyz - input.WorldPosition;
-    float distance = length(toLight);
+    float lightDistance = length(toLight);
     float3 normal = normalize(input.Normal);
-    float diffuse = saturate(dot(normal, toLight / distance));
+    float diffuse = saturate(dot(normal, toLight / lightDistance));
     // The light's colour is an intensity at unit distance; fall off with the
     // square of the distance, softened near the light.
-    float attenuation = 1.0f / (1.0f + 0.2f * distance * distance);
+    float attenuation = 1.0f / (1.0f + 0.2f * lightDistance * lightDistance);
     float3 texel = DiffuseTexture.Sample(DiffuseSampler, input.TexCoord).rgb;
     return float4(LightColour.rgb * (diffuse * attenuation) * texel, 0.0f);
 }
