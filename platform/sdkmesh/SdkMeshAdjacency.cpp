@@ -11,8 +11,14 @@
 
 namespace {
 
-const int64_t kMaxCell = (int64_t(1) << 21) - 1;   // 21 bits per axis
 const uint32_t kEnd = 0xFFFFFFFFu;
+const double kCellBias = double(int64_t(1) << 30);   // keeps regular cell coordinates positive
+const int64_t kExactTag = int64_t(1) << 40;         // marks a coordinate kept as its float bits
+
+struct SPoint {
+    float m_Position[3];
+    uint32_t m_Next;   // older representative in the same cell
+};
 
 struct SCellCoord {
     int64_t x, y, z;
@@ -20,77 +26,93 @@ struct SCellCoord {
     bool operator==(const SCellCoord& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-// Cell coordinate along one axis, clamped to 21 bits; scaled is finite,
-// never negative for a point in the box but may be for a query's reach.
-int64_t CellOf(double scaled)
+// Cells of a fixed size around the origin. Beyond 2^30 cells from it a
+// float's spacing is far above epsilon, so a coordinate there only welds
+// with an equal one: it is keyed by its bits, in a cell of its own on that
+// axis. Grid coordinates thus never wrap or clamp, whatever the floats.
+struct SGrid {
+    double m_Scale;   // 1 / cell size
+    double m_Limit;   // |coordinate| from which cells are exact
+
+    int64_t Regular(double x) const { return int64_t(x * m_Scale + kCellBias); }
+
+    int64_t Axis(float x) const
+    {
+        if (std::fabs(x) < m_Limit)
+            return Regular(x);
+        uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        return kExactTag + bits;
+    }
+
+    SCellCoord CellOf(const float* p) const { return {Axis(p[0]), Axis(p[1]), Axis(p[2])}; }
+};
+
+uint64_t Mix(uint64_t x)
 {
-    return int64_t(std::min(std::max(scaled, 0.0), double(kMaxCell)));
+    x ^= x >> 31;
+    x *= 0x7FB5D329728EA185ull;
+    x ^= x >> 27;
+    x *= 0x81DADEF4BC2DD44Dull;
+    return x ^ (x >> 33);
 }
 
-struct SGrid {
-    double m_Lo[3];
-    double m_Scale;
-
-    SCellCoord CellOfPoint(const float* p) const
-    {
-        return {CellOf((p[0] - m_Lo[0]) * m_Scale), CellOf((p[1] - m_Lo[1]) * m_Scale),
-                CellOf((p[2] - m_Lo[2]) * m_Scale)};
-    }
-};
-
-struct SPoint {
-    float m_Position[3];
-    uint32_t m_Next;   // older representative in the same cell
-};
-
-struct SCell {
-    uint64_t m_Key;    // packed coordinates + 1; 0 marks a free slot
-    uint32_t m_Head;   // newest representative in the cell
-};
-
-// Open addressing over occupied cells. A slot keeps blocks of 4 x 4 x 4
-// cells together (the block hashed, the place in it in the low six bits),
-// so vertices that follow each other in a mesh mostly probe cached memory.
+// Open addressing over occupied cells, 16 bytes a slot: a 64-bit hash of the
+// cell's coordinates and its newest representative, confirmed against that
+// representative's own position. A slot keeps blocks of 4 x 4 x 4 cells
+// together (the block hashed, the place in it in the low six bits), so
+// vertices that follow each other in a mesh mostly probe cached memory.
 class CCellTable {
 public:
-    explicit CCellTable(size_t expectedCells) { Allocate(expectedCells * 2); }
+    struct SCell {
+        uint64_t m_Hash;
+        uint32_t m_Head;   // + 1; 0 marks a free slot
+    };
+
+    CCellTable(size_t expectedCells, const SPoint* pPoints, const SGrid& grid) : m_pPoints(pPoints), m_Grid(grid)
+    {
+        Allocate(expectedCells * 2);
+    }
 
     // The cell's slot, or the free slot where it would go.
     SCell& Find(const SCellCoord& c)
     {
-        const uint64_t key = Key(c);
-        size_t slot = Slot(c);
-        while (m_Cells[slot].m_Key != key && m_Cells[slot].m_Key != 0)
-            slot = (slot + 1) & m_Mask;
-        return m_Cells[slot];
+        const uint64_t hash = Hash(c);
+        const uint64_t block = Combine(c.x >> 2, c.y >> 2, c.z >> 2);
+        size_t slot = (size_t(block >> m_Shift) << 6 | size_t((c.x & 3) | (c.y & 3) << 2 | (c.z & 3) << 4)) & m_Mask;
+        for (;; slot = (slot + 1) & m_Mask) {
+            SCell& cell = m_Cells[slot];
+            if (cell.m_Head == 0 ||
+                (cell.m_Hash == hash && m_Grid.CellOf(m_pPoints[cell.m_Head - 1].m_Position) == c))
+                return cell;
+        }
     }
+
+    static uint32_t Head(const SCell& cell) { return cell.m_Head - 1; }
+    static void SetHead(SCell& cell, uint32_t head) { cell.m_Head = head + 1; }
 
     // Fills a free slot that Find returned; the table doubles at half load,
     // so slots found before must not be kept across this call.
     void Add(SCell& slot, const SCellCoord& c, uint32_t head)
     {
-        slot = SCell{Key(c), head};
+        slot = SCell{Hash(c), head + 1};
         if (++m_Count * 2 <= m_Cells.size())
             return;
         std::vector<SCell> old;
         old.swap(m_Cells);
         Allocate(old.size() * 2);
         for (const SCell& cell : old)
-            if (cell.m_Key != 0) {
-                const uint64_t k = cell.m_Key - 1;
-                Find({int64_t(k & kMaxCell), int64_t(k >> 21 & kMaxCell), int64_t(k >> 42)}) = cell;
-            }
+            if (cell.m_Head != 0)
+                Find(m_Grid.CellOf(m_pPoints[cell.m_Head - 1].m_Position)) = cell;
     }
 
 private:
-    static uint64_t Key(const SCellCoord& c) { return (uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42) + 1; }
-
-    size_t Slot(const SCellCoord& c) const
+    static uint64_t Combine(int64_t x, int64_t y, int64_t z)
     {
-        const uint64_t block = uint64_t(c.x >> 2) | uint64_t(c.y >> 2) << 21 | uint64_t(c.z >> 2) << 42;
-        const size_t within = size_t((c.x & 3) | (c.y & 3) << 2 | (c.z & 3) << 4);
-        return (size_t((block * 0x9E3779B97F4A7C15ull) >> m_Shift) << 6 | within) & m_Mask;
+        return Mix(uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(z) * 0x165667B19E3779F9ull);
     }
+    static uint64_t Hash(const SCellCoord& c) { return Combine(c.x, c.y, c.z); }
 
     void Allocate(size_t atLeast)
     {
@@ -107,8 +129,15 @@ private:
     std::vector<SCell> m_Cells;
     size_t m_Count = 0;
     size_t m_Mask;
-    int m_Shift;   // keeps the top bits of the block's product: one per slot group
+    int m_Shift;   // keeps the top bits of the block's hash: one per slot group
+    const SPoint* m_pPoints;
+    SGrid m_Grid;
 };
+
+bool IsFinite(const float* p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
 
 }  // namespace
 
@@ -124,7 +153,7 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
     for (uint32_t i = 0; i < numVertices; ++i) {
         float* p = points[i].m_Position;
         std::memcpy(p, pVertices + size_t(i) * stride, 12);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        if (!IsFinite(p))
             continue;
         ++numFinite;
         for (int a = 0; a < 3; ++a) {
@@ -133,57 +162,53 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
         }
     }
 
-    // Cells of up to 16 epsilons, so most queries touch one cell, but no more
-    // than about four times the mean spacing of points on a surface filling
-    // the bounding box, so a cell holds few representatives; never below
-    // two epsilons, so a query touches at most eight cells. Representatives
-    // lie more than epsilon apart, which bounds how many a cell can hold.
-    const double eps = std::max(double(epsilon), 0.0);
-    double cellSize = 2.0 * eps;
-    SGrid grid = {{0, 0, 0}, 1.0};
-    size_t expectedCells = 1;
+    // Cells of four times the mean spacing of points on a surface filling
+    // the bounding box, kept between 2 and 16 epsilons: most queries touch
+    // one cell, at most eight, and since representatives lie more than
+    // epsilon apart a cell holds a bounded number of them.
+    const double eps = std::max(double(epsilon), 1e-30);
+    double spacing = 0.0;
     if (numFinite > 0) {
-        double e[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
-        const double spacing = std::sqrt(2.0 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]) / numFinite);
-        cellSize = std::max({cellSize, spacing, std::min(16.0 * eps, 4.0 * spacing)});
-        cellSize = std::max(cellSize, std::max({e[0], e[1], e[2]}) / double(kMaxCell));
-        grid = {{lo[0], lo[1], lo[2]}, 1.0};
-        // Points per cell on such a surface; the table grows if more cells fill.
-        const double ratio = spacing > 0.0 ? std::min(1.0, spacing * spacing / (cellSize * cellSize)) : 0.0;
-        expectedCells = size_t(numFinite * ratio) + 1;
+        const double e[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+        spacing = std::sqrt(2.0 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]) / numFinite);
     }
-    if (cellSize > 0.0 && std::isfinite(cellSize))
-        grid.m_Scale = 1.0 / cellSize;
+    const double cellSize = std::isfinite(spacing) ? std::min(std::max(2.0 * eps, 4.0 * spacing), 16.0 * eps)
+                                                   : 16.0 * eps;
+    const SGrid grid = {1.0 / cellSize, double(int64_t(1) << 30) * cellSize};
     const double reach = eps * 1.001;   // covers rounding in the cell arithmetic
-    const double eps2 = eps * eps;
+    const double eps2 = epsilon > 0.0f ? double(epsilon) * double(epsilon) : 0.0;
+    // On a surface, about (cell / spacing)^2 points share a cell.
+    const double perCell = spacing > 0.0 ? std::max(1.0, cellSize * cellSize / (spacing * spacing)) : 1.0;
 
-    CCellTable table(expectedCells);
+    CCellTable table(size_t(numFinite / perCell) + 1, points.get(), grid);
     for (uint32_t i = 0; i < numVertices; ++i) {
         const float* p = points[i].m_Position;
         pReps[i] = i;
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        if (!IsFinite(p))
             continue;
-        const SCellCoord own = grid.CellOfPoint(p);
-        SCellCoord lo3, hi3;
-        int64_t* los[3] = {&lo3.x, &lo3.y, &lo3.z};
-        int64_t* his[3] = {&hi3.x, &hi3.y, &hi3.z};
+        const SCellCoord own = grid.CellOf(p);
+        int64_t from[3], to[3];
+        const int64_t* ownAxes[3] = {&own.x, &own.y, &own.z};
         for (int a = 0; a < 3; ++a) {
-            const double d = double(p[a]) - grid.m_Lo[a];
-            *los[a] = CellOf((d - reach) * grid.m_Scale);
-            *his[a] = CellOf((d + reach) * grid.m_Scale);
+            if (*ownAxes[a] >= kExactTag) {
+                from[a] = to[a] = *ownAxes[a];
+            } else {
+                from[a] = grid.Regular(double(p[a]) - reach);
+                to[a] = grid.Regular(double(p[a]) + reach);
+            }
         }
         uint32_t best = i;
-        SCell* pOwn = nullptr;
-        for (int64_t z = lo3.z; z <= hi3.z; ++z)
-            for (int64_t y = lo3.y; y <= hi3.y; ++y)
-                for (int64_t x = lo3.x; x <= hi3.x; ++x) {
-                    SCell& cell = table.Find({x, y, z});
+        CCellTable::SCell* pOwn = nullptr;
+        for (int64_t z = from[2]; z <= to[2]; ++z)
+            for (int64_t y = from[1]; y <= to[1]; ++y)
+                for (int64_t x = from[0]; x <= to[0]; ++x) {
+                    CCellTable::SCell& cell = table.Find({x, y, z});
                     if (x == own.x && y == own.y && z == own.z)
                         pOwn = &cell;
-                    if (cell.m_Key == 0)
+                    if (cell.m_Head == 0)
                         continue;
                     // Newest first: the last hit is the cell's lowest.
-                    for (uint32_t r = cell.m_Head; r != kEnd; r = points[r].m_Next) {
+                    for (uint32_t r = CCellTable::Head(cell); r != kEnd; r = points[r].m_Next) {
                         const float* q = points[r].m_Position;
                         const double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
                         if (r < best && dx * dx + dy * dy + dz * dz <= eps2)
@@ -196,13 +221,13 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
         }
         // The own cell lies within the reach, so the walk found its slot;
         // no insertion happened since, so the slot is still valid.
-        SCell& cell = pOwn ? *pOwn : table.Find(own);
-        if (cell.m_Key == 0) {
+        CCellTable::SCell& cell = pOwn ? *pOwn : table.Find(own);
+        if (cell.m_Head == 0) {
             points[i].m_Next = kEnd;
             table.Add(cell, own, i);
         } else {
-            points[i].m_Next = cell.m_Head;
-            cell.m_Head = i;
+            points[i].m_Next = CCellTable::Head(cell);
+            CCellTable::SetHead(cell, i);
         }
     }
 }

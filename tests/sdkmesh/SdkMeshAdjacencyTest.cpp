@@ -1,6 +1,7 @@
 // Adjacency indices: layout, welding within 0.001, open and shared edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
@@ -40,10 +41,14 @@ TEST(SdkMeshAdjacency, RepresentativeIsLowestEarlierRepresentative)
 {
     // 0 and 3 coincide; 1 is within epsilon of 0; 2 is within epsilon of 1
     // but not of 0, so it stands for itself; 4 is within epsilon of 2 and 0.
-    const float p[] = {0, 0, 0, 0.0008f, 0, 0, 0.0016f, 0, 0, 0, 0, 0, 0.0009f, 0, 0, 5, 5, 5};
-    uint32_t reps[6];
-    GeneratePointReps(reinterpret_cast<const uint8_t*>(p), 12, 6, kSdkMeshAdjacencyEpsilon, reps);
-    EXPECT_EQ(std::vector<uint32_t>(reps, reps + 6), (std::vector<uint32_t>{0, 0, 2, 0, 0, 5}));
+    // Far from the origin floats are sparse: only equal coordinates weld
+    // there, across however wide a range; a NaN stands for itself.
+    const float nan = std::nanf("");
+    const float p[] = {0,     0, 0, 0.0008f, 0,       0, 0.0016f, 0, 0, 0,   0, 0, 0.0009f, 0, 0, 5, 5, 5,
+                       1e20f, 0, 0, -3e38f,  1.0f,    0, 1e20f,   0, 0, 1e20f, 0.0005f, 0, nan, 0, 0, nan, 0, 0};
+    uint32_t reps[12];
+    GeneratePointReps(reinterpret_cast<const uint8_t*>(p), 12, 12, kSdkMeshAdjacencyEpsilon, reps);
+    EXPECT_EQ(std::vector<uint32_t>(reps, reps + 12), (std::vector<uint32_t>{0, 0, 2, 0, 0, 5, 6, 7, 6, 6, 10, 11}));
 }
 
 // Three triangles on one edge: no pairing, each keeps its own corner; the
