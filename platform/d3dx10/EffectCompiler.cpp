@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -112,6 +114,27 @@ struct SCrossContext {
 
 }  // namespace
 
+// One attribute location per vertex-input semantic for the whole process: an
+// input layout made from one pass's signature then feeds every program that
+// reads a subset of those semantics, as a Direct3D 10 layout does. Common
+// semantics have fixed places; others take the next free one on first sight.
+static int VertexInputLocation(const std::string& name, uint32_t index) {
+    static std::mutex s_Mutex;
+    static std::map<std::string, int> s_Locations = {
+        {"POSITION0", 0}, {"NORMAL0", 1}, {"TEXCOORD0", 2}, {"TEXTURE0", 3},
+        {"COLOR0", 4},    {"TANGENT0", 5}, {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    key += std::to_string(index);
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto found = s_Locations.find(key);
+    if (found != s_Locations.end()) return found->second;
+    int next = static_cast<int>(s_Locations.size());
+    if (next >= 16) return -1;
+    s_Locations.emplace(key, next);
+    return next;
+}
+
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
@@ -199,7 +222,6 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
         inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
     }
     std::sort(inputs.begin(), inputs.end());
-    int nextLocation = 0;
     for (const auto& input : inputs) {
         const char* semantic = spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
         std::string name;
@@ -209,7 +231,8 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
             InputSignatureElement e;
             e.semanticName = name;
             e.semanticIndex = index;
-            e.location = nextLocation++;
+            e.location = VertexInputLocation(name, index);
+            if (e.location < 0) return failed("more than 16 distinct vertex-input semantics");
             spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation, static_cast<unsigned>(e.location));
             spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
             out->m_Inputs.push_back(e);

@@ -24,9 +24,22 @@ VSOut VS(VSIn i) {
 float4 PSAttributes(VSOut i) : SV_Target { return float4(i.Tex, i.Norm.z, 1); }
 float4 PSTexture(VSOut i) : SV_Target { return DiffuseTexture.Sample(PointWrap, i.Tex); }
 
+// Reads fewer inputs than the layout's pass, declared in another order.
+struct VSInFew { float3 Norm : NORMAL; float3 Pos : POSITION; };
+VSOut VSFew(VSInFew i) {
+    VSOut o;
+    o.Pos = float4(i.Pos, 1);
+    o.Tex = float2(0, 0);
+    o.Norm = i.Norm;
+    return o;
+}
+float4 PSNormal(VSOut i) : SV_Target { return float4(abs(i.Norm.x), abs(i.Norm.y), i.Norm.z, 1); }
+
 RasterizerState NoCull { CullMode = NONE; };
 technique10 Attributes { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
     SetPixelShader(CompileShader(ps_4_0, PSAttributes())); SetRasterizerState(NoCull); } }
+technique10 FewInputs { pass P0 { SetVertexShader(CompileShader(vs_4_0, VSFew())); SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PSNormal())); SetRasterizerState(NoCull); } }
 technique10 Textured { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
     SetPixelShader(CompileShader(ps_4_0, PSTexture())); SetRasterizerState(NoCull); } }
 )";
@@ -66,6 +79,28 @@ TEST(EffectInput, TextureSemanticFeedsItsAttribute) {
     std::vector<int> p = window.Pixel(16, 32);
     EXPECT_NEAR(p[0], 132, 2);
     EXPECT_NEAR(p[1], 64, 1);
+    EXPECT_NEAR(p[2], 128, 1);
+    effect->Release();
+}
+
+// One layout, made from one pass's signature, serves every pass of the
+// effect: a vertex shader that reads a subset of its semantics, in another
+// order, still gets each attribute by semantic.
+TEST(EffectInput, LayoutFromOnePassFeedsAnotherPassBySemantic) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    ID3D10Effect* effect = nullptr;
+    ASSERT_EQ(window.CreateEffect(kInputEffect, &effect), S_OK);
+    ID3D10EffectPass* layoutPass = effect->GetTechniqueByName("Attributes")->GetPassByIndex(0);
+    ID3D10EffectPass* drawPass = effect->GetTechniqueByName("FewInputs")->GetPassByIndex(0);
+    CDeviceMesh mesh(&window, layoutPass, kKorvaneLayout, 32, Quad());
+    ASSERT_TRUE(mesh.Ok());
+    window.Clear(0, 0, 0, 0);
+    mesh.Draw(drawPass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // The normal is (0, 0, 0.5); positions would give x and y of magnitude 1.
+    std::vector<int> p = window.Pixel(16, 32);
+    EXPECT_NEAR(p[0], 0, 1);
+    EXPECT_NEAR(p[1], 0, 1);
     EXPECT_NEAR(p[2], 128, 1);
     effect->Release();
 }
