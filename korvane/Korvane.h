@@ -69,5 +69,9 @@ void CALLBACK OnFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElaps
 void CALLBACK OnSwapChainReleasing(void* pUserContext);
 void CALLBACK OnDeviceDestroyed(void* pUserContext);
 
+// One pass over the scene: the room (except in the shadow pass) and the
+// model, with the technique given; the shadow pass draws with adjacency.
+void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bShadowPass);
+
 // Step 1 of the entry point: every handler, each with a null context.
 void RegisterHandlers();

@@ -15,9 +15,6 @@
 #include "korvane/Korvane.h"
 #include "platform/win/CommandLine.h"
 
-// One pass over the scene, as the frame draws it (korvane/FrameRender.cpp).
-void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bShadowPass);
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
