@@ -7,8 +7,8 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const int kSegments = 240;   // rings along the knot
-const int kSides = 24;       // vertices around a ring
+const int kSegments = 160;   // rings along the knot
+const int kSides = 16;       // vertices around a ring
 const double kTorusRadius = 0.62;
 const double kTorusTube = 0.3;
 const double kKnotTube = 0.125;
