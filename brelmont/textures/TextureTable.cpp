@@ -4,6 +4,9 @@
 
 #include "brelmont/textures/TgaImage.h"
 
+#include <cstring>
+#include <vector>
+
 const char* const g_TextureFiles[kTextureCount] = {
     "floor.tga",   "pool.tga",    "pillars.tga", "walls.tga",  "windows.tga",     "poolsteps.tga",
     "rails.tga",   "support.tga", "cloth2.tga",  "water.tga",  "default_pool.tga"};
@@ -24,14 +27,16 @@ bool LoadTexture(const char* fileName, int index) {
     glBindTexture(GL_TEXTURE_2D, g_TextureNames[index]);
     // Rows go up in file order: a bottom-left-origin file puts t = 0 at its
     // bottom edge. Unpack alignment stays at its default of 4.
+    GLint components;
+    GLenum format;
     switch (image.GetBitsPerPixel()) {
     case 24:
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, image.GetWidth(), image.GetHeight(), 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, image.GetPixels());
+        components = 3;
+        format = GL_RGB;
         break;
     case 32:
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, image.GetWidth(), image.GetHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image.GetPixels());
+        components = 4;
+        format = GL_RGBA;
         break;
     default:
         // Colour-mapped and 16-bit images are not uploaded; the object stays
@@ -39,6 +44,21 @@ bool LoadTexture(const char* fileName, int index) {
         image.Release();
         return false;
     }
+
+    // At 4-byte row alignment GL reads past the tightly packed pixels of a
+    // 24-bit image whose width is not a multiple of 4: such an image goes up
+    // from a copy as long as GL reads, its tail zero.
+    const unsigned char* pixels = image.GetPixels();
+    const size_t rowBytes = static_cast<size_t>(image.GetWidth()) * components;
+    const size_t readBytes = (rowBytes + 3) / 4 * 4 * (image.GetHeight() - 1) + rowBytes;
+    std::vector<unsigned char> padded;
+    if (readBytes > image.GetImageSize()) {
+        padded.assign(readBytes, 0);
+        std::memcpy(padded.data(), pixels, image.GetImageSize());
+        pixels = padded.data();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, components, image.GetWidth(), image.GetHeight(), 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,8 +76,10 @@ GLint BoundTexture() {
 
 // A width x height true-colour file of type 2 from RGB(A) pixels, rows bottom first.
 void WriteTrueColor(const char* path, int width, int height, int bits, const Bytes& pixels) {
-    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(width), 0,
-                  static_cast<unsigned char>(height), 0, static_cast<unsigned char>(bits),
+    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+                  static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8),
+                  static_cast<unsigned char>(bits),
                   static_cast<unsigned char>(bits == 32 ? 8 : 0)};
     const int size = bits / 8;
     for (size_t i = 0; i + size <= pixels.size(); i += size) {
@@ -165,6 +169,45 @@ TEST_F(TextureTable, DepthsDecideTheUpload) {
         EXPECT_EQ(LevelParameter(g_TextureNames[2], GL_TEXTURE_WIDTH), 0);
     }
     EXPECT_FALSE(LoadTexture("no-such-file.tga", 3));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// GL reads the rows of a 24-bit image 4-byte aligned: a row of 2 pixels
+// takes 8 bytes, so the last rows lie past the 6-byte-per-row pixels of the
+// file. Those bytes must come from nowhere but zero, never from the heap
+// after the pixel buffer (which is filled with a marker first, so a read
+// past it shows).
+TEST_F(TextureTable, AlignedRowsPastNarrowRgbPixelsReadZero) {
+    const int width = 2, height = 1024;
+    Bytes pixels(size_t(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(1 + i % 251);
+    WriteTrueColor("rgb.tga", width, height, 24, pixels);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<unsigned char*> blocks;
+        for (size_t size : {pixels.size() + 18, pixels.size()}) {
+            blocks.push_back(static_cast<unsigned char*>(std::malloc(4 * size)));
+            std::memset(blocks.back(), 0xA5, 4 * size);
+        }
+        for (unsigned char* block : blocks) std::free(block);
+    }
+    glGenTextures(kTextureCount, g_TextureNames);
+    ASSERT_TRUE(LoadTexture("rgb.tga", 0));
+
+    const size_t stride = 8;  // 6 bytes rounded up to 4
+    Bytes expected(stride * height, 0);
+    for (size_t row = 0; row < size_t(height); ++row)
+        for (size_t b = 0; b < 6; ++b) {
+            const size_t at = row * stride + b;
+            expected[at] = at < pixels.size() ? pixels[at] : 0;
+        }
+    Bytes uploaded(stride * height, 0);
+    glBindTexture(GL_TEXTURE_2D, g_TextureNames[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, uploaded.data());
+    size_t mismatches = 0;
+    for (size_t row = 0; row < size_t(height); ++row)
+        for (size_t b = 0; b < 6; ++b) mismatches += uploaded[row * stride + b] != expected[row * stride + b];
+    EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
