@@ -57,6 +57,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
     s.nFrameCount = 0;
     s.bFramePresented = false;
     s.bHaveSettings = false;
+    s.bWindowCreateCalled = false;
     return S_OK;
 }
 
@@ -80,6 +81,7 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     DXUTState& s = GetDXUTState();
     if (!s.bInited) DXUTInit();
     if (s.pWindow) return S_OK;
+    s.bWindowCreateCalled = true;
     s.strWindowTitle = strWindowTitle ? strWindowTitle : L"";
     glfwSetErrorCallback(ReportGlfwError);
     if (!glfwInit()) {

@@ -222,6 +222,8 @@ HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate, bool b
 HRESULT DXUTCreateDevice(bool bWindowed, int nSuggestedWidth, int nSuggestedHeight) {
     DXUTState& s = GetDXUTState();
     if (!s.pWindow) {
+        // The program's own window failed and was reported under its title.
+        if (s.bWindowCreateCalled) return DXUTERR_NODIRECT3D;
         HRESULT hr = DXUTCreateWindow();
         if (FAILED(hr)) return hr;
     }

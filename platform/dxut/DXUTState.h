@@ -40,6 +40,7 @@ struct DXUTState {
 
     // Window.
     GLFWwindow* pWindow = nullptr;
+    bool bWindowCreateCalled = false;  // a failed creation is not tried again
     std::wstring strWindowTitle = L"Direct3D Window";
     int nWindowedX = 0, nWindowedY = 0;           // kept for the way back from full screen
     int nWindowedWidth = 0, nWindowedHeight = 0;

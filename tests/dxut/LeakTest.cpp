@@ -1,5 +1,6 @@
 // A device object left alive at the end gives exit code 5 and its message,
-// captioned with the window title, unless message boxes are off.
+// captioned with the window title, unless message boxes are off; the other
+// start-up failures end with their own codes and messages.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 
 namespace {
 
-int RunChild(const std::string& arguments, std::string* output) {
-    std::string command = std::string(LEAK_CHILD) + " " + arguments + " 2>&1";
+int RunChild(const std::string& arguments, std::string* output, const std::string& environment = "") {
+    std::string command = environment + std::string(LEAK_CHILD) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -36,6 +37,18 @@ TEST(Leak, ForcedApiNineFindsNoCompatibleDevice) {
     std::string output;
     EXPECT_EQ(RunChild("-forceapi:9", &output), 3);
     EXPECT_NE(output.find("Leak Test: Could not find any compatible Direct3D devices.\n"), std::string::npos) << output;
+}
+
+// Without a display there is no window: one message, under the program's
+// own title, and exit code 2; the device creation that follows adds none.
+TEST(Leak, NoDisplayIsReportedOnceUnderTheProgramsTitle) {
+    std::string output;
+    EXPECT_EQ(RunChild("", &output, "env -u DISPLAY -u WAYLAND_DISPLAY "), 2);
+    const std::string message = "Leak Test: Could not initialize Direct3D 10.";
+    size_t first = output.find(message);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(message, first + 1), std::string::npos) << output;
+    EXPECT_EQ(output.find("Direct3D Window"), std::string::npos) << output;
 }
 
 }  // namespace
