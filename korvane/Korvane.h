@@ -45,10 +45,8 @@ extern ID3D10EffectVectorVariable* g_pLightColourVariable;
 extern ID3D10EffectVectorVariable* g_pAmbientLightingVariable;
 extern ID3D10EffectScalarVariable* g_pShadowExtrusionAmountVariable;
 extern ID3D10EffectScalarVariable* g_pShadowExtrusionBiasVariable;
-#if __has_include("platform/dxut/SDKMesh.h")
 extern CDXUTSDKMesh g_RoomMesh;
 extern CDXUTSDKMesh g_ModelMesh;
-#endif
 
 // --- Handlers ----------------------------------------------------------------
 

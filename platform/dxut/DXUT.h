@@ -9,10 +9,8 @@
 #include "platform/dxut/DXUTCamera.h"
 #include "platform/dxut/DXUTGui.h"
 #include "platform/dxut/DXUTResourceCache.h"
-#include "platform/win/Windows.h"
-#if __has_include("platform/dxut/SDKMesh.h")
 #include "platform/dxut/SDKMesh.h"
-#endif
+#include "platform/win/Windows.h"
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
