@@ -149,8 +149,7 @@ bool CDXUTButton::HandleMouse(UINT uMsg, int x, int y, WPARAM, LPARAM) {
     }
 }
 
-// Space or Enter on the button while it holds the keyboard clicks it; the
-// hotkey clicks it from anywhere.
+// The hotkey clicks the button from anywhere in the dialog's window.
 bool CDXUTButton::HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM) {
     if (!m_bEnabled || !m_bVisible || uMsg != WM_KEYDOWN) return false;
     if (m_nHotkey != 0 && wParam == m_nHotkey) {
