@@ -22,6 +22,10 @@ const char kUsage[] =
     "Writes the last frame to OUT.png; exit 0 on success.\n";
 
 const int kEventTimeoutMs = 10000;
+// GLUT posts no display for a window with a side of one pixel, and X window
+// sides end at 32767.
+const int kMinSide = 2;
+const int kMaxWindowSide = 32767;
 
 struct CaptureOptions {
     long frames = 30;
@@ -58,6 +62,18 @@ void CaptureDisplay() {
     PresentFrame();
 }
 
+// The largest side this context draws into: the viewport's and the
+// drawable's (a texture to the driver) limits, and the window system's.
+int LargestSide() {
+    GLint viewport[2] = {0, 0}, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    int side = kMaxWindowSide;
+    for (GLint limit : {viewport[0], viewport[1], texture})
+        if (limit > 0 && limit < side) side = limit;
+    return side;
+}
+
 bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -83,6 +99,11 @@ bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
             if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 ||
                 options->width < 1 || options->height < 1)
                 return false;
+            if (options->width < kMinSide || options->height < kMinSide) {
+                std::fprintf(stderr, "brelmont-capture: --size %s: each side must be at least %d pixels\n", value,
+                             kMinSide);
+                return false;
+            }
             ++i;
         } else if (arg[0] == '-' || options->output) {
             return false;
@@ -113,6 +134,12 @@ int main(int argc, char** argv) {
     StartBrelmont(&glutArgc, glutArgv);
     glutReshapeFunc(CaptureReshape);
     glutDisplayFunc(CaptureDisplay);
+    const int largest = LargestSide();
+    if (options.width > largest || options.height > largest) {
+        std::fprintf(stderr, "brelmont-capture: --size %dx%d: this display draws windows of at most %dx%d\n",
+                     options.width, options.height, largest, largest);
+        return 2;
+    }
     if (options.width != 1024 || options.height != 768) glutReshapeWindow(options.width, options.height);
     if (options.hasView) {
         g_ViewX = options.view[0];
