@@ -260,16 +260,51 @@ std::string ProgramIn(const std::string& dir, const std::string& program) {
     return dir + program.substr(program.find_last_of('/'));
 }
 
+// A display of the case's own: GLUT does not draw a window that others
+// cover, and the tests beside this one open windows on the shared display.
+// Returns the server's process, or 0 when none started (the current
+// display is used then).
+pid_t StartPrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid < 0) return 0;
+    if (number.empty()) {
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+
 class HostileInput : public testing::TestWithParam<SCase> {
 protected:
     void SetUp() override {
         m_Root = MakeTempDir();
         ASSERT_FALSE(m_Root.empty());
+        m_Display = StartPrivateDisplay();
     }
     void TearDown() override {
+        if (m_Display > 0) {
+            kill(m_Display, SIGTERM);
+            waitpid(m_Display, nullptr, 0);
+        }
         if (!HasFailure()) Shell("rm -rf '" + m_Root + "'");
     }
     std::string m_Root;
+    pid_t m_Display = 0;
 };
 
 TEST_P(HostileInput, EndsAsExpected) {
