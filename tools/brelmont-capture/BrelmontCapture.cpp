@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 const char kUsage[] =
@@ -60,6 +61,20 @@ void CaptureDisplay() {
     DrawFrame();
     g_bCaptured = WriteBackBufferPng(g_pOutput, g_ReshapeWidth, g_ReshapeHeight);
     PresentFrame();
+}
+
+// GLUT draws no window that another covers entirely, and on a shared
+// display another program's window may come up over this one: while it
+// waits, the window is raised now and then.
+bool WaitFor(const std::function<bool()>& done) {
+    int polls = 0;
+    return PumpEventsUntil(
+        [&] {
+            if (done()) return true;
+            if (++polls % 50 == 0) glutPopWindow();
+            return false;
+        },
+        kEventTimeoutMs);
 }
 
 // The largest side this context draws into: the viewport's and the
@@ -148,11 +163,9 @@ int main(int argc, char** argv) {
         g_ViewHeading = options.view[3];
     }
 
-    const bool mapped = PumpEventsUntil(
-        [&] {
-            return g_DisplayCalls > 0 && g_ReshapeWidth == options.width && g_ReshapeHeight == options.height;
-        },
-        kEventTimeoutMs);
+    const bool mapped = WaitFor([&] {
+        return g_DisplayCalls > 0 && g_ReshapeWidth == options.width && g_ReshapeHeight == options.height;
+    });
     if (!mapped) {
         std::fprintf(stderr, "brelmont-capture: the window did not appear at %dx%d\n", options.width,
                      options.height);
@@ -164,7 +177,7 @@ int main(int argc, char** argv) {
         g_bCaptureNextFrame = frame + 1 == options.frames;
         const int before = g_DisplayCalls;
         Idle();
-        if (!PumpEventsUntil([&] { return g_DisplayCalls > before; }, kEventTimeoutMs)) {
+        if (!WaitFor([&] { return g_DisplayCalls > before; })) {
             std::fprintf(stderr, "brelmont-capture: frame %ld was not displayed\n", frame + 1);
             return 1;
         }
