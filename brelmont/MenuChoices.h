@@ -20,9 +20,10 @@ enum MenuChoice {
 };
 
 // Label of choice v at index v - 1.
-inline constexpr const char* kMenuLabels[kMenuQuit] = {
+inline constexpr const char* kMenuLabels[] = {
     "Draw Wireframe",           "Draw Wireframe with Normals", "Lighting On (Smooth Shading)",
     "Lighting On (Flat Shading)", "Lighting Off",              "Textures On",
     "Textures Off",             "Fullscreen",                  "Blow Wind",
     "Stop Wind",                "Pool Transparency Off",       "Pool Transparency On",
     "Quit"};
+static_assert(sizeof(kMenuLabels) / sizeof(kMenuLabels[0]) == kMenuQuit, "one label per entry");
