@@ -23,8 +23,8 @@ const char kUsage[] =
     "Writes the last frame to OUT.png; exit 0 on success.\n";
 
 const int kEventTimeoutMs = 10000;
-// GLUT posts no display for a window with a side of one pixel, and X window
-// sides end at 32767.
+// The X server reports a window with a side of one pixel as fully covered,
+// and GLUT draws no covered window; X window sides end at 32767.
 const int kMinSide = 2;
 const int kMaxWindowSide = 32767;
 
@@ -115,8 +115,10 @@ bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
                 options->width < 1 || options->height < 1)
                 return false;
             if (options->width < kMinSide || options->height < kMinSide) {
-                std::fprintf(stderr, "brelmont-capture: --size %s: each side must be at least %d pixels\n", value,
-                             kMinSide);
+                std::fprintf(stderr,
+                             "brelmont-capture: --size %s: each side must be at least %d pixels (the window "
+                             "system reports a narrower window as covered, and GLUT does not draw it)\n",
+                             value, kMinSide);
                 return false;
             }
             ++i;
