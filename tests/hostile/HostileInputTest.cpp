@@ -143,6 +143,11 @@ std::vector<SCase> Cases() {
     rgb16.resize(rgb16.size() + 32, 0x7F);
     Bytes huge = TgaHeader(0, 10, 32767, 1, 24);   // wider than any driver takes, RLE
     for (int run = 0; run < 32767 / 128 + 1; ++run) huge.insert(huge.end(), {0xFF, 40, 80, 120});
+    // 16384 x 16384 x 32 bits, 10 MB of RLE: a gigabyte decoded, as much again
+    // in the driver. Within the memory limit or not, the frame comes.
+    Bytes square = TgaHeader(0, 10, 16384, 16384, 32);
+    for (int run = 0; run < 16384 * 16384 / 128; ++run) square.insert(square.end(), {0xFF, 40, 80, 120, 255});
+    cases.push_back(Capture("brelmont_floor_gigabyte", Replace("floor.tga", square), {}));
     cases.push_back(Capture("brelmont_floor_empty", Replace("floor.tga", {}), {"floor.tga"}));
     cases.push_back(Capture("brelmont_floor_truncated", Truncate("floor.tga", 1000), {"floor.tga"}));
     cases.push_back(Capture("brelmont_floor_header_only", Truncate("floor.tga", 18), {"floor.tga"}));
