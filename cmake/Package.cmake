@@ -13,10 +13,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "colonnade, galleries, a raised pool with blended water and a mass-spring\n"
     "cloth swinging in the wind, with a menu of drawing modes.\n"
     "korvane draws a room and a model lit by one point light, the model casting\n"
-    "stencil shadow volumes extruded in a geometry shader; its HLSL effect is\n"
+    "stencil shadow volumes extruded in a geometry shader, from an HLSL effect\n"
     "compiled at run time.\n"
     "The tools that make and inspect the media, and brelmont-capture for\n"
     "screenshots, are included.")
+# One string: the parts above hold no semicolons.
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
