@@ -1,7 +1,8 @@
 // An install into a temporary prefix, moved elsewhere afterwards, with the
 // installed programs started from an unrelated folder: each answers
 // --version; Brelmont's texture table finds all eleven textures in the
-// installed media (a file in the current folder still comes first); Korvane
+// installed media (a file in the current folder still comes first, the
+// build's media only for a program inside the build tree); Korvane
 // draws the same frame as the build's program does in the build's media
 // folder. With the installed media moved away, both miss them, so nothing
 // else was found instead.
@@ -94,23 +95,26 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
     const std::string probe = Bin("brelmont-texture-probe");
     fs::copy_file(TEXTURE_PROBE, probe);
 
-    std::map<std::string, std::pair<int, int>> expected;
+    std::map<std::string, std::pair<int, int>> installed;
     for (const auto& [file, size] : ProbeTextures(probe, Elsewhere())) {
         CTgaImage image;
         ASSERT_EQ(image.Load((Media() + "/" + file).c_str()), kTgaLoaded) << file;
         EXPECT_GT(size.first, 0) << file;
         EXPECT_EQ(size, std::make_pair(image.GetWidth(), image.GetHeight())) << file;
-        expected[file] = size;
+        installed[file] = size;
     }
 
     // A floor.tga in the current folder is taken before the installed one.
     const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 2, 0, 32, 8};
     std::ofstream(Elsewhere() + "/floor.tga", std::ios::binary)
         << std::string(reinterpret_cast<const char*>(header), sizeof header) << std::string(4 * 2 * 4, '\x7f');
-    expected["floor.tga"] = {4, 2};
-    EXPECT_EQ(ProbeTextures(probe, Elsewhere()), expected);
+    std::map<std::string, std::pair<int, int>> ownFloor = installed;
+    ownFloor["floor.tga"] = {4, 2};
+    EXPECT_EQ(ProbeTextures(probe, Elsewhere()), ownFloor);
     fs::remove(Elsewhere() + "/floor.tga");
 
+    // The build's media count only for a probe inside the build tree.
+    EXPECT_EQ(ProbeTextures(TEXTURE_PROBE, Elsewhere()), installed);
     SMediaHidden hidden;
     for (const auto& [file, size] : ProbeTextures(probe, Elsewhere()))
         EXPECT_EQ(size, std::make_pair(0, 0)) << file << " found without the installed media";

@@ -1,14 +1,17 @@
 // brelmont-texture-probe: loads Brelmont's texture table in a window of its
 // own, as InitGL does, and prints "<file> <width> <height>" of each texture's
-// level-0 image (0 0 when none was uploaded). Copied beside an installed
-// brelmont, it finds the textures exactly as the program does.
+// level-0 image (0 0 when none was uploaded). It searches as brelmont does,
+// the build's media folder included, so a copy beside an installed brelmont
+// finds the textures exactly as the program does.
 #include <GL/glut.h>
 
 #include <cstdio>
 
+#include "brelmont/textures/TextureSearch.h"
 #include "brelmont/textures/TextureTable.h"
 
 int main(int argc, char** argv) {
+    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     glutInit(&argc, argv);
     glutInitWindowSize(64, 64);
     glutCreateWindow("texture probe");
