@@ -43,7 +43,8 @@ std::vector<std::string> TextureCandidates(const char* fileName) {
     if (!executable.empty()) {
         candidates.push_back((fs::path(executable) / fileName).string());
 #ifdef BRELMONT_MEDIA_FROM_EXECUTABLE
-        candidates.push_back((fs::path(executable) / BRELMONT_MEDIA_FROM_EXECUTABLE / fileName).lexically_normal());
+        const fs::path installed = fs::path(executable) / BRELMONT_MEDIA_FROM_EXECUTABLE / fileName;
+        candidates.push_back(installed.lexically_normal().string());
 #endif
     }
     if (g_pBuildMediaFolder && !executable.empty()) {

@@ -58,8 +58,10 @@ std::vector<std::string> CandidateFolders() {
         }
     }
 #ifdef DXUT_MEDIA_FROM_EXECUTABLE
-    if (!executable.empty())
-        folders.push_back(std::filesystem::path(Join(executable, DXUT_MEDIA_FROM_EXECUTABLE)).lexically_normal());
+    if (!executable.empty()) {
+        const std::filesystem::path installed = Join(executable, DXUT_MEDIA_FROM_EXECUTABLE);
+        folders.push_back(installed.lexically_normal().string());
+    }
 #endif
     return folders;
 }
