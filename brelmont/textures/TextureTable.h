@@ -22,9 +22,10 @@ enum TextureSlot {
 extern const char* const g_TextureFiles[kTextureCount];
 extern GLuint g_TextureNames[kTextureCount];
 
-// Generates the eleven names and loads each file from the current directory;
-// a missing or unusable file is skipped silently and its slot gets a blank
-// image, so the pieces that bind it draw as with texturing off.
+// Generates the eleven names and loads each file from the current directory,
+// or from the first other place of TextureSearch.h that has it; a missing or
+// unusable file is skipped silently and its slot gets a blank image, so the
+// pieces that bind it draw as with texturing off.
 void LoadAllTextures();
 // A 1 x 1 white image into g_TextureNames[index].
 void LoadBlankTexture(int index);
