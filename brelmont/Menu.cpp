@@ -6,7 +6,7 @@
 int g_DrawMode = 0;
 
 namespace {
-const int kQuit = 13;
+const int kQuit = kMenuEntryCount;
 const char* const kMenuLabels[] = {
     "Draw Wireframe",           "Draw Wireframe with Normals", "Lighting On (Smooth Shading)",
     "Lighting On (Flat Shading)", "Lighting Off",              "Textures On",
@@ -15,6 +15,8 @@ const char* const kMenuLabels[] = {
     "Quit"};
 static_assert(sizeof(kMenuLabels) / sizeof(kMenuLabels[0]) == kQuit, "one label per entry");
 }  // namespace
+
+const char* MenuLabel(int value) { return value >= 1 && value <= kQuit ? kMenuLabels[value - 1] : nullptr; }
 
 void BuildMenu() {
     glutCreateMenu(MenuHandler);

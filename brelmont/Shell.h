@@ -57,6 +57,15 @@ void Keyboard(unsigned char key, int x, int y);
 void SpecialKeys(int key, int x, int y);
 void BuildMenu();
 void MenuHandler(int value);
+// The menu's entries, values 1 to kMenuEntryCount (the last is "Quit").
+const int kMenuEntryCount = 13;
+// The label of entry value ("Draw Wireframe" for 1); null outside 1 to 13.
+const char* MenuLabel(int value);
+
+// Answers --help (or -h) among the arguments: prints the keys, the menu and
+// the files read, on stdout, and returns true; the program then ends with
+// status 0 before GLUT or a window exists. False when none was asked for.
+bool AnswerInformationOptions(int argc, char** argv);
 
 // Idle's frame counting and once-a-second report, at GLUT time `now` (ms).
 void MeasureFrameRate(float now);

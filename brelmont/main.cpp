@@ -2,6 +2,7 @@
 #include "brelmont/Shell.h"
 
 int main(int argc, char** argv) {
+    if (AnswerInformationOptions(argc, argv)) return 0;
     StartBrelmont(&argc, argv);
     glutMainLoop();
     return 0;

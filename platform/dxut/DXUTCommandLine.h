@@ -27,6 +27,7 @@
 // | relaunchmce       | none           | accepted; there is no Media Center to start again           |
 // | automation        | none           | accepted; no GUI automation mode here                       |
 // | capture           | file           | writes the last presented frame as PNG at the end           |
+// |                   |                |   (exit code 1 when the file cannot be written)             |
 #pragma once
 
 #include <string>

@@ -149,7 +149,10 @@ void DXUTShutdown(int nExitCode) {
     s.bQuit = true;
     if (s.bInMainLoop) return;
     if (s.pDevice) {
-        if (!s.options.strCapture.empty() && s.bFramePresented) DXUTWriteCapture(s.options.strCapture);
+        // A capture asked for and not written fails the run (exit code 1).
+        if (!s.options.strCapture.empty() && s.bFramePresented && !DXUTWriteCapture(s.options.strCapture) &&
+            s.nExitCode == 0)
+            s.nExitCode = 1;
         DXUTCleanupEnvironment(true);
     }
     if (s.pWindow) {

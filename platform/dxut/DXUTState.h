@@ -93,5 +93,6 @@ void DXUTCheckForWindowSizeChange(int nWidth, int nHeight);
 // handlers; checks the live-object count after the device went.
 void DXUTCleanupEnvironment(bool bReleaseDevice);
 
-// Writes the back buffer as an RGB PNG.
+// Writes the back buffer as an RGB PNG; false, with the file and the reason
+// on stderr, when it cannot.
 bool DXUTWriteCapture(const std::wstring& strPath);
