@@ -1,6 +1,7 @@
 // Handler registration, initialisation, the window, state queries, errors
 // and shutdown.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
@@ -46,6 +47,12 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
     s.options = DXUTCommandLineOptions();
     if (bParseCommandLine) DXUTParseCommandLine(GetCommandLineW(), &s.options);
     if (strExtraCommandLineParams) DXUTParseCommandLine(strExtraCommandLineParams, &s.options);
+    if (s.options.bHelp) {
+        // Before any window or device exists: the program's globals only.
+        std::printf("usage: %s [options]\n%s", program_invocation_short_name, DXUTCommandLineUsage());
+        std::fflush(stdout);
+        std::exit(0);
+    }
     s.bShowMsgBoxes = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
     s.bInited = true;
     s.bQuit = false;
