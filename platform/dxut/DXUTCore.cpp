@@ -115,6 +115,7 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
     }
     if (!s.pWindow) {
+        DXUTReportDriverShortfall(false);
         DXUTDisplayErrorMessage(DXUTERR_NODIRECT3D);
         return DXUTERR_NODIRECT3D;
     }
