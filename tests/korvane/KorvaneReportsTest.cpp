@@ -32,6 +32,7 @@ TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore
         {"blackholeroom.sdkmesh", false, 0, true, "\"blackholeroom.sdkmesh\": not found in the working folder"},
         {"roomwall.png", false, 0, true, "/roomwall.png\": no such file or directory"},
         {"zuvivazuv.png", true, 0, true, "/zuvivazuv.png\": not a readable image"},
+        {"ZuviVazuv.sdkmesh", true, 0, true, "/ZuviVazuv.sdkmesh\": damaged SDKMESH file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
