@@ -1,4 +1,5 @@
 // What `brelmont --help` prints: the controls, the menu and the textures.
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureTable.h"
 
@@ -25,7 +26,8 @@ const char kControls[] =
 
 void PrintUsage() {
     std::fputs(kControls, stdout);
-    for (int value = 1; value <= kMenuEntryCount; ++value) std::printf("  %2d  %s\n", value, MenuLabel(value));
+    for (int value = kMenuDrawWireframe; value <= kMenuQuit; ++value)
+        std::printf("  %2d  %s\n", value, kMenuLabels[value - 1]);
     std::printf("  (\"Quit\" ends with exit status 0)\n"
                 "\n"
                 "Textures, read from the current directory at start (24- or 32-bit TGA):\n ");
