@@ -27,6 +27,8 @@
 // | relaunchmce       | none           | accepted; there is no Media Center to start again           |
 // | automation        | none           | accepted; no GUI automation mode here                       |
 // | capture           | file           | writes the last presented frame as PNG at the end           |
+// |                   |                |   (exit code 1 when the file cannot be written)             |
+// | help, ? (--help)  | none           | prints the options, ends with exit code 0 before any window |
 #pragma once
 
 #include <string>
@@ -58,7 +60,11 @@ struct DXUTCommandLineOptions {
     bool bRelaunchMCE = false;
     bool bAutomation = false;
     std::wstring strCapture;   // empty: no capture
+    bool bHelp = false;        // --help, -help or -?: print the options, open nothing
 };
+
+// The options as `--help` prints them, with the exit codes.
+const char* DXUTCommandLineUsage();
 
 // Parses into *pOptions (options not given keep their values) and returns
 // the arguments it did not recognise, each already reported on the debug

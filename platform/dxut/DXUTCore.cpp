@@ -1,6 +1,7 @@
 // Handler registration, initialisation, the window, state queries, errors
 // and shutdown.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
@@ -46,6 +47,12 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
     s.options = DXUTCommandLineOptions();
     if (bParseCommandLine) DXUTParseCommandLine(GetCommandLineW(), &s.options);
     if (strExtraCommandLineParams) DXUTParseCommandLine(strExtraCommandLineParams, &s.options);
+    if (s.options.bHelp) {
+        // Before any window or device exists: the program's globals only.
+        std::printf("usage: %s [options]\n%s", program_invocation_short_name, DXUTCommandLineUsage());
+        std::fflush(stdout);
+        std::exit(0);
+    }
     s.bShowMsgBoxes = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
     s.bInited = true;
     s.bQuit = false;
@@ -108,6 +115,7 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
     }
     if (!s.pWindow) {
+        DXUTReportDriverShortfall(false);
         DXUTDisplayErrorMessage(DXUTERR_NODIRECT3D);
         return DXUTERR_NODIRECT3D;
     }
@@ -149,7 +157,10 @@ void DXUTShutdown(int nExitCode) {
     s.bQuit = true;
     if (s.bInMainLoop) return;
     if (s.pDevice) {
-        if (!s.options.strCapture.empty() && s.bFramePresented) DXUTWriteCapture(s.options.strCapture);
+        // A capture asked for and not written fails the run (exit code 1).
+        if (!s.options.strCapture.empty() && s.bFramePresented && !DXUTWriteCapture(s.options.strCapture) &&
+            s.nExitCode == 0)
+            s.nExitCode = 1;
         DXUTCleanupEnvironment(true);
     }
     if (s.pWindow) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -21,6 +22,17 @@ HRESULT ResultOf(ESdkMeshResult result)
     case kSdkMeshFail: break;
     }
     return E_FAIL;
+}
+
+// Why a file the media search found did not load, in words for the report.
+const char* WhyNotLoaded(ESdkMeshResult result)
+{
+    switch (result) {
+    case kSdkMeshNoInterface: return "not an SDKMESH version-101 file";
+    case kSdkMeshOutOfMemory: return "out of memory";
+    case kSdkMeshMediaNotFound: return "cannot be opened";
+    default: return "damaged SDKMESH file: its records do not fit the file";
+    }
 }
 
 HRESULT CreateBuffer(ID3D10Device* pDev10, const void* pData, uint64_t size, D3D10_USAGE usage, UINT bind,
@@ -56,9 +68,11 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
     HRESULT hr = DXUTFindDXSDKMediaFileCch(path, MAX_PATH, szFileName);
     if (FAILED(hr))
         return hr;
-    hr = ResultOf(m_Data.LoadFile(Utf8FromWide(path), bCreateAdjacencyIndices));
-    if (FAILED(hr))
-        return hr;
+    const ESdkMeshResult loaded = m_Data.LoadFile(Utf8FromWide(path), bCreateAdjacencyIndices);
+    if (loaded != kSdkMeshOk) {
+        DXUTReportMedia(Utf8FromWide(path), WhyNotLoaded(loaded));
+        return ResultOf(loaded);
+    }
     if (m_Data.m_AdjacencyFailedMesh != SdkMeshLayout::kNone) {
         char text[160];
         std::snprintf(text, sizeof text, "SDKMesh: GenerateAdjacencyAndPointReps failed for mesh %u of %s\n",

@@ -41,6 +41,11 @@ TEST(CommandLine, Table) {
         {L"-bogus -widthx:3 plain --width:4 -", [](const O& o) { return o.nWidth == 0; },
          {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
         {L"  ", [](const O&) { return true; }, {}},
+        // Help in the three spellings; no other double-dash option is taken.
+        {L"--help", [](const O& o) { return o.bHelp; }, {}},
+        {L"-HELP /?", [](const O& o) { return o.bHelp; }, {}},
+        {L"--Help --windowed -helpme", [](const O& o) { return !o.bHelp && !o.bWindowed; },
+         {L"--Help", L"--windowed", L"-helpme"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command line: " << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
