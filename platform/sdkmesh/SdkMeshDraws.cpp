@@ -1,6 +1,8 @@
 // Frame traversal, primitive-type table and texture binding rules.
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
+#include <algorithm>
+
 using namespace SdkMeshLayout;
 
 namespace {
@@ -25,6 +27,57 @@ const STopologyRow kTopologies[] = {
     {kLineListAdj, kLineListAdj},              // 7
     {kLineStripAdj, kLineStripAdj},            // 8
 };
+
+bool IsStrip(uint32_t topology)
+{
+    return topology == kLineStrip || topology == kTriangleStrip || topology == kLineStripAdj ||
+           topology == kTriangleStripAdj;
+}
+
+// The fewest vertices any stream of the mesh holds: every index is read
+// from every stream. A stream with stride 0 vouches for none.
+uint64_t VerticesInEveryStream(const CSdkMeshFile& file, const SSdkMeshMesh& mesh)
+{
+    uint64_t vertices = mesh.m_NumVertexBuffers > 0 ? UINT64_MAX : 0;
+    for (uint32_t s = 0; s < mesh.m_NumVertexBuffers; ++s) {
+        const SSdkMeshVertexBuffer& vb = file.m_VertexBuffers[mesh.m_VertexBuffers[s]];
+        vertices = std::min(vertices, vb.m_Stride > 0 ? vb.m_NumVertices : 0);
+    }
+    return vertices;
+}
+
+// Whether every vertex the draw reads, index plus base vertex, lies inside
+// the mesh's streams. Strips skip their cut index, which reads nothing.
+bool ReadsInside(const CSdkMeshData& data, const SSdkMeshMesh& mesh, const SSdkMeshDraw& draw, bool bAdjacency)
+{
+    if (draw.m_Count == 0)
+        return true;
+    const CSdkMeshFile& file = data.m_File;
+    const SSdkMeshIndexBuffer& ib = file.m_IndexBuffers[mesh.m_IndexBuffer];
+    const bool b32 = ib.Is32Bit();
+    const bool bCut = IsStrip(draw.m_Topology);
+    const uint32_t cut = b32 ? 0xFFFFFFFFu : 0xFFFFu;
+    auto index = [&](uint64_t i) -> uint32_t {
+        if (bAdjacency)
+            return data.m_Adjacency[mesh.m_IndexBuffer][i];
+        const uint8_t* p = file.IndexData(mesh.m_IndexBuffer) + i * ib.IndexSize();
+        return b32 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                   : uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    };
+    const uint64_t end = uint64_t(draw.m_Start) + draw.m_Count;
+    if (bAdjacency && end > data.m_Adjacency[mesh.m_IndexBuffer].size())
+        return false;
+    const int64_t vertices = int64_t(VerticesInEveryStream(file, mesh));
+    for (uint64_t i = draw.m_Start; i < end; ++i) {
+        const uint32_t value = index(i);
+        if (bCut && value == cut)
+            continue;
+        const int64_t vertex = int64_t(value) + draw.m_BaseVertex;
+        if (vertex < 0 || vertex >= vertices)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -70,7 +123,10 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
             draw.m_Start = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
             draw.m_Count = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
             draw.m_BaseVertex = int32_t(uint32_t(subset.m_VertexStart));
-            batch.m_Draws.push_back(draw);
+            if (ReadsInside(data, mesh, draw, bAdjacency))
+                batch.m_Draws.push_back(draw);
+            else
+                batch.m_Skipped.push_back(subset.m_Record);
         }
         batches.push_back(std::move(batch));
     }
