@@ -2,6 +2,10 @@
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "platform/sdkmesh/SdkMeshIndexExtremes.h"
 
 using namespace SdkMeshLayout;
 
@@ -46,37 +50,50 @@ uint64_t VerticesInEveryStream(const CSdkMeshFile& file, const SSdkMeshMesh& mes
     return vertices;
 }
 
+// The extremes of every index list a draw list reads, built when first
+// needed: per index buffer, plain or adjacent, with or without strip cuts.
+class CIndexExtremesCache {
+public:
+    explicit CIndexExtremesCache(const CSdkMeshData& data) : m_Data(data) {}
+
+    const CSdkMeshIndexExtremes& Get(uint32_t ib, bool bAdjacency, bool bCut)
+    {
+        const auto key = std::make_tuple(ib, bAdjacency, bCut);
+        auto found = m_Lists.find(key);
+        if (found != m_Lists.end())
+            return found->second;
+        const SSdkMeshIndexBuffer& buffer = m_Data.m_File.m_IndexBuffers[ib];
+        SSdkMeshIndexSource source;
+        source.m_b32 = buffer.Is32Bit();
+        uint64_t count = buffer.m_NumIndices;
+        if (bAdjacency) {
+            source.m_pValues = m_Data.m_Adjacency[ib].data();
+            count = m_Data.m_Adjacency[ib].size();
+        } else {
+            source.m_pBytes = m_Data.m_File.IndexData(ib);
+        }
+        const uint32_t cut = source.m_b32 ? 0xFFFFFFFFu : 0xFFFFu;
+        return m_Lists.emplace(key, CSdkMeshIndexExtremes(source, count, bCut, cut)).first->second;
+    }
+
+private:
+    const CSdkMeshData& m_Data;
+    std::map<std::tuple<uint32_t, bool, bool>, CSdkMeshIndexExtremes> m_Lists;
+};
+
 // Whether every vertex the draw reads, index plus base vertex, lies inside
 // the mesh's streams. Strips skip their cut index, which reads nothing.
-bool ReadsInside(const CSdkMeshData& data, const SSdkMeshMesh& mesh, const SSdkMeshDraw& draw, bool bAdjacency)
+bool ReadsInside(const CSdkMeshData& data, CIndexExtremesCache& extremes, const SSdkMeshMesh& mesh,
+                 const SSdkMeshDraw& draw, bool bAdjacency)
 {
-    if (draw.m_Count == 0)
-        return true;
-    const CSdkMeshFile& file = data.m_File;
-    const SSdkMeshIndexBuffer& ib = file.m_IndexBuffers[mesh.m_IndexBuffer];
-    const bool b32 = ib.Is32Bit();
-    const bool bCut = IsStrip(draw.m_Topology);
-    const uint32_t cut = b32 ? 0xFFFFFFFFu : 0xFFFFu;
-    auto index = [&](uint64_t i) -> uint32_t {
-        if (bAdjacency)
-            return data.m_Adjacency[mesh.m_IndexBuffer][i];
-        const uint8_t* p = file.IndexData(mesh.m_IndexBuffer) + i * ib.IndexSize();
-        return b32 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                   : uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    };
     const uint64_t end = uint64_t(draw.m_Start) + draw.m_Count;
     if (bAdjacency && end > data.m_Adjacency[mesh.m_IndexBuffer].size())
         return false;
-    const int64_t vertices = int64_t(VerticesInEveryStream(file, mesh));
-    for (uint64_t i = draw.m_Start; i < end; ++i) {
-        const uint32_t value = index(i);
-        if (bCut && value == cut)
-            continue;
-        const int64_t vertex = int64_t(value) + draw.m_BaseVertex;
-        if (vertex < 0 || vertex >= vertices)
-            return false;
-    }
-    return true;
+    uint32_t low, high;
+    if (!extremes.Get(mesh.m_IndexBuffer, bAdjacency, IsStrip(draw.m_Topology)).Range(draw.m_Start, end, &low, &high))
+        return true;
+    const int64_t vertices = int64_t(VerticesInEveryStream(data.m_File, mesh));
+    return int64_t(low) + draw.m_BaseVertex >= 0 && int64_t(high) + draw.m_BaseVertex < vertices;
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
         return batches;
     // The links form a tree (checked at loading); walk it with an explicit
     // stack so a deep chain of frames cannot exhaust the call stack.
+    CIndexExtremesCache extremes(data);
     std::vector<uint32_t> pending(1, 0);
     while (!pending.empty()) {
         const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
@@ -123,7 +141,7 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
             draw.m_Start = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
             draw.m_Count = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
             draw.m_BaseVertex = int32_t(uint32_t(subset.m_VertexStart));
-            if (ReadsInside(data, mesh, draw, bAdjacency))
+            if (ReadsInside(data, extremes, mesh, draw, bAdjacency))
                 batch.m_Draws.push_back(draw);
             else
                 batch.m_Skipped.push_back(subset.m_Record);
