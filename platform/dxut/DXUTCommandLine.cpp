@@ -1,5 +1,6 @@
 #include "platform/dxut/DXUTCommandLine.h"
 
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 
@@ -73,10 +74,20 @@ const Option kOptions[] = {
     {L"starty", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartY = ToInt(v), o.bStartY = true;
      }},
+    // The seconds are used as given, 0 included (nothing moves with time);
+    // a value that is no number of seconds keeps the default, and says so.
     {L"constantframetime", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
-         float seconds = has ? std::wcstof(v.c_str(), nullptr) : 0.0f;
          o.bConstantFrameTime = true;
-         o.fConstantTimePerFrame = seconds > 0.0f ? seconds : 0.0333f;
+         o.fConstantTimePerFrame = kDefaultConstantTimePerFrame;
+         if (!has) return;
+         WCHAR* end = nullptr;
+         float seconds = std::wcstof(v.c_str(), &end);
+         if (end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0f) {
+             std::wstring message = L"Invalid seconds for -constantframetime: " + v + L"; using 0.0333\n";
+             OutputDebugStringW(message.c_str());
+             return;
+         }
+         o.fConstantTimePerFrame = seconds;
      }},
     {L"quitafterframe", NUMBER(nQuitAfterFrame)},
     {L"noerrormsgboxes", FLAG(bNoErrorMsgBoxes)},

@@ -20,7 +20,7 @@
 // | height            | number         | back-buffer height                                          |
 // | startx            | number         | window x position                                           |
 // | starty            | number         | window y position                                           |
-// | constantframetime | optional secs  | fixed time step, 0.0333 when no value is given              |
+// | constantframetime | optional secs  | fixed time step as given, 0 too; none or a bad one: 0.0333  |
 // | quitafterframe    | number         | end after that many frames                                  |
 // | noerrormsgboxes   | none           | failures set the exit code without a message                |
 // | nostats           | none           | accepted; no frame statistics are drawn here                |
@@ -35,6 +35,9 @@
 #include <vector>
 
 #include "platform/win/Windows.h"
+
+// The fixed time step of "constantframetime" without a (valid) value.
+const float kDefaultConstantTimePerFrame = 0.0333f;
 
 struct DXUTCommandLineOptions {
     int nForceAPI = -1;        // -1: not given
@@ -53,7 +56,7 @@ struct DXUTCommandLineOptions {
     bool bStartX = false, bStartY = false;
     int nStartX = 0, nStartY = 0;
     bool bConstantFrameTime = false;
-    float fConstantTimePerFrame = 0.0333f;
+    float fConstantTimePerFrame = kDefaultConstantTimePerFrame;
     int nQuitAfterFrame = 0;   // 0: never
     bool bNoErrorMsgBoxes = false;
     bool bNoStats = false;

@@ -106,7 +106,9 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     // Full screen is a borderless window over the monitor: losing the focus
     // need not iconify it.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-    // Robust buffer access turns a stray index into zeros instead of a fault.
+    // Robust buffer access turns a stray index into zeros instead of a fault
+    // where the driver offers it; without it the meshes still never draw a
+    // subset that reads past its vertices (they check at creation).
     glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_NO_RESET_NOTIFICATION);
     std::string title = Utf8FromWide(s.strWindowTitle);
     s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
@@ -120,6 +122,11 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         return DXUTERR_NODIRECT3D;
     }
     glfwMakeContextCurrent(s.pWindow);
+    GLint contextFlags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
+    OutputDebugStringA((contextFlags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT)
+                           ? "OpenGL 3.3 core context with robust buffer access\n"
+                           : "OpenGL 3.3 core context without robust buffer access\n");
     if (s.options.bStartX) x = s.options.nStartX;
     if (s.options.bStartY) y = s.options.nStartY;
     if (x != CW_USEDEFAULT || y != CW_USEDEFAULT) {

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
@@ -104,11 +106,32 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
         m_TransformedFrameMatrices.assign(m_Data.m_File.m_Frames.size() * 16, 0.0f);
         m_Draws = SdkMeshDrawList(m_Data, false);
         m_DrawsAdjacent = SdkMeshDrawList(m_Data, true);
+        ReportSkippedSubsets(Utf8FromWide(path));
     } catch (const std::bad_alloc&) {
         Destroy();
         return E_FAIL;
     }
     return S_OK;
+}
+
+// One line per subset the draw lists leave out, however many frames show
+// its mesh.
+void CDXUTSDKMesh::ReportSkippedSubsets(const std::string& path) const
+{
+    std::set<std::pair<uint32_t, uint32_t>> plain, reported;
+    for (const SSdkMeshBatch& batch : m_Draws)
+        for (uint32_t record : batch.m_Skipped)
+            if (plain.insert({batch.m_Mesh, record}).second)
+                std::fprintf(stderr, "%s: subset %u of mesh %u reads past its vertex buffer; it is not drawn\n",
+                             path.c_str(), record, batch.m_Mesh);
+    for (const SSdkMeshBatch& batch : m_DrawsAdjacent)
+        for (uint32_t record : batch.m_Skipped)
+            if (!plain.count({batch.m_Mesh, record}) && reported.insert({batch.m_Mesh, record}).second)
+                std::fprintf(stderr,
+                             "%s: subset %u of mesh %u reads past its vertex buffer with adjacency; it is not "
+                             "drawn with adjacency\n",
+                             path.c_str(), record, batch.m_Mesh);
+    std::fflush(stderr);
 }
 
 // One immutable index buffer per index buffer a mesh's build produced, in
