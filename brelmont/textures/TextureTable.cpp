@@ -4,9 +4,12 @@
 #include "brelmont/textures/TextureTable.h"
 
 #include "brelmont/textures/TextureSearch.h"
+#include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const char* const g_TextureFiles[kTextureCount] = {
@@ -32,9 +35,22 @@ void LoadBlankTexture(int index) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+namespace {
+
+// One line per texture that does not load; the surfaces that bind it are
+// drawn untextured.
+void ReportTexture(const char* fileName, const std::string& reason) {
+    std::fprintf(stderr, "\"%s\": %s\n", fileName, reason.c_str());
+}
+
+}  // namespace
+
 bool LoadTexture(const char* fileName, int index) {
     CTgaImage image;
-    if (image.Load(FindTextureFile(fileName).c_str()) != kTgaLoaded) {
+    const std::string path = FindTextureFile(fileName);
+    const int result = image.Load(path.c_str());
+    if (result != kTgaLoaded) {
+        ReportTexture(fileName, DescribeTgaFailure(path.c_str(), result));
         image.Release();
         return false;
     }
@@ -56,6 +72,8 @@ bool LoadTexture(const char* fileName, int index) {
     default:
         // Colour-mapped and 16-bit images are not uploaded; the object stays
         // bound without an image.
+        ReportTexture(fileName, std::to_string(image.GetBitsPerPixel()) +
+                                    "-bit image; only 24- and 32-bit images are used");
         image.Release();
         return false;
     }
@@ -79,6 +97,8 @@ bool LoadTexture(const char* fileName, int index) {
     GLint uploadedWidth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploadedWidth);
     if (uploadedWidth != image.GetWidth()) {
+        ReportTexture(fileName, std::to_string(image.GetWidth()) + " x " + std::to_string(image.GetHeight()) +
+                                    " image; the OpenGL driver did not take it");
         image.Release();
         return false;
     }
