@@ -1,7 +1,9 @@
-// The texture table: eleven TGA files from the current directory, each kept
-// in its own texture object for the whole run.
+// The texture table: eleven TGA files, from the current directory or else
+// where TextureSearch.h looks, each kept in its own texture object for the
+// whole run.
 #include "brelmont/textures/TextureTable.h"
 
+#include "brelmont/textures/TextureSearch.h"
 #include "brelmont/textures/TgaImage.h"
 
 #include <cstring>
@@ -19,7 +21,7 @@ void LoadAllTextures() {
 
 bool LoadTexture(const char* fileName, int index) {
     CTgaImage image;
-    if (image.Load(fileName) != kTgaLoaded) {
+    if (image.Load(FindTextureFile(fileName).c_str()) != kTgaLoaded) {
         image.Release();
         return false;
     }

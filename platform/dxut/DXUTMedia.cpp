@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,13 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Each base folder, its media subfolders, then the same for up to three parents.
+// Each base folder, its media subfolders, then the same for up to three
+// parents; last the installed media, found from the executable's folder so
+// that a relocated install still finds them.
 std::vector<std::string> CandidateFolders() {
     std::vector<std::string> folders;
-    for (std::string base : {WorkingFolder(), ExecutableFolder()}) {
+    const std::string executable = ExecutableFolder();
+    for (std::string base : {WorkingFolder(), executable}) {
         for (int level = 0; level < 4 && !base.empty(); ++level) {
             for (const char* sub : {"", "media", "build/media"}) folders.push_back(*sub ? Join(base, sub) : base);
             std::string up = Parent(base);
@@ -53,6 +57,12 @@ std::vector<std::string> CandidateFolders() {
             base = up;
         }
     }
+#ifdef DXUT_MEDIA_FROM_EXECUTABLE
+    if (!executable.empty()) {
+        const std::filesystem::path installed = Join(executable, DXUT_MEDIA_FROM_EXECUTABLE);
+        folders.push_back(installed.lexically_normal().string());
+    }
+#endif
     return folders;
 }
 

@@ -2,6 +2,7 @@
 // idle callback's cloth driving, the HUD text after a resize, and the cloth
 // as drawn, checked from pixels read back and from a primitives query.
 #include "brelmont/EventPump.h"
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
@@ -82,23 +83,23 @@ class ShellWindow : public testing::Test {
 protected:
     void SetUp() override {
         g_StartCloth.Restore();
-        g_DrawMode = 0;
+        g_DrawMode = kMenuNone;
         g_ViewX = 21;
         g_ViewY = -1.5;
         g_ViewZ = 29;
         g_ViewHeading = 120;
         g_Fps = 0;
     }
-    void TearDown() override { g_DrawMode = 0; }
+    void TearDown() override { g_DrawMode = kMenuNone; }
 
     // Lighting and texturing off through the menu's own modes, so what is
     // drawn shows in its plain colour.
     static void ChooseUnlitUntextured() {
-        for (int mode : {5, 7}) {
+        for (int mode : {kMenuLightingOff, kMenuTexturesOff}) {
             MenuHandler(mode);
             ApplyModeEffects();
         }
-        g_DrawMode = 0;
+        g_DrawMode = kMenuNone;
     }
 };
 
@@ -188,13 +189,13 @@ TEST_F(ShellWindow, KeysMoveTheCamera) {
 
 TEST_F(ShellWindow, MenuRecordsTheLatestChoice) {
     EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 13);
-    for (int value = 1; value <= 12; ++value) {
+    for (int value = kMenuDrawWireframe; value <= kMenuPoolTransparencyOn; ++value) {
         MenuHandler(value);
         EXPECT_EQ(g_DrawMode, value);
     }
     for (int value : {0, 14, -1}) {
         MenuHandler(value);
-        EXPECT_EQ(g_DrawMode, 12) << value;
+        EXPECT_EQ(g_DrawMode, kMenuPoolTransparencyOn) << value;
     }
 }
 
@@ -209,14 +210,18 @@ TEST_F(ShellWindow, MenuModesLeaveTheirGlState) {
         GLint shadeModel;  // 0: kept
         bool ambient;      // sets the 0.7 scene ambient
     } rows[] = {
-        {1, 0, kKeep, 0, 0, false},     {2, 0, kKeep, 0, 0, false},         {3, 1, 1, kKeep, GL_SMOOTH, true},
-        {4, 1, 1, kKeep, GL_FLAT, true}, {5, 0, kKeep, kKeep, 0, false},     {6, kKeep, kKeep, 1, 0, false},
-        {7, kKeep, kKeep, 0, 0, false},
+        {kMenuDrawWireframe, 0, kKeep, 0, 0, false},
+        {kMenuDrawWireframeWithNormals, 0, kKeep, 0, 0, false},
+        {kMenuLightingSmooth, 1, 1, kKeep, GL_SMOOTH, true},
+        {kMenuLightingFlat, 1, 1, kKeep, GL_FLAT, true},
+        {kMenuLightingOff, 0, kKeep, kKeep, 0, false},
+        {kMenuTexturesOn, kKeep, kKeep, 1, 0, false},
+        {kMenuTexturesOff, kKeep, kKeep, 0, 0, false},
     };
     const GLfloat kDefaultAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     for (const auto& row : rows)
         for (bool on : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "mode " << row.mode << (on ? " from all on" : " from all off"));
+            SCOPED_TRACE(testing::Message() << kMenuLabels[row.mode - 1] << (on ? " from all on" : " from all off"));
             for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D}) on ? glEnable(cap) : glDisable(cap);
             glShadeModel(on ? GL_SMOOTH : GL_FLAT);
             glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDefaultAmbient);
@@ -241,7 +246,7 @@ TEST_F(ShellWindow, MenuModesLeaveTheirGlState) {
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
     // Back to the state InitGL left, for the tests after this one.
-    for (int mode : {3, 6}) {
+    for (int mode : {kMenuLightingSmooth, kMenuTexturesOn}) {
         MenuHandler(mode);
         ApplyModeEffects();
     }
@@ -252,7 +257,11 @@ TEST_F(ShellWindow, IdleStepsTheClothPerMode) {
         int mode;
         std::vector<float> winds;
     } cases[] = {
-        {0, {0.4f}}, {9, {0.4f, 2.9f}}, {10, {0.4f, 0.0f}}, {12, {0.4f}}, {3, {0.4f}},
+        {kMenuNone, {0.4f}},
+        {kMenuBlowWind, {0.4f, 2.9f}},
+        {kMenuStopWind, {0.4f, 0.0f}},
+        {kMenuPoolTransparencyOn, {0.4f}},
+        {kMenuLightingSmooth, {0.4f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);

@@ -4,8 +4,10 @@
 // callbacks as its loop would: the first display when the window maps, then
 // N times Idle followed by the display it requests. The last frame is read
 // from the back buffer before the swap and written as PNG.
+#include "ProjectVersion.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
+#include "brelmont/textures/TextureSearch.h"
 #include "tools/brelmont-capture/FramePng.h"
 
 #include <cstdio>
@@ -95,6 +97,8 @@ bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
+    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

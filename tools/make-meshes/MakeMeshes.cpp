@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ProjectVersion.h"
 #include "tools/make-meshes/MeshTextures.h"
 #include "tools/make-meshes/ModelMesh.h"
 #include "tools/make-meshes/RoomMesh.h"
@@ -24,6 +25,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
+    if (PrintVersionIfAsked(argc, argv, "make-meshes")) return 0;
     if (argc != 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs("usage: make-meshes DIR\n"
                    "  Writes blackholeroom.sdkmesh and ZuviVazuv.sdkmesh (SDKMESH version 101)\n"

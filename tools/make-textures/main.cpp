@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "ProjectVersion.h"
 #include "tools/make-textures/Painters.h"
 #include "tools/make-textures/TgaWriter.h"
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "make-textures")) return 0;
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs("usage: make-textures DIR\n"
                    "  Writes Brelmont's eleven textures (floor.tga ... default_pool.tga) into DIR.\n",

@@ -8,6 +8,7 @@
 
 #include <stb_image_write.h>
 
+#include "ProjectVersion.h"
 #include "brelmont/textures/TgaImage.h"
 
 namespace {
@@ -99,6 +100,7 @@ bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "tga-inspect")) return 0;
     const char* fileName = nullptr;
     std::string pixelsOut, paletteOut, pngOut;
     for (int i = 1; i < argc; ++i) {
