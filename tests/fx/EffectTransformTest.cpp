@@ -63,7 +63,13 @@ TEST(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) transposed[4 * c + r] = kTranslate[4 * r + c];
     const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (const char* technique : {"Draw", "DrawRowMajor"}) for (bool bTranspose : {false, true}) {
+    const struct {
+        const char* technique;
+        bool bTranspose;
+    } cases[] = {{"Draw", false}, {"Draw", true}, {"DrawRowMajor", false}, {"DrawRowMajor", true}};
+    for (const auto& c : cases) {
+        const char* technique = c.technique;
+        const bool bTranspose = c.bTranspose;
         SCOPED_TRACE(testing::Message() << technique << (bTranspose ? " SetMatrixTranspose" : " SetMatrix"));
         const char* variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
         ID3D10EffectMatrixVariable* matrix = effect->GetVariableByName(variable)->AsMatrix();

@@ -70,6 +70,7 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
     const std::string capture = folder.Path() + "/capture.png";
     const std::string out = folder.Path() + "/stdout.txt", err = folder.Path() + "/stderr.txt";
     const std::string stencil = folder.Path() + "/stencil.pgm";
+    // What an earlier run left in the folder must not pass for this run's.
     std::error_code ignored;
     fs::remove(capture, ignored);
     fs::remove(stencil, ignored);
