@@ -24,7 +24,8 @@ extern GLuint g_TextureNames[kTextureCount];
 
 // Generates the eleven names and loads each file from the current directory,
 // or from the first other place of TextureSearch.h that has it; a missing or
-// unusable file is skipped silently.
+// unusable file is named on stderr with the reason and skipped.
 void LoadAllTextures();
-// True when the image was read and uploaded into g_TextureNames[index].
+// True when the image was read and uploaded into g_TextureNames[index];
+// otherwise writes "\"<fileName>\": <reason>" on stderr.
 bool LoadTexture(const char* fileName, int index);

@@ -2,14 +2,17 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -78,6 +81,14 @@ HRESULT Copy(WCHAR* dest, int cchDest, const std::wstring& text) {
 
 }  // namespace
 
+void DXUTReportMedia(const std::string& name, const std::string& reason) {
+    static std::set<std::string> s_Reported;
+    if (!s_Reported.insert(name).second) return;
+    std::string title = Utf8FromWide(DXUTGetWindowTitle());
+    std::fprintf(stderr, "%s%s\"%s\": %s\n", title.c_str(), title.empty() ? "" : ": ", name.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
 HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFilename) {
     if (!strDestPath || !strFilename || cchDest < 10) return E_INVALIDARG;
     std::string name = Utf8FromWide(strFilename);
@@ -100,6 +111,8 @@ HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFi
             }
         }
     }
+    DXUTReportMedia(relative.empty() ? name : relative,
+                    "not found in the working folder, the program's folder, their media subfolders or their parents");
     Copy(strDestPath, cchDest, strFilename);
     return DXUTERR_MEDIANOTFOUND;
 }

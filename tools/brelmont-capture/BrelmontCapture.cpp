@@ -10,6 +10,7 @@
 #include "brelmont/textures/TextureSearch.h"
 #include "tools/brelmont-capture/FramePng.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ const char kUsage[] =
     "  --mode V                menu choice made before the frames (as MenuHandler(V))\n"
     "  --view X,Y,Z,HEADING    camera globals g_ViewX, g_ViewY, g_ViewZ, g_ViewHeading\n"
     "  --size WxH              window size (default 1024x768)\n"
-    "Writes the last frame to OUT.png; exit 0 on success.\n";
+    "Writes the last frame to OUT.png. Exit status: 0 when written, 1 when the\n"
+    "window or a frame did not appear or OUT.png cannot be written, 2 on bad usage.\n";
 
 const int kEventTimeoutMs = 10000;
 
@@ -41,6 +43,7 @@ int g_ReshapeWidth = 0;
 int g_ReshapeHeight = 0;
 bool g_bCaptureNextFrame = false;
 bool g_bCaptured = false;
+int g_CaptureError = 0;  // errno of a failed write
 const char* g_pOutput = nullptr;
 
 void CaptureReshape(int width, int height) {
@@ -56,7 +59,9 @@ void CaptureDisplay() {
         return;
     }
     DrawFrame();
+    errno = 0;
     g_bCaptured = WriteBackBufferPng(g_pOutput, g_ReshapeWidth, g_ReshapeHeight);
+    g_CaptureError = errno;
     PresentFrame();
 }
 
@@ -147,7 +152,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!g_bCaptured) {
-        std::fprintf(stderr, "brelmont-capture: cannot write %s\n", options.output);
+        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output,
+                     g_CaptureError ? std::strerror(g_CaptureError) : "the picture could not be encoded");
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 
 #include "ProjectVersion.h"
+#include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
 namespace {
@@ -136,7 +137,10 @@ int main(int argc, char** argv) {
     std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(),
                 image.GetBitsPerPixel());
     std::fflush(stdout);
-    if (result != kTgaLoaded) return 1;
+    if (result != kTgaLoaded) {
+        std::fprintf(stderr, "tga-inspect: %s: %s\n", fileName, DescribeTgaFailure(fileName, result).c_str());
+        return 1;
+    }
 
     int status = 0;
     if (!pixelsOut.empty() && !WriteBytes(pixelsOut, image.GetPixels(), image.GetImageSize())) {
