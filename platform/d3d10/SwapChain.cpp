@@ -4,6 +4,7 @@
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLState.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ public:
 private:
     ~CSwapChain() override {
         glDeleteFramebuffers(1, &m_Framebuffer);
+        GLStateInvalidate();
         SAFE_RELEASE(m_pColor);
         SAFE_RELEASE(m_pDepthStencil);
     }
@@ -73,7 +75,7 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
     }
 
     glGenFramebuffers(1, &chain->m_Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, chain->m_Framebuffer);
+    GLBindFramebufferCached(chain->m_Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, chain->m_pColor->m_Name, 0);
     if (chain->m_pDepthStencil)
         glFramebufferTexture2D(GL_FRAMEBUFFER, DepthAttachment(depthFormat), GL_TEXTURE_2D,
@@ -108,13 +110,11 @@ GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain) {
 void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
     if (!chain) return;
+    GLBindFramebufferCached(0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // The blit obeys the scissor test and discard; the copy is whole.
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_RASTERIZER_DISCARD);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLSetClearMasks(true, false, false);
     bool sameSize = windowWidth == static_cast<int>(chain->m_Width) && windowHeight == static_cast<int>(chain->m_Height);
     glBlitFramebuffer(0, 0, chain->m_Width, chain->m_Height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
