@@ -195,6 +195,11 @@ public:
         ApplyViewport();
     }
 
+    void RestoreOutput() {
+        RebindOutput();
+        ApplyViewport();
+    }
+
     void RebindOutput() {
         GLuint framebuffer = m_pRenderTarget ? m_pRenderTarget->m_Framebuffer
                              : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
@@ -281,4 +286,8 @@ void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRender
 
 void D3D10RebindOutput(ID3D10Device* pDevice) {
     if (CDevice* device = dynamic_cast<CDevice*>(pDevice)) device->RebindOutput();
+}
+
+void D3D10RestoreOutput(ID3D10Device* pDevice) {
+    if (CDevice* device = dynamic_cast<CDevice*>(pDevice)) device->RestoreOutput();
 }

@@ -31,6 +31,10 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
 void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRenderTargetView,
                           ID3D10DepthStencilView* pDepthStencilView);
 
+// Binds the device's output framebuffer and viewport again, after another
+// user of the context (the GUI) drew with its own.
+void D3D10RestoreOutput(ID3D10Device* pDevice);
+
 // The back buffer's size and the GL framebuffer behind it.
 void D3D10GetSwapChainSize(IDXGISwapChain* pSwapChain, UINT* pWidth, UINT* pHeight);
 GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain);
