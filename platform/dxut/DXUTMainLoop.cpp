@@ -26,13 +26,15 @@ void Render3DEnvironment() {
         glfwWaitEventsTimeout(0.05);  // nothing to draw: do not spin
         return;
     }
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(s.pWindow, &width, &height);
+    DXUTCheckForWindowBackBuffer(width, height);
+    if (!s.pDevice) return;
     UpdateTime();
     if (s.frameMove.pCallback) s.frameMove.pCallback(s.fTime, s.fElapsedTime, s.frameMove.pContext);
     if (s.bQuit || !s.pDevice) return;
     if (s.frameRender.pCallback) s.frameRender.pCallback(s.pDevice, s.fTime, s.fElapsedTime, s.frameRender.pContext);
     if (s.bQuit || !s.pDevice) return;
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(s.pWindow, &width, &height);
     D3D10PresentSwapChain(s.pDevice, s.pSwapChain, width, height);
     glfwSwapBuffers(s.pWindow);
     s.bFramePresented = true;
