@@ -20,7 +20,9 @@ void UpdateTime() {
     s.fElapsedTime = static_cast<float>(elapsed);
 }
 
-void Render3DEnvironment() {
+}  // namespace
+
+void DXUTRender3DEnvironment() {
     DXUTState& s = GetDXUTState();
     if (!s.pDevice || s.bMinimized || s.nPauseRenderingCount > 0) {
         glfwWaitEventsTimeout(0.05);  // nothing to draw: do not spin
@@ -42,8 +44,6 @@ void Render3DEnvironment() {
     if (s.options.nQuitAfterFrame > 0 && s.nFrameCount >= s.options.nQuitAfterFrame) s.bQuit = true;
 }
 
-}  // namespace
-
 HRESULT DXUTMainLoop(HACCEL) {
     DXUTState& s = GetDXUTState();
     if (!s.pDevice) {
@@ -56,7 +56,7 @@ HRESULT DXUTMainLoop(HACCEL) {
     while (!s.bQuit) {
         glfwPollEvents();
         if (s.bQuit) break;
-        Render3DEnvironment();
+        DXUTRender3DEnvironment();
     }
     s.bInMainLoop = false;
     DXUTShutdown();
