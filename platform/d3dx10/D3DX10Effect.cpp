@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLState.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/EffectProgram.h"
@@ -100,6 +101,7 @@ public:
         for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
         for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
         if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
+        GLStateInvalidate();
         if (m_Device) m_Device->Release();
         D3D10RemoveLiveObject();
     }
@@ -156,7 +158,7 @@ public:
                 glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()), block.m_Bytes.data());
                 block.m_Dirty = false;
             }
-            glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), block.m_Buffer);
+            GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
         }
     }
 
@@ -207,7 +209,7 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
 HRESULT CEffectPass::Apply(UINT) {
     if (!m_Desc) return E_FAIL;
     const CFxEffectSource& source = m_Effect->Source();
-    glUseProgram(m_Program ? m_Program->m_Program : 0);
+    GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
     static const CFxDepthStencilDesc kDefaultDepthStencil;
     static const CFxBlendDesc kDefaultBlend;
     static const CFxRasterizerDesc kDefaultRasterizer;
@@ -221,11 +223,9 @@ HRESULT CEffectPass::Apply(UINT) {
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const CUnitBinding& unit = m_Units[i];
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        glBindTexture(unit.m_Target, unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0);
-        glBindSampler(static_cast<GLuint>(i), unit.m_Sampler);
+        GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
+                                unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
-    glActiveTexture(GL_TEXTURE0);
     return S_OK;
 }
 

@@ -88,7 +88,8 @@ void CEffectVariable::BindToBlock(CBlockStorage* block, const CBlockMember& memb
 uint8_t* CEffectVariable::Bytes() { return m_Block ? m_Block->m_Bytes.data() + m_Offset : m_Own.data(); }
 
 void CEffectVariable::Touch() {
-    if (m_Block) m_Block->m_Dirty = true;
+    if (m_Block && m_bChanged) m_Block->m_Dirty = true;
+    m_bChanged = false;
 }
 
 long CEffectVariable::OffsetOf(int element, int row, int column) const {
@@ -106,7 +107,9 @@ long CEffectVariable::OffsetOf(int element, int row, int column) const {
 
 void CEffectVariable::WriteComponent(long offset, double value) {
     if (offset < 0) return;
-    uint8_t* at = Bytes() + offset;
+    uint8_t* target = Bytes() + offset;
+    uint8_t at[4];
+    std::memcpy(at, target, 4);
     if (std::isnan(value)) value = 0;
     switch (m_Layout.m_Base) {
     case EFxBaseType::Float: {
@@ -130,6 +133,9 @@ void CEffectVariable::WriteComponent(long offset, double value) {
         break;
     }
     }
+    if (std::memcmp(target, at, 4) == 0) return;
+    std::memcpy(target, at, 4);
+    m_bChanged = true;
 }
 
 double CEffectVariable::ReadComponent(long offset) {
@@ -181,7 +187,10 @@ ID3D10EffectShaderResourceVariable* CEffectVariable::AsShaderResource() {
 HRESULT CEffectVariable::SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) {
     if (!Numeric() || !pData) return E_FAIL;
     if (static_cast<uint64_t>(ByteOffset) + ByteCount > m_Layout.m_Size) return E_INVALIDARG;
-    std::memcpy(Bytes() + ByteOffset, pData, ByteCount);
+    if (std::memcmp(Bytes() + ByteOffset, pData, ByteCount) != 0) {
+        std::memcpy(Bytes() + ByteOffset, pData, ByteCount);
+        m_bChanged = true;
+    }
     Touch();
     return S_OK;
 }

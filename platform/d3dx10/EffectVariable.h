@@ -81,6 +81,7 @@ private:
     bool Numeric() const { return m_Valid && (m_Kind == EFxVariableKind::Scalar || m_Kind == EFxVariableKind::Vector ||
                                               m_Kind == EFxVariableKind::Matrix); }
     uint8_t* Bytes();
+    // Marks the block for upload when a write since the last call changed a byte.
     void Touch();
     // The byte offset of HLSL element (row, column) of array element e, or
     // -1 when outside the variable.
@@ -98,6 +99,7 @@ private:
     CVariableLayout m_Layout;
     std::vector<uint8_t> m_Own;      // storage while in no block
     CBlockStorage* m_Block = nullptr;
+    bool m_bChanged = false;
     uint32_t m_Offset = 0;
     std::vector<double> m_Initial;
     ID3D10ShaderResourceView* m_Resource = nullptr;
