@@ -13,6 +13,7 @@
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
+#include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
@@ -386,15 +387,14 @@ HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines,
         *errors = path + ": error: profile '" + (profile ? profile : "(null)") + "' is not supported; use fx_4_0\n";
         return E_FAIL;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only a regular file is an effect file: a folder of that name is as missing.
+    std::string text;
+    if (!ReadRegularFile(path, &text)) {
         *errors = path + ": error: cannot open the effect file\n";
         return D3D10_ERROR_FILE_NOT_FOUND;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     auto created = std::make_unique<CEffect>(device);
-    HRESULT hr = created->Build(path, text.str(), defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
+    HRESULT hr = created->Build(path, text, defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
     if (FAILED(hr)) return hr;
     *effect = created.release();
     return S_OK;

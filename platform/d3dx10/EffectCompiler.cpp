@@ -7,10 +7,14 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
+
+#include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/parser/FxNesting.h"
 
 namespace {
 
@@ -24,22 +28,26 @@ struct SIncludeResult {
     shaderc_include_result m_Result;
     std::string m_Name;
     std::string m_Content;
+    bool m_Opened = false;
 };
 
-shaderc_include_result* ResolveInclude(void*, const char* requested, int type, const char* requesting, size_t) {
+// glslang asks for an include when it meets the directive and releases it
+// when the included text has been read, so open includes form a chain.
+shaderc_include_result* ResolveInclude(void* user, const char* requested, int, const char* requesting, size_t) {
+    auto* includes = static_cast<CEffectIncludes*>(user);
     auto* r = new SIncludeResult();
-    std::string base = requesting ? requesting : "";
-    size_t slash = base.find_last_of("/\\");
-    std::string dir = slash == std::string::npos ? "" : base.substr(0, slash + 1);
-    std::string path = (type == shaderc_include_type_relative || requested[0] != '/') ? dir + requested : requested;
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
-        r->m_Name = path;
-        r->m_Content = text.str();
-    } else {
-        r->m_Content = "cannot open include file '" + std::string(requested) + "'";
+    std::string error;
+    r->m_Opened = includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content,
+                                 &error);
+    if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
+        includes->Close();
+        r->m_Opened = false;
+        if (!error.empty() && error.back() == '\n') error.pop_back();
+    }
+    if (!r->m_Opened) {
+        // An empty source name tells glslang that the content is an error.
+        r->m_Name.clear();
+        r->m_Content = error;
     }
     r->m_Result.source_name = r->m_Name.c_str();
     r->m_Result.source_name_length = r->m_Name.size();
@@ -49,7 +57,11 @@ shaderc_include_result* ResolveInclude(void*, const char* requested, int type, c
     return &r->m_Result;
 }
 
-void ReleaseInclude(void*, shaderc_include_result* result) { delete static_cast<SIncludeResult*>(result->user_data); }
+void ReleaseInclude(void* user, shaderc_include_result* result) {
+    auto* r = static_cast<SIncludeResult*>(result->user_data);
+    if (r->m_Opened) static_cast<CEffectIncludes*>(user)->Close();
+    delete r;
+}
 
 shaderc_compile_options_t MakeOptions() {
     shaderc_compile_options_t o = shaderc_compile_options_initialize();
@@ -63,7 +75,6 @@ shaderc_compile_options_t MakeOptions() {
     // HLSL legalization runs at every level; the driver optimizes the GLSL,
     // and the names reflection needs survive.
     shaderc_compile_options_set_optimization_level(o, shaderc_optimization_level_zero);
-    shaderc_compile_options_set_include_callbacks(o, ResolveInclude, ReleaseInclude, nullptr);
     return o;
 }
 
@@ -148,13 +159,19 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
+    if (!CheckFxNesting(text, m_FileName, errors)) return false;
     shaderc_compile_options_t options = MakeOptions();
+    CEffectIncludes includes(m_FileName);
+    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
     for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
         const char* value = d->Definition ? d->Definition : "1";
         shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
     }
-    shaderc_compilation_result_t r = shaderc_compile_into_preprocessed_text(
-        SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader, m_FileName.c_str(), "main", options);
+    shaderc_compilation_result_t r = nullptr;
+    RunWithLargeStack([&] {
+        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader,
+                                                   m_FileName.c_str(), "main", options);
+    });
     bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
     if (ok) out->assign(shaderc_result_get_bytes(r), shaderc_result_get_length(r));
     else *errors += shaderc_result_get_error_message(r);
@@ -343,32 +360,47 @@ std::string GlslKey(EFxStage stage, const std::string& entry, const char* previo
 
 void CEffectCompiler::CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests) {
     struct SResult {
+        SRequest m_Request;
         std::string m_SpirvKey, m_GlslKey;
         std::vector<uint32_t> m_Spirv;
         std::unique_ptr<CStageGlsl> m_Glsl;
     };
-    std::vector<std::future<SResult>> running;
-    std::vector<std::string> started;
+    std::vector<SResult> results;
     for (const SRequest& r : requests) {
         std::string key = GlslKey(r.m_Stage, r.m_Entry, r.m_PreviousStage);
-        if (m_Glsl.count(key) || std::find(started.begin(), started.end(), key) != started.end()) continue;
-        started.push_back(key);
-        running.push_back(std::async(std::launch::async, [this, &hlsl, r, key] {
-            SResult result;
-            result.m_SpirvKey = SpirvKey(r.m_Stage, r.m_Entry);
-            result.m_GlslKey = key;
+        if (m_Glsl.count(key) ||
+            std::any_of(results.begin(), results.end(), [&](const SResult& s) { return s.m_GlslKey == key; })) {
+            continue;
+        }
+        results.push_back(SResult{r, SpirvKey(r.m_Stage, r.m_Entry), key, {}, nullptr});
+    }
+    // A few workers take the requests in turn: each holds a large stack.
+    std::mutex mutex;
+    size_t next = 0;
+    auto work = [&] {
+        while (true) {
+            SResult* result = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next >= results.size()) return;
+                result = &results[next++];
+            }
+            const SRequest& r = result->m_Request;
             std::string ignored;
             auto glsl = std::make_unique<CStageGlsl>();
-            if (CompileSpirv(hlsl, r.m_Stage, r.m_Entry, &result.m_Spirv, &ignored) &&
-                CrossCompile(result.m_Spirv, r.m_Stage, r.m_PreviousStage ? r.m_PreviousStage : "vs", glsl.get(),
+            if (CompileSpirv(hlsl, r.m_Stage, r.m_Entry, &result->m_Spirv, &ignored) &&
+                CrossCompile(result->m_Spirv, r.m_Stage, r.m_PreviousStage ? r.m_PreviousStage : "vs", glsl.get(),
                              &ignored)) {
-                result.m_Glsl = std::move(glsl);
+                result->m_Glsl = std::move(glsl);
             }
-            return result;
-        }));
+        }
+    };
+    size_t workers = std::min<size_t>(results.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    {
+        std::vector<std::unique_ptr<CLargeStackThread>> threads;
+        for (size_t i = 0; i < workers; ++i) threads.push_back(std::make_unique<CLargeStackThread>(work));
     }
-    for (auto& job : running) {
-        SResult result = job.get();
+    for (SResult& result : results) {
         if (!result.m_Glsl) continue;
         m_Spirv.emplace(result.m_SpirvKey, std::move(result.m_Spirv));
         m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
@@ -384,7 +416,9 @@ const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
     auto spirv = m_Spirv.find(spirvKey);
     if (spirv == m_Spirv.end()) {
         std::vector<uint32_t> words;
-        if (!CompileSpirv(hlsl, stage, entry, &words, errors)) return nullptr;
+        bool compiled = false;
+        RunWithLargeStack([&] { compiled = CompileSpirv(hlsl, stage, entry, &words, errors); });
+        if (!compiled) return nullptr;
         spirv = m_Spirv.emplace(spirvKey, std::move(words)).first;
     }
     auto glsl = std::make_unique<CStageGlsl>();

@@ -196,7 +196,11 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"technique10 T {\n pass P {\n", false, "test.fx:3: error: unterminated pass"},
         {"technique10 T { pass P { Draw(); } }", false, "test.fx:1: error: unknown pass function 'Draw'"},
         {"technique10 T { pass P { VertexShader = compile vs_4_0 VS(); } }", true, "deprecated"},
-        {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", false, "older effect syntax"},
+        {"technique10 T { pass P { ZEnable = true; } }", false, "older effect syntax"},
+        {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", true, "'compile' is deprecated"},
+        {"technique10 T { pass P { SetVertexShader(CompileShader(vs_5_0, VS())); } }", false, "'vs_5_0' is not valid"},
+        {"float x = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+         "(((((((((((((((((((((((((((((((((((((((((((1", false, "test.fx:1: error: brackets nested deeper than 128"},
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
