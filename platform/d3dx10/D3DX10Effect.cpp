@@ -42,13 +42,17 @@ public:
         return &s_Invalid;
     }
     CEffectPass(CEffect* effect, const CFxPass* desc, const CEffectProgram* program)
-        : m_Desc(desc), m_Effect(effect), m_Program(program) {}
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()), m_Effect(effect),
+          m_Program(program) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_PASS_DESC* pDesc) override;
+    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
+    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT Apply(UINT Flags) override;
 
     const CFxPass* m_Desc;
+    CAnnotations m_Annotations;
     std::vector<uint8_t> m_Signature;
     std::vector<CUnitBinding> m_Units;
 
@@ -63,16 +67,19 @@ public:
         static CEffectTechnique s_Invalid(nullptr);
         return &s_Invalid;
     }
-    explicit CEffectTechnique(const CFxTechnique* desc) : m_Desc(desc) {}
+    explicit CEffectTechnique(const CFxTechnique* desc)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
         if (!m_Desc || !pDesc) return E_FAIL;
         pDesc->Name = m_Desc->m_Name.c_str();
         pDesc->Passes = static_cast<UINT>(m_Passes.size());
-        pDesc->Annotations = 0;
+        pDesc->Annotations = m_Annotations.Count();
         return S_OK;
     }
+    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
+    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     ID3D10EffectPass* GetPassByIndex(UINT Index) override {
         return Index < m_Passes.size() ? m_Passes[Index].get() : CEffectPass::Invalid();
     }
@@ -84,6 +91,7 @@ public:
     }
 
     const CFxTechnique* m_Desc;
+    CAnnotations m_Annotations;
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
 };
 
@@ -118,6 +126,14 @@ public:
         if (!ppDevice) return E_INVALIDARG;
         *ppDevice = m_Device;
         if (m_Device) m_Device->AddRef();
+        return S_OK;
+    }
+    HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) override {
+        if (!pDesc) return E_INVALIDARG;
+        *pDesc = D3D10_EFFECT_DESC{};
+        pDesc->ConstantBuffers = static_cast<UINT>(m_Blocks.size());
+        pDesc->GlobalVariables = static_cast<UINT>(m_Variables.size());
+        pDesc->Techniques = static_cast<UINT>(m_Techniques.size());
         return S_OK;
     }
     ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) override {
@@ -195,7 +211,7 @@ private:
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     if (!m_Desc || !pDesc) return E_FAIL;
     pDesc->Name = m_Desc->m_Name.c_str();
-    pDesc->Annotations = 0;
+    pDesc->Annotations = m_Annotations.Count();
     pDesc->pIAInputSignature = m_Signature.empty() ? nullptr : m_Signature.data();
     pDesc->IAInputSignatureSize = m_Signature.size();
     pDesc->StencilRef = m_Desc->m_StencilRef;
@@ -300,6 +316,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     std::string preprocessed;
     if (!compiler.Preprocess(text, defines, &preprocessed, errors)) return E_FAIL;
     if (!ParseEffectSource(preprocessed, path, strict, &m_Source, errors)) return E_FAIL;
+    *errors += m_Source.m_Warnings;
 
     for (const CFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
     m_DefaultSampler = CreateSamplerObject(CFxSamplerDesc());
@@ -418,8 +435,21 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
     if (FAILED(hr)) {
         if (errors.empty()) errors = "error: effect creation failed\n";
         std::fputs(errors.c_str(), stderr);
-        if (ppErrors) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     }
+    // Warnings of a created effect come back the same way as errors.
+    if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     if (pHResult) *pHResult = hr;
     return hr;
+}
+
+bool D3DX10DescribeEffectPassShaders(ID3D10EffectPass* pPass, std::string entries[3], std::string profiles[3]) {
+    // Every valid pass handed out by this layer is one of ours.
+    if (!pPass || !pPass->IsValid()) return false;
+    const CFxPass* desc = static_cast<CEffectPass*>(pPass)->m_Desc;
+    for (int s = 0; s < 3; ++s) {
+        const CFxShader& shader = desc->m_Shaders[s];
+        entries[s] = shader.m_Null ? "" : shader.m_Function;
+        profiles[s] = shader.m_Null ? "" : shader.m_Profile;
+    }
+    return true;
 }

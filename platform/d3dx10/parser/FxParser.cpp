@@ -247,7 +247,7 @@ private:
     }
 
     // <annotations>: kept where asked for, blanked for the compiler.
-    bool SkipAnnotations(std::vector<CFxAnnotation>* out = nullptr) {
+    bool SkipAnnotations(std::vector<CFxVariable>* out = nullptr) {
         if (!Peek().Is("<")) return true;
         size_t begin = Peek().m_Begin;
         size_t first = m_P + 1;
@@ -259,7 +259,7 @@ private:
 
     // "type name = value;" ... between tokens first and last (exclusive);
     // ones that are not of that form are left out.
-    void ReadAnnotations(size_t first, size_t last, std::vector<CFxAnnotation>* out) {
+    void ReadAnnotations(size_t first, size_t last, std::vector<CFxVariable>* out) {
         size_t i = first;
         while (i < last) {
             size_t end = i;
@@ -273,17 +273,19 @@ private:
             while (k < end && m_T[k].m_Kind == EFxToken::Identifier && IN_LIST(m_T[k].m_Text, kModifiers)) ++k;
             if (k + 3 <= end && m_T[k].m_Kind == EFxToken::Identifier && m_T[k + 1].m_Kind == EFxToken::Identifier &&
                 m_T[k + 2].Is("=")) {
-                CFxAnnotation a;
+                CFxVariable a;
                 a.m_Type = m_T[k].m_Text;
                 a.m_Name = m_T[k + 1].m_Text;
+                a.m_Line = m_T[k].m_Line;
+                ClassifyType(a.m_Type, {}, &a);
                 std::vector<CFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
                 if (!value.empty() && value[0].m_Kind == EFxToken::String) {
-                    a.m_IsString = true;
+                    a.m_Kind = EFxVariableKind::String;
                     for (const CFxToken& t : value) {
                         if (t.m_Kind == EFxToken::String) a.m_String += Unquote(t.m_Text);
                     }
                 } else {
-                    ReadInitializer(value, &a.m_Numbers);
+                    ReadInitializer(value, &a.m_Initial);
                 }
                 out->push_back(a);
             }

@@ -12,50 +12,10 @@
 
 enum class EFxStage { Vertex, Geometry, Pixel };
 
-// An annotation: <string UIName = "Colour"; float UIMax = 1.0; ...>. The
-// value is a string, or the numbers of a scalar or vector (true = 1).
-struct CFxAnnotation {
-    std::string m_Name;
-    std::string m_Type;
-    bool m_IsString = false;
-    std::string m_String;
-    std::vector<double> m_Numbers;
-};
-
-// One shader a pass sets: NULL (explicitly none), or a compiled function.
-struct CFxShader {
-    bool m_Null = true;
-    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
-    std::string m_Function;  // the HLSL function as written
-    std::string m_Entry;     // the entry point to compile: the function or its wrapper
-    std::string m_Key;       // same key <=> same compiled code
-    int m_Line = 0;
-};
-
-struct CFxPass {
-    std::string m_Name;
-    int m_Line = 0;
-    std::vector<CFxAnnotation> m_Annotations;
-    CFxShader m_Shaders[3];  // by EFxStage
-    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
-    int m_Blend = -1;
-    int m_Rasterizer = -1;
-    unsigned m_StencilRef = 0;
-    float m_BlendFactor[4] = {1, 1, 1, 1};
-    unsigned m_SampleMask = 0xffffffffu;
-};
-
-struct CFxTechnique {
-    std::string m_Name;
-    int m_Line = 0;
-    std::vector<CFxAnnotation> m_Annotations;
-    std::vector<CFxPass> m_Passes;
-};
-
 enum class EFxVariableKind { Scalar, Vector, Matrix, Texture, Sampler, String, Other };
 enum class EFxBaseType { Float, Int, UInt, Bool };
 
-// A global variable as declared. Numeric types give rows x columns as HLSL
+// A global variable (or an annotation) as declared. Numeric types give rows x columns as HLSL
 // writes them (float3x4: 3 rows, 4 columns; float4: 1 row, 4 columns).
 struct CFxVariable {
     std::string m_Name;
@@ -71,8 +31,38 @@ struct CFxVariable {
     int m_Sampler = -1;            // index into m_Samplers for sampler variables
     std::vector<double> m_Initial;  // numbers of the initializer, in order
     std::string m_String;           // a string variable's value
-    std::vector<CFxAnnotation> m_Annotations;
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
     int m_Line = 0;
+};
+
+// One shader a pass sets: NULL (explicitly none), or a compiled function.
+struct CFxShader {
+    bool m_Null = true;
+    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;  // the HLSL function as written
+    std::string m_Entry;     // the entry point to compile: the function or its wrapper
+    std::string m_Key;       // same key <=> same compiled code
+    int m_Line = 0;
+};
+
+struct CFxPass {
+    std::string m_Name;
+    int m_Line = 0;
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
+    CFxShader m_Shaders[3];  // by EFxStage
+    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
+    int m_Blend = -1;
+    int m_Rasterizer = -1;
+    unsigned m_StencilRef = 0;
+    float m_BlendFactor[4] = {1, 1, 1, 1};
+    unsigned m_SampleMask = 0xffffffffu;
+};
+
+struct CFxTechnique {
+    std::string m_Name;
+    int m_Line = 0;
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
+    std::vector<CFxPass> m_Passes;
 };
 
 struct CFxEffectSource {
