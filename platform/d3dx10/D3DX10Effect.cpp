@@ -313,27 +313,11 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
 HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines,
                        bool strict, std::string* errors) {
     CEffectCompiler compiler(path);
-    std::string preprocessed;
-    if (!compiler.Preprocess(text, defines, &preprocessed, errors)) return E_FAIL;
-    if (!ParseEffectSource(preprocessed, path, strict, &m_Source, errors)) return E_FAIL;
-    *errors += m_Source.m_Warnings;
+    if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
     for (const CFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
     m_DefaultSampler = CreateSamplerObject(CFxSamplerDesc());
     for (const CFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
-
-    // Every stage of every pass compiles at once; the passes then link in order.
-    std::vector<CEffectCompiler::SRequest> requests;
-    for (const CFxTechnique& technique : m_Source.m_Techniques) {
-        for (const CFxPass& pass : technique.m_Passes) {
-            for (int s = 0; s < 3; ++s) {
-                if (pass.m_Shaders[s].m_Null) continue;
-                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
-                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
-            }
-        }
-    }
-    compiler.CompileInParallel(m_Source.m_Hlsl, requests);
 
     CShaderObjectCache shaders;
     for (const CFxTechnique& technique : m_Source.m_Techniques) {

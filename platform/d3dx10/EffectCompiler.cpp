@@ -425,3 +425,27 @@ const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
     if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
     return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
 }
+
+bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors) {
+    std::string preprocessed;
+    if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
+    if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    *errors += source->m_Warnings;
+    // Every stage of every pass compiles at once; failures then report in order.
+    std::vector<CEffectCompiler::SRequest> requests;
+    for (const CFxTechnique& technique : source->m_Techniques) {
+        for (const CFxPass& pass : technique.m_Passes) {
+            for (int s = 0; s < 3; ++s) {
+                if (pass.m_Shaders[s].m_Null) continue;
+                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
+                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
+            }
+        }
+    }
+    compiler->CompileInParallel(source->m_Hlsl, requests);
+    for (const CEffectCompiler::SRequest& r : requests) {
+        if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
+    }
+    return true;
+}

@@ -89,6 +89,13 @@ private:
     std::map<std::string, std::unique_ptr<CStageGlsl>> m_Glsl;
 };
 
+// Effect creation up to what needs GL: preprocesses text (the file at path),
+// parses it and compiles every stage of every pass to GLSL into compiler's
+// cache. False with "file:line: error: ..." lines in errors (and the
+// parser's warnings either way).
+bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors);
+
 // "TEXCOORD1" -> ("TEXCOORD", 1); names are upper-cased, as semantics match
 // without regard to case.
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index);

@@ -67,8 +67,10 @@ bool ReadRegularFile(const std::string& path, std::string* content) {
     content->clear();
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) content->append(buffer, n);
-    bool ok = !std::ferror(f);
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && content->size() <= kMaxSourceBytes) {
+        content->append(buffer, n);
+    }
+    bool ok = !std::ferror(f) && content->size() <= kMaxSourceBytes;
     std::fclose(f);
     return ok;
 }

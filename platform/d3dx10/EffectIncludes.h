@@ -10,9 +10,11 @@
 #include <vector>
 
 const size_t kMaxIncludeDepth = 32;
+// No effect source comes near this; a file past it is refused unread.
+const size_t kMaxSourceBytes = 64u << 20;
 
 // Reads a regular file whole; false for anything else (missing, a folder, a
-// device) or when reading fails.
+// device), when reading fails or past kMaxSourceBytes.
 bool ReadRegularFile(const std::string& path, std::string* content);
 
 // The existing regular file that name (already in '/' form) stands for in
