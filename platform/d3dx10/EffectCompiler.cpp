@@ -7,12 +7,14 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 
@@ -358,52 +360,155 @@ std::string GlslKey(EFxStage stage, const std::string& entry, const char* previo
 
 }  // namespace
 
+namespace {
+
+// Runs job(0) .. job(count - 1) on a few large-stack workers.
+void RunOnWorkers(size_t count, const std::function<void(size_t)>& job) {
+    std::mutex mutex;
+    size_t next = 0;
+    auto work = [&] {
+        while (true) {
+            size_t index = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next >= count) return;
+                index = next++;
+            }
+            job(index);
+        }
+    };
+    size_t workers = std::min<size_t>(count, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<std::unique_ptr<CLargeStackThread>> threads;
+    for (size_t i = 0; i < workers; ++i) threads.push_back(std::make_unique<CLargeStackThread>(work));
+}
+
+void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
+    uint32_t length = static_cast<uint32_t>(size);
+    out->push_back(ok ? 1 : 0);
+    out->append(reinterpret_cast<const char*>(&length), sizeof(length));
+    out->append(static_cast<const char*>(data), size);
+}
+
+bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes) {
+    if (*at + 1 + sizeof(uint32_t) > in.size()) return false;
+    *ok = in[*at] != 0;
+    uint32_t length = 0;
+    std::memcpy(&length, in.data() + *at + 1, sizeof(length));
+    *at += 1 + sizeof(length);
+    if (length > in.size() - *at) return false;
+    bytes->assign(in, *at, length);
+    *at += length;
+    return true;
+}
+
+}  // namespace
+
+void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests) {
+    std::vector<SRequest> todo;
+    std::vector<std::string> keys;
+    for (const SRequest& r : requests) {
+        std::string key = SpirvKey(r.m_Stage, r.m_Entry);
+        if (m_Spirv.count(key) || m_SpirvErrors.count(key) || std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            continue;
+        }
+        todo.push_back(r);
+        keys.push_back(key);
+    }
+    if (todo.empty()) return;
+    // glslang builds its tables of built-ins on the first compile of each
+    // stage; built here once, every child starts with them.
+    static std::once_flag s_WarmedUp;
+    std::call_once(s_WarmedUp, [this] {
+        const char* const kTrivial =
+            "struct V { float4 p : SV_Position; };\n"
+            "V VS() { V v; v.p = 0; return v; }\n"
+            "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }\n"
+            "float4 PS() : SV_Target { return 0; }\n";
+        const char* const kEntries[] = {"VS", "GS", "PS"};
+        for (int stage = 0; stage < 3; ++stage) {
+            std::vector<uint32_t> ignored;
+            std::string errors;
+            RunWithLargeStack([&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
+        }
+    });
+    std::vector<std::vector<uint32_t>> words(todo.size());
+    std::vector<std::string> failures(todo.size());
+    std::vector<char> compiled(todo.size(), 0);
+    auto compileAll = [&] {
+        RunOnWorkers(todo.size(), [&](size_t i) {
+            compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
+        });
+    };
+    // The compiler runs in a child process: some erroneous sources make it
+    // dereference null, which must fail the effect, not end the program.
+    std::string output;
+    EIsolatedRun run = RunIsolated(
+        [&] {
+            compileAll();
+            std::string out;
+            for (size_t i = 0; i < todo.size(); ++i) {
+                if (compiled[i]) AppendRecord(&out, true, words[i].data(), words[i].size() * sizeof(uint32_t));
+                else AppendRecord(&out, false, failures[i].data(), failures[i].size());
+            }
+            return out;
+        },
+        &output);
+    if (run == EIsolatedRun::NotRun) {
+        compileAll();
+    } else {
+        size_t at = 0;
+        for (size_t i = 0; i < todo.size(); ++i) {
+            bool ok = false;
+            std::string bytes;
+            if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
+                compiled[i] = 0;
+                failures[i] = m_FileName + ": error: the HLSL compiler ended abnormally on this effect\n";
+                continue;
+            }
+            compiled[i] = ok && bytes.size() % sizeof(uint32_t) == 0;
+            if (compiled[i]) {
+                words[i].resize(bytes.size() / sizeof(uint32_t));
+                std::memcpy(words[i].data(), bytes.data(), bytes.size());
+            } else {
+                failures[i] = ok ? m_FileName + ": error: the HLSL compiler returned broken SPIR-V\n" : bytes;
+            }
+        }
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (compiled[i]) m_Spirv.emplace(keys[i], std::move(words[i]));
+        else m_SpirvErrors.emplace(keys[i], failures[i]);
+    }
+}
+
 void CEffectCompiler::CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests) {
+    CompileSpirvBatch(hlsl, requests);
     struct SResult {
         SRequest m_Request;
-        std::string m_SpirvKey, m_GlslKey;
-        std::vector<uint32_t> m_Spirv;
+        std::string m_GlslKey;
+        const std::vector<uint32_t>* m_Spirv;
         std::unique_ptr<CStageGlsl> m_Glsl;
     };
     std::vector<SResult> results;
     for (const SRequest& r : requests) {
         std::string key = GlslKey(r.m_Stage, r.m_Entry, r.m_PreviousStage);
-        if (m_Glsl.count(key) ||
+        auto spirv = m_Spirv.find(SpirvKey(r.m_Stage, r.m_Entry));
+        if (spirv == m_Spirv.end() || m_Glsl.count(key) ||
             std::any_of(results.begin(), results.end(), [&](const SResult& s) { return s.m_GlslKey == key; })) {
             continue;
         }
-        results.push_back(SResult{r, SpirvKey(r.m_Stage, r.m_Entry), key, {}, nullptr});
+        results.push_back(SResult{r, key, &spirv->second, nullptr});
     }
-    // A few workers take the requests in turn: each holds a large stack.
-    std::mutex mutex;
-    size_t next = 0;
-    auto work = [&] {
-        while (true) {
-            SResult* result = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (next >= results.size()) return;
-                result = &results[next++];
-            }
-            const SRequest& r = result->m_Request;
-            std::string ignored;
-            auto glsl = std::make_unique<CStageGlsl>();
-            if (CompileSpirv(hlsl, r.m_Stage, r.m_Entry, &result->m_Spirv, &ignored) &&
-                CrossCompile(result->m_Spirv, r.m_Stage, r.m_PreviousStage ? r.m_PreviousStage : "vs", glsl.get(),
-                             &ignored)) {
-                result->m_Glsl = std::move(glsl);
-            }
+    RunOnWorkers(results.size(), [&](size_t i) {
+        SResult& result = results[i];
+        std::string ignored;
+        auto glsl = std::make_unique<CStageGlsl>();
+        const char* previous = result.m_Request.m_PreviousStage ? result.m_Request.m_PreviousStage : "vs";
+        if (CrossCompile(*result.m_Spirv, result.m_Request.m_Stage, previous, glsl.get(), &ignored)) {
+            result.m_Glsl = std::move(glsl);
         }
-    };
-    size_t workers = std::min<size_t>(results.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    {
-        std::vector<std::unique_ptr<CLargeStackThread>> threads;
-        for (size_t i = 0; i < workers; ++i) threads.push_back(std::make_unique<CLargeStackThread>(work));
-    }
+    });
     for (SResult& result : results) {
-        if (!result.m_Glsl) continue;
-        m_Spirv.emplace(result.m_SpirvKey, std::move(result.m_Spirv));
-        m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
+        if (result.m_Glsl) m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
     }
 }
 
@@ -413,13 +518,12 @@ const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
     std::string glslKey = GlslKey(stage, entry, previousStage);
     auto done = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
+    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage}});
     auto spirv = m_Spirv.find(spirvKey);
     if (spirv == m_Spirv.end()) {
-        std::vector<uint32_t> words;
-        bool compiled = false;
-        RunWithLargeStack([&] { compiled = CompileSpirv(hlsl, stage, entry, &words, errors); });
-        if (!compiled) return nullptr;
-        spirv = m_Spirv.emplace(spirvKey, std::move(words)).first;
+        auto failure = m_SpirvErrors.find(spirvKey);
+        if (failure != m_SpirvErrors.end()) *errors += failure->second;
+        return nullptr;
     }
     auto glsl = std::make_unique<CStageGlsl>();
     if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;

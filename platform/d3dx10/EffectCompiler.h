@@ -75,10 +75,13 @@ public:
     };
     // Compiles the requests side by side on worker threads into the cache,
     // so that Compile then finds them; failures are left for Compile to
-    // report in order.
+    // report in order. The HLSL compiler itself runs in a child process.
     void CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests);
 
 private:
+    // HLSL to SPIR-V for every request not done yet, in a child process;
+    // results land in m_Spirv, failures (with their messages) in m_SpirvErrors.
+    void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, CStageGlsl* out,
@@ -86,6 +89,7 @@ private:
 
     std::string m_FileName;
     std::map<std::string, std::vector<uint32_t>> m_Spirv;
+    std::map<std::string, std::string> m_SpirvErrors;
     std::map<std::string, std::unique_ptr<CStageGlsl>> m_Glsl;
 };
 

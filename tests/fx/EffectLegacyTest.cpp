@@ -42,7 +42,8 @@ TEST(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
     };
     const SFile kFiles[] = {{"twin_diffuse.fx", {"Main10"}, "Main"},
                             {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
-                            {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr}};
+                            {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
+                            {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"}};
     int created = 0, expected = 0;
     for (const SFile& f : kFiles) {
         SCOPED_TRACE(f.m_Name);
@@ -166,8 +167,9 @@ technique10 Draw { pass P { SetVertexShader(compile vs_2_0 VS()); SetGeometrySha
     effect->Release();
 }
 
-// Sources that would expand without end or overflow the compiler's stack
-// fail with the file and line; a folder in place of the file is a missing file.
+// Sources that would expand without end, overflow the compiler's stack or
+// crash it fail with the file (and line); a folder in place of the file is
+// a missing file.
 TEST(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
@@ -195,6 +197,12 @@ TEST(EffectLegacy, HostileSourcesFailWithFileAndLine) {
         {"macroparens.fx", "#define P(x) (x)\n#define P4(x) P(P(P(P(x))))\n#define P16(x) P4(P4(P4(P4(x))))\n"
                            "static float c = P16(P16(P16(P16(P16(P16(P16(P16(P16(1)))))))));\n", E_FAIL,
          "macroparens.fx:4: error: brackets nested"},
+        // The HLSL compiler dereferences null on this one; it runs in a child.
+        {"appendmissing.fx", "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+                             "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+                             "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+                             "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n",
+         E_FAIL, "appendmissing.fx: error: the HLSL compiler ended abnormally"},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Name);

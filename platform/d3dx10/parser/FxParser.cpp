@@ -20,6 +20,7 @@ struct CFxParam {
     bool m_Out = false;
     size_t m_Begin = 0, m_End = 0;        // token range of the parameter
     size_t m_SemanticToken = kNoToken;
+    size_t m_SamplerType = kNoToken;  // the type token of a sampler2D (...) parameter
 };
 
 struct CFxFunction {
@@ -165,7 +166,17 @@ private:
         std::string m_Text;
     };
     std::vector<SRangeEdit> m_RangeEdits;
-    std::vector<std::pair<size_t, size_t>> m_Bodies;  // every function body's tokens
+    struct SBody {
+        size_t m_Begin, m_End;  // tokens inside the braces
+        std::vector<std::string> m_SamplerParams;  // names of its sampler2D (...) parameters
+    };
+    std::vector<SBody> m_Bodies;
+    struct SSamplerParam {
+        size_t m_TypeToken;
+        std::string m_Name;
+        std::string m_Dimension;
+    };
+    std::vector<SSamplerParam> m_SamplerParams;
 
     const CFxToken& Peek(size_t k = 0) const {
         size_t i = m_P + k;
@@ -444,12 +455,20 @@ private:
             if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
         }
         if (!SkipAnnotations()) return false;
-        m_Out->m_Samplers.emplace_back();
-        v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("=")) {
             if (m_Strict && Peek(1).Is("sampler_state")) return Deprecated(Peek(1));
-            return Fail(Peek(), "sampler initializers are not supported");
+            if (!Peek(1).Is("sampler_state")) return Fail(Peek(), "sampler initializers are not supported");
+            size_t begin = Peek().m_Begin;
+            Next();
+            std::vector<CFxToken> init;
+            if (!CollectUntil(";", &init) || !ReadLegacySampler(v.m_Type, init, &v)) return false;
+            Blank(begin, PrevEnd());
+            if (!Expect(";")) return false;
+            m_Out->m_Variables.push_back(v);
+            return true;
         }
+        m_Out->m_Samplers.emplace_back();
+        v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("{")) {
             size_t begin = Peek().m_Begin;
             if (!ParseStateFields(EFxStateKind::Sampler, &m_Out->m_Samplers.back())) return false;
@@ -972,6 +991,14 @@ private:
                 }
                 p.m_Name = t.m_Text;
             }
+            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state" && !p.m_Uniform) {
+                for (size_t k = p.m_Begin; k < p.m_End; ++k) {
+                    if (m_T[k].m_Text != p.m_TypeName) continue;
+                    p.m_SamplerType = k;
+                    m_SamplerParams.push_back({k, p.m_Name, DimensionOf(p.m_TypeName.substr(7))});
+                    break;
+                }
+            }
             f.m_Params.push_back(p);
             if (Peek().Is(",")) Next();
         }
@@ -985,7 +1012,11 @@ private:
             f.m_BodyBegin = m_P + 1;
             if (!SkipBalanced("{", "}")) return false;
             f.m_BodyEnd = m_P - 1;
-            m_Bodies.emplace_back(f.m_BodyBegin, f.m_BodyEnd);
+            SBody body{f.m_BodyBegin, f.m_BodyEnd, {}};
+            for (const CFxParam& p : f.m_Params) {
+                if (p.m_SamplerType != kNoToken) body.m_SamplerParams.push_back(p.m_Name);
+            }
+            m_Bodies.push_back(body);
             m_Functions[name] = f;
         } else if (!Expect(";")) {
             return false;
@@ -1066,7 +1097,10 @@ private:
         if (output && stage != EFxStage::Pixel && EqualsNoCase(name, "POSITION") && index == 0) return "SV_Position";
         if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR")) return "SV_Target" + std::to_string(index);
         if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
-        if (!output && stage == EFxStage::Pixel && EqualsNoCase(name, "VPOS")) return "SV_Position";
+        if (!output && stage == EFxStage::Pixel && (EqualsNoCase(name, "VPOS") ||
+                                                     (EqualsNoCase(name, "POSITION") && index == 0))) {
+            return "SV_Position";
+        }
         return "";
     }
 
@@ -1106,63 +1140,114 @@ private:
         return out + m_Text.substr(at, m_T[end - 1].m_End - at);
     }
 
+    static std::string TextureType(const std::string& dimension) {
+        return dimension == "CUBE" ? "TextureCube" : "Texture" + (dimension.empty() ? "2D" : dimension);
+    }
+
+    // The arguments at depth 0 of the call whose '(' is token open, up to
+    // the matching ')' (*close); false when it does not close before end.
+    bool CallArguments(size_t open, size_t end, std::vector<std::pair<size_t, size_t>>* args, size_t* close) const {
+        args->clear();
+        size_t start = open + 1;
+        int depth = 0;
+        for (size_t k = open + 1; k < end; ++k) {
+            if (m_T[k].Is("(") || m_T[k].Is("[") || m_T[k].Is("{")) {
+                ++depth;
+            } else if (depth > 0 && (m_T[k].Is(")") || m_T[k].Is("]") || m_T[k].Is("}"))) {
+                --depth;
+            } else if (depth == 0 && (m_T[k].Is(",") || m_T[k].Is(")"))) {
+                if (k > start || m_T[k].Is(",") || !args->empty()) args->emplace_back(start, k);
+                start = k + 1;
+                if (m_T[k].Is(")")) {
+                    *close = k;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Texture types of the older syntax get the dimension their samplers
-    // (or their own type) give; tex2D(s, uv) and its kin become methods of
-    // the texture s reads.
+    // (or their own type, or the sampling calls) give; tex2D(s, uv) and its
+    // kin become methods of the texture s reads; a sampler2D parameter
+    // becomes a texture and a sampler, and calls pass both.
     void TranslateTextures() {
+        std::map<std::string, std::string> samplerDimensions;
+        for (const auto& s : m_LegacySamplers) samplerDimensions[s.first] = s.second.m_Dimension;
+        for (const SBody& body : m_Bodies) {
+            for (size_t i = body.m_Begin; i + 2 < body.m_End; ++i) {
+                auto d = samplerDimensions.find(m_T[i + 2].m_Text);
+                if (d == samplerDimensions.end() || !d->second.empty() || !m_T[i + 1].Is("(")) continue;
+                for (const char* dimension : {"1D", "2D", "3D", "CUBE"}) {
+                    if (StartsWith(m_T[i].m_Text, (std::string("tex") + dimension).c_str())) d->second = dimension;
+                }
+            }
+        }
         std::map<std::string, std::string> dimensions;
         for (const auto& t : m_LegacyTextures) dimensions[t.first] = t.second.m_Dimension;
         for (const auto& s : m_LegacySamplers) {
             std::string& d = dimensions[s.second.m_Texture];
-            if (d.empty()) d = s.second.m_Dimension;
+            if (d.empty()) d = samplerDimensions[s.first];
         }
-        for (const auto& t : m_LegacyTextures) {
-            const std::string& d = dimensions[t.first];
-            m_TokenEdits[t.second.m_TypeToken] = d == "CUBE" ? "TextureCube" : "Texture" + (d.empty() ? "2D" : d);
+        for (const auto& t : m_LegacyTextures) m_TokenEdits[t.second.m_TypeToken] = TextureType(dimensions[t.first]);
+        for (const SSamplerParam& p : m_SamplerParams) {
+            m_TokenEdits[p.m_TypeToken] = TextureType(p.m_Dimension) + " fx_tex_" + p.m_Name + ", SamplerState";
         }
-        for (const auto& body : m_Bodies) {
-            if (body.first >= body.second) continue;
+        std::map<std::string, std::string> globals;
+        for (const auto& s : m_LegacySamplers) {
+            if (!s.second.m_Texture.empty()) globals[s.first] = s.second.m_Texture;
+        }
+        for (const SBody& body : m_Bodies) {
+            if (body.m_Begin >= body.m_End) continue;
+            std::map<std::string, std::string> samplers = globals;
+            for (const std::string& name : body.m_SamplerParams) samplers[name] = "fx_tex_" + name;
             bool changed = false;
-            std::string text = TranslateCalls(body.first, body.second, &changed);
-            if (changed) m_RangeEdits.push_back({m_T[body.first].m_Begin, m_T[body.second - 1].m_End, text});
+            std::string text = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
+            if (changed) m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text});
         }
     }
 
-    std::string TranslateCalls(size_t begin, size_t end, bool* changed) const {
+    std::string TranslateCalls(size_t begin, size_t end, const std::map<std::string, std::string>& samplers,
+                               bool* changed) const {
         std::string out;
         size_t at = m_T[begin].m_Begin;
         for (size_t i = begin; i < end; ++i) {
             const CFxToken& t = m_T[i];
-            if (t.m_Kind != EFxToken::Identifier || !StartsWith(t.m_Text, "tex") || i + 2 >= end || !m_T[i + 1].Is("(")) {
+            if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") || (i > 0 && m_T[i - 1].Is("."))) {
                 continue;
             }
-            // The arguments at depth 0, up to the matching ')'.
-            std::vector<std::pair<size_t, size_t>> args;
-            size_t close = kNoToken, start = i + 2;
-            int depth = 0;
-            for (size_t k = i + 2; k < end; ++k) {
-                if (m_T[k].Is("(") || m_T[k].Is("[") || m_T[k].Is("{")) ++depth;
-                else if ((m_T[k].Is(")") || m_T[k].Is("]") || m_T[k].Is("}")) && depth > 0) --depth;
-                else if (depth == 0 && (m_T[k].Is(",") || m_T[k].Is(")"))) {
-                    args.emplace_back(start, k);
-                    start = k + 1;
-                    if (m_T[k].Is(")")) {
-                        close = k;
-                        break;
-                    }
-                }
+            auto function = m_Functions.find(t.m_Text);
+            bool passesSamplers = false;
+            if (function != m_Functions.end()) {
+                for (const CFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
             }
-            if (close == kNoToken || args.size() < 2 || args[0].second != args[0].first + 1) continue;
-            auto sampler = m_LegacySamplers.find(m_T[args[0].first].m_Text);
-            if (sampler == m_LegacySamplers.end() || sampler->second.m_Texture.empty()) continue;
+            if (!passesSamplers && !StartsWith(t.m_Text, "tex")) continue;
+            std::vector<std::pair<size_t, size_t>> args;
+            size_t close = kNoToken;
+            if (!CallArguments(i + 1, end, &args, &close)) continue;
+            auto samplerOf = [&](const std::pair<size_t, size_t>& arg) {
+                return arg.second == arg.first + 1 ? samplers.find(m_T[arg.first].m_Text) : samplers.end();
+            };
             std::vector<std::string> a;
             for (const auto& arg : args) {
-                if (arg.first >= arg.second) break;
-                a.push_back(TranslateCalls(arg.first, arg.second, changed));
+                a.push_back(arg.first < arg.second ? TranslateCalls(arg.first, arg.second, samplers, changed) : "");
             }
-            if (a.size() != args.size()) continue;
-            std::string call = MethodCall(t.m_Text, sampler->second.m_Texture, a);
-            if (call.empty()) continue;
+            std::string call;
+            if (passesSamplers) {
+                call = t.m_Text + "(";
+                for (size_t k = 0; k < a.size(); ++k) {
+                    auto sampler = samplerOf(args[k]);
+                    bool both = k < function->second.m_Params.size() &&
+                                function->second.m_Params[k].m_SamplerType != kNoToken && sampler != samplers.end();
+                    call += (k ? ", " : "") + (both ? sampler->second + ", " : "") + a[k];
+                }
+                call += ")";
+            } else {
+                auto sampler = args.empty() ? samplers.end() : samplerOf(args[0]);
+                if (sampler == samplers.end() || args.size() < 2) continue;
+                call = MethodCall(t.m_Text, sampler->second, a);
+                if (call.empty()) continue;
+            }
             // The call keeps its line breaks, so later lines keep their numbers.
             size_t breaks = 0, made = 0;
             for (size_t k = t.m_Begin; k < m_T[close].m_End; ++k) breaks += m_Text[k] == '\n';
