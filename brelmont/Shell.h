@@ -1,12 +1,14 @@
-// Brelmont's shell: entry point, one-time GL state, callbacks, menu, keys,
-// camera and frame composition. These are the globals the other modules read.
+// Brelmont's shell: start-up and frame (Startup.cpp), input: keys, menu and
+// modes (Input.cpp), HUD and rate (Hud.cpp). These are the globals the other
+// modules read.
 #pragma once
 
 #include <GL/glut.h>
 
 #include <string>
 
-// Latest menu choice, 1 to 12; 0 before any choice.
+// Latest menu choice, kMenuDrawWireframe to kMenuPoolTransparencyOn
+// (MenuChoices.h); kMenuNone before any choice.
 extern int g_DrawMode;
 
 // Viewer: rotation about +y by the heading (degrees), then this translation.
@@ -26,7 +28,7 @@ extern double g_LightAngle;
 
 // glFogCoordfEXT, looked up at run time; null when the context lacks
 // GL_EXT_fog_coord, in which case callers skip the fog-coordinate calls.
-typedef void (*FogCoordfProc)(GLfloat coord);
+typedef void (APIENTRY* FogCoordfProc)(GLfloat coord);
 extern FogCoordfProc g_pglFogCoordfEXT;
 
 // Everything main does before the GLUT loop: GLUT and the window, the

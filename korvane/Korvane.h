@@ -1,6 +1,7 @@
 // Korvane: the program's globals and the handlers it registers with the
-// framework. All objects live for the whole run; the device objects are
-// null while no device exists.
+// framework, defined in Korvane.cpp in the order the framework calls them.
+// All objects live for the whole run; the device objects are null while no
+// device exists.
 #pragma once
 
 #include "platform/dxut/DXUT.h"
@@ -71,5 +72,6 @@ void CALLBACK OnDeviceDestroyed(void* pUserContext);
 // model, with the technique given; the shadow pass draws with adjacency.
 void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bShadowPass);
 
-// Step 1 of the entry point: every handler, each with a null context.
+// Registers every handler with the framework, each with a null context;
+// the entry point's first call, before InitInterface.
 void RegisterHandlers();

@@ -43,8 +43,9 @@ public:
     void UpdateVelocity(int row, int column);
     void UpdatePosition(int row, int column);
 
-    // Four additively blended panels of the sheet. Expects culling off and the
-    // cloth texture bound; leaves GL_BLEND off and the modelview as it was.
+    // Four additively blended panels of the sheet. Binds no texture: expects
+    // culling off and kClothTexture bound (the water surface leaves it so);
+    // leaves GL_BLEND off and the modelview as it was.
     void Draw();
 
     // Particle role.

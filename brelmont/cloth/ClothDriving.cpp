@@ -1,6 +1,7 @@
 // The cloth's pairs as the idle callback runs them.
 #include "brelmont/cloth/ClothDriving.h"
 
+#include "brelmont/MenuChoices.h"
 #include "brelmont/cloth/Cloth.h"
 
 void StepCloth(float windForce) {
@@ -10,8 +11,8 @@ void StepCloth(float windForce) {
 }
 
 void StepClothForMode(int drawMode) {
-    if (drawMode == 9)
+    if (drawMode == kMenuBlowWind)
         StepCloth(kBlowWind);
-    else if (drawMode == 10)
+    else if (drawMode == kMenuStopWind)
         StepCloth(kStillWind);
 }

@@ -9,6 +9,7 @@ const float kStillWind = 0.0f;  // menu entry "Stop Wind"
 // Writes the wind into g_Cloth, then runs a spring pass and a step.
 void StepCloth(float windForce);
 
-// The second pair of the wind modes: 9 steps with kBlowWind, 10 with
-// kStillWind; any other mode adds nothing.
+// The second pair of the wind modes: in mode kMenuBlowWind (9) it steps with
+// kBlowWind, in kMenuStopWind (10) with kStillWind; any other mode adds
+// nothing.
 void StepClothForMode(int drawMode);

@@ -17,10 +17,10 @@ constexpr BoxCorners g_GalleryCorners     = MakeBoxCorners(30, 0.5f, 5.7f);
 constexpr BoxCorners g_RailCorners        = MakeBoxCorners(20, 1, 0.05f);
 constexpr BoxCorners g_SupportCorners     = MakeBoxCorners(30, 0.5f, 1);
 
-const BoxSkin kPillarBlockSkin = {&g_PillarBlockCorners, 2, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kGallerySkin     = {&g_GalleryCorners, 1, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kRailSkin        = {&g_RailCorners, 6, {0, 1, 1}, &g_StandardFaceTexCoords, nullptr, true};
-const BoxSkin kSupportSkin     = {&g_SupportCorners, 7, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kPillarBlockSkin = {&g_PillarBlockCorners, kPillarsTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kGallerySkin     = {&g_GalleryCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kRailSkin        = {&g_RailCorners, kRailsTexture, {0, 1, 1}, &g_StandardFaceTexCoords, nullptr, true};
+const BoxSkin kSupportSkin     = {&g_SupportCorners, kSupportTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
 
 void DrawPillarBlockFace(int a, int b, int c, int d) { DrawBoxFace(kPillarBlockSkin, a, b, c, d); }
 void DrawGalleryFace(int a, int b, int c, int d) { DrawBoxFace(kGallerySkin, a, b, c, d); }
@@ -88,13 +88,13 @@ void DrawPillarBlocks() {
 
 // One pillar along its local +z: blocks, then a 24 x 24 cylinder of radius
 // 0.5 and height 7 from a quadric made and deleted here. A quadric that
-// cannot be made costs only this pillar's shaft. Leaves slot 1 bound and
+// cannot be made costs only this pillar's shaft. Leaves kPoolTexture bound and
 // yellow current.
 void DrawPillar() {
   glPushMatrix();
   DrawPillarBlocks();
   glColor3f(1, 1, 0);
-  glBindTexture(GL_TEXTURE_2D, g_TextureNames[1]);
+  glBindTexture(GL_TEXTURE_2D, g_TextureNames[kPoolTexture]);
   if (GLUquadric* quadric = gluNewQuadric()) {
     gluQuadricDrawStyle(quadric, IsWireframeMode() ? GLU_LINE : GLU_FILL);
     gluQuadricNormals(quadric, GLU_SMOOTH);
@@ -108,7 +108,7 @@ void DrawPillar() {
 }  // namespace
 
 // The 5-unit lattice points on the boundary of the square (+-25, +-25),
-// walked side by side from the corner (-25, -25): 40 pillars. Leaves slot 1
+// walked side by side from the corner (-25, -25): 40 pillars. Leaves kPoolTexture
 // bound and yellow current.
 void DrawPillars() {
   const int kSide[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};  // walking direction per side
@@ -126,7 +126,7 @@ void DrawPillars() {
   }
 }
 
-// Leaves slot 1 bound, magenta current.
+// Leaves kPoolTexture bound, magenta current.
 void DrawGalleries() {
   for (int i = 0; i < 4; ++i) {
     const auto& marks = i < 3 ? kBeamMarks : kLastGalleryMarks;
@@ -134,12 +134,12 @@ void DrawGalleries() {
   }
 }
 
-// Leaves the alpha test on, slot 6 bound, cyan current.
+// Leaves the alpha test on, kRailsTexture bound, cyan current.
 void DrawRails() {
   for (const SideCopy& copy : kRailCopies) DrawSideCopy(copy, DrawRailFace, kRailMarks, std::size(kRailMarks));
 }
 
-// The beam across the middle at the galleries' height. Leaves slot 7 bound,
+// The beam across the middle at the galleries' height. Leaves kSupportTexture bound,
 // magenta current.
 void DrawSupport() {
   glPushMatrix();

@@ -2,6 +2,7 @@
 // marks, box faces and level quads.
 #include "brelmont/scene/PieceConventions.h"
 
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureTable.h"
 
@@ -39,12 +40,12 @@ const StandardNormal kStandardNormals[kBoxFaceCount] = {
 
 }  // namespace
 
-bool IsWireframeMode() { return g_DrawMode == 1 || g_DrawMode == 2; }
+bool IsWireframeMode() { return g_DrawMode == kMenuDrawWireframe || g_DrawMode == kMenuDrawWireframeWithNormals; }
 
 void ChoosePrimitive(GLenum filled) { g_PrimitiveType = IsWireframeMode() ? GL_LINE_LOOP : filled; }
 
 void DrawNormalLine(float x, float y, float z, char axis) {
-  if (g_DrawMode != 2) return;
+  if (g_DrawMode != kMenuDrawWireframeWithNormals) return;
   glPushMatrix();
   glBegin(GL_LINES);
   glColor3f(1, 0, 0);

@@ -4,9 +4,12 @@
 // level quads that the floor, walls, window, pool bottom and water are made of.
 //
 // No routine here touches lighting, fog enable, blending, culling or the
-// texture enable (alpha-tested faces switch the alpha test on); they leave the last texture bound, the last colour and
-// normal current and the modelview matrix as they found it.
+// texture enable; only an alpha-tested face switches the alpha test on. They
+// leave the last texture bound, the last colour and normal current, and the
+// modelview matrix as they found it.
 #pragma once
+
+#include "brelmont/textures/TextureTable.h"
 
 #include <GL/gl.h>
 
@@ -58,7 +61,7 @@ extern const FaceTexCoords g_StandardFaceTexCoords;  // (0,0) (0,1) (1,1) (1,0)
 // Everything that tells one box piece's faces from another's.
 struct BoxSkin {
   const BoxCorners*    m_pCorners;
-  int                  m_Slot;          // g_TextureNames index
+  TextureSlot          m_Slot;          // g_TextureNames index
   float                m_Colour[3];
   const FaceTexCoords* m_pTexCoords;
   const float*         m_pFogCoords;    // four, one per corner in drawing order; or null

@@ -6,6 +6,7 @@
 // set up once by the shell and switched on here only around tinted faces.
 // Without the glFogCoordfEXT entry point fog stays off: the faces are drawn
 // untinted instead of being fogged by eye distance.
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/scene/Environment.h"
 #include "brelmont/scene/PieceConventions.h"
@@ -25,11 +26,11 @@ const FaceTexCoords kRimTexCoords       = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
 // the inner face shades from the fog colour at y 0.9 to its texture at 2.1.
 const float kRimFogCoords[4] = {1, 1, 0, 0};
 
-const BoxSkin kLowerTierSkin = {&g_PoolBaseLowerCorners, 1, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kUpperTierSkin = {&g_PoolBaseUpperCorners, 1, {1, 0, 1}, &kUpperTierTexCoords, nullptr, false};
-const BoxSkin kRimSkin       = {&g_PoolRimCorners, 1, {1, 0, 1}, &kRimTexCoords, kRimFogCoords, false};
-const BoxSkin kUpperStepSkin = {&g_UpperStepCorners, 5, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kLowerStepSkin = {&g_LowerStepCorners, 5, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kLowerTierSkin = {&g_PoolBaseLowerCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kUpperTierSkin = {&g_PoolBaseUpperCorners, kPoolTexture, {1, 0, 1}, &kUpperTierTexCoords, nullptr, false};
+const BoxSkin kRimSkin       = {&g_PoolRimCorners, kPoolTexture, {1, 0, 1}, &kRimTexCoords, kRimFogCoords, false};
+const BoxSkin kUpperStepSkin = {&g_UpperStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const BoxSkin kLowerStepSkin = {&g_LowerStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
 
 void EnableFogTint() {
   if (g_pglFogCoordfEXT) glEnable(GL_FOG);
@@ -83,15 +84,15 @@ const NormalMark kLowerStepMarks[] = {
 // Opaque water while "Pool Transparency Off" (11) is the latest choice,
 // blending forced on by 12; any other mode keeps what the caller set.
 void ApplyPoolTransparency() {
-  if (g_DrawMode == 11)
+  if (g_DrawMode == kMenuPoolTransparencyOff)
     glDisable(GL_BLEND);
-  else if (g_DrawMode == 12)
+  else if (g_DrawMode == kMenuPoolTransparencyOn)
     glEnable(GL_BLEND);
 }
 
 }  // namespace
 
-// Both tiers, centred on the origin. Leaves slot 1 bound, magenta current.
+// Both tiers, centred on the origin. Leaves kPoolTexture bound, magenta current.
 void DrawPoolBase() {
   glPushMatrix();
   DrawBoxFaces(DrawPoolBaseFace, nullptr, 0);
@@ -99,7 +100,7 @@ void DrawPoolBase() {
 }
 
 // The four rim blocks; bottom and inner faces fog-tinted. Leaves blending
-// and fog disabled, slot 1 bound, fog coordinate 0, normal (0, 0, 1).
+// and fog disabled, kPoolTexture bound, fog coordinate 0, normal (0, 0, 1).
 void DrawPoolRim() {
   for (const RimBlock& block : kRimBlocks) {
     glPushMatrix();
@@ -129,7 +130,7 @@ void DrawPoolRim() {
   }
 }
 
-// The two steps on the pool's x < 0 side. Leaves slot 5 bound, white current.
+// The two steps on the pool's x < 0 side. Leaves kPoolStepsTexture bound, white current.
 void DrawPoolSteps() {
   glPushMatrix();
   glTranslatef(-4, 1, 0);
@@ -144,13 +145,13 @@ void DrawPoolSteps() {
 
 // Every corner carries fog coordinate 1, so the bottom shows the fog colour
 // whatever its texture, colour or lighting, outline included. Leaves fog
-// disabled and slot 10 bound.
+// disabled and kPoolBottomTexture bound.
 void DrawPoolBottom() {
   glPushMatrix();
   ChoosePrimitive(GL_QUADS);
   glPushMatrix();
   EnableFogTint();
-  glBindTexture(GL_TEXTURE_2D, g_TextureNames[10]);
+  glBindTexture(GL_TEXTURE_2D, g_TextureNames[kPoolBottomTexture]);
   glBegin(g_PrimitiveType);
   EmitLevelQuad(4, 0.9f, 4, 1, true);
   glEnd();
@@ -162,13 +163,13 @@ void DrawPoolBottom() {
 
 // The water, added onto the pool bottom (GL_SRC_ALPHA, GL_ONE) unless mode
 // 11 is current; it writes depth and takes the current colour. Leaves fog
-// and blending disabled, that blend function set, and slot 8 (the cloth's
+// and blending disabled, that blend function set, and kClothTexture (the cloth's
 // texture) bound for the cloth drawn next.
 void DrawWaterSurface() {
   glPushMatrix();
   ChoosePrimitive(GL_QUADS);
   glPushMatrix();
-  glBindTexture(GL_TEXTURE_2D, g_TextureNames[9]);
+  glBindTexture(GL_TEXTURE_2D, g_TextureNames[kWaterTexture]);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_BLEND);
   ApplyPoolTransparency();
@@ -181,5 +182,5 @@ void DrawWaterSurface() {
   glDisable(GL_BLEND);
   DrawNormalLine(1, 0, 0, 'y');
   glPopMatrix();
-  glBindTexture(GL_TEXTURE_2D, g_TextureNames[8]);
+  glBindTexture(GL_TEXTURE_2D, g_TextureNames[kClothTexture]);
 }

@@ -12,7 +12,7 @@ namespace {
 // A flat panel in its local x-z plane, facing local +y, its texture repeated
 // m_Repeat times each way.
 struct QuadPanel {
-  int   m_Slot;
+  TextureSlot m_Slot;
   bool  m_bColoured;  // the floor takes the current colour (white from the display)
   float m_Colour[3];
   float m_HalfX;
@@ -20,10 +20,10 @@ struct QuadPanel {
   float m_Repeat;
 };
 
-const QuadPanel kFloorPanel    = {0, false, {0, 0, 0}, 30, 30, 10};
-const QuadPanel kWallPanel     = {3, true, {0, 1, 0}, 30, 6, 5};
-const QuadPanel kEndWallPanel  = {3, true, {1, 1, 0}, 30, 10, 10};
-const QuadPanel kWindowPanel   = {4, true, {0, 1, 1}, 3, 3, 1};
+const QuadPanel kFloorPanel    = {kFloorTexture, false, {0, 0, 0}, 30, 30, 10};
+const QuadPanel kWallPanel     = {kWallsTexture, true, {0, 1, 0}, 30, 6, 5};
+const QuadPanel kEndWallPanel  = {kWallsTexture, true, {1, 1, 0}, 30, 10, 10};
+const QuadPanel kWindowPanel   = {kWindowsTexture, true, {0, 1, 1}, 3, 3, 1};
 
 // Leaves the panel's texture bound, its colour and the normal (0, 1, 0)
 // current (red after the normal mark in mode 2).
@@ -86,12 +86,12 @@ const int kRoofPoints = sizeof RoofProfile / sizeof RoofProfile[0];
 // Both halves as strips from the ridge (0, 0) down the profile, extruded from
 // z = 0 to z = 5 * lengthSteps. The right half starts with a doubled apex so
 // both mirror-image halves face down: seen from below every triangle is
-// counter-clockwise. Leaves slot 3 bound and white current.
+// counter-clockwise. Leaves kWallsTexture bound and white current.
 void DrawRoofHalves(int xScale, int yScale, int lengthSteps) {
   static const float kTexCycle[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   const float farZ = static_cast<float>(5 * lengthSteps);
 
-  glBindTexture(GL_TEXTURE_2D, g_TextureNames[3]);
+  glBindTexture(GL_TEXTURE_2D, g_TextureNames[kWallsTexture]);
   ChoosePrimitive(GL_TRIANGLE_STRIP);
   for (int side : {1, -1}) {
     int cycle = 0;
@@ -122,24 +122,24 @@ void DrawRoofHalves(int xScale, int yScale, int lengthSteps) {
 
 }  // namespace
 
-// Leaves slot 0 bound; takes the current colour.
+// Leaves kFloorTexture bound; takes the current colour.
 void DrawFloor() { DrawQuadPanel(kFloorPanel); }
 
-// Leaves slot 3 bound and green current.
+// Leaves kWallsTexture bound and green current.
 void DrawWalls() {
   for (const PanelPlacement& place : kWallPlacements) DrawPlacedPanel(DrawWallPanel, place);
 }
 
-// Leaves slot 3 bound and yellow current.
+// Leaves kWallsTexture bound and yellow current.
 void DrawEndWalls() {
   for (const PanelPlacement& place : kEndWallPlacements) DrawPlacedPanel(DrawEndWallPanel, place);
 }
 
-// Leaves slot 4 bound and cyan current.
+// Leaves kWindowsTexture bound and cyan current.
 void DrawWindow() { DrawPlacedPanel(DrawWindowPanel, kWindowPlacement); }
 
 // The vault over the hall, ridge at y 26 along z from -32 to 33, drawn with
-// the single normal (1, 1, 0). Leaves slot 3 bound and white current.
+// the single normal (1, 1, 0). Leaves kWallsTexture bound and white current.
 void DrawRoof() {
   glPushMatrix();
   glNormal3f(1, 1, 0);

@@ -3,7 +3,21 @@
 
 #include <GL/gl.h>
 
-const int kTextureCount = 11;
+// The slots in g_TextureFiles order, named for what binds them.
+enum TextureSlot {
+    kFloorTexture,       // floor.tga
+    kPoolTexture,        // pool.tga: pool base and rim, galleries, pillar shafts
+    kPillarsTexture,     // pillars.tga: pillar base and top blocks
+    kWallsTexture,       // walls.tga: walls, end walls, roof
+    kWindowsTexture,     // windows.tga
+    kPoolStepsTexture,   // poolsteps.tga
+    kRailsTexture,       // rails.tga
+    kSupportTexture,     // support.tga
+    kClothTexture,       // cloth2.tga: bound last by the water, drawn by the cloth
+    kWaterTexture,       // water.tga
+    kPoolBottomTexture,  // default_pool.tga
+    kTextureCount
+};
 
 extern const char* const g_TextureFiles[kTextureCount];
 extern GLuint g_TextureNames[kTextureCount];

@@ -15,6 +15,7 @@ const uint64_t kHeaderSize = 104;
 const uint64_t kHeaderVersion = 0;
 const uint64_t kHeaderHeaderSize = 8;
 const uint64_t kHeaderNonBufferDataSize = 16;
+const uint64_t kHeaderBufferDataSize = 24;
 const uint64_t kHeaderNumVertexBuffers = 32;
 const uint64_t kHeaderNumIndexBuffers = 36;
 const uint64_t kHeaderNumMeshes = 40;

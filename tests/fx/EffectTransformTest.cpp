@@ -1,6 +1,8 @@
-// Variables reach the shaders as the original framework put them in the
-// constant buffer: SetMatrix with a D3DX matrix and mul(v, M) transform as
-// v x M; vectors, scalars and initial values land where the shader reads.
+// Effect variables reach the shaders where they read them: a D3DX matrix
+// given to SetMatrix transforms as row vector x matrix under mul(v, M),
+// whether the shader packs it column-major (the default) or row_major; the
+// initial values of a vector and a scalar, and a uniform argument given in
+// CompileShader, reach the pixel shader.
 #include <gtest/gtest.h>
 
 #include "tests/fx/FxWindow.h"

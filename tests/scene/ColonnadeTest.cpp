@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/scene/Environment.h"
+#include "brelmont/textures/TextureTable.h"
 #include "tests/scene/SceneWindow.h"
 
 using namespace scene_test;
@@ -57,7 +59,7 @@ std::vector<Blob> FindBlobs() {
 
 TEST(Colonnade, FortyPillarsStandOnTheBoundaryOfTheSquare) {
   OpenHall();
-  ApplyMode(5);
+  ApplyMode(kMenuLightingOff);
   // Straight down, orthographic: 80 x 60 units over the window.
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -89,7 +91,7 @@ TEST(Colonnade, FortyPillarsStandOnTheBoundaryOfTheSquare) {
 
 TEST(Rails, DiscardTexelsOfAlphaUpTo114AndDrawFrom115) {
   OpenHall();
-  ApplyMode(5);
+  ApplyMode(kMenuLightingOff);
   const Vec3 onRail = {0, 8.8, -19.95};  // the rail on z = -20, its side facing the hall
   struct Case {
     int m_Alpha;
@@ -97,7 +99,7 @@ TEST(Rails, DiscardTexelsOfAlphaUpTo114AndDrawFrom115) {
   };
   for (const Case c : {Case{114, false}, Case{115, true}, Case{116, true}, Case{0, false}, Case{255, true}}) {
     SCOPED_TRACE(testing::Message() << "alpha " << c.m_Alpha);
-    FillSlot(6, 255, 255, 255, c.m_Alpha);
+    FillSlot(kRailsTexture, 255, 255, 255, c.m_Alpha);
     ViewFrom({0, 8.8, 0}, onRail);
     DrawRails();
     EXPECT_TRUE(Near(PixelAt(onRail), c.m_bDrawn ? Rgb{0, 255, 255} : Rgb{0, 0, 0}, 1)) << PixelAt(onRail);
@@ -108,8 +110,8 @@ TEST(Rails, FirstFrameDrawsThePiecesBeforeTheRailsWithoutAlphaTest) {
   OpenHall();
   // Floor (drawn before the rails) and window (after them) both get an
   // image of alpha 0.2, which the rails' alpha test discards.
-  FillSlot(0, 255, 255, 255, 51);
-  FillSlot(4, 255, 255, 255, 51);
+  FillSlot(kFloorTexture, 255, 255, 255, 51);
+  FillSlot(kWindowsTexture, 255, 255, 255, 51);
   g_ViewX = -15, g_ViewY = -5, g_ViewZ = -15, g_ViewHeading = 0;  // eye at (15, 5, 15) looking -z
   const Vec3 floorPoint = {16.5, 0, 2}, windowPoint = {0, 17, -31};
   auto drawnAt = [](const Vec3& p) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "tests/scene/SceneWindow.h"
 
@@ -42,15 +43,15 @@ Census FeedHall() {
 
 TEST(DrawModes, WireframeModesDrawLinesOnlyAndOnlyModeTwoRedNormals) {
   OpenHall();
-  for (int mode = 0; mode <= 12; ++mode) {
+  for (int mode = kMenuNone; mode <= kMenuPoolTransparencyOn; ++mode) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    if (mode > 0) ApplyMode(mode);
+    if (mode != kMenuNone) ApplyMode(mode);
     const Census census = FeedHall();
     EXPECT_EQ(census.m_Other, 0);
-    if (mode == 1 || mode == 2) {
+    if (mode == kMenuDrawWireframe || mode == kMenuDrawWireframeWithNormals) {
       EXPECT_EQ(census.m_Polygons, 0);
       EXPECT_GT(census.m_Lines, 1000);
-      if (mode == 2)
+      if (mode == kMenuDrawWireframeWithNormals)
         EXPECT_GT(census.m_RedLines, 20);
       else
         EXPECT_EQ(census.m_RedLines, 0);
@@ -64,8 +65,8 @@ TEST(DrawModes, WireframeModesDrawLinesOnlyAndOnlyModeTwoRedNormals) {
 TEST(DrawModes, NoGlErrorThroughFramesInEveryMode) {
   OpenHall();
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after start-up";
-  for (int mode = 0; mode <= 12; ++mode) {
-    if (mode > 0) MenuHandler(mode);
+  for (int mode = kMenuNone; mode <= kMenuPoolTransparencyOn; ++mode) {
+    if (mode != kMenuNone) MenuHandler(mode);
     for (int frame = 0; frame < 3; ++frame) {
       Idle();
       Display();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/scene/Environment.h"
 #include "brelmont/textures/TextureTable.h"
@@ -49,18 +50,18 @@ Rgb Mix(const Rgb& fogged, const Rgb& clear, double fogShare) {
 TEST(PoolBottom, IsTheFogColourInEveryModeOutlineIncluded) {
   OpenHall();
   ASSERT_NE(g_pglFogCoordfEXT, nullptr) << "the tests need GL_EXT_fog_coord";
-  FillSlot(10, 255, 40, 40, 255);  // a reddish bottom image that the fog must hide
+  FillSlot(kPoolBottomTexture, 255, 40, 40, 255);  // a reddish bottom image that the fog must hide
   const Vec3 centre = {0, 0.9, 0};
-  for (int mode = 0; mode <= 12; ++mode) {
+  for (int mode = kMenuNone; mode <= kMenuPoolTransparencyOn; ++mode) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    if (mode > 0) ApplyMode(mode);
+    if (mode != kMenuNone) ApplyMode(mode);
     ViewFrom({0, 15, 0}, centre);
     glColor3f(1, 1, 0);
     DrawPoolBottom();
     const FrameCensus census = CountColours();
     EXPECT_EQ(census.m_Other, 0);
-    EXPECT_EQ(census.m_Red > 0, mode == 2) << "normal mark";
-    if (mode == 1 || mode == 2) {
+    EXPECT_EQ(census.m_Red > 0, mode == kMenuDrawWireframeWithNormals) << "normal mark";
+    if (mode == kMenuDrawWireframe || mode == kMenuDrawWireframeWithNormals) {
       // Only the 8 x 8 outline: a few pixels wide, some 1300 pixels around.
       EXPECT_TRUE(Near(PixelAt(centre), kBlack, 0));
       EXPECT_GT(census.m_Fog, 1000);
@@ -76,7 +77,7 @@ TEST(PoolBottom, IsTheFogColourInEveryModeOutlineIncluded) {
 TEST(PoolRim, InnerFacesShadeFromFogAtTheBottomToUntintedAtTheTop) {
   OpenHall();
   ASSERT_NE(g_pglFogCoordfEXT, nullptr);
-  ApplyMode(5);  // lighting off: untinted is the rim's own magenta on a white image
+  ApplyMode(kMenuLightingOff);  // lighting off: untinted is the rim's own magenta on a white image
   struct InnerFace {
     double x, z;
   };
@@ -112,18 +113,24 @@ TEST(PoolRim, InnerFacesShadeFromFogAtTheBottomToUntintedAtTheTop) {
 TEST(WaterSurface, IsOpaqueOnlyWhileTransparencyOffIsTheLatestChoice) {
   OpenHall();
   glDisable(GL_LIGHTING);
-  FillSlot(9, 255, 255, 255, 128);
+  FillSlot(kWaterTexture, 255, 255, 255, 128);
   // Over the fog-blue bottom: additive adds half the magenta, opaque replaces it.
   const Rgb kAdded = {128, 128, 255};
   struct Step {
     int m_Mode;
     bool m_bOpaque;
   };
-  const Step kSteps[] = {{0, false}, {12, false}, {11, true},  {5, false},
-                         {11, true}, {9, false},  {11, true}, {12, false}};
+  const Step kSteps[] = {{kMenuNone, false},
+                         {kMenuPoolTransparencyOn, false},
+                         {kMenuPoolTransparencyOff, true},
+                         {kMenuLightingOff, false},
+                         {kMenuPoolTransparencyOff, true},
+                         {kMenuBlowWind, false},
+                         {kMenuPoolTransparencyOff, true},
+                         {kMenuPoolTransparencyOn, false}};
   for (const Step& step : kSteps) {
     SCOPED_TRACE(testing::Message() << "mode " << step.m_Mode);
-    if (step.m_Mode > 0) ApplyMode(step.m_Mode);
+    if (step.m_Mode != kMenuNone) ApplyMode(step.m_Mode);
     ViewFrom({0, 15, 0}, {0, 1.9, 0});
     DrawPoolBottom();
     glColor3f(1, 0, 1);  // the support beam's colour, current when the water is drawn
@@ -132,7 +139,7 @@ TEST(WaterSurface, IsOpaqueOnlyWhileTransparencyOffIsTheLatestChoice) {
     EXPECT_TRUE(Near(seen, step.m_bOpaque ? kMagenta : kAdded, 3)) << seen;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), g_TextureNames[8]) << "the cloth's texture is left bound";
+    EXPECT_EQ(static_cast<GLuint>(bound), g_TextureNames[kClothTexture]) << "the cloth's texture is left bound";
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
   }
@@ -140,7 +147,7 @@ TEST(WaterSurface, IsOpaqueOnlyWhileTransparencyOffIsTheLatestChoice) {
 
 TEST(Pool, WithoutTheFogCoordinateEntryPointIsDrawnUntinted) {
   OpenHall();
-  ApplyMode(5);
+  ApplyMode(kMenuLightingOff);
   const FogCoordfProc saved = g_pglFogCoordfEXT;
   g_pglFogCoordfEXT = nullptr;
   ViewFrom({0, 15, 0}, {0, 0.9, 0});

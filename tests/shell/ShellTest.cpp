@@ -1,5 +1,6 @@
 // The shell's logic that needs no window: HUD text, the frame-rate report,
 // the exit statuses.
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,36 @@ TEST(FrameRateReport, OnceASecondCountingIdleCalls) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "100.000000\n67.333336\n");
 }
 
+// The names keep the values the menu hands out, each beside its label.
+TEST(MenuChoices, KeepTheMenuValuesAndLabels) {
+    const struct {
+        int choice;
+        int value;
+        const char* label;
+    } entries[] = {
+        {kMenuDrawWireframe, 1, "Draw Wireframe"},
+        {kMenuDrawWireframeWithNormals, 2, "Draw Wireframe with Normals"},
+        {kMenuLightingSmooth, 3, "Lighting On (Smooth Shading)"},
+        {kMenuLightingFlat, 4, "Lighting On (Flat Shading)"},
+        {kMenuLightingOff, 5, "Lighting Off"},
+        {kMenuTexturesOn, 6, "Textures On"},
+        {kMenuTexturesOff, 7, "Textures Off"},
+        {kMenuFullscreen, 8, "Fullscreen"},
+        {kMenuBlowWind, 9, "Blow Wind"},
+        {kMenuStopWind, 10, "Stop Wind"},
+        {kMenuPoolTransparencyOff, 11, "Pool Transparency Off"},
+        {kMenuPoolTransparencyOn, 12, "Pool Transparency On"},
+        {kMenuQuit, 13, "Quit"},
+    };
+    EXPECT_EQ(kMenuNone, 0);
+    for (const auto& e : entries) {
+        EXPECT_EQ(e.choice, e.value) << e.label;
+        EXPECT_STREQ(kMenuLabels[e.value - 1], e.label);
+    }
+}
+
 TEST(ExitStatus, QuitEntryEndsWithZeroAndQKeyWithMinusOne) {
-    EXPECT_EXIT(MenuHandler(13), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MenuHandler(kMenuQuit), testing::ExitedWithCode(0), "");
     // exit(-1) reaches the parent as 255.
     EXPECT_EXIT(Keyboard('q', 0, 0), testing::ExitedWithCode(255), "");
     EXPECT_EXIT(Keyboard('Q', 0, 0), testing::ExitedWithCode(255), "");

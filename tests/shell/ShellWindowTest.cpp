@@ -2,6 +2,7 @@
 // idle callback's cloth driving, the HUD text after a resize, and the cloth
 // as drawn, checked from pixels read back and from a primitives query.
 #include "brelmont/EventPump.h"
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
@@ -82,23 +83,23 @@ class ShellWindow : public testing::Test {
 protected:
     void SetUp() override {
         g_StartCloth.Restore();
-        g_DrawMode = 0;
+        g_DrawMode = kMenuNone;
         g_ViewX = 21;
         g_ViewY = -1.5;
         g_ViewZ = 29;
         g_ViewHeading = 120;
         g_Fps = 0;
     }
-    void TearDown() override { g_DrawMode = 0; }
+    void TearDown() override { g_DrawMode = kMenuNone; }
 
     // Lighting and texturing off through the menu's own modes, so what is
     // drawn shows in its plain colour.
     static void ChooseUnlitUntextured() {
-        for (int mode : {5, 7}) {
+        for (int mode : {kMenuLightingOff, kMenuTexturesOff}) {
             MenuHandler(mode);
             ApplyModeEffects();
         }
-        g_DrawMode = 0;
+        g_DrawMode = kMenuNone;
     }
 };
 
@@ -188,13 +189,13 @@ TEST_F(ShellWindow, KeysMoveTheCamera) {
 
 TEST_F(ShellWindow, MenuRecordsTheLatestChoice) {
     EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 13);
-    for (int value = 1; value <= 12; ++value) {
+    for (int value = kMenuDrawWireframe; value <= kMenuPoolTransparencyOn; ++value) {
         MenuHandler(value);
         EXPECT_EQ(g_DrawMode, value);
     }
     for (int value : {0, 14, -1}) {
         MenuHandler(value);
-        EXPECT_EQ(g_DrawMode, 12) << value;
+        EXPECT_EQ(g_DrawMode, kMenuPoolTransparencyOn) << value;
     }
 }
 
@@ -203,7 +204,11 @@ TEST_F(ShellWindow, IdleStepsTheClothPerMode) {
         int mode;
         std::vector<float> winds;
     } cases[] = {
-        {0, {0.4f}}, {9, {0.4f, 2.9f}}, {10, {0.4f, 0.0f}}, {12, {0.4f}}, {3, {0.4f}},
+        {kMenuNone, {0.4f}},
+        {kMenuBlowWind, {0.4f, 2.9f}},
+        {kMenuStopWind, {0.4f, 0.0f}},
+        {kMenuPoolTransparencyOn, {0.4f}},
+        {kMenuLightingSmooth, {0.4f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);

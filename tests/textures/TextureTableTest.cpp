@@ -103,6 +103,21 @@ void WriteColorMapped(const char* path) {
     std::fclose(out);
 }
 
+// Each slot's name stands for the file loaded into it.
+TEST(TextureSlots, NameTheFilesInTableOrder) {
+    const struct {
+        int slot;
+        const char* file;
+    } slots[] = {
+        {kFloorTexture, "floor.tga"},       {kPoolTexture, "pool.tga"},         {kPillarsTexture, "pillars.tga"},
+        {kWallsTexture, "walls.tga"},       {kWindowsTexture, "windows.tga"},   {kPoolStepsTexture, "poolsteps.tga"},
+        {kRailsTexture, "rails.tga"},       {kSupportTexture, "support.tga"},   {kClothTexture, "cloth2.tga"},
+        {kWaterTexture, "water.tga"},       {kPoolBottomTexture, "default_pool.tga"},
+    };
+    ASSERT_EQ(kTextureCount, 11);
+    for (const auto& s : slots) EXPECT_STREQ(g_TextureFiles[s.slot], s.file) << s.slot;
+}
+
 TEST_F(TextureTable, AllElevenFilesLoad) {
     LoadAllTextures();
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));

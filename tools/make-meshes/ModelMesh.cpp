@@ -2,6 +2,8 @@
 // ring framed by the torus's own normal, which is periodic along the curve.
 #include "tools/make-meshes/ModelMesh.h"
 
+#include "tools/make-meshes/MeshVector.h"
+
 #include <cmath>
 
 namespace {
@@ -14,16 +16,7 @@ const double kTorusTube = 0.3;
 const double kKnotTube = 0.125;
 const double kTilt = 0.5;    // radians about x, so the light sees the knot's loops
 
-struct SVec {
-    double x, y, z;
-};
-
-SVec Add(SVec a, SVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SVec Sub(SVec a, SVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-SVec Scale(SVec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-SVec Cross(SVec a, SVec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(SVec a, SVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-SVec Normalize(SVec a) { return Scale(a, 1.0 / std::sqrt(Dot(a, a))); }
+using SVec = SVec3<double>;
 
 SVec Tilt(SVec a)
 {

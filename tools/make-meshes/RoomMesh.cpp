@@ -2,6 +2,8 @@
 // lighting still vary across them.
 #include "tools/make-meshes/RoomMesh.h"
 
+#include "tools/make-meshes/MeshVector.h"
+
 #include <cmath>
 
 namespace {
@@ -10,14 +12,7 @@ const float kHalfWidth = 10.0f;   // x and z from -10 to 10
 const float kFloorY = -1.0f;
 const float kCeilingY = 9.0f;
 
-struct SVec {
-    float x, y, z;
-};
-
-SVec Add(SVec a, SVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SVec Scale(SVec a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-SVec Cross(SVec a, SVec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(SVec a, SVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using SVec = SVec3<float>;
 
 // A face from corner along u (cells nu) and v (cells nv), facing normal.
 // Texture u runs along u, texture v against v (image rows top to bottom).
