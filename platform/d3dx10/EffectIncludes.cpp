@@ -58,6 +58,39 @@ std::string MatchNoCase(const std::string& dir, const std::string& part) {
     return found;
 }
 
+// Blanks "#pragma once" lines (glslang does not know them); true if any.
+bool TakePragmaOnce(std::string* text) {
+    bool found = false;
+    size_t line = 0;
+    while (line < text->size()) {
+        size_t end = text->find('\n', line);
+        if (end == std::string::npos) end = text->size();
+        size_t i = line;
+        auto skip = [&] {
+            while (i < end && ((*text)[i] == ' ' || (*text)[i] == '\t')) ++i;
+        };
+        skip();
+        if (i < end && (*text)[i] == '#') {
+            ++i;
+            skip();
+            if (text->compare(i, 6, "pragma") == 0) {
+                i += 6;
+                skip();
+                if (text->compare(i, 4, "once") == 0) {
+                    i += 4;
+                    skip();
+                    if (i == end || (*text)[i] == '\r') {
+                        text->replace(line, end - line, std::string(end - line, ' '));
+                        found = true;
+                    }
+                }
+            }
+        }
+        line = end + 1;
+    }
+    return found;
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, std::string* content) {
@@ -128,6 +161,8 @@ bool CEffectIncludes::Open(const std::string& requested, const std::string& requ
         *error = "cannot read include file '" + requested + "'";
         return false;
     }
+    // A file that says "#pragma once" is read the first time only.
+    if (TakePragmaOnce(content) && !m_Once.insert(canonical).second) content->clear();
     *path = found;
     m_Open.push_back(canonical);
     return true;

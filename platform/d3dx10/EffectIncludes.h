@@ -3,9 +3,11 @@
 // from the file on disk. Found against the including file's folder, then the
 // root file's, then the working folder. The open includes form a chain, so
 // a file that includes itself (directly or not), or a chain deeper than
-// kMaxIncludeDepth, is refused instead of expanded without end.
+// kMaxIncludeDepth, is refused instead of expanded without end. "#pragma
+// once" in an included file is honoured.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,4 +40,5 @@ public:
 private:
     std::string m_Root;
     std::vector<std::string> m_Open;  // canonical paths; [0] is the root file
+    std::set<std::string> m_Once;     // files read that say "#pragma once"
 };

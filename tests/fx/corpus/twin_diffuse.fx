@@ -4,6 +4,7 @@
 *********************************************************************/
 #include <include\\Common_Transforms.fxh>
 #include "INCLUDE\noise_2d.fxh"
+#include <include/Noise_2D.fxh>
 
 float Script : STANDARDSGLOBAL <
     string UIWidget = "none";
