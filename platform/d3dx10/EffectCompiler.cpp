@@ -20,6 +20,16 @@
 
 namespace {
 
+// Held around every use of the compiler in this process and around the
+// forks that run it elsewhere, so that no child starts with its locks taken.
+std::mutex& CompilerMutex() {
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+
+// No effect comes near this; a compile past it is taken for a hang.
+const int kCompileTimeoutSeconds = 120;
+
 shaderc_compiler_t SharedCompiler() {
     // One compiler for the process: creating it loads glslang's tables.
     static shaderc_compiler_t s_Compiler = shaderc_compiler_initialize();
@@ -170,6 +180,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
         shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
     }
     shaderc_compilation_result_t r = nullptr;
+    std::lock_guard<std::mutex> lock(CompilerMutex());
     RunWithLargeStack([&] {
         r = shaderc_compile_into_preprocessed_text(SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader,
                                                    m_FileName.c_str(), "main", options);
@@ -415,6 +426,7 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         keys.push_back(key);
     }
     if (todo.empty()) return;
+    std::lock_guard<std::mutex> lock(CompilerMutex());
     // glslang builds its tables of built-ins on the first compile of each
     // stage; built here once, every child starts with them.
     static std::once_flag s_WarmedUp;
@@ -452,7 +464,7 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
             }
             return out;
         },
-        &output);
+        kCompileTimeoutSeconds, &output);
     if (run == EIsolatedRun::NotRun) {
         compileAll();
     } else {
@@ -462,7 +474,8 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
             std::string bytes;
             if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
                 compiled[i] = 0;
-                failures[i] = m_FileName + ": error: the HLSL compiler ended abnormally on this effect\n";
+                failures[i] = m_FileName + ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
+                              std::to_string(kCompileTimeoutSeconds) + " s)\n";
                 continue;
             }
             compiled[i] = ok && bytes.size() % sizeof(uint32_t) == 0;

@@ -1,13 +1,16 @@
 #include "platform/d3dx10/IsolatedRun.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "platform/d3dx10/LargeStackThread.h"
 
-EIsolatedRun RunIsolated(const std::function<std::string()>& work, std::string* output) {
+EIsolatedRun RunIsolated(const std::function<std::string()>& work, int timeoutSeconds, std::string* output) {
     int fds[2];
     if (pipe(fds) != 0) return EIsolatedRun::NotRun;
     pid_t child = fork();
@@ -33,7 +36,19 @@ EIsolatedRun RunIsolated(const std::function<std::string()>& work, std::string* 
     close(fds[1]);
     output->clear();
     char buffer[65536];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool late = false;
     while (true) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable = {fds[0], POLLIN, 0};
+        int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            // A child that neither answers nor ends is stopped.
+            late = true;
+            kill(child, SIGKILL);
+            break;
+        }
         ssize_t n = read(fds[0], buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -43,5 +58,5 @@ EIsolatedRun RunIsolated(const std::function<std::string()>& work, std::string* 
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? EIsolatedRun::Done : EIsolatedRun::Failed;
+    return !late && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? EIsolatedRun::Done : EIsolatedRun::Failed;
 }
