@@ -43,7 +43,8 @@ TEST(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
     const SFile kFiles[] = {{"twin_diffuse.fx", {"Main10"}, "Main"},
                             {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
                             {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
-                            {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"}};
+                            {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"},
+                            {"twin_uniforms.fx", {"Main10"}, "Main"}};
     int created = 0, expected = 0;
     for (const SFile& f : kFiles) {
         SCOPED_TRACE(f.m_Name);
@@ -136,9 +137,13 @@ sampler2D CheckerSampler = sampler_state { Texture = <Checker>; MinFilter = Poin
 struct VOut { float4 Pos : POSITION; float2 UV : TEXCOORD0; };
 VOut VS(float3 p : POSITION) { VOut o; o.Pos = float4(p, 1); o.UV = p.xy * 0.5 + 0.5; o.UV.y = 1 - o.UV.y; return o; }
 float4 PS(VOut i) : COLOR { return tex2D(CheckerSampler, i.UV); }
+float4 Fetch(sampler2D s, float2 uv) { return tex2D(s, uv); }
+float4 PSParam(VOut i, uniform sampler2D s) : COLOR { return Fetch(s, i.UV); }
 RasterizerState NoCull { CullMode = NONE; };
 technique10 Draw { pass P { SetVertexShader(compile vs_2_0 VS()); SetGeometryShader(NULL);
                             SetPixelShader(CompileShader(ps_3_0, PS())); SetRasterizerState(NoCull); } }
+technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                                 SetPixelShader(CompileShader(ps_4_0, PSParam(CheckerSampler))); SetRasterizerState(NoCull); } }
 )";
     CFxWindow window;
     ASSERT_TRUE(window.Ok());
@@ -150,19 +155,23 @@ technique10 Draw { pass P { SetVertexShader(compile vs_2_0 VS()); SetGeometrySha
     ID3D10ShaderResourceView* view = window.CreateTextureView(2, 2, kTexels);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(effect->GetVariableByName("Checker")->AsShaderResource()->SetResource(view), S_OK);
-    ID3D10EffectPass* pass = effect->GetTechniqueByName("Draw")->GetPassByIndex(0);
     const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
-    {
-        CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kQuad);
-        ASSERT_TRUE(mesh.Ok());
-        window.Clear(0, 0, 0, 0);
-        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // Directly, and through a uniform sampler parameter handed on to a helper.
+    for (const char* technique : {"Draw", "DrawParam"}) {
+        SCOPED_TRACE(technique);
+        ID3D10EffectPass* pass = effect->GetTechniqueByName(technique)->GetPassByIndex(0);
+        {
+            CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kQuad);
+            ASSERT_TRUE(mesh.Ok());
+            window.Clear(0, 0, 0, 0);
+            mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        }
+        window.SavePng(std::string("fx-legacy-") + technique + ".png");
+        EXPECT_EQ(window.Pixel(16, 48), (std::vector<int>{255, 0, 0, 255}));
+        EXPECT_EQ(window.Pixel(48, 48), (std::vector<int>{0, 255, 0, 255}));
+        EXPECT_EQ(window.Pixel(16, 16), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(window.Pixel(48, 16), (std::vector<int>{255, 255, 255, 255}));
     }
-    window.SavePng("fx-legacy-sampler.png");
-    EXPECT_EQ(window.Pixel(16, 48), (std::vector<int>{255, 0, 0, 255}));
-    EXPECT_EQ(window.Pixel(48, 48), (std::vector<int>{0, 255, 0, 255}));
-    EXPECT_EQ(window.Pixel(16, 16), (std::vector<int>{0, 0, 255, 255}));
-    EXPECT_EQ(window.Pixel(48, 16), (std::vector<int>{255, 255, 255, 255}));
     view->Release();
     effect->Release();
 }

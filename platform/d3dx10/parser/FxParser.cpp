@@ -991,7 +991,7 @@ private:
                 }
                 p.m_Name = t.m_Text;
             }
-            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state" && !p.m_Uniform) {
+            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state") {
                 for (size_t k = p.m_Begin; k < p.m_End; ++k) {
                     if (m_T[k].m_Text != p.m_TypeName) continue;
                     p.m_SamplerType = k;
@@ -1061,7 +1061,15 @@ private:
             size_t arg = 0;
             for (size_t i = 0; i < f.m_Params.size(); ++i) {
                 const CFxParam& p = f.m_Params[i];
-                call += (i ? ", " : "") + (p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name);
+                std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+                if (p.m_Uniform && p.m_SamplerType != kNoToken) {
+                    // A sampler2D parameter now takes the texture before the sampler.
+                    auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
+                    if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
+                        value = "(" + sampler->second.m_Texture + "), " + value;
+                    }
+                }
+                call += (i ? ", " : "") + value;
                 if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
             }
             call += ")";
