@@ -17,6 +17,7 @@
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
 #include "platform/d3dx10/parser/FxNesting.h"
+#include "platform/d3dx10/parser/FxStringize.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ shaderc_include_result* ResolveInclude(void* user, const char* requested, int, c
     std::string error;
     r->m_Opened = includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content,
                                  &error);
+    if (r->m_Opened) r->m_Content = MarkStringizing(r->m_Content);
     if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
         includes->Close();
         r->m_Opened = false;
@@ -172,6 +174,7 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
     if (!CheckFxNesting(text, m_FileName, errors)) return false;
+    std::string marked = MarkStringizing(text);
     shaderc_compile_options_t options = MakeOptions();
     CEffectIncludes includes(m_FileName);
     shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
@@ -182,11 +185,11 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
     shaderc_compilation_result_t r = nullptr;
     std::lock_guard<std::mutex> lock(CompilerMutex());
     RunWithLargeStack([&] {
-        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader,
+        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(), shaderc_vertex_shader,
                                                    m_FileName.c_str(), "main", options);
     });
     bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok) out->assign(shaderc_result_get_bytes(r), shaderc_result_get_length(r));
+    if (ok) *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
     else *errors += shaderc_result_get_error_message(r);
     shaderc_result_release(r);
     shaderc_compile_options_release(options);

@@ -57,8 +57,8 @@ class CEffectCompiler {
 public:
     explicit CEffectCompiler(const std::string& fileName);
 
-    // Runs the HLSL preprocessor (macros, #include relative to the including
-    // file) over the file's text.
+    // Runs the HLSL preprocessor (macros with '#' stringizing, #include as
+    // CEffectIncludes finds it) over the file's text.
     bool Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out, std::string* errors);
 
     // Compiles entry as the stage's shader and converts it to GLSL. Stage

@@ -119,6 +119,13 @@ TEST(EffectLegacy, AnnotationsAndLegacyResourcesReadBack) {
     EXPECT_STREQ(text, "Draw=geometry;");
     effect->Release();
 
+    // A string made by a macro's '#' operator, in an included file.
+    ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/twin_postfx.fx", 0, &effect, &errors), S_OK);
+    EXPECT_EQ(effect->GetVariableByName("GlowMap")->GetAnnotationByName("Format")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "A16B16G16R16F");
+    EXPECT_TRUE(effect->GetVariableByName("GlowMap")->AsShaderResource()->IsValid());
+    effect->Release();
+
     // A string variable of the file reads back too.
     ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/twin_shadows.fx", 0, &effect, &errors), S_OK);
     EXPECT_EQ(effect->GetVariableByName("Description")->AsString()->GetString(&text), S_OK);

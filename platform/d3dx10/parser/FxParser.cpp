@@ -290,7 +290,7 @@ private:
                 a.m_Line = m_T[k].m_Line;
                 ClassifyType(a.m_Type, {}, &a);
                 std::vector<CFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
-                if (!value.empty() && value[0].m_Kind == EFxToken::String) {
+                if (a.m_Type == "string" || (!value.empty() && value[0].m_Kind == EFxToken::String)) {
                     a.m_Kind = EFxVariableKind::String;
                     for (const CFxToken& t : value) {
                         if (t.m_Kind == EFxToken::String) a.m_String += Unquote(t.m_Text);

@@ -17,6 +17,8 @@ sampler SceneSampler = sampler_state {
     MAGFILTER = LINEAR;
 };
 
+DECLARE_QUAD_TEX(GlowMap, GlowSampler, A16B16G16R16F)
+
 textureCUBE EnvMap < string ResourceName = "default_reflection.dds"; string ResourceType = "Cube"; >;
 samplerCUBE EnvSampler = sampler_state {
     Texture = (EnvMap);
@@ -34,7 +36,7 @@ float4 TintPS(QuadVertexOut IN) : COLOR0
     float4 env = texCUBE(EnvSampler, float3(IN.UV * 2 - 1, 1));
     float4 biased = tex2Dbias(SceneSampler, float4(IN.UV, 0, 1));
     float4 projected = tex2Dproj(SceneSampler, float4(IN.UV, 0, 1));
-    float4 tinted = lerp(c, env, Amount) + 0.01 * (biased + projected);
+    float4 tinted = lerp(c, env, Amount) + 0.01 * (biased + projected) + tex2D(GlowSampler, IN.UV);
     if (Invert) tinted.rgb = 1 - tinted.rgb;
     return tinted;
 }
