@@ -60,6 +60,11 @@ void SpecialKeys(int key, int x, int y);
 void BuildMenu();
 void MenuHandler(int value);
 
+// Answers --help (or -h) among the arguments: prints the keys, the menu and
+// the files read, on stdout, and returns true; the program then ends with
+// status 0 before GLUT or a window exists. False when none was asked for.
+bool AnswerInformationOptions(int argc, char** argv);
+
 // Idle's frame counting and once-a-second report, at GLUT time `now` (ms).
 void MeasureFrameRate(float now);
 // The GL state of the current menu mode (and the wind modes' second step),

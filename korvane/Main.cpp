@@ -1,7 +1,11 @@
 // Korvane's entry point: handlers, interface, framework, window, device, loop.
+#include "ProjectVersion.h"
 #include "korvane/Korvane.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
+    // The framework would take "--version" for the unknown flag "-version",
+    // report it and start; it is answered before the framework sees it.
+    if (PrintVersionIfAsked(lpCmdLine, "korvane")) return 0;
     RegisterHandlers();
     InitInterface();
     DXUTInit(true, true, nullptr, false);

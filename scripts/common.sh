@@ -38,13 +38,24 @@ ensure_packages() {
   fi
 }
 
-# configure_and_build DIR [cmake args...]: configures once, then builds incrementally.
-configure_and_build() {
+# configure DIR [cmake args...]: (re)configures DIR with these options. It runs
+# on every call, so an option another script set differently before is
+# replaced (a configured folder takes a second or two).
+configure() {
   local dir=$1; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >&2
-  fi
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >&2
+}
+
+# configure_and_build DIR [cmake args...]: configures, then builds incrementally.
+configure_and_build() {
+  local dir=$1
+  configure "$@"
   cmake --build "$dir" -j "$JOBS" >&2
+}
+
+# usage_of SCRIPT: prints the comment block at the top of SCRIPT (after the #! line).
+usage_of() {
+  sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p}' "$1"
 }
 
 # with_display CMD...: runs CMD on the current display, or on a private Xvfb when there is none.

@@ -1,10 +1,15 @@
-// The texture table: eleven TGA files from the current directory, each kept
-// in its own texture object for the whole run.
+// The texture table: eleven TGA files, from the current directory or else
+// where TextureSearch.h looks, each kept in its own texture object for the
+// whole run.
 #include "brelmont/textures/TextureTable.h"
 
+#include "brelmont/textures/TextureSearch.h"
+#include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const char* const g_TextureFiles[kTextureCount] = {
@@ -17,9 +22,22 @@ void LoadAllTextures() {
     for (int i = 0; i < kTextureCount; ++i) LoadTexture(g_TextureFiles[i], i);
 }
 
+namespace {
+
+// One line per texture that does not load; the surfaces that bind it are
+// drawn untextured.
+void ReportTexture(const char* fileName, const std::string& reason) {
+    std::fprintf(stderr, "\"%s\": %s\n", fileName, reason.c_str());
+}
+
+}  // namespace
+
 bool LoadTexture(const char* fileName, int index) {
     CTgaImage image;
-    if (image.Load(fileName) != kTgaLoaded) {
+    const std::string path = FindTextureFile(fileName);
+    const int result = image.Load(path.c_str());
+    if (result != kTgaLoaded) {
+        ReportTexture(fileName, DescribeTgaFailure(path.c_str(), result));
         image.Release();
         return false;
     }
@@ -41,6 +59,8 @@ bool LoadTexture(const char* fileName, int index) {
     default:
         // Colour-mapped and 16-bit images are not uploaded; the object stays
         // bound without an image.
+        ReportTexture(fileName, std::to_string(image.GetBitsPerPixel()) +
+                                    "-bit image; only 24- and 32-bit images are used");
         image.Release();
         return false;
     }

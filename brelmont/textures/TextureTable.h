@@ -22,8 +22,10 @@ enum TextureSlot {
 extern const char* const g_TextureFiles[kTextureCount];
 extern GLuint g_TextureNames[kTextureCount];
 
-// Generates the eleven names and loads each file from the current directory;
-// a missing or unusable file is skipped silently.
+// Generates the eleven names and loads each file from the current directory,
+// or from the first other place of TextureSearch.h that has it; a missing or
+// unusable file is named on stderr with the reason and skipped.
 void LoadAllTextures();
-// True when the image was read and uploaded into g_TextureNames[index].
+// True when the image was read and uploaded into g_TextureNames[index];
+// otherwise writes "\"<fileName>\": <reason>" on stderr.
 bool LoadTexture(const char* fileName, int index);

@@ -17,6 +17,7 @@
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
+#include "platform/win/CommandLine.h"
 
 namespace {
 
@@ -359,28 +360,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     return S_OK;
 }
 
-std::string Narrow(LPCWSTR wide) {
-    std::string out;
-    for (; wide && *wide; ++wide) {
-        uint32_t c = static_cast<uint32_t>(*wide);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xe0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | ((c >> 18) & 0x07));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
-    return out;
-}
+std::string Narrow(LPCWSTR wide) { return wide ? Utf8FromWide(wide) : std::string(); }
 
 HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines, LPCSTR profile, UINT flags,
                      ID3D10Device* device, ID3D10Effect** effect, std::string* errors) {

@@ -147,7 +147,7 @@ LRESULT CBaseCamera::HandleMessages(HWND, UINT uMsg, WPARAM wParam, LPARAM lPara
     switch (uMsg) {
         case WM_KEYDOWN: {
             D3DUtil_CameraKeys key = MapKey(static_cast<UINT>(wParam));
-            if (key != CAM_UNKNOWN) m_aKeys[key] = true;
+            if (key != CAM_UNKNOWN) m_aKeys[key] = m_aKeysPressed[key] = true;
             break;
         }
         case WM_KEYUP: {
@@ -186,15 +186,19 @@ LRESULT CBaseCamera::HandleMessages(HWND, UINT uMsg, WPARAM wParam, LPARAM lPara
 D3DXVECTOR3 CBaseCamera::KeyboardDirection() const {
     D3DXVECTOR3 direction(0, 0, 0);
     if (!m_bEnablePositionMovement) return direction;
-    if (m_aKeys[CAM_MOVE_FORWARD]) direction.z += 1.0f;
-    if (m_aKeys[CAM_MOVE_BACKWARD]) direction.z -= 1.0f;
+    if (IsKeyDown(CAM_MOVE_FORWARD)) direction.z += 1.0f;
+    if (IsKeyDown(CAM_MOVE_BACKWARD)) direction.z -= 1.0f;
     if (m_bEnableYAxisMovement) {
-        if (m_aKeys[CAM_MOVE_UP]) direction.y += 1.0f;
-        if (m_aKeys[CAM_MOVE_DOWN]) direction.y -= 1.0f;
+        if (IsKeyDown(CAM_MOVE_UP)) direction.y += 1.0f;
+        if (IsKeyDown(CAM_MOVE_DOWN)) direction.y -= 1.0f;
     }
-    if (m_aKeys[CAM_STRAFE_RIGHT]) direction.x += 1.0f;
-    if (m_aKeys[CAM_STRAFE_LEFT]) direction.x -= 1.0f;
+    if (IsKeyDown(CAM_STRAFE_RIGHT)) direction.x += 1.0f;
+    if (IsKeyDown(CAM_STRAFE_LEFT)) direction.x -= 1.0f;
     return direction;
+}
+
+void CBaseCamera::ClearKeyPresses() {
+    for (bool& pressed : m_aKeysPressed) pressed = false;
 }
 
 // --- CFirstPersonCamera --------------------------------------------------------
@@ -212,7 +216,7 @@ bool CFirstPersonCamera::IsDragging() const {
 }
 
 void CFirstPersonCamera::FrameMove(float fElapsedTime) {
-    if (m_bEnablePositionMovement && m_aKeys[CAM_RESET]) Reset();
+    if (m_bEnablePositionMovement && IsKeyDown(CAM_RESET)) Reset();
 
     // Drags turn: right looks right, down looks down; never past straight up or down.
     m_fCameraYawAngle += m_vMouseDelta.x * m_fRotationScaler;
@@ -233,6 +237,7 @@ void CFirstPersonCamera::FrameMove(float fElapsedTime) {
     m_vLookAt = m_vEye + worldAhead;
     D3DXMatrixLookAtLH(&m_mView, &m_vEye, &m_vLookAt, &worldUp);
     D3DXMatrixInverse(&m_mCameraWorld, nullptr, &m_mView);
+    ClearKeyPresses();
 }
 
 // --- CModelViewerCamera ------------------------------------------------------
@@ -304,7 +309,7 @@ LRESULT CModelViewerCamera::HandleMessages(HWND hWnd, UINT uMsg, WPARAM wParam, 
 }
 
 void CModelViewerCamera::FrameMove(float fElapsedTime) {
-    if (m_bEnablePositionMovement && m_aKeys[CAM_RESET]) Reset();
+    if (m_bEnablePositionMovement && IsKeyDown(CAM_RESET)) Reset();
 
     // Zoom: wheel notches and vertical drags with the zoom buttons.
     float zoom = 0.0f;
@@ -320,6 +325,7 @@ void CModelViewerCamera::FrameMove(float fElapsedTime) {
     D3DXVec3TransformCoord(&worldDelta, &positionDelta, &viewRotation);
     m_vLookAt += worldDelta;
     UpdateMatrices();
+    ClearKeyPresses();
 }
 
 // The view orbits its look-at point opposite to the view arcball; the world

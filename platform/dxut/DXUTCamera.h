@@ -98,9 +98,14 @@ protected:
     static D3DUtil_CameraKeys MapKey(UINT nKey);
     // Whether a mouse move now feeds the drag delta that FrameMove consumes.
     virtual bool IsDragging() const { return false; }
-    // The movement keys held, as a direction in the camera's frame (zero
-    // while keyboard movement is off).
+    // The movement keys down this frame, as a direction in the camera's
+    // frame (zero while keyboard movement is off).
     D3DXVECTOR3 KeyboardDirection() const;
+    // Held now, or pressed at some point since the last FrameMove: a tap
+    // that comes and goes between two frames still counts for one frame.
+    bool IsKeyDown(D3DUtil_CameraKeys key) const { return m_aKeys[key] || m_aKeysPressed[key]; }
+    // Ends a frame's use of the keys: taps are spent, held keys stay.
+    void ClearKeyPresses();
     void ViewAngles(const D3DXVECTOR3& vEye, const D3DXVECTOR3& vLookAt);
 
     D3DXMATRIX m_mView, m_mProj;
@@ -109,7 +114,8 @@ protected:
     float m_fCameraYawAngle = 0, m_fCameraPitchAngle = 0;
     float m_fFOV = 0, m_fAspect = 1, m_fNearPlane = 0, m_fFarPlane = 1;
 
-    bool m_aKeys[CAM_MAX_KEYS] = {};
+    bool m_aKeys[CAM_MAX_KEYS] = {};         // held
+    bool m_aKeysPressed[CAM_MAX_KEYS] = {};  // pressed since the last FrameMove
     bool m_bMouseLButtonDown = false, m_bMouseMButtonDown = false, m_bMouseRButtonDown = false;
     int m_nCurrentButtonMask = 0;
     int m_nMouseX = 0, m_nMouseY = 0;

@@ -1,5 +1,6 @@
 #include "platform/dxut/DXUTCommandLine.h"
 
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 
@@ -73,10 +74,20 @@ const Option kOptions[] = {
     {L"starty", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartY = ToInt(v), o.bStartY = true;
      }},
+    // The seconds are used as given, 0 included (nothing moves with time);
+    // a value that is no number of seconds keeps the default, and says so.
     {L"constantframetime", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
-         float seconds = has ? std::wcstof(v.c_str(), nullptr) : 0.0f;
          o.bConstantFrameTime = true;
-         o.fConstantTimePerFrame = seconds > 0.0f ? seconds : 0.0333f;
+         o.fConstantTimePerFrame = kDefaultConstantTimePerFrame;
+         if (!has) return;
+         WCHAR* end = nullptr;
+         float seconds = std::wcstof(v.c_str(), &end);
+         if (end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0f) {
+             std::wstring message = L"Invalid seconds for -constantframetime: " + v + L"; using 0.0333\n";
+             OutputDebugStringW(message.c_str());
+             return;
+         }
+         o.fConstantTimePerFrame = seconds;
      }},
     {L"quitafterframe", NUMBER(nQuitAfterFrame)},
     {L"noerrormsgboxes", FLAG(bNoErrorMsgBoxes)},
@@ -86,16 +97,50 @@ const Option kOptions[] = {
     {L"capture", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.strCapture = v;
      }},
+    {L"help", FLAG(bHelp)},
+    {L"?", FLAG(bHelp)},
 };
+
+const char kUsage[] =
+    "Options start with - or /, are matched without regard to case and take a\n"
+    "value after ':' (quote values that hold blanks):\n"
+    "  -windowed, -fullscreen        start windowed or in full screen\n"
+    "  -width:N, -height:N           back-buffer size\n"
+    "  -startx:N, -starty:N          window position\n"
+    "  -output:N                     the monitor used in full screen\n"
+    "  -forcevsync:0|1               present without or with waiting for vertical sync\n"
+    "  -constantframetime[:seconds]  fixed time step (0.0333 when no value is given)\n"
+    "  -quitafterframe:N             end after N frames\n"
+    "  -noerrormsgboxes              failures set the exit code without a message\n"
+    "  -capture:FILE                 write the last presented frame as PNG at the end\n"
+    "                                (exit code 1 when FILE cannot be written)\n"
+    "  -forceref                     the same device, but the run ends with exit code 10\n"
+    "  -forceapi:10                  the only API here; -forceapi:9 ends with exit code 3\n"
+    "  -adapter:N, -forcehal, -forcepurehwvp, -forcehwvp, -forceswvp, -nostats,\n"
+    "  -relaunchmce, -automation     accepted, no effect on this platform\n"
+    "  --help, -help, -?             print this and end (exit code 0)\n"
+    "Anything else is reported as \"Unrecognized flag: ...\" on stderr.\n"
+    "Exit codes: 0 normal end; 1 any other failure (a capture not written among them);\n"
+    "2 no OpenGL 3.3 core device; 3 no compatible device; 4 media not found;\n"
+    "5 device objects left at the end; 6 device creation failed; 7 reset failed;\n"
+    "8 the device-created handler failed (for example no effect file); 9 the\n"
+    "swap-chain handler failed; 10 -forceref; 11 device removed.\n";
 
 #undef NUMBER
 #undef FLAG
 
 }  // namespace
 
+const char* DXUTCommandLineUsage() { return kUsage; }
+
 std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTCommandLineOptions* pOptions) {
     std::vector<std::wstring> unrecognized;
     for (const std::wstring& argument : SplitArguments(strCommandLine)) {
+        // The one double-dash spelling taken: the usual way to ask for help.
+        if (argument == L"--help") {
+            pOptions->bHelp = true;
+            continue;
+        }
         bool matched = false;
         if (!argument.empty() && (argument[0] == L'-' || argument[0] == L'/')) {
             size_t colon = argument.find(L':');

@@ -20,19 +20,24 @@
 // | height            | number         | back-buffer height                                          |
 // | startx            | number         | window x position                                           |
 // | starty            | number         | window y position                                           |
-// | constantframetime | optional secs  | fixed time step, 0.0333 when no value is given              |
+// | constantframetime | optional secs  | fixed time step as given, 0 too; none or a bad one: 0.0333  |
 // | quitafterframe    | number         | end after that many frames                                  |
 // | noerrormsgboxes   | none           | failures set the exit code without a message                |
 // | nostats           | none           | accepted; no frame statistics are drawn here                |
 // | relaunchmce       | none           | accepted; there is no Media Center to start again           |
 // | automation        | none           | accepted; no GUI automation mode here                       |
 // | capture           | file           | writes the last presented frame as PNG at the end           |
+// |                   |                |   (exit code 1 when the file cannot be written)             |
+// | help, ? (--help)  | none           | prints the options, ends with exit code 0 before any window |
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/win/Windows.h"
+
+// The fixed time step of "constantframetime" without a (valid) value.
+const float kDefaultConstantTimePerFrame = 0.0333f;
 
 struct DXUTCommandLineOptions {
     int nForceAPI = -1;        // -1: not given
@@ -51,14 +56,18 @@ struct DXUTCommandLineOptions {
     bool bStartX = false, bStartY = false;
     int nStartX = 0, nStartY = 0;
     bool bConstantFrameTime = false;
-    float fConstantTimePerFrame = 0.0333f;
+    float fConstantTimePerFrame = kDefaultConstantTimePerFrame;
     int nQuitAfterFrame = 0;   // 0: never
     bool bNoErrorMsgBoxes = false;
     bool bNoStats = false;
     bool bRelaunchMCE = false;
     bool bAutomation = false;
     std::wstring strCapture;   // empty: no capture
+    bool bHelp = false;        // --help, -help or -?: print the options, open nothing
 };
+
+// The options as `--help` prints them, with the exit codes.
+const char* DXUTCommandLineUsage();
 
 // Parses into *pOptions (options not given keep their values) and returns
 // the arguments it did not recognise, each already reported on the debug

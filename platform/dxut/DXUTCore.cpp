@@ -1,6 +1,7 @@
 // Handler registration, initialisation, the window, state queries, errors
 // and shutdown.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
@@ -46,6 +47,12 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
     s.options = DXUTCommandLineOptions();
     if (bParseCommandLine) DXUTParseCommandLine(GetCommandLineW(), &s.options);
     if (strExtraCommandLineParams) DXUTParseCommandLine(strExtraCommandLineParams, &s.options);
+    if (s.options.bHelp) {
+        // Before any window or device exists: the program's globals only.
+        std::printf("usage: %s [options]\n%s", program_invocation_short_name, DXUTCommandLineUsage());
+        std::fflush(stdout);
+        std::exit(0);
+    }
     s.bShowMsgBoxes = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
     s.bInited = true;
     s.bQuit = false;
@@ -99,7 +106,9 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     // Full screen is a borderless window over the monitor: losing the focus
     // need not iconify it.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-    // Robust buffer access turns a stray index into zeros instead of a fault.
+    // Robust buffer access turns a stray index into zeros instead of a fault
+    // where the driver offers it; without it the meshes still never draw a
+    // subset that reads past its vertices (they check at creation).
     glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_NO_RESET_NOTIFICATION);
     std::string title = Utf8FromWide(s.strWindowTitle);
     s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
@@ -108,10 +117,16 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
     }
     if (!s.pWindow) {
+        DXUTReportDriverShortfall(false);
         DXUTDisplayErrorMessage(DXUTERR_NODIRECT3D);
         return DXUTERR_NODIRECT3D;
     }
     glfwMakeContextCurrent(s.pWindow);
+    GLint contextFlags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
+    OutputDebugStringA((contextFlags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT)
+                           ? "OpenGL 3.3 core context with robust buffer access\n"
+                           : "OpenGL 3.3 core context without robust buffer access\n");
     if (s.options.bStartX) x = s.options.nStartX;
     if (s.options.bStartY) y = s.options.nStartY;
     if (x != CW_USEDEFAULT || y != CW_USEDEFAULT) {
@@ -149,7 +164,10 @@ void DXUTShutdown(int nExitCode) {
     s.bQuit = true;
     if (s.bInMainLoop) return;
     if (s.pDevice) {
-        if (!s.options.strCapture.empty() && s.bFramePresented) DXUTWriteCapture(s.options.strCapture);
+        // A capture asked for and not written fails the run (exit code 1).
+        if (!s.options.strCapture.empty() && s.bFramePresented && !DXUTWriteCapture(s.options.strCapture) &&
+            s.nExitCode == 0)
+            s.nExitCode = 1;
         DXUTCleanupEnvironment(true);
     }
     if (s.pWindow) {

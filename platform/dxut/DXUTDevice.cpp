@@ -137,7 +137,10 @@ HRESULT CreateEnvironment() {
     DXUTState& s = GetDXUTState();
     if (s.settings.ver != DXUT_D3D10_DEVICE) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);
     glfwMakeContextCurrent(s.pWindow);
-    if (FAILED(D3D10CreateDeviceOnCurrentContext(&s.pDevice))) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);
+    if (FAILED(D3D10CreateDeviceOnCurrentContext(&s.pDevice))) {
+        DXUTReportDriverShortfall(true);
+        return Fail(DXUTERR_NOCOMPATIBLEDEVICES);
+    }
     if (s.settings.d3d10.DriverType == D3D10_DRIVER_TYPE_REFERENCE && s.nExitCode == 0) s.nExitCode = 10;
     if (FAILED(CreateSwapChainObjects())) {
         ReleaseSwapChainObjects();

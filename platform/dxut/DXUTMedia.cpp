@@ -2,13 +2,17 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cwchar>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -42,10 +46,13 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Each base folder, its media subfolders, then the same for up to three parents.
+// Each base folder, its media subfolders, then the same for up to three
+// parents; last the installed media, found from the executable's folder so
+// that a relocated install still finds them.
 std::vector<std::string> CandidateFolders() {
     std::vector<std::string> folders;
-    for (std::string base : {WorkingFolder(), ExecutableFolder()}) {
+    const std::string executable = ExecutableFolder();
+    for (std::string base : {WorkingFolder(), executable}) {
         for (int level = 0; level < 4 && !base.empty(); ++level) {
             for (const char* sub : {"", "media", "build/media"}) folders.push_back(*sub ? Join(base, sub) : base);
             std::string up = Parent(base);
@@ -53,6 +60,12 @@ std::vector<std::string> CandidateFolders() {
             base = up;
         }
     }
+#ifdef DXUT_MEDIA_FROM_EXECUTABLE
+    if (!executable.empty()) {
+        const std::filesystem::path installed = Join(executable, DXUT_MEDIA_FROM_EXECUTABLE);
+        folders.push_back(installed.lexically_normal().string());
+    }
+#endif
     return folders;
 }
 
@@ -67,6 +80,14 @@ HRESULT Copy(WCHAR* dest, int cchDest, const std::wstring& text) {
 }
 
 }  // namespace
+
+void DXUTReportMedia(const std::string& name, const std::string& reason) {
+    static std::set<std::string> s_Reported;
+    if (!s_Reported.insert(name).second) return;
+    std::string title = Utf8FromWide(DXUTGetWindowTitle());
+    std::fprintf(stderr, "%s%s\"%s\": %s\n", title.c_str(), title.empty() ? "" : ": ", name.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
 
 HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFilename) {
     if (!strDestPath || !strFilename || cchDest < 10) return E_INVALIDARG;
@@ -90,6 +111,8 @@ HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFi
             }
         }
     }
+    DXUTReportMedia(relative.empty() ? name : relative,
+                    "not found in the working folder, the program's folder, their media subfolders or their parents");
     Copy(strDestPath, cchDest, strFilename);
     return DXUTERR_MEDIANOTFOUND;
 }

@@ -2,9 +2,14 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -36,6 +41,21 @@ std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int h
     return levels;
 }
 
+// Why stb_image could not read the file: the system's reason when it does
+// not open, the decoder's otherwise.
+std::string WhyNotLoaded(const char* fileName) {
+    std::string reason;
+    if (FILE* file = std::fopen(fileName, "rb")) {
+        std::fclose(file);
+        const char* decoder = stbi_failure_reason();
+        reason = std::string("not a readable image (") + (decoder ? decoder : "unknown") + ")";
+    } else {
+        reason = std::strerror(errno);
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return reason;
+}
+
 }  // namespace
 
 HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName,
@@ -50,7 +70,10 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     }
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(szFileName, &width, &height, &channels, 4);
-    if (!pixels) return E_FAIL;
+    if (!pixels) {
+        DXUTReportMedia(szFileName, WhyNotLoaded(szFileName));
+        return E_FAIL;
+    }
     std::vector<std::vector<uint8_t>> levels = MipChain(pixels, width, height);
     stbi_image_free(pixels);
 

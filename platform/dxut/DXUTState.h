@@ -93,5 +93,11 @@ void DXUTCheckForWindowSizeChange(int nWidth, int nHeight);
 // handlers; checks the live-object count after the device went.
 void DXUTCleanupEnvironment(bool bReleaseDevice);
 
-// Writes the back buffer as an RGB PNG.
+// Says on stderr (unless error messages are off) what the device needs and
+// what the driver offers: the current context's version when one is current,
+// else that of a default context made for the purpose.
+void DXUTReportDriverShortfall(bool bContextCurrent);
+
+// Writes the back buffer as an RGB PNG; false, with the file and the reason
+// on stderr, when it cannot.
 bool DXUTWriteCapture(const std::wstring& strPath);

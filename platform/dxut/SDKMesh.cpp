@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -21,6 +24,17 @@ HRESULT ResultOf(ESdkMeshResult result)
     case kSdkMeshFail: break;
     }
     return E_FAIL;
+}
+
+// Why a file the media search found did not load, in words for the report.
+const char* WhyNotLoaded(ESdkMeshResult result)
+{
+    switch (result) {
+    case kSdkMeshNoInterface: return "not an SDKMESH version-101 file";
+    case kSdkMeshOutOfMemory: return "out of memory";
+    case kSdkMeshMediaNotFound: return "cannot be opened";
+    default: return "damaged SDKMESH file: its records do not fit the file";
+    }
 }
 
 HRESULT CreateBuffer(ID3D10Device* pDev10, const void* pData, uint64_t size, D3D10_USAGE usage, UINT bind,
@@ -56,9 +70,11 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
     HRESULT hr = DXUTFindDXSDKMediaFileCch(path, MAX_PATH, szFileName);
     if (FAILED(hr))
         return hr;
-    hr = ResultOf(m_Data.LoadFile(Utf8FromWide(path), bCreateAdjacencyIndices));
-    if (FAILED(hr))
-        return hr;
+    const ESdkMeshResult loaded = m_Data.LoadFile(Utf8FromWide(path), bCreateAdjacencyIndices);
+    if (loaded != kSdkMeshOk) {
+        DXUTReportMedia(Utf8FromWide(path), WhyNotLoaded(loaded));
+        return ResultOf(loaded);
+    }
     if (m_Data.m_AdjacencyFailedMesh != SdkMeshLayout::kNone) {
         char text[160];
         std::snprintf(text, sizeof text, "SDKMesh: GenerateAdjacencyAndPointReps failed for mesh %u of %s\n",
@@ -90,11 +106,32 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
         m_TransformedFrameMatrices.assign(m_Data.m_File.m_Frames.size() * 16, 0.0f);
         m_Draws = SdkMeshDrawList(m_Data, false);
         m_DrawsAdjacent = SdkMeshDrawList(m_Data, true);
+        ReportSkippedSubsets(Utf8FromWide(path));
     } catch (const std::bad_alloc&) {
         Destroy();
         return E_FAIL;
     }
     return S_OK;
+}
+
+// One line per subset the draw lists leave out, however many frames show
+// its mesh.
+void CDXUTSDKMesh::ReportSkippedSubsets(const std::string& path) const
+{
+    std::set<std::pair<uint32_t, uint32_t>> plain, reported;
+    for (const SSdkMeshBatch& batch : m_Draws)
+        for (uint32_t record : batch.m_Skipped)
+            if (plain.insert({batch.m_Mesh, record}).second)
+                std::fprintf(stderr, "%s: subset %u of mesh %u reads past its vertex buffer; it is not drawn\n",
+                             path.c_str(), record, batch.m_Mesh);
+    for (const SSdkMeshBatch& batch : m_DrawsAdjacent)
+        for (uint32_t record : batch.m_Skipped)
+            if (!plain.count({batch.m_Mesh, record}) && reported.insert({batch.m_Mesh, record}).second)
+                std::fprintf(stderr,
+                             "%s: subset %u of mesh %u reads past its vertex buffer with adjacency; it is not "
+                             "drawn with adjacency\n",
+                             path.c_str(), record, batch.m_Mesh);
+    std::fflush(stderr);
 }
 
 // One immutable index buffer per index buffer a mesh's build produced, in

@@ -4,6 +4,7 @@
 // SdkMeshDrawList; this class creates what they describe and draws it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/d3d10/D3D10.h"
@@ -22,7 +23,8 @@ public:
     // buffers, then the materials' textures through the resource cache (a
     // texture that fails leaves an error marker). Nothing stays created on
     // failure. The file's records are always kept, so bCopyStatic changes
-    // nothing.
+    // nothing. A subset whose indices plus base vertex reach past its
+    // vertex buffers is named on stderr and never drawn.
     HRESULT Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCopyStatic = false,
                    bool bCreateAdjacencyIndices = false, SDKMESH_CALLBACKS10* pLoaderCallbacks = nullptr);
 
@@ -57,6 +59,7 @@ private:
                       ID3D10EffectVectorVariable* pvSpecular);
     HRESULT CreateBuffers(ID3D10Device* pDev10);
     void CreateAdjacencyBuffers(ID3D10Device* pDev10);
+    void ReportSkippedSubsets(const std::string& path) const;
 
     CSdkMeshData m_Data;
     std::vector<ID3D10Buffer*> m_VertexBuffers;

@@ -1,6 +1,12 @@
 // Frame traversal, primitive-type table and texture binding rules.
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "platform/sdkmesh/SdkMeshIndexExtremes.h"
+
 using namespace SdkMeshLayout;
 
 namespace {
@@ -26,6 +32,70 @@ const STopologyRow kTopologies[] = {
     {kLineStripAdj, kLineStripAdj},            // 8
 };
 
+bool IsStrip(uint32_t topology)
+{
+    return topology == kLineStrip || topology == kTriangleStrip || topology == kLineStripAdj ||
+           topology == kTriangleStripAdj;
+}
+
+// The fewest vertices any stream of the mesh holds: every index is read
+// from every stream. A stream with stride 0 vouches for none.
+uint64_t VerticesInEveryStream(const CSdkMeshFile& file, const SSdkMeshMesh& mesh)
+{
+    uint64_t vertices = mesh.m_NumVertexBuffers > 0 ? UINT64_MAX : 0;
+    for (uint32_t s = 0; s < mesh.m_NumVertexBuffers; ++s) {
+        const SSdkMeshVertexBuffer& vb = file.m_VertexBuffers[mesh.m_VertexBuffers[s]];
+        vertices = std::min(vertices, vb.m_Stride > 0 ? vb.m_NumVertices : 0);
+    }
+    return vertices;
+}
+
+// The extremes of every index list a draw list reads, built when first
+// needed: per index buffer, plain or adjacent, with or without strip cuts.
+class CIndexExtremesCache {
+public:
+    explicit CIndexExtremesCache(const CSdkMeshData& data) : m_Data(data) {}
+
+    const CSdkMeshIndexExtremes& Get(uint32_t ib, bool bAdjacency, bool bCut)
+    {
+        const auto key = std::make_tuple(ib, bAdjacency, bCut);
+        auto found = m_Lists.find(key);
+        if (found != m_Lists.end())
+            return found->second;
+        const SSdkMeshIndexBuffer& buffer = m_Data.m_File.m_IndexBuffers[ib];
+        SSdkMeshIndexSource source;
+        source.m_b32 = buffer.Is32Bit();
+        uint64_t count = buffer.m_NumIndices;
+        if (bAdjacency) {
+            source.m_pValues = m_Data.m_Adjacency[ib].data();
+            count = m_Data.m_Adjacency[ib].size();
+        } else {
+            source.m_pBytes = m_Data.m_File.IndexData(ib);
+        }
+        const uint32_t cut = source.m_b32 ? 0xFFFFFFFFu : 0xFFFFu;
+        return m_Lists.emplace(key, CSdkMeshIndexExtremes(source, count, bCut, cut)).first->second;
+    }
+
+private:
+    const CSdkMeshData& m_Data;
+    std::map<std::tuple<uint32_t, bool, bool>, CSdkMeshIndexExtremes> m_Lists;
+};
+
+// Whether every vertex the draw reads, index plus base vertex, lies inside
+// the mesh's streams. Strips skip their cut index, which reads nothing.
+bool ReadsInside(const CSdkMeshData& data, CIndexExtremesCache& extremes, const SSdkMeshMesh& mesh,
+                 const SSdkMeshDraw& draw, bool bAdjacency)
+{
+    const uint64_t end = uint64_t(draw.m_Start) + draw.m_Count;
+    if (bAdjacency && end > data.m_Adjacency[mesh.m_IndexBuffer].size())
+        return false;
+    uint32_t low, high;
+    if (!extremes.Get(mesh.m_IndexBuffer, bAdjacency, IsStrip(draw.m_Topology)).Range(draw.m_Start, end, &low, &high))
+        return true;
+    const int64_t vertices = int64_t(VerticesInEveryStream(data.m_File, mesh));
+    return int64_t(low) + draw.m_BaseVertex >= 0 && int64_t(high) + draw.m_BaseVertex < vertices;
+}
+
 }  // namespace
 
 uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency)
@@ -43,6 +113,7 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
         return batches;
     // The links form a tree (checked at loading); walk it with an explicit
     // stack so a deep chain of frames cannot exhaust the call stack.
+    CIndexExtremesCache extremes(data);
     std::vector<uint32_t> pending(1, 0);
     while (!pending.empty()) {
         const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
@@ -70,7 +141,10 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
             draw.m_Start = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
             draw.m_Count = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
             draw.m_BaseVertex = int32_t(uint32_t(subset.m_VertexStart));
-            batch.m_Draws.push_back(draw);
+            if (ReadsInside(data, extremes, mesh, draw, bAdjacency))
+                batch.m_Draws.push_back(draw);
+            else
+                batch.m_Skipped.push_back(subset.m_Record);
         }
         batches.push_back(std::move(batch));
     }

@@ -25,12 +25,16 @@ struct SSdkMeshDraw {
 struct SSdkMeshBatch {
     uint32_t m_Mesh;
     std::vector<SSdkMeshDraw> m_Draws;   // the mesh's subsets in list order
+    std::vector<uint32_t> m_Skipped;     // subset records left out: they would read past the vertices
 };
 
 // Meshes in frame order (depth first from frame 0: the frame's mesh, its
 // first child's subtree, its next sibling's subtree). A mesh with more than
 // 16 vertex streams is left out, and so, when drawing with adjacency, is a
-// mesh whose index buffer has no adjacency indices.
+// mesh whose index buffer has no adjacency indices. A subset whose indices
+// plus base vertex reach outside the vertices of any of its mesh's streams
+// (or, with adjacency, outside the adjacency indices) is not drawn: without
+// robust buffer access such a read is undefined.
 std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjacency);
 
 // What a draw does to a texture variable: bind the material's view, unbind

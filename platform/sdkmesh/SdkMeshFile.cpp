@@ -13,9 +13,12 @@ uint32_t ReadU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint64_t ReadU64(const uint8_t* p)
+// An 8-byte field: only its low 32 bits are used. Other writers may leave
+// anything in the high half, so it is not read and every check applies to
+// the low half alone.
+uint64_t ReadField8(const uint8_t* p)
 {
-    return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
+    return ReadU32(p);
 }
 
 float ReadF32(const uint8_t* p)
@@ -90,12 +93,12 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
     const uint32_t numMeshes = ReadU32(h + kHeaderNumMeshes);
     const uint32_t numFrames = ReadU32(h + kHeaderNumFrames);
     const uint32_t numMaterials = ReadU32(h + kHeaderNumMaterials);
-    const uint64_t vbsOffset = ReadU64(h + kHeaderVertexBuffersOffset);
-    const uint64_t ibsOffset = ReadU64(h + kHeaderIndexBuffersOffset);
-    const uint64_t meshesOffset = ReadU64(h + kHeaderMeshesOffset);
-    const uint64_t subsetsOffset = ReadU64(h + kHeaderSubsetsOffset);
-    const uint64_t framesOffset = ReadU64(h + kHeaderFramesOffset);
-    const uint64_t materialsOffset = ReadU64(h + kHeaderMaterialsOffset);
+    const uint64_t vbsOffset = ReadField8(h + kHeaderVertexBuffersOffset);
+    const uint64_t ibsOffset = ReadField8(h + kHeaderIndexBuffersOffset);
+    const uint64_t meshesOffset = ReadField8(h + kHeaderMeshesOffset);
+    const uint64_t subsetsOffset = ReadField8(h + kHeaderSubsetsOffset);
+    const uint64_t framesOffset = ReadField8(h + kHeaderFramesOffset);
+    const uint64_t materialsOffset = ReadField8(h + kHeaderMaterialsOffset);
 
     if (!Fits(vbsOffset, numVbs, kVertexBufferSize, size) || !Fits(ibsOffset, numIbs, kIndexBufferSize, size) ||
         !Fits(meshesOffset, numMeshes, kMeshSize, size) || !Fits(framesOffset, numFrames, kFrameSize, size) ||
@@ -106,10 +109,10 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
     for (uint32_t i = 0; i < numVbs; ++i) {
         const uint8_t* r = h + vbsOffset + i * kVertexBufferSize;
         SSdkMeshVertexBuffer& vb = m_VertexBuffers[i];
-        vb.m_NumVertices = ReadU64(r + kVbNumVertices);
-        vb.m_SizeBytes = ReadU64(r + kVbSizeBytes);
-        vb.m_Stride = ReadU64(r + kVbStride);
-        vb.m_DataOffset = ReadU64(r + kVbDataOffset);
+        vb.m_NumVertices = ReadField8(r + kVbNumVertices);
+        vb.m_SizeBytes = ReadField8(r + kVbSizeBytes);
+        vb.m_Stride = ReadField8(r + kVbStride);
+        vb.m_DataOffset = ReadField8(r + kVbDataOffset);
         if (!Fits(vb.m_DataOffset, vb.m_SizeBytes, 1, size) ||
             !Fits(0, vb.m_NumVertices, vb.m_Stride, vb.m_SizeBytes))
             return kSdkMeshFail;
@@ -119,10 +122,10 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
     for (uint32_t i = 0; i < numIbs; ++i) {
         const uint8_t* r = h + ibsOffset + i * kIndexBufferSize;
         SSdkMeshIndexBuffer& ib = m_IndexBuffers[i];
-        ib.m_NumIndices = ReadU64(r + kIbNumIndices);
-        ib.m_SizeBytes = ReadU64(r + kIbSizeBytes);
+        ib.m_NumIndices = ReadField8(r + kIbNumIndices);
+        ib.m_SizeBytes = ReadField8(r + kIbSizeBytes);
         ib.m_IndexType = ReadU32(r + kIbIndexType);
-        ib.m_DataOffset = ReadU64(r + kIbDataOffset);
+        ib.m_DataOffset = ReadField8(r + kIbDataOffset);
         if (!Fits(ib.m_DataOffset, ib.m_SizeBytes, 1, size) ||
             !Fits(0, ib.m_NumIndices, ib.IndexSize(), ib.m_SizeBytes))
             return kSdkMeshFail;
@@ -160,7 +163,7 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
                     return kSdkMeshFail;
 
         const uint32_t numSubsets = ReadU32(r + kMeshNumSubsets);
-        const uint64_t listOffset = ReadU64(r + kMeshSubsetListOffset);
+        const uint64_t listOffset = ReadField8(r + kMeshSubsetListOffset);
         if (!Fits(listOffset, numSubsets, 4, size))
             return kSdkMeshFail;
         const SSdkMeshIndexBuffer& ib = m_IndexBuffers[mesh.m_IndexBuffer];
@@ -173,9 +176,9 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
             const uint8_t* sr = h + subsetsOffset + subset.m_Record * kSubsetSize;
             subset.m_Material = ReadU32(sr + kSubsetMaterial);
             subset.m_PrimitiveType = ReadU32(sr + kSubsetPrimitiveType);
-            subset.m_IndexStart = ReadU64(sr + kSubsetIndexStart);
-            subset.m_IndexCount = ReadU64(sr + kSubsetIndexCount);
-            subset.m_VertexStart = ReadU64(sr + kSubsetVertexStart);
+            subset.m_IndexStart = ReadField8(sr + kSubsetIndexStart);
+            subset.m_IndexCount = ReadField8(sr + kSubsetIndexCount);
+            subset.m_VertexStart = ReadField8(sr + kSubsetVertexStart);
             if (subset.m_Material >= numMaterials || !Fits(subset.m_IndexStart, subset.m_IndexCount, 1, ib.m_NumIndices))
                 return kSdkMeshFail;
         }

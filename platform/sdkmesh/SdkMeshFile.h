@@ -1,7 +1,8 @@
 // CSdkMeshFile: the records of an SDKMESH file, read from a block of bytes
 // and checked against it. Every offset, count, size, list and range that
 // loading or drawing uses is proven to lie inside the block before any of
-// it is read; a file that does not fit is refused as a whole.
+// it is read; a file that does not fit is refused as a whole. Fields of 8
+// bytes hold their low 32 bits: the high half is never read.
 #pragma once
 
 #include <cstddef>

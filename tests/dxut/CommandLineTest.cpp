@@ -12,6 +12,7 @@ struct Case {
     const wchar_t* commandLine;
     std::function<bool(const DXUTCommandLineOptions&)> check;
     std::vector<std::wstring> unrecognized;
+    std::string otherErrors = "";  // on stderr before the unrecognised flags
 };
 
 TEST(CommandLine, Table) {
@@ -31,6 +32,17 @@ TEST(CommandLine, Table) {
         {L"-constantframetime",
          [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {}},
         {L"-constantframetime:0.5", [](const O& o) { return o.fConstantTimePerFrame == 0.5f; }, {}},
+        // A given value is used as given, 0 included; one that is no number
+        // of seconds keeps the default and says so.
+        {L"-constantframetime:0", [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0f; }, {}},
+        {L"-constantframetime:-0.5",
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {},
+         "Invalid seconds for -constantframetime: -0.5; using 0.0333\n"},
+        {L"-constantframetime:fast -constantframetime:1x -constantframetime:nan",
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {},
+         "Invalid seconds for -constantframetime: fast; using 0.0333\n"
+         "Invalid seconds for -constantframetime: 1x; using 0.0333\n"
+         "Invalid seconds for -constantframetime: nan; using 0.0333\n"},
         {L"-quitafterframe:5", [](const O& o) { return o.nQuitAfterFrame == 5; }, {}},
         {L"-noerrormsgboxes -nostats -relaunchmce -automation",
          [](const O& o) { return o.bNoErrorMsgBoxes && o.bNoStats && o.bRelaunchMCE && o.bAutomation; }, {}},
@@ -41,6 +53,11 @@ TEST(CommandLine, Table) {
         {L"-bogus -widthx:3 plain --width:4 -", [](const O& o) { return o.nWidth == 0; },
          {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
         {L"  ", [](const O&) { return true; }, {}},
+        // Help in the three spellings; no other double-dash option is taken.
+        {L"--help", [](const O& o) { return o.bHelp; }, {}},
+        {L"-HELP /?", [](const O& o) { return o.bHelp; }, {}},
+        {L"--Help --windowed -helpme", [](const O& o) { return !o.bHelp && !o.bWindowed; },
+         {L"--Help", L"--windowed", L"-helpme"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command line: " << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
@@ -50,7 +67,7 @@ TEST(CommandLine, Table) {
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(c.check(options));
         EXPECT_EQ(unrecognized, c.unrecognized);
-        std::string expected;
+        std::string expected = c.otherErrors;
         for (const std::wstring& u : c.unrecognized) expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
         EXPECT_EQ(errors, expected);
     }

@@ -109,6 +109,39 @@ TEST_F(RoutingTest, TheWheelMovesNoCameraButDragsElsewhereDo) {
     EXPECT_EQ(DXUTGetD3D10Device(), nullptr);
 }
 
+// A key pressed and released between two frames counts for the next frame:
+// a tap moves the viewer for that one frame, and Home brings it back.
+TEST_F(RoutingTest, KeyTapsBetweenFramesAreNotLost) {
+    auto key = [](UINT msg, WPARAM vk) { DXUTStaticWndProc(DXUTGetHWND(), msg, vk, msg == WM_KEYUP ? 0xC0000001 : 1); };
+    auto tap = [&](WPARAM vk) {
+        key(WM_KEYDOWN, vk);
+        key(WM_KEYUP, vk);
+    };
+    Frame();
+    const D3DXVECTOR3 start = *g_FPSModelViewCamera.GetEyePt();
+    tap('W');
+    Frame();
+    const D3DXVECTOR3 tapped = *g_FPSModelViewCamera.GetEyePt();
+    EXPECT_NEAR(tapped.z - start.z, 0.5f, 1e-4f);  // 5 units a second for the frame's 0.1 s
+    Frame();
+    EXPECT_EQ(g_FPSModelViewCamera.GetEyePt()->z, tapped.z);  // the tap counts once
+
+    // A held key keeps moving until released; the release does not undo it.
+    key(WM_KEYDOWN, 'D');
+    Frame();
+    Frame();
+    key(WM_KEYUP, 'D');
+    Frame();
+    EXPECT_NEAR(g_FPSModelViewCamera.GetEyePt()->x - start.x, 1.0f, 1e-4f);
+
+    tap(VK_HOME);
+    Frame();
+    const D3DXVECTOR3 home = *g_FPSModelViewCamera.GetEyePt();
+    EXPECT_NEAR(home.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(home.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(home.z, -8.0f, 1e-5f);
+}
+
 TEST_F(RoutingTest, TheButtonShowsHoverAndPressedStates) {
     auto fill = [] {
         OnFrameRender(DXUTGetD3D10Device(), 0.0, 0.016f, nullptr);

@@ -72,7 +72,9 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("-quitafterframe:" + std::to_string(frames));
-    argv.push_back("-capture:" + capture);
+    const bool ownCapture =
+        std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-capture:", 0) == 0; });
+    if (!ownCapture) argv.push_back("-capture:" + capture);
 
     pid_t pid = fork();
     if (pid == 0) {

@@ -45,7 +45,7 @@ struct SRun {
 };
 
 // Runs program in folder with the arguments, then -quitafterframe:frames
-// and -capture into the folder.
+// and -capture into the folder (unless the arguments hold a -capture).
 SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const std::vector<std::string>& args,
                 int frames = 2);
 

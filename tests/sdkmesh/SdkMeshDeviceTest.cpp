@@ -41,8 +41,8 @@ void WritePng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
 }
 
 // Four full-height strips across clip space, one subset each, under a root
-// frame without a mesh.
-std::string WriteStrips()
+// frame without a mesh; baseVertex1 moves the second strip's vertices.
+std::string WriteStrips(const std::string& name = "strips.sdkmesh", uint64_t baseVertex1 = 0)
 {
     const std::string dir = testing::TempDir();
     WritePng(dir + "strip_red.png", 255, 0, 0);
@@ -59,60 +59,104 @@ std::string WriteStrips()
     file.m_Materials = {"strip_red.png", "strip_missing.png", "", "strip_green.png"};
     file.m_Subsets.clear();
     for (uint32_t s = 0; s < 4; ++s)
-        file.m_Subsets.push_back({s, 0, 6 * s, 6, 0});
+        file.m_Subsets.push_back({s, 0, 6 * s, 6, s == 1 ? baseVertex1 : 0});
     file.m_Meshes[0].m_Subsets = {0, 1, 2, 3};
     file.m_Frames = {{kNone, 1, kNone}, {0, kNone, kNone}};
     const std::vector<uint8_t> bytes = file.Write();
-    const std::string path = dir + "strips.sdkmesh";
+    const std::string path = dir + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
 
+// The textured effect and its input layout on a window.
+class SdkMeshDevice : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Window.Ok());
+        ASSERT_EQ(m_Window.CreateEffect(kEffect, &m_pEffect), S_OK);
+        m_pTechnique = m_pEffect->GetTechniqueByName("Textured");
+        D3D10_PASS_DESC pass = {};
+        ASSERT_EQ(m_pTechnique->GetPassByIndex(0)->GetDesc(&pass), S_OK);
+        ASSERT_EQ(m_Window.Device()->CreateInputLayout(kLayout, 3, pass.pIAInputSignature,
+                                                       pass.IAInputSignatureSize, &m_pLayout),
+                  S_OK);
+        m_Window.Device()->IASetInputLayout(m_pLayout);
+        m_pDiffuse = m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource();
+    }
+    void TearDown() override
+    {
+        DXUTGetGlobalResourceCache().OnDestroyDevice();
+        if (m_pDiffuse)
+            m_pDiffuse->SetResource(nullptr);
+        SAFE_RELEASE(m_pLayout);
+        SAFE_RELEASE(m_pEffect);
+    }
+
+    // Draws the mesh over a blue clear and checks the middle of each strip.
+    void ExpectStrips(CDXUTSDKMesh& mesh, bool bAdjacent, const std::vector<int> (&expected)[4])
+    {
+        m_Window.Clear(0, 0, 1, 1);
+        m_pDiffuse->SetResource(nullptr);
+        if (bAdjacent)
+            mesh.RenderAdjacent(m_Window.Device(), m_pTechnique, m_pDiffuse);
+        else
+            mesh.Render(m_Window.Device(), m_pTechnique, m_pDiffuse);
+        const int y = CFxWindow::kSize / 2, strip = CFxWindow::kSize / 4;
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(m_Window.Pixel(s * strip + strip / 2, y), expected[s])
+                << "strip " << s << (bAdjacent ? " adjacent" : "");
+    }
+
+    CFxWindow m_Window;
+    ID3D10Effect* m_pEffect = nullptr;
+    ID3D10EffectTechnique* m_pTechnique = nullptr;
+    ID3D10InputLayout* m_pLayout = nullptr;
+    ID3D10EffectShaderResourceVariable* m_pDiffuse = nullptr;
+};
+
+const std::vector<int> kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlack = {0, 0, 0, 255},
+                       kBlue = {0, 0, 255, 255};
+
 }  // namespace
 
-TEST(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent)
+TEST_F(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent)
 {
     const std::string path = WriteStrips();
-    CFxWindow window;
-    ASSERT_TRUE(window.Ok());
-    ID3D10Effect* effect = nullptr;
-    ASSERT_EQ(window.CreateEffect(kEffect, &effect), S_OK);
-    ID3D10EffectTechnique* technique = effect->GetTechniqueByName("Textured");
-    D3D10_PASS_DESC pass = {};
-    ASSERT_EQ(technique->GetPassByIndex(0)->GetDesc(&pass), S_OK);
-    ID3D10InputLayout* layout = nullptr;
-    ASSERT_EQ(window.Device()->CreateInputLayout(kLayout, 3, pass.pIAInputSignature, pass.IAInputSignatureSize,
-                                                 &layout),
-              S_OK);
-    window.Device()->IASetInputLayout(layout);
-    ID3D10EffectShaderResourceVariable* diffuse = effect->GetVariableByName("DiffuseTexture")->AsShaderResource();
-
     CDXUTSDKMesh mesh;
-    ASSERT_EQ(mesh.Create(window.Device(), WideFromUtf8(path).c_str(), false, true), S_OK);
-    for (bool bAdjacent : {false, true}) {
-        window.Clear(0, 0, 1, 1);
-        diffuse->SetResource(nullptr);
-        if (bAdjacent)
-            mesh.RenderAdjacent(window.Device(), technique, diffuse);
-        else
-            mesh.Render(window.Device(), technique, diffuse);
-        const int y = CFxWindow::kSize / 2, strip = CFxWindow::kSize / 4;
-        const std::vector<int> expected[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 0, 255}, {0, 255, 0, 255}};
-        for (int s = 0; s < 4; ++s)
-            EXPECT_EQ(window.Pixel(s * strip + strip / 2, y), expected[s]) << "strip " << s << (bAdjacent ? " adjacent" : "");
-    }
+    ASSERT_EQ(mesh.Create(m_Window.Device(), WideFromUtf8(path).c_str(), false, true), S_OK);
+    for (bool bAdjacent : {false, true})
+        ExpectStrips(mesh, bAdjacent, {kRed, kRed, kBlack, kGreen});
 
     // A failed creation leaves nothing to draw.
     CDXUTSDKMesh missing;
-    EXPECT_EQ(missing.Create(window.Device(), L"/nonexistent/none.sdkmesh", false, true), DXUTERR_MEDIANOTFOUND);
-    window.Clear(0, 0, 1, 1);
-    missing.Render(window.Device(), technique, diffuse);
-    EXPECT_EQ(window.Pixel(CFxWindow::kSize / 2, CFxWindow::kSize / 2), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(missing.Create(m_Window.Device(), L"/nonexistent/none.sdkmesh", false, true), DXUTERR_MEDIANOTFOUND);
+    m_Window.Clear(0, 0, 1, 1);
+    missing.Render(m_Window.Device(), m_pTechnique, m_pDiffuse);
+    EXPECT_EQ(m_Window.Pixel(CFxWindow::kSize / 2, CFxWindow::kSize / 2), kBlue);
 
     mesh.Destroy();
     missing.Destroy();
-    DXUTGetGlobalResourceCache().OnDestroyDevice();
-    diffuse->SetResource(nullptr);
-    SAFE_RELEASE(layout);
-    SAFE_RELEASE(effect);
+}
+
+// A subset whose base vertex puts its indices past the vertex buffer is
+// named once on stderr at creation and never drawn, with or without
+// adjacency; the others draw as before.
+TEST_F(SdkMeshDevice, SubsetReadingPastItsVerticesIsSkipped)
+{
+    const std::string path = WriteStrips("strips_past.sdkmesh", 100);
+    CDXUTSDKMesh mesh;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(mesh.Create(m_Window.Device(), WideFromUtf8(path).c_str(), false, true), S_OK);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(path + ": subset 1 of mesh 0 reads past its vertex buffer; it is not drawn\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("subset 0"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("with adjacency"), std::string::npos) << errors;
+    testing::internal::CaptureStderr();
+    for (bool bAdjacent : {false, true})
+        ExpectStrips(mesh, bAdjacent, {kRed, kBlue, kBlack, kGreen});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    mesh.Destroy();
 }

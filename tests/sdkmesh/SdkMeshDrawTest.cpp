@@ -10,20 +10,6 @@
 
 using namespace SdkMeshTest;
 
-namespace {
-
-// A unit cube as 12 triangles, 36 indices.
-SFile Cube()
-{
-    std::vector<float> p;
-    for (int i = 0; i < 8; ++i)
-        p.insert(p.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
-    return OneMesh(p, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
-}
-
-}  // namespace
-
 TEST(SdkMeshDraw, PrimitiveTypeTable)
 {
     struct SRow {
@@ -54,6 +40,10 @@ TEST(SdkMeshDraw, PrimitiveTypeTable)
 TEST(SdkMeshDraw, AdjacencyDoublesStartAndCount)
 {
     SFile file = Cube();
+    // Room for the base vertex: a second cube, apart from the first.
+    std::vector<float>& positions = file.m_VertexBuffers[0].m_Positions;
+    for (size_t i = 0; i < 24; ++i)
+        positions.push_back(positions[i] + (i % 3 == 0 ? 10.0f : 0.0f));
     file.m_Subsets.push_back({0, 0, 6, 12, 5});
     file.m_Meshes[0].m_Subsets.push_back(1);
     CSdkMeshData data;
@@ -130,4 +120,49 @@ TEST(SdkMeshDraw, DiffuseTextureBinding)
     }
     EXPECT_EQ(SdkMeshFolderOf("C:\\media\\room.sdkmesh"), "C:\\media\\");
     EXPECT_EQ(SdkMeshFolderOf("room.sdkmesh"), "");
+}
+
+// A subset whose indices plus base vertex reach outside the vertices of any
+// stream of its mesh is left out; so is one whose adjacency indices do, when
+// drawing with adjacency. A strip's cut index reads no vertex.
+TEST(SdkMeshDraw, SubsetsReadingPastTheirVerticesAreLeftOut)
+{
+    SFile file = Cube();   // 8 vertices
+    file.m_VertexBuffers.push_back({{0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0}, 32});   // 4 vertices
+    file.m_IndexBuffers.push_back({{0, 1, 2, 0xFFFF, 1, 2, 3}, false});
+    file.m_Subsets = {
+        {0, 0, 0, 36, 0},            // 0: every index, inside
+        {0, 0, 0, 36, 1},            // 1: index 7 + 1 is past the 8 vertices
+        {0, 0, 0, 36, 0xFFFFFFFF},   // 2: base vertex -1 puts index 0 before the first
+        {0, 0, 0, 3, 5},             // 3: 0 2 1 + 5 inside; the neighbours' far corner 4 + 5 is not
+        {0, 0, 0, 36, 0},            // 4: the second stream holds only 4 vertices
+        {0, 0, 0, 3, 0},             // 5: 0 2 1 inside both streams; far corner 4 is not
+        {0, 1, 0, 7, 0},             // 6: a strip over the cut index
+        {0, 0, 0, 7, 0},             // 7: the same indices as a list: 0xFFFF is a vertex
+    };
+    file.m_Meshes[0].m_Subsets = {0, 1, 2, 3};
+    SMesh twoStreams;
+    twoStreams.m_VertexBuffers = {0, 1};
+    twoStreams.m_NumVertexBuffers = 2;
+    twoStreams.m_Subsets = {4, 5};
+    SMesh strips;
+    strips.m_IndexBuffer = 1;   // its 0xFFFF also ends the adjacency build here, after the others
+    strips.m_Subsets = {6, 7};
+    file.m_Meshes.push_back(twoStreams);
+    file.m_Meshes.push_back(strips);
+    file.m_Frames = {{0, kNone, 1}, {1, kNone, 2}, {2, kNone, kNone}};
+    CSdkMeshData data;
+    ASSERT_EQ(data.LoadBytes(file.Write(), "", true), kSdkMeshOk);
+
+    for (bool bAdjacency : {false, true}) {
+        std::vector<uint32_t> drawn, skipped;
+        for (const SSdkMeshBatch& batch : SdkMeshDrawList(data, bAdjacency)) {
+            for (const SSdkMeshDraw& draw : batch.m_Draws)
+                drawn.push_back(draw.m_Record);
+            skipped.insert(skipped.end(), batch.m_Skipped.begin(), batch.m_Skipped.end());
+        }
+        EXPECT_EQ(drawn, bAdjacency ? std::vector<uint32_t>{0} : std::vector<uint32_t>({0, 3, 5, 6})) << bAdjacency;
+        EXPECT_EQ(skipped, bAdjacency ? std::vector<uint32_t>({1, 2, 3, 4, 5}) : std::vector<uint32_t>({1, 2, 4, 7}))
+            << bAdjacency;
+    }
 }

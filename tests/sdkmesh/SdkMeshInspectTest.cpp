@@ -45,7 +45,8 @@ TEST(SdkMeshInspect, PrintsSummaryAndAdjacency)
                            0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     WriteBytes(dir + "inspect_tex.png", std::vector<uint8_t>(png, png + sizeof png));
 
-    SFile file = OneMesh({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
+    // Six vertices: the second subset's base vertex 2 keeps it inside them.
+    SFile file = OneMesh({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 5, 5, 0, 6, 6, 0}, {0, 1, 2, 2, 1, 3});
     file.m_Materials = {"inspect_tex.png", "absent.png"};
     file.m_Subsets.push_back({1, 1, 3, 3, 2});
     file.m_Meshes[0].m_Subsets = {0, 1};

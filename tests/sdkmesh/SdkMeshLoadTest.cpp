@@ -1,6 +1,8 @@
 // Loading: version, result codes, and files whose records do not fit.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/sdkmesh/SdkMeshData.h"
 #include "platform/sdkmesh/SdkMeshDraws.h"
 #include "tests/sdkmesh/SdkMeshTestFile.h"
@@ -77,10 +79,10 @@ TEST(SdkMeshLoad, HostileFieldsFail)
         {"material count too large", [](const SFile&) { return uint64_t(52); }, 2, 4},
         {"vertex data past the end", [](const SFile& f) { return f.m_VbOffset + 280; }, kHuge, 8},
         {"vertex data size wraps", [](const SFile& f) { return f.m_VbOffset + 8; }, kHuge, 8},
-        {"vertex count x stride overflows", [](const SFile& f) { return f.m_VbOffset + 0; }, 0x2000000000000001ull, 8},
+        {"vertex count x stride wraps 32 bits", [](const SFile& f) { return f.m_VbOffset + 0; }, 0x80000001u, 8},
         {"vertex stride beyond the data", [](const SFile& f) { return f.m_VbOffset + 16; }, 33, 8},
         {"index data past the end", [](const SFile& f) { return f.m_IbOffset + 24; }, 0xFFFFFFFFull, 8},
-        {"index count x 2 overflows", [](const SFile& f) { return f.m_IbOffset + 0; }, 0x8000000000000003ull, 8},
+        {"index count x 2 wraps 32 bits", [](const SFile& f) { return f.m_IbOffset + 0; }, 0x80000003u, 8},
         {"32-bit type doubles the index bytes", [](const SFile& f) { return f.m_IbOffset + 16; }, 1, 4},
         {"mesh index buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 168; }, 1, 4},
         {"mesh vertex buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 104; }, 7, 4},
@@ -88,7 +90,7 @@ TEST(SdkMeshLoad, HostileFieldsFail)
         {"subset list past the end", [](const SFile& f) { return f.m_MeshOffset + 208; }, kHuge, 8},
         {"subset index past the records", [](const SFile& f) { return f.m_SubsetLists[0]; }, 0x7FFFFFFFu, 4},
         {"subset start beyond the indices", [](const SFile& f) { return f.m_SubsetOffset + 112; }, 1, 8},
-        {"subset start + count wraps", [](const SFile& f) { return f.m_SubsetOffset + 112; }, kHuge, 8},
+        {"subset start + count wraps 32 bits", [](const SFile& f) { return f.m_SubsetOffset + 112; }, 0xFFFFFFFCu, 8},
         {"subset count beyond the indices", [](const SFile& f) { return f.m_SubsetOffset + 120; }, 7, 8},
         {"subset material beyond", [](const SFile& f) { return f.m_SubsetOffset + 100; }, 1, 4},
         {"frame mesh beyond", [](const SFile& f) { return f.m_FrameOffset + 100; }, 1, 4},
@@ -102,6 +104,82 @@ TEST(SdkMeshLoad, HostileFieldsFail)
         Put(bytes, c.m_At(file), c.m_Value, c.m_Size);
         EXPECT_EQ(Load(bytes), kSdkMeshFail) << c.m_What;
     }
+}
+
+// What a load made of a file, as text: every record, the vertex and index
+// bytes, the adjacency and both pass draw lists.
+std::string Loaded(std::vector<uint8_t> bytes)
+{
+    CSdkMeshData data;
+    std::ostringstream out;
+    out << SdkMeshResultName(data.LoadBytes(std::move(bytes), "", true)) << "\n";
+    const CSdkMeshFile& file = data.m_File;
+    auto buffer = [&](const char* what, uint64_t count, uint64_t size, uint64_t kind, const uint8_t* data) {
+        out << what << " " << count << " " << size << " " << kind << ":";
+        for (uint64_t b = 0; b < size; ++b)
+            out << " " << int(data[b]);
+        out << "\n";
+    };
+    for (uint32_t v = 0; v < file.m_VertexBuffers.size(); ++v) {
+        const SSdkMeshVertexBuffer& vb = file.m_VertexBuffers[v];
+        buffer("vb", vb.m_NumVertices, vb.m_SizeBytes, vb.m_Stride, file.VertexData(v));
+    }
+    for (uint32_t i = 0; i < file.m_IndexBuffers.size(); ++i) {
+        const SSdkMeshIndexBuffer& ib = file.m_IndexBuffers[i];
+        buffer("ib", ib.m_NumIndices, ib.m_SizeBytes, ib.m_IndexType, file.IndexData(i));
+    }
+    for (const SSdkMeshMesh& mesh : file.m_Meshes)
+        for (const SSdkMeshSubset& subset : mesh.m_Subsets)
+            out << "subset " << subset.m_Record << " " << subset.m_Material << " " << subset.m_PrimitiveType << " "
+                << subset.m_IndexStart << " " << subset.m_IndexCount << " " << subset.m_VertexStart << "\n";
+    for (const std::vector<uint32_t>& adjacency : data.m_Adjacency) {
+        out << "adjacency";
+        for (uint32_t index : adjacency)
+            out << " " << index;
+        out << "\n";
+    }
+    for (bool bAdjacency : {false, true})
+        for (const SSdkMeshDrawRecord& r : SdkMeshPassDraws(data, bAdjacency))
+            out << "draw " << r.m_Mesh << " " << r.m_Draw.m_Record << " " << r.m_Draw.m_Topology << " "
+                << r.m_Draw.m_Start << " " << r.m_Draw.m_Count << " " << r.m_Draw.m_BaseVertex << " " << r.m_Diffuse
+                << "\n";
+    return out.str();
+}
+
+// Only the low 32 bits of an 8-byte field are used: whatever other writers
+// leave in the high halves, the file loads as it does without them.
+TEST(SdkMeshLoad, HighHalvesOfEightByteFieldsAreNotRead)
+{
+    SFile file = Cube();
+    file.m_Subsets[0].m_Count = 18;
+    file.m_Subsets.push_back({0, 0, 18, 18, 0});
+    file.m_Meshes[0].m_Subsets = {0, 1};
+    std::vector<uint8_t> bytes = file.Write();
+    const std::string plain = Loaded(bytes);
+    ASSERT_EQ(plain.rfind("S_OK\n", 0), 0u) << plain;
+
+    // Every 8-byte field of the layout, read or not.
+    std::vector<uint64_t> fields = {8, 16, 24, 56, 64, 72, 80, 88, 96};
+    for (uint64_t at : {0, 8, 16, 280})
+        fields.push_back(file.m_VbOffset + at);
+    for (uint64_t at : {0, 8, 24})
+        fields.push_back(file.m_IbOffset + at);
+    for (uint64_t at : {208, 216})
+        fields.push_back(file.m_MeshOffset + at);
+    for (uint64_t subset = 0; subset < 2; ++subset)
+        for (uint64_t at : {112, 120, 128, 136})
+            fields.push_back(file.m_SubsetOffset + 144 * subset + at);
+    for (uint64_t slot = 0; slot < 6; ++slot)
+        fields.push_back(file.m_MaterialOffset + 1208 + 8 * slot);
+
+    std::vector<uint8_t> all = bytes;
+    for (uint64_t at : fields) {
+        std::vector<uint8_t> one = bytes;
+        Put(one, at + 4, 0xA5000001u + uint32_t(at), 4);
+        Put(all, at + 4, 0xFFFFFFFFu, 4);
+        EXPECT_EQ(Loaded(one), plain) << "high half of the field at " << at;
+    }
+    EXPECT_EQ(Loaded(all), plain) << "every high half set";
 }
 
 // An index beyond its vertex buffer does not fail loading: it ends the

@@ -190,4 +190,14 @@ inline SFile OneMesh(std::vector<float> positions, std::vector<uint32_t> indices
     return file;
 }
 
+// A unit cube as 12 triangles, 36 indices, over 8 vertices.
+inline SFile Cube()
+{
+    std::vector<float> p;
+    for (int i = 0; i < 8; ++i)
+        p.insert(p.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
+    return OneMesh(p, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+}
+
 }  // namespace SdkMeshTest

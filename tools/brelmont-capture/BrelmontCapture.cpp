@@ -4,10 +4,13 @@
 // callbacks as its loop would: the first display when the window maps, then
 // N times Idle followed by the display it requests. The last frame is read
 // from the back buffer before the swap and written as PNG.
+#include "ProjectVersion.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
+#include "brelmont/textures/TextureSearch.h"
 #include "tools/brelmont-capture/FramePng.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +22,8 @@ const char kUsage[] =
     "  --mode V                menu choice made before the frames (as MenuHandler(V))\n"
     "  --view X,Y,Z,HEADING    camera globals g_ViewX, g_ViewY, g_ViewZ, g_ViewHeading\n"
     "  --size WxH              window size (default 1024x768)\n"
-    "Writes the last frame to OUT.png; exit 0 on success.\n";
+    "Writes the last frame to OUT.png. Exit status: 0 when written, 1 when the\n"
+    "window or a frame did not appear or OUT.png cannot be written, 2 on bad usage.\n";
 
 const int kEventTimeoutMs = 10000;
 
@@ -39,6 +43,7 @@ int g_ReshapeWidth = 0;
 int g_ReshapeHeight = 0;
 bool g_bCaptureNextFrame = false;
 bool g_bCaptured = false;
+int g_CaptureError = 0;  // errno of a failed write
 const char* g_pOutput = nullptr;
 
 void CaptureReshape(int width, int height) {
@@ -54,7 +59,9 @@ void CaptureDisplay() {
         return;
     }
     DrawFrame();
+    errno = 0;
     g_bCaptured = WriteBackBufferPng(g_pOutput, g_ReshapeWidth, g_ReshapeHeight);
+    g_CaptureError = errno;
     PresentFrame();
 }
 
@@ -95,6 +102,8 @@ bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
+    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -143,7 +152,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!g_bCaptured) {
-        std::fprintf(stderr, "brelmont-capture: cannot write %s\n", options.output);
+        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output,
+                     g_CaptureError ? std::strerror(g_CaptureError) : "the picture could not be encoded");
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,5 +21,15 @@ bool WriteBackBufferPng(const char* path, int width, int height) {
         std::memcpy(&pixels[top * stride], &pixels[bottom * stride], stride);
         std::memcpy(&pixels[bottom * stride], row.data(), stride);
     }
-    return stbi_write_png(path, width, height, 3, pixels.data(), static_cast<int>(stride)) != 0;
+    // Written through our own stream, so every failed step leaves its errno.
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = stbi_write_png_to_func(
+                       [](void* context, void* data, int size) {
+                           FILE* out = static_cast<FILE*>(context);
+                           if (!std::ferror(out)) std::fwrite(data, 1, static_cast<size_t>(size), out);
+                       },
+                       file, width, height, 3, pixels.data(), static_cast<int>(stride)) != 0;
+    written = std::fflush(file) == 0 && !std::ferror(file) && written;
+    return std::fclose(file) == 0 && written;
 }

@@ -2,6 +2,7 @@
 // (static construction, Initialize, the start-up spring pass, then the cloth
 // work of N idle calls with menu mode M) and prints every particle as
 // "r c px py pz vx vy vz", row-major, each float as %.9g.
+#include "ProjectVersion.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
 
@@ -24,6 +25,7 @@ bool ParseCount(const char* text, long* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "cloth-trace")) return 0;
     long idleCalls = 0;
     long mode = 0;
     for (int i = 1; i < argc; ++i) {

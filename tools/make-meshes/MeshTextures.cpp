@@ -97,12 +97,25 @@ SColour SkinPixel(int x, int y, int width, int height)
 
 }  // namespace
 
-bool WriteMeshTextures(const std::string& dir)
+bool WriteMeshTextures(const std::string& dir, std::string* failedPath)
 {
-    bool bOk = WritePng(dir + "roomfloor.png", 640, 640, FloorPixel);
-    bOk = WritePng(dir + "roomwall.png", 1024, 512, WallPixel) && bOk;
-    bOk = WritePng(dir + "roomceiling.png", 256, 256, CeilingPixel) && bOk;
-    bOk = WritePng(dir + "zuvivazuv.png", 1024, 128,
-                   [](int x, int y) { return SkinPixel(x, y, 1024, 128); }) && bOk;
-    return bOk;
+    struct STexture {
+        const char* m_Name;
+        int m_Width, m_Height;
+        std::function<SColour(int, int)> m_Pixel;
+    };
+    const STexture textures[] = {
+        {"roomfloor.png", 640, 640, FloorPixel},
+        {"roomwall.png", 1024, 512, WallPixel},
+        {"roomceiling.png", 256, 256, CeilingPixel},
+        {"zuvivazuv.png", 1024, 128, [](int x, int y) { return SkinPixel(x, y, 1024, 128); }},
+    };
+    for (const STexture& texture : textures) {
+        if (WritePng(dir + texture.m_Name, texture.m_Width, texture.m_Height, texture.m_Pixel))
+            continue;
+        if (failedPath)
+            *failedPath = dir + texture.m_Name;
+        return false;
+    }
+    return true;
 }

@@ -5,5 +5,6 @@
 #include <string>
 
 // Writes roomfloor.png, roomwall.png, roomceiling.png and zuvivazuv.png
-// into dir (ending in '/'); false when a file cannot be written.
-bool WriteMeshTextures(const std::string& dir);
+// into dir (ending in '/'); false when a file cannot be written, which stops
+// the writing and, given failedPath, names that file there.
+bool WriteMeshTextures(const std::string& dir, std::string* failedPath = nullptr);

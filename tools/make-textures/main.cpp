@@ -1,27 +1,36 @@
 // make-textures DIR: writes the pool hall's eleven TGA files into DIR, made
 // procedurally; the same bytes on every run.
-#include <cstdio>
-#include <cstring>
+#include <cerrno>
 #include <string>
 
+#include "ProjectVersion.h"
 #include "tools/make-textures/Painters.h"
 #include "tools/make-textures/TgaWriter.h"
+#include "tools/media-folder/MediaFolder.h"
+
+namespace {
+const char kTool[] = "make-textures";
+const char kUsage[] =
+    "usage: make-textures DIR\n"
+    "  Writes Brelmont's eleven textures (floor.tga ... default_pool.tga) into DIR,\n"
+    "  creating DIR when it is missing.\n"
+    "  Exit status: 0 when all were written, 1 when one could not be, 2 on bad usage.\n";
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs("usage: make-textures DIR\n"
-                   "  Writes Brelmont's eleven textures (floor.tga ... default_pool.tga) into DIR.\n",
-                   argc == 2 ? stdout : stderr);
-        return argc == 2 ? 0 : 2;
-    }
-    const std::string dir = argv[1];
+    if (PrintVersionIfAsked(argc, argv, "make-textures")) return 0;
+    std::string dir;
+    const int status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
+    if (status >= 0) return status;
+    if (!MakeMediaFolder(kTool, dir)) return 1;
     for (const STextureRecipe& recipe : g_TextureRecipes) {
         CPicture picture(recipe.m_Size, recipe.m_Size);
         recipe.m_Paint(picture);
         const std::string path = dir + "/" + recipe.m_FileName;
+        errno = 0;
         if (!WriteTga(path, recipe.m_Size, recipe.m_Size, recipe.m_BitsPerPixel,
                       picture.ToBytes().data(), recipe.m_Rle)) {
-            std::fprintf(stderr, "make-textures: cannot write %s\n", path.c_str());
+            ReportWriteFailure(kTool, path);
             return 1;
         }
     }

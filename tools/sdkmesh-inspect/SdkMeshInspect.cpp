@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "ProjectVersion.h"
 #include "platform/sdkmesh/SdkMeshData.h"
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
@@ -80,6 +81,7 @@ nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult resu
 
 int main(int argc, char** argv)
 {
+    if (PrintVersionIfAsked(argc, argv, "sdkmesh-inspect")) return 0;
     const char* path = nullptr;
     long adjacencyBuffer = -1;
     for (int i = 1; i < argc; ++i) {

@@ -8,6 +8,8 @@
 
 #include <stb_image_write.h>
 
+#include "ProjectVersion.h"
+#include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
 namespace {
@@ -99,6 +101,7 @@ bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "tga-inspect")) return 0;
     const char* fileName = nullptr;
     std::string pixelsOut, paletteOut, pngOut;
     for (int i = 1; i < argc; ++i) {
@@ -134,7 +137,10 @@ int main(int argc, char** argv) {
     std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(),
                 image.GetBitsPerPixel());
     std::fflush(stdout);
-    if (result != kTgaLoaded) return 1;
+    if (result != kTgaLoaded) {
+        std::fprintf(stderr, "tga-inspect: %s: %s\n", fileName, DescribeTgaFailure(fileName, result).c_str());
+        return 1;
+    }
 
     int status = 0;
     if (!pixelsOut.empty() && !WriteBytes(pixelsOut, image.GetPixels(), image.GetImageSize())) {

@@ -1,0 +1,51 @@
+// What `brelmont --help` prints: the controls, the menu and the textures.
+#include "brelmont/MenuChoices.h"
+#include "brelmont/Shell.h"
+#include "brelmont/textures/TextureTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kControls[] =
+    "usage: brelmont [GLUT options]\n"
+    "\n"
+    "Opens one 1024 x 768 window, \"An Interactive OpenGL Environment\", and draws the\n"
+    "pool hall. The frame rate is shown in the window and printed once a second.\n"
+    "GLUT takes its own options (for example -display HOST:0, -geometry WxH+X+Y);\n"
+    "Brelmont has none beyond --help.\n"
+    "\n"
+    "Keys:\n"
+    "  up / down arrow     walk forwards / backwards\n"
+    "  left / right arrow  turn left / right by 5 degrees\n"
+    "  w / s               raise / lower the eye\n"
+    "  q                   quit (exit status 255, that is -1)\n"
+    "\n"
+    "Menu (right mouse button):\n";
+
+void PrintUsage() {
+    std::fputs(kControls, stdout);
+    for (int value = kMenuDrawWireframe; value <= kMenuQuit; ++value)
+        std::printf("  %2d  %s\n", value, kMenuLabels[value - 1]);
+    std::printf("  (\"Quit\" ends with exit status 0)\n"
+                "\n"
+                "Textures, read from the current directory at start (24- or 32-bit TGA):\n ");
+    for (int i = 0; i < kTextureCount; ++i) std::printf(" %s%s", g_TextureFiles[i], i == 5 ? "\n " : "");
+    std::printf("\n"
+                "A texture that does not load is named on stderr with the reason, and what\n"
+                "it covers is drawn untextured. Run from the media folder, e.g.\n"
+                "  cd build/media && ../brelmont/brelmont\n");
+}
+
+}  // namespace
+
+bool AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage();
+            return true;
+        }
+    }
+    return false;
+}

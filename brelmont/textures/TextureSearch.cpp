@@ -1,0 +1,64 @@
+// The texture search: plain name, beside the executable, the installed media,
+// the build's media.
+#include "brelmont/textures/TextureSearch.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+const char* g_pBuildMediaFolder = nullptr;
+
+namespace {
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) return std::string();
+    return std::filesystem::path(std::string(buffer, n)).parent_path().string();
+}
+
+// The real path of folder, or empty when it does not exist.
+std::string RealFolder(const char* folder) {
+    char buffer[PATH_MAX];
+    return realpath(folder, buffer) ? std::string(buffer) : std::string();
+}
+
+bool Opens(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> TextureCandidates(const char* fileName) {
+    std::vector<std::string> candidates = {fileName};
+    if (fileName[0] == '/') return candidates;
+
+    namespace fs = std::filesystem;
+    const std::string executable = ExecutableFolder();
+    if (!executable.empty()) {
+        candidates.push_back((fs::path(executable) / fileName).string());
+#ifdef BRELMONT_MEDIA_FROM_EXECUTABLE
+        const fs::path installed = fs::path(executable) / BRELMONT_MEDIA_FROM_EXECUTABLE / fileName;
+        candidates.push_back(installed.lexically_normal().string());
+#endif
+    }
+    if (g_pBuildMediaFolder && !executable.empty()) {
+        // The build folder is the media folder's parent.
+        const std::string media = RealFolder(g_pBuildMediaFolder);
+        const std::string build = fs::path(media).parent_path().string();
+        if (!media.empty() && executable.compare(0, build.size() + 1, build + "/") == 0)
+            candidates.push_back((fs::path(media) / fileName).string());
+    }
+    return candidates;
+}
+
+std::string FindTextureFile(const char* fileName) {
+    for (const std::string& path : TextureCandidates(fileName))
+        if (Opens(path)) return path;
+    return fileName;
+}

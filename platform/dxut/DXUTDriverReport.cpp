@@ -1,0 +1,50 @@
+// What the GL driver offers, said when it falls short of the device's needs.
+#include <cstdio>
+#include <string>
+
+#include "platform/dxut/DXUTState.h"
+#include "platform/win/CommandLine.h"
+
+namespace {
+
+const char kNeeded[] =
+    "needs an OpenGL 3.3 core profile context (geometry shaders) with clip control "
+    "(OpenGL 4.5 or GL_ARB_clip_control)";
+
+// The context current on this thread, in one phrase.
+std::string DescribeCurrentContext() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string text = std::string("OpenGL ") + (version ? version : "of unknown version");
+    if (renderer) text += std::string(" on ") + renderer;
+    if (epoxy_gl_version() < 45)
+        text += epoxy_has_gl_extension("GL_ARB_clip_control") ? ", with GL_ARB_clip_control"
+                                                               : ", without GL_ARB_clip_control";
+    return text;
+}
+
+// The best the driver gives without asking for a version: a hidden window
+// with GLFW's default context, made and dropped here.
+std::string DescribeDefaultContext() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "", nullptr, nullptr);
+    if (!probe) return "no OpenGL context at all";
+    GLFWwindow* previous = glfwGetCurrentContext();
+    glfwMakeContextCurrent(probe);
+    std::string text = DescribeCurrentContext() + " (its default context; no 3.3 core profile)";
+    glfwMakeContextCurrent(previous);
+    glfwDestroyWindow(probe);
+    return text;
+}
+
+}  // namespace
+
+void DXUTReportDriverShortfall(bool bContextCurrent) {
+    const DXUTState& s = GetDXUTState();
+    if (!s.bShowMsgBoxes) return;
+    const std::string offered = bContextCurrent ? DescribeCurrentContext() : DescribeDefaultContext();
+    std::fprintf(stderr, "%s: this program %s; the driver offers %s.\n", Utf8FromWide(s.strWindowTitle).c_str(),
+                 kNeeded, offered.c_str());
+    std::fflush(stderr);
+}

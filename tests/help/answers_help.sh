@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# answers_help.sh PROGRAM...: each PROGRAM --help (Korvane also -help, -?)
+# prints a usage on stdout, exits 0 and needs no display.
+set -uo pipefail
+unset DISPLAY WAYLAND_DISPLAY
+failed=0
+check() {  # check PROGRAM ARG
+  local out status
+  out=$(timeout 20 "$1" "$2" 2>/dev/null)
+  status=$?
+  if [ $status -ne 0 ] || ! grep -q '^usage: ' <<<"$out"; then
+    echo "FAIL: $(basename "$1") $2 exited $status, printed: ${out:0:200}" >&2
+    failed=1
+  fi
+}
+for program in "$@"; do
+  check "$program" --help
+  if [ "$(basename "$program")" = korvane ]; then
+    check "$program" -help
+    check "$program" '-?'
+    grep -q -- '-quitafterframe:N' <<<"$("$program" --help)" || { echo "FAIL: korvane --help lacks its options" >&2; failed=1; }
+  fi
+  if [ "$(basename "$program")" = brelmont ]; then
+    grep -q 'Pool Transparency Off' <<<"$("$program" --help)" || { echo "FAIL: brelmont --help lacks its menu" >&2; failed=1; }
+  fi
+done
+[ $failed -eq 0 ] && echo "$# programs answer --help"
+exit $failed

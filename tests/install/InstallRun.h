@@ -1,0 +1,33 @@
+// Shell commands for the install and package tests: a fresh temporary
+// folder, and a command's exit code and standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the install puts in bin/ and in share/<project>/media.
+extern const std::vector<std::string> kInstalledPrograms;
+extern const std::vector<std::string> kInstalledMedia;
+
+// A new empty folder under the temporary directory, removed with its
+// contents when the object goes.
+class CTempFolder {
+public:
+    explicit CTempFolder(const char* prefix);
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+struct SCommand {
+    int m_ExitCode = -1;
+    std::string m_Stdout;
+};
+
+// Runs command through the shell in folder (standard error goes to the
+// test's own).
+SCommand RunIn(const std::string& folder, const std::string& command);

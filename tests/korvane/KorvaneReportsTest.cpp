@@ -1,0 +1,100 @@
+// What Korvane says when it cannot do all it was asked: media the search does
+// not find or that do not load, a capture that cannot be written, a driver
+// without what the device needs. The program runs as a child in a copied
+// media folder, copied itself so the search cannot reach the build's media.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/korvane/KorvaneRun.h"
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore) {
+    struct Case {
+        const char* file;
+        bool empty;         // left as an empty file instead of removed
+        int exitCode;       // what the run ends with, as without the report
+        bool frame;         // whether a frame is presented and captured
+        const char* line;   // on stderr exactly once
+    } cases[] = {
+        {"MainFX10.fx", false, 8, false, "\"MainFX10.fx\": not found in the working folder"},
+        {"ZuviVazuv.sdkmesh", false, 0, true, "\"ZuviVazuv.sdkmesh\": not found in the working folder"},
+        {"blackholeroom.sdkmesh", false, 0, true, "\"blackholeroom.sdkmesh\": not found in the working folder"},
+        {"roomwall.png", false, 0, true, "/roomwall.png\": no such file or directory"},
+        {"zuvivazuv.png", true, 0, true, "/zuvivazuv.png\": not a readable image"},
+        {"ZuviVazuv.sdkmesh", true, 0, true, "/ZuviVazuv.sdkmesh\": damaged SDKMESH file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CMediaFolder folder({c.file});
+        if (c.empty) std::ofstream(folder.Path() + "/" + c.file).flush();
+        const SRun run = RunKorvane(folder.Copy(ProgramPath()), folder, {});
+        EXPECT_EQ(run.m_ExitCode, c.exitCode) << run.m_Stderr;
+        EXPECT_EQ(!run.m_Capture.Empty(), c.frame);
+        EXPECT_EQ(Count(run.m_Stderr, c.line), 1u) << run.m_Stderr;
+        EXPECT_EQ(Count(run.m_Stderr, "An Interactive Environment: \""), 1u) << "only the spoiled file is named:\n"
+                                                                             << run.m_Stderr;
+    }
+}
+
+TEST(KorvaneReports, ACaptureThatCannotBeWrittenEndsWithCodeOneNamingTheFile) {
+    CMediaFolder folder;
+    const std::string plain = folder.Path() + "/stdout.txt";  // the run writes it, so it exists
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder.Path(), "Is a directory"},
+        {plain + "/shot.png", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const SRun run = RunKorvane(ProgramPath(), folder, {"-capture:" + c.path});
+        EXPECT_EQ(run.m_ExitCode, 1);
+        EXPECT_NE(run.m_Stderr.find("Could not write the capture " + c.path + ": " + c.reason), std::string::npos)
+            << run.m_Stderr;
+    }
+}
+
+TEST(KorvaneReports, ADriverShortOfTheDevicesNeedsIsDescribedBeforeTheFrameworksMessage) {
+    struct Case {
+        const char* version;     // MESA_GL_VERSION_OVERRIDE
+        const char* extensions;  // MESA_EXTENSION_OVERRIDE, or null
+        int exitCode;
+        const char* offered;
+        const char* message;
+    } cases[] = {
+        {"3.2", nullptr, 2, "the driver offers OpenGL 3.2", "Could not initialize Direct3D 10."},
+        {"3.3", "-GL_ARB_clip_control", 3, "without GL_ARB_clip_control",
+         "Could not find any compatible Direct3D devices."},
+    };
+    CMediaFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        setenv("MESA_GL_VERSION_OVERRIDE", c.version, 1);
+        if (c.extensions) setenv("MESA_EXTENSION_OVERRIDE", c.extensions, 1);
+        const SRun run = RunKorvane(ProgramPath(), folder, {});
+        unsetenv("MESA_GL_VERSION_OVERRIDE");
+        unsetenv("MESA_EXTENSION_OVERRIDE");
+        EXPECT_EQ(run.m_ExitCode, c.exitCode) << run.m_Stderr;
+        const size_t needs = run.m_Stderr.find("needs an OpenGL 3.3 core profile context");
+        const size_t offered = run.m_Stderr.find(c.offered);
+        const size_t message = run.m_Stderr.find(c.message);
+        ASSERT_NE(needs, std::string::npos) << run.m_Stderr;
+        ASSERT_NE(offered, std::string::npos) << run.m_Stderr;
+        ASSERT_NE(message, std::string::npos) << run.m_Stderr;
+        EXPECT_LT(offered, message);
+    }
+}
+
+}  // namespace
