@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ProjectVersion.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/win/CommandLine.h"
@@ -24,7 +25,7 @@ const char* const kUsage =
     "Creates the effect FILE (profile fx_4_0) on a hidden window's device and prints JSON:\n"
     "result, errors, techniques (name, valid, passes: name, vs, gs, ps, applied) and\n"
     "variables (name, type, semantic, annotations). --strict adds D3D10_SHADER_ENABLE_STRICTNESS.\n"
-    "Exit 0 when the effect was created, 1 when not, 2 for a bad command line.\n";
+    "Exit 0 when the effect was created, 1 when not, 2 for a bad command line. --version prints the version.\n";
 
 const char* ResultName(HRESULT hr) {
     if (hr == S_OK) return "S_OK";
@@ -120,6 +121,7 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
     std::string file;
     bool strict = false;
     std::vector<std::string> names, values;
