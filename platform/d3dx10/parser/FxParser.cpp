@@ -1259,7 +1259,10 @@ private:
             // The call keeps its line breaks, so later lines keep their numbers.
             size_t breaks = 0, made = 0;
             for (size_t k = t.m_Begin; k < m_T[close].m_End; ++k) breaks += m_Text[k] == '\n';
-            for (char c : call) made += c == '\n';
+            for (char& c : call) {
+                // An argument written twice (tex2Dlod's p) must not add lines.
+                if (c == '\n' && ++made > breaks) c = ' ';
+            }
             if (made < breaks) call += std::string(breaks - made, '\n');
             out += m_Text.substr(at, t.m_Begin - at) + call;
             at = m_T[close].m_End;
