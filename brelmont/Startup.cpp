@@ -23,6 +23,7 @@ double g_LightAngle = 0.0;
 namespace {
 // No stencil, no accumulation.
 const unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
+const int kStartWidth = 1024, kStartHeight = 768;
 
 const GLenum kFogCoordinateSource = 0x8450;  // GL_FOG_COORDINATE_SOURCE
 const GLint kFogCoordinate = 0x8451;         // GL_FOG_COORDINATE
@@ -45,7 +46,7 @@ bool HasExtension(const char* extensions, const char* name) {
 void StartBrelmont(int* argc, char** argv) {
     glutInit(argc, argv);
     glutInitDisplayMode(kDisplayMode);
-    glutInitWindowSize(1024, 768);
+    glutInitWindowSize(kStartWidth, kStartHeight);
     glutCreateWindow("An Interactive OpenGL Environment");
 
     glutReshapeFunc(Reshape);
@@ -72,6 +73,38 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+namespace {
+int g_ReshapeWidth = 0;
+int g_ReshapeHeight = 0;
+
+void NotedReshape(int width, int height) {
+    g_ReshapeWidth = width;
+    g_ReshapeHeight = height;
+    Reshape(width, height);
+}
+}  // namespace
+
+// For tools, tests and benchmarks that run the real callbacks themselves.
+void StartBrelmontWindow(const char* programName, int width, int height) {
+    static std::string s_Name;
+    static char* s_Argv[2] = {nullptr, nullptr};
+    s_Name = programName;
+    s_Argv[0] = s_Name.data();
+    int argc = 1;
+    StartBrelmont(&argc, s_Argv);
+    glutReshapeFunc(NotedReshape);
+    if (width != kStartWidth || height != kStartHeight) glutReshapeWindow(width, height);
+}
+
+void LastReshape(int* width, int* height) {
+    *width = g_ReshapeWidth;
+    *height = g_ReshapeHeight;
+}
+
+bool WaitForReshape(int width, int height, int timeoutMs) {
+    return PumpEventsUntil([=] { return g_ReshapeWidth == width && g_ReshapeHeight == height; }, timeoutMs);
 }
 
 // --- One-time GL state -------------------------------------------------------

@@ -21,24 +21,14 @@
 namespace {
 
 const int kWidth = 1024, kHeight = 768;
-int g_Reshaped = 0;
 GLuint g_FrameList = 0;
-
-void BenchReshape(int width, int height) {
-  Reshape(width, height);
-  g_Reshaped = width == kWidth && height == kHeight;
-}
 
 void NoDisplay() {}
 
 bool OpenWindow() {
-  static char name[] = "bench-brelmont-frame";
-  static char* argv[] = {name, nullptr};
-  int argc = 1;
-  StartBrelmont(&argc, argv);
-  glutReshapeFunc(BenchReshape);
+  StartBrelmontWindow("bench-brelmont-frame", kWidth, kHeight);
   glutDisplayFunc(NoDisplay);  // the benchmark draws the frames itself
-  if (!PumpEventsUntil([] { return g_Reshaped != 0; }, 10000)) return false;
+  if (!WaitForReshape(kWidth, kHeight, 10000)) return false;
   // Warm-up: the driver builds its shader variants for every state the frame uses.
   for (int i = 0; i < 5; ++i) {
     DrawFrame();

@@ -28,13 +28,6 @@ const int kSampleEvery = 1000;
 const long kAllowedGrowthKiB = 1024;  // one leaked quadric a frame would be ~1 MiB; 40 a frame ~40 MiB
 const int kWidth = 160, kHeight = 120;
 
-bool g_bReshaped = false;
-
-void SoakReshape(int width, int height) {
-  Reshape(width, height);
-  g_bReshaped = width == kWidth && height == kHeight;
-}
-
 long ResidentKiB() {
   long pages = 0, resident = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -45,13 +38,8 @@ long ResidentKiB() {
 }
 
 bool OpenSmallWindow() {
-  static char name[] = "bench-brelmont-soak";
-  static char* argv[] = {name, nullptr};
-  int argc = 1;
-  StartBrelmont(&argc, argv);
-  glutReshapeFunc(SoakReshape);
-  glutReshapeWindow(kWidth, kHeight);
-  return PumpEventsUntil([] { return g_bReshaped; }, 10000);
+  StartBrelmontWindow("bench-brelmont-soak", kWidth, kHeight);
+  return WaitForReshape(kWidth, kHeight, 10000);
 }
 
 // Frames as the GLUT loop runs them; its events are drained now and then.

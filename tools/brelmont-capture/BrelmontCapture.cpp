@@ -44,18 +44,10 @@ struct CaptureOptions {
 };
 
 int g_DisplayCalls = 0;
-int g_ReshapeWidth = 0;
-int g_ReshapeHeight = 0;
 bool g_bCaptureNextFrame = false;
 bool g_bCaptured = false;
 int g_CaptureError = 0;  // errno of a failed write
 const char* g_pOutput = nullptr;
-
-void CaptureReshape(int width, int height) {
-    Reshape(width, height);
-    g_ReshapeWidth = width;
-    g_ReshapeHeight = height;
-}
 
 void CaptureDisplay() {
     ++g_DisplayCalls;
@@ -64,8 +56,10 @@ void CaptureDisplay() {
         return;
     }
     DrawFrame();
+    int width = 0, height = 0;
+    LastReshape(&width, &height);
     errno = 0;
-    g_bCaptured = WriteBackBufferPng(g_pOutput, g_ReshapeWidth, g_ReshapeHeight);
+    g_bCaptured = WriteBackBufferPng(g_pOutput, width, height);
     g_CaptureError = errno;
     PresentFrame();
 }
@@ -154,11 +148,9 @@ int main(int argc, char** argv) {
     }
     g_pOutput = options.output;
 
-    // GLUT sees no options of ours.
-    int glutArgc = 1;
-    char* glutArgv[] = {argv[0], nullptr};
-    StartBrelmont(&glutArgc, glutArgv);
-    glutReshapeFunc(CaptureReshape);
+    // GLUT sees no options of ours. The size asked for arrives with the
+    // window's first events, which the check below does not wait for.
+    StartBrelmontWindow(argv[0], options.width, options.height);
     glutDisplayFunc(CaptureDisplay);
     const int largest = LargestSide();
     if (options.width > largest || options.height > largest) {
@@ -166,7 +158,6 @@ int main(int argc, char** argv) {
                      options.width, options.height, largest, largest);
         return 2;
     }
-    if (options.width != 1024 || options.height != 768) glutReshapeWindow(options.width, options.height);
     if (options.hasView) {
         g_ViewX = options.view[0];
         g_ViewY = options.view[1];
@@ -175,7 +166,9 @@ int main(int argc, char** argv) {
     }
 
     const bool mapped = WaitFor([&] {
-        return g_DisplayCalls > 0 && g_ReshapeWidth == options.width && g_ReshapeHeight == options.height;
+        int width = 0, height = 0;
+        LastReshape(&width, &height);
+        return g_DisplayCalls > 0 && width == options.width && height == options.height;
     });
     if (!mapped) {
         std::fprintf(stderr, "brelmont-capture: the window did not appear at %dx%d\n", options.width,

@@ -1,0 +1,176 @@
+// Effect creation's failures, the lookups and their invalid handles, pass
+// descriptions and the live-object count.
+#include <gtest/gtest.h>
+
+#include "platform/d3d10/GLInterop.h"
+#include "tests/support/EffectTest.h"
+
+namespace {
+
+class EffectApi : public CEffectTest {};
+
+const char* const kShaders = R"(
+float4 Colour;
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return Colour; }
+)";
+
+// The shaders (four lines after an empty one), then technique T on line 5
+// with the pass body on line 7.
+std::string Technique(const std::string& passBody, const std::string& shaders = kShaders) {
+    return shaders + "technique10 T {\n pass P0 {\n" + passBody + "\n }\n}\n";
+}
+
+const char* const kGoodPass =
+    "SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS()));";
+
+TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
+    struct SCase {
+        const char* m_What;
+        std::string m_Text;
+        HRESULT m_Result;
+        const char* m_Message;  // expected in the error text
+        const char* m_Profile = "fx_4_0";
+        UINT m_Flags = D3D10_SHADER_ENABLE_STRICTNESS;
+    };
+    const SCase kCases[] = {
+        {"syntax error in a pass", Technique("SetVertexShader(CompileShader(vs_4_0, VS());"), E_FAIL,
+         ".fx:7: error: expected ')'"},
+        {"unknown function", Technique("SetVertexShader(CompileShader(vs_4_0, Missing()));"), E_FAIL,
+         ".fx:7: error: undeclared function 'Missing'"},
+        {"HLSL compile error", Technique(kGoodPass, "\nfloat4 VS() : SV_Position {\n return undefinedThing; }\n"
+                                                "float4 PS() : SV_Target { return 1; }\n"),
+         E_FAIL, ".fx:3: error: 'undefinedThing'"},
+        {"stages that do not link",
+         Technique("SetVertexShader(CompileShader(vs_4_0, VSOut())); SetPixelShader(CompileShader(ps_4_0, PSIn()));",
+                   "\nstruct V { float4 p : SV_Position; float4 c : TEXCOORD0; };\n"
+                   "V VSOut() { V v = (V)0; return v; }\n"
+                   "float4 PSIn(float4 p : SV_Position, float2 c : TEXCOORD0) : SV_Target { return c.xyxy; }\n"),
+         E_FAIL, ".fx:6: error: pass 'P0' of technique 'T' does not link"},
+        {"unknown state field", "DepthStencilState S {\n DepthEnabled = TRUE;\n};\n", E_FAIL,
+         ".fx:2: error: unknown state 'DepthEnabled'"},
+        {"bad state value", "BlendState B { SrcBlend = SOMETIMES; };\n", E_FAIL, "invalid value 'SOMETIMES'"},
+        {"profile of another stage", Technique("SetPixelShader(CompileShader(vs_4_0, PS()));"), E_FAIL,
+         ".fx:7: error: profile 'vs_4_0' is not valid for SetPixelShader"},
+        {"undeclared state object", Technique("SetRasterizerState(Nowhere);"), E_FAIL, "undeclared identifier 'Nowhere'"},
+        {"older technique syntax under strictness", std::string(kShaders) + "technique T { pass P0 { } }\n", E_FAIL,
+         "deprecated"},
+        {"preprocessor error", "#if 1\nfloat x;\n", E_FAIL, "missing #endif"},
+        {"binary garbage", std::string("\x7f\x45\x4c\x46\x00\x01{\xff\xfe}}}((", 14), E_FAIL, "error"},
+        {"other profile", Technique(kGoodPass), E_FAIL, "fx_4_0", "fx_5_0"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_What);
+        ID3D10Effect* effect = reinterpret_cast<ID3D10Effect*>(0x1);
+        std::string errors;
+        long live = D3D10LiveObjectCount();
+        EXPECT_EQ(m_Window.CreateEffect(c.m_Text, &effect, c.m_Flags, &errors, c.m_Profile), c.m_Result);
+        EXPECT_EQ(effect, nullptr);
+        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
+        EXPECT_EQ(D3D10LiveObjectCount(), live);
+    }
+
+    // A missing file has its own code.
+    ID3D10Effect* effect = nullptr;
+    EXPECT_EQ(D3DX10CreateEffectFromFileW(L"/nonexistent/MainFX10.fx", nullptr, nullptr, "fx_4_0", 0, 0,
+                                          m_Window.Device(), nullptr, nullptr, &effect, nullptr, nullptr),
+              D3D10_ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(effect, nullptr);
+    // The older technique keyword is accepted without strictness.
+    ASSERT_EQ(m_Window.CreateEffect(std::string(kShaders) + "technique T { pass P0 { } }\n", &effect, 0), S_OK);
+    effect->Release();
+}
+
+TEST_F(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
+    WriteEffectFile("common.fxh", kShaders);
+    std::string path = WriteEffectFile("includer.fx", "#include \"common.fxh\"\n\nfloat4 Twice() : SV_Target { return Colour * "
+                                                      "SCALE; }\ntechnique10 T { pass P0 { SetVertexShader("
+                                                      "CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, "
+                                                      "Twice())); } }\n");
+    std::wstring wide(path.begin(), path.end());
+    const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2"}, {nullptr, nullptr}};
+    ID3D10Effect* effect = nullptr;
+    ASSERT_EQ(D3DX10CreateEffectFromFileW(wide.c_str(), defines, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                          m_Window.Device(), nullptr, nullptr, &effect, nullptr, nullptr),
+              S_OK);
+    EXPECT_TRUE(effect->GetVariableByName("Colour")->AsVector()->IsValid());
+    effect->Release();
+    // Without the macro the pixel shader fails, on its own line of the includer.
+    ID3D10Blob* errors = nullptr;
+    EXPECT_EQ(D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                          m_Window.Device(), nullptr, nullptr, &effect, &errors, nullptr),
+              E_FAIL);
+    ASSERT_NE(errors, nullptr);
+    EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("includer.fx:3: error"),
+              std::string::npos);
+    errors->Release();
+}
+
+TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {
+    long live = D3D10LiveObjectCount();
+    ID3D10Effect* effect = nullptr;
+    std::string text = std::string(kShaders) + "float4x4 World : WORLD;\nfloat Scale;\nTexture2D Tex;\n" +
+                       "BlendState B { BlendEnable[0] = TRUE; };\nDepthStencilState D { StencilEnable = TRUE; };\n" +
+                       "technique10 First { pass One { " + kGoodPass +
+                       " SetBlendState(B, float4(0.25, 0.5, 0.75, 1), 0x0F); SetDepthStencilState(D, 7); }\n" +
+                       " pass Two { " + kGoodPass + " } }\ntechnique10 Second { pass { " + kGoodPass + " } }\n";
+    ASSERT_EQ(m_Window.CreateEffect(text, &effect), S_OK);
+    EXPECT_EQ(D3D10LiveObjectCount(), live + 1);
+
+    D3D10_TECHNIQUE_DESC td = {};
+    ASSERT_EQ(effect->GetTechniqueByIndex(0)->GetDesc(&td), S_OK);
+    EXPECT_STREQ(td.Name, "First");
+    EXPECT_EQ(td.Passes, 2u);
+    EXPECT_TRUE(effect->GetTechniqueByName("Second")->IsValid());
+    EXPECT_TRUE(effect->GetTechniqueByName("First")->GetPassByName("Two")->IsValid());
+
+    D3D10_PASS_DESC pd = {};
+    ASSERT_EQ(effect->GetTechniqueByName("First")->GetPassByIndex(0)->GetDesc(&pd), S_OK);
+    EXPECT_STREQ(pd.Name, "One");
+    EXPECT_EQ(pd.StencilRef, 7u);
+    EXPECT_EQ(pd.SampleMask, 0x0Fu);
+    EXPECT_EQ(pd.BlendFactor[1], 0.5f);
+    std::vector<InputSignatureElement> signature;
+    ASSERT_TRUE(DecodeInputSignature(pd.pIAInputSignature, pd.IAInputSignatureSize, &signature));
+    ASSERT_EQ(signature.size(), 1u);
+    EXPECT_EQ(signature[0].semanticName, "POSITION");
+    EXPECT_GE(signature[0].location, 0);
+
+    EXPECT_TRUE(effect->GetVariableByName("World")->AsMatrix()->IsValid());
+    EXPECT_EQ(effect->GetVariableBySemantic("world"), effect->GetVariableByName("World"));
+    EXPECT_EQ(effect->GetVariableByIndex(0), effect->GetVariableByName("Colour"));
+    EXPECT_TRUE(effect->GetVariableByName("Scale")->AsScalar()->IsValid());
+    EXPECT_TRUE(effect->GetVariableByName("Tex")->AsShaderResource()->IsValid());
+
+    // Missing names and wrong kinds: one shared invalid handle, whose use does nothing.
+    ID3D10EffectVariable* missing = effect->GetVariableByName("Nothing");
+    EXPECT_FALSE(missing->IsValid());
+    EXPECT_EQ(effect->GetVariableByName("Colour")->AsMatrix(), missing->AsMatrix());
+    EXPECT_FALSE(effect->GetVariableByName("World")->AsVector()->IsValid());
+    EXPECT_FALSE(effect->GetVariableByName("Scale")->AsShaderResource()->IsValid());
+    const float m[16] = {};
+    EXPECT_EQ(missing->AsMatrix()->SetMatrix(m), E_FAIL);
+    EXPECT_EQ(missing->AsVector()->SetFloatVector(m), E_FAIL);
+    EXPECT_EQ(missing->AsScalar()->SetFloat(1), E_FAIL);
+    EXPECT_EQ(missing->AsShaderResource()->SetResource(nullptr), E_FAIL);
+    ID3D10EffectTechnique* noTechnique = effect->GetTechniqueByName("Missing");
+    EXPECT_FALSE(noTechnique->IsValid());
+    EXPECT_EQ(noTechnique, effect->GetTechniqueByIndex(9));
+    EXPECT_FALSE(noTechnique->GetPassByIndex(0)->IsValid());
+    EXPECT_EQ(noTechnique->GetPassByIndex(0)->Apply(0), E_FAIL);
+    EXPECT_EQ(noTechnique->GetPassByIndex(0)->GetDesc(&pd), E_FAIL);
+    EXPECT_FALSE(effect->GetTechniqueByName("First")->GetPassByIndex(2)->IsValid());
+
+    // Values read back as set; a matrix round-trips through the block.
+    float world[16];
+    for (int i = 0; i < 16; ++i) world[i] = static_cast<float>(i);
+    float back[16] = {};
+    ASSERT_EQ(effect->GetVariableByName("World")->AsMatrix()->SetMatrix(world), S_OK);
+    ASSERT_EQ(effect->GetVariableByName("World")->AsMatrix()->GetMatrix(back), S_OK);
+    EXPECT_EQ(std::vector<float>(back, back + 16), std::vector<float>(world, world + 16));
+
+    EXPECT_EQ(effect->Release(), 0u);
+    EXPECT_EQ(D3D10LiveObjectCount(), live);
+}
+
+}  // namespace

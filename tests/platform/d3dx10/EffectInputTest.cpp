@@ -1,0 +1,125 @@
+// What reaches the vertex shader and the pixel shader's texture: the input
+// layout made from a pass's signature matches by semantic (so "TEXTURE"
+// works), SetResource binds the view, SamplerState takes effect.
+#include <gtest/gtest.h>
+
+#include "tests/support/EffectTest.h"
+
+namespace {
+
+class EffectInput : public CEffectTest {};
+
+const char* const kInputEffect = R"(
+Texture2D DiffuseTexture;
+SamplerState PointWrap { Filter = MIN_MAG_MIP_POINT; AddressU = WRAP; AddressV = WRAP; };
+
+struct VSIn { float3 Pos : POSITION; float2 Tex : TEXTURE; float3 Norm : NORMAL; };
+struct VSOut { float4 Pos : SV_Position; float2 Tex : TEXCOORD0; float3 Norm : TEXCOORD1; };
+
+VSOut VS(VSIn i) {
+    VSOut o;
+    o.Pos = float4(i.Pos, 1);
+    o.Tex = i.Tex;
+    o.Norm = i.Norm;
+    return o;
+}
+float4 PSAttributes(VSOut i) : SV_Target { return float4(i.Tex, i.Norm.z, 1); }
+float4 PSTexture(VSOut i) : SV_Target { return DiffuseTexture.Sample(PointWrap, i.Tex); }
+
+// Reads fewer inputs than the layout's pass, declared in another order.
+struct VSInFew { float3 Norm : NORMAL; float3 Pos : POSITION; };
+VSOut VSFew(VSInFew i) {
+    VSOut o;
+    o.Pos = float4(i.Pos, 1);
+    o.Tex = float2(0, 0);
+    o.Norm = i.Norm;
+    return o;
+}
+float4 PSNormal(VSOut i) : SV_Target { return float4(abs(i.Norm.x), abs(i.Norm.y), i.Norm.z, 1); }
+
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Attributes { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PSAttributes())); SetRasterizerState(NoCull); } }
+technique10 FewInputs { pass P0 { SetVertexShader(CompileShader(vs_4_0, VSFew())); SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PSNormal())); SetRasterizerState(NoCull); } }
+technique10 Textured { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PSTexture())); SetRasterizerState(NoCull); } }
+)";
+
+// Korvane's vertex: position, normal, texture coordinate; the layout names
+// the texture coordinate before the normal.
+const std::vector<D3D10_INPUT_ELEMENT_DESC> kKorvaneLayout = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    {"TEXTURE", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 24, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+};
+
+// A full-window quad: texture coordinate u runs 0..2 left to right, v is
+// 0.25; the normal's z is 0.5.
+std::vector<float> Quad() {
+    std::vector<float> v;
+    const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    for (const auto& c : corners) {
+        float u = c[0] + 1;
+        float add[8] = {c[0], c[1], 0.5f, 0, 0, 0.5f, u, 0.25f};
+        v.insert(v.end(), add, add + 8);
+    }
+    return v;
+}
+
+TEST_F(EffectInput, TextureSemanticFeedsItsAttribute) {
+    ASSERT_TRUE(Create(kInputEffect));
+    ID3D10EffectPass* pass = Pass("Attributes");
+    CDeviceMesh mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
+    ASSERT_TRUE(mesh.Ok());
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // At x = 16 of 64, u = 0.5 + half a pixel's worth.
+    std::vector<int> p = m_Window.Pixel(16, 32);
+    EXPECT_NEAR(p[0], 132, 2);
+    EXPECT_NEAR(p[1], 64, 1);
+    EXPECT_NEAR(p[2], 128, 1);
+}
+
+// One layout, made from one pass's signature, serves every pass of the
+// effect: a vertex shader that reads a subset of its semantics, in another
+// order, still gets each attribute by semantic.
+TEST_F(EffectInput, LayoutFromOnePassFeedsAnotherPassBySemantic) {
+    ASSERT_TRUE(Create(kInputEffect));
+    ID3D10EffectPass* layoutPass = Pass("Attributes");
+    ID3D10EffectPass* drawPass = Pass("FewInputs");
+    CDeviceMesh mesh(&m_Window, layoutPass, kKorvaneLayout, 32, Quad());
+    ASSERT_TRUE(mesh.Ok());
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(drawPass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // The normal is (0, 0, 0.5); positions would give x and y of magnitude 1.
+    std::vector<int> p = m_Window.Pixel(16, 32);
+    EXPECT_NEAR(p[0], 0, 1);
+    EXPECT_NEAR(p[1], 0, 1);
+    EXPECT_NEAR(p[2], 128, 1);
+}
+
+TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
+    ASSERT_TRUE(Create(kInputEffect));
+    // Two texels, red then green.
+    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ID3D10ShaderResourceView* view = m_Window.CreateTextureView(2, 1, texels);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view), S_OK);
+    SAFE_RELEASE(view);
+
+    ID3D10EffectPass* pass = Pass("Textured");
+    CDeviceMesh mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // u = 0..2 with point filtering and wrapping: red, green, red, green.
+    const int kRed[4] = {255, 0, 0, 255};
+    for (int band = 0; band < 4; ++band) {
+        std::vector<int> p = m_Window.Pixel(band * 16 + 8, 32);
+        std::vector<int> expected = band % 2 ? std::vector<int>{0, 255, 0, 255}
+                                             : std::vector<int>(kRed, kRed + 4);
+        EXPECT_EQ(p, expected) << "band " << band;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Depth-stencil, blend and rasterizer states of a pass reach the pipeline,
+// with Direct3D 10's defaults where the pass sets none.
+#include <gtest/gtest.h>
+
+#include "tests/support/EffectTest.h"
+
+namespace {
+
+const char* const kStateEffect = R"(
+float4 Colour = float4(0.5, 0.5, 0, 1);
+float Depth = 0.5;
+
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos.xy, pos.z * Depth * 2, 1); }
+float4 PS() : SV_Target { return Colour; }
+
+DepthStencilState CountFaces {
+    DepthEnable = TRUE;
+    DepthWriteMask = ZERO;
+    DepthFunc = LESS_EQUAL;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = INCR;
+    BackFaceStencilFunc = ALWAYS;
+    BackFaceStencilPass = DECR;
+};
+DepthStencilState FrontFacesOnly {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = INCR;
+    BackFaceStencilFunc = NEVER;
+    BackFaceStencilPass = INCR;
+};
+DepthStencilState NoDepth { DepthEnable = FALSE; };
+BlendState NoColour { RenderTargetWriteMask[0] = 0; };
+BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
+RasterizerState NoCull { CullMode = NONE; };
+RasterizerState CullFront { CullMode = FRONT; };
+RasterizerState CounterClockwise { FrontCounterClockwise = TRUE; };
+RasterizerState Wireframe { FillMode = WIREFRAME; CullMode = NONE; };
+RasterizerState NoDepthClip { DepthClipEnable = FALSE; CullMode = NONE; };
+
+#define PASS_SHADERS SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); \
+                     SetPixelShader(CompileShader(ps_4_0, PS()))
+
+technique10 Stencil { pass P0 { PASS_SHADERS; SetDepthStencilState(CountFaces, 0);
+                                SetBlendState(NoColour, float4(0, 0, 0, 0), 0xFFFFFFFF);
+                                SetRasterizerState(NoCull); } }
+technique10 FrontStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(FrontFacesOnly, 0);
+                                     SetRasterizerState(NoCull); } }
+technique10 Defaults { pass P0 { PASS_SHADERS; } }
+technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
+                            SetRasterizerState(NoCull); } }
+technique10 Front { pass P0 { PASS_SHADERS; SetRasterizerState(CullFront); } }
+technique10 Ccw { pass P0 { PASS_SHADERS; SetRasterizerState(CounterClockwise); } }
+technique10 Wire { pass P0 { PASS_SHADERS; SetRasterizerState(Wireframe); } }
+technique10 Clip { pass P0 { PASS_SHADERS; SetDepthStencilState(NoDepth, 0); SetRasterizerState(NoCull); } }
+technique10 Clamp { pass P0 { PASS_SHADERS; SetDepthStencilState(NoDepth, 0); SetRasterizerState(NoDepthClip); } }
+)";
+
+std::vector<float> Quad(float x0, float x1, bool clockwise, float z = 0.5f) {
+    // Clockwise on screen: bottom-left, top-left, top-right, ...
+    std::vector<float> cw = {x0, -1, z, x0, 1, z, x1, 1, z, x0, -1, z, x1, 1, z, x1, -1, z};
+    std::vector<float> ccw = {x0, -1, z, x1, 1, z, x0, 1, z, x0, -1, z, x1, -1, z, x1, 1, z};
+    return clockwise ? cw : ccw;
+}
+
+class EffectStates : public CEffectTest {
+protected:
+    void SetUp() override {
+        CEffectTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Create(kStateEffect));
+    }
+
+    void DrawQuad(const char* technique, float x0, float x1, bool clockwise, float z = 0.5f) {
+        ID3D10EffectPass* pass = Pass(technique);
+        ASSERT_TRUE(pass->IsValid());
+        CDeviceMesh mesh(&m_Window, pass, PositionLayout(), 12, Quad(x0, x1, clockwise, z));
+        ASSERT_TRUE(mesh.Ok());
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        EXPECT_EQ(glGetError(), 0u);
+    }
+};
+
+TEST_F(EffectStates, TwoSidedStencilCountsFacesAndWraps) {
+    m_Window.Clear(0.25f, 0, 0, 1);
+    DrawQuad("Stencil", -1, 0, true);
+    DrawQuad("Stencil", -1, 0, true);
+    DrawQuad("Stencil", -0.5f, 1, false);
+    EXPECT_EQ(m_Window.Stencil(8, 32), 2);    // two front faces
+    EXPECT_EQ(m_Window.Stencil(24, 32), 1);   // two front, one back
+    EXPECT_EQ(m_Window.Stencil(48, 32), 255); // one back face: 0 - 1 wraps
+    // No depth and no colour written.
+    EXPECT_EQ(m_Window.Depth(8, 32), 1.0f);
+    EXPECT_EQ(m_Window.Pixel(8, 32), (std::vector<int>{64, 0, 0, 255}));
+}
+
+// Each face takes its own function: the back face's NEVER keeps its INCR out.
+TEST_F(EffectStates, BackFacesTestWithTheirOwnStencilFunction) {
+    m_Window.Clear(0, 0, 0, 1);
+    DrawQuad("FrontStencil", -1, 0, true);
+    DrawQuad("FrontStencil", -0.5f, 1, false);
+    EXPECT_EQ(m_Window.Stencil(8, 32), 1);    // front face only
+    EXPECT_EQ(m_Window.Stencil(24, 32), 1);   // one front, one back
+    EXPECT_EQ(m_Window.Stencil(48, 32), 0);   // back face only
+}
+
+TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
+    m_Window.Clear(0, 0, 0, 1);
+    DrawQuad("Defaults", -1, 1, true, 0.5f);
+    EXPECT_NEAR(m_Window.Depth(32, 32), 0.5f, 1e-4);
+    // Behind what is there: the depth test (LESS) rejects it.
+    m_pEffect->GetVariableByName("Colour")->AsVector()->SetFloatVector(std::vector<float>{0, 0, 1, 1}.data());
+    DrawQuad("Defaults", -1, 1, true, 0.75f);
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{128, 128, 0, 255}));
+    // In front but counter-clockwise: culled as a back face.
+    DrawQuad("Defaults", -1, 1, false, 0.25f);
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{128, 128, 0, 255}));
+    EXPECT_EQ(m_Window.Stencil(32, 32), 0);
+}
+
+TEST_F(EffectStates, AdditiveBlendingAddsToTheTarget) {
+    m_Window.Clear(0.25f, 0, 0.5f, 1);
+    DrawQuad("Add", -1, 1, true);
+    std::vector<int> p = m_Window.Pixel(32, 32);
+    EXPECT_NEAR(p[0], 191, 1);
+    EXPECT_NEAR(p[1], 128, 1);
+    EXPECT_NEAR(p[2], 128, 1);
+}
+
+TEST_F(EffectStates, RasterizerCullsAndWindsAsDirect3D) {
+    struct SCase {
+        const char* m_Technique;
+        bool m_DrawsClockwise;
+        bool m_DrawsCounterClockwise;
+    };
+    const SCase kCases[] = {
+        {"Defaults", true, false},
+        {"Front", false, true},
+        {"Ccw", false, true},
+        {"Add", true, true},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Technique);
+        m_Window.Clear(0, 0, 0, 0);
+        DrawQuad(c.m_Technique, -1, 0, true);
+        DrawQuad(c.m_Technique, 0, 1, false);
+        EXPECT_EQ(m_Window.Pixel(16, 32)[1] != 0, c.m_DrawsClockwise);
+        EXPECT_EQ(m_Window.Pixel(48, 32)[1] != 0, c.m_DrawsCounterClockwise);
+    }
+}
+
+TEST_F(EffectStates, WireframeLeavesTheInsideAndDepthClampKeepsFarGeometry) {
+    m_Window.Clear(0, 0, 0, 0);
+    DrawQuad("Wire", -0.5f, 0.5f, true);
+    EXPECT_EQ(m_Window.Pixel(32, 40)[1], 0);
+    m_Window.Clear(0, 0, 0, 0);
+    // Beyond the far plane: clipped by default, clamped without depth clip.
+    DrawQuad("Clip", -1, 0, true, 1.5f);
+    DrawQuad("Clamp", 0, 1, true, 1.5f);
+    EXPECT_EQ(m_Window.Pixel(16, 32)[1], 0);
+    EXPECT_NE(m_Window.Pixel(48, 32)[1], 0);
+}
+
+}  // namespace

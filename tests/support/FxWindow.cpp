@@ -1,0 +1,178 @@
+#include "tests/support/FxWindow.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/d3d10/GLDevice.h"
+
+CFxWindow::CFxWindow() {
+    // GLFW stays initialised for the process: re-initialising it after a
+    // terminate fails on some X servers.
+    static const bool s_Initialised = glfwInit() == GLFW_TRUE;
+    if (!s_Initialised) return;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    m_Window = glfwCreateWindow(kSize, kSize, "fx-test", nullptr, nullptr);
+    if (!m_Window) return;
+    glfwMakeContextCurrent(m_Window);
+    if (FAILED(D3D10CreateDeviceOnCurrentContext(&m_pDevice))) return;
+    if (FAILED(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                    &m_pSwapChain, &m_pRTV, &m_pDSV))) {
+        SAFE_RELEASE(m_pDevice);
+        return;
+    }
+    D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
+    D3D10_VIEWPORT viewport = {0, 0, kSize, kSize, 0.0f, 1.0f};
+    m_pDevice->RSSetViewports(1, &viewport);
+}
+
+CFxWindow::~CFxWindow() {
+    if (m_pDevice) m_pDevice->ClearState();
+    SAFE_RELEASE(m_pRTV);
+    SAFE_RELEASE(m_pDSV);
+    SAFE_RELEASE(m_pSwapChain);
+    SAFE_RELEASE(m_pDevice);
+    if (m_Window) glfwDestroyWindow(m_Window);
+}
+
+void CFxWindow::Clear(float r, float g, float b, float a) {
+    const float colour[4] = {r, g, b, a};
+    m_pDevice->ClearRenderTargetView(m_pRTV, colour);
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+}
+
+void CFxWindow::ClearStencil() { m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0); }
+
+std::vector<int> CFxWindow::Pixel(int x, int y) {
+    unsigned char p[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+int CFxWindow::Stencil(int x, int y) {
+    unsigned char s = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+    return s;
+}
+
+float CFxWindow::Depth(int x, int y) {
+    float d = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+    return d;
+}
+
+void CFxWindow::SavePng(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    UINT w = 0, h = 0;
+    if (!D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h)) return;
+    std::string ppm = path + ".ppm";
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) out.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
+    out.close();
+    std::string command = "convert " + ppm + " " + path + " 2>/dev/null";
+    if (std::system(command.c_str()) == 0) std::remove(ppm.c_str());
+}
+
+ID3D10ShaderResourceView* CFxWindow::CreateTextureView(UINT width, UINT height, const uint8_t* rgba) {
+    D3D10_TEXTURE2D_DESC desc = {width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT,
+                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA data = {rgba, width * 4, 0};
+    ID3D10Texture2D* texture = nullptr;
+    ID3D10ShaderResourceView* view = nullptr;
+    if (SUCCEEDED(m_pDevice->CreateTexture2D(&desc, &data, &texture))) {
+        m_pDevice->CreateShaderResourceView(texture, nullptr, &view);
+    }
+    SAFE_RELEASE(texture);
+    return view;
+}
+
+HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags, std::string* errors,
+                                const char* profile) {
+    static int s_Count = 0;
+    std::string path = WriteEffectFile("effect" + std::to_string(++s_Count) + ".fx", text);
+    std::wstring wide(path.begin(), path.end());
+    ID3D10Blob* blob = nullptr;
+    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, profile, flags, 0, m_pDevice, nullptr,
+                                             nullptr, effect, errors ? &blob : nullptr, nullptr);
+    if (blob) {
+        *errors = static_cast<const char*>(blob->GetBufferPointer());
+        blob->Release();
+    }
+    return hr;
+}
+
+std::string WriteEffectFile(const std::string& name, const std::string& text) {
+    static std::string dir = [] {
+        char pattern[] = "/tmp/fx-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+CDeviceMesh::CDeviceMesh(CFxWindow* window, ID3D10EffectPass* pass,
+                         const std::vector<D3D10_INPUT_ELEMENT_DESC>& elements, UINT stride,
+                         const std::vector<float>& vertices, const std::vector<unsigned>& indices)
+    : m_pDevice(window->Device()),
+      m_Stride(stride),
+      m_VertexCount(static_cast<UINT>(vertices.size() * sizeof(float) / stride)),
+      m_IndexCount(static_cast<UINT>(indices.size())) {
+    D3D10_PASS_DESC desc = {};
+    if (FAILED(pass->GetDesc(&desc))) return;
+    D3D10_BUFFER_DESC vb = {static_cast<UINT>(vertices.size() * sizeof(float)), D3D10_USAGE_DEFAULT,
+                            D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vdata = {vertices.data(), 0, 0};
+    m_pDevice->CreateBuffer(&vb, &vdata, &m_pVertices);
+    if (!indices.empty()) {
+        D3D10_BUFFER_DESC ib = {static_cast<UINT>(indices.size() * sizeof(unsigned)), D3D10_USAGE_DEFAULT,
+                                D3D10_BIND_INDEX_BUFFER, 0, 0};
+        D3D10_SUBRESOURCE_DATA idata = {indices.data(), 0, 0};
+        m_pDevice->CreateBuffer(&ib, &idata, &m_pIndices);
+    }
+    m_pDevice->CreateInputLayout(elements.data(), static_cast<UINT>(elements.size()), desc.pIAInputSignature,
+                                 desc.IAInputSignatureSize, &m_pLayout);
+}
+
+CDeviceMesh::~CDeviceMesh() {
+    m_pDevice->IASetInputLayout(nullptr);
+    SAFE_RELEASE(m_pLayout);
+    SAFE_RELEASE(m_pVertices);
+    SAFE_RELEASE(m_pIndices);
+}
+
+void CDeviceMesh::Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology) {
+    UINT offset = 0;
+    m_pDevice->IASetInputLayout(m_pLayout);
+    m_pDevice->IASetVertexBuffers(0, 1, &m_pVertices, &m_Stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(topology);
+    pass->Apply(0);
+    if (m_pIndices) {
+        m_pDevice->IASetIndexBuffer(m_pIndices, DXGI_FORMAT_R32_UINT, 0);
+        m_pDevice->DrawIndexed(m_IndexCount, 0, 0);
+    } else {
+        m_pDevice->Draw(m_VertexCount, 0);
+    }
+}
+
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionLayout() {
+    return {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}};
+}
+
+std::vector<D3D10_INPUT_ELEMENT_DESC> PositionColourLayout() {
+    return {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0}};
+}
