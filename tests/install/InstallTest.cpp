@@ -18,17 +18,11 @@
 
 #include "brelmont/textures/TgaImage.h"
 #include "tests/install/InstallRun.h"
+#include "tests/support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class Installed : public testing::Test {
 protected:

@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "tests/korvane/KorvaneRun.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
 const std::string kEffectFile = "MainFX10.fx";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Replaces the one occurrence of from; fails when the shipped effect changed.
 bool ReplaceOnce(std::string* text, const std::string& from, const std::string& to) {

@@ -1,4 +1,5 @@
 #include "tests/korvane/KorvaneRun.h"
+#include "tests/support/ReadFile.h"
 
 #include <fcntl.h>
 #include <stb_image.h>
@@ -38,17 +39,6 @@ std::string CMediaFolder::Copy(const std::string& file) const {
     fs::permissions(to, fs::status(file).permissions());
     return to.string();
 }
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 D3DXVECTOR3 SRun::Vector3(const std::string& name) const {
     auto it = m_Values.find(name);

@@ -10,17 +10,11 @@
 
 #include "platform/d3dx10/D3DX10Math.h"
 #include "tests/support/EffectTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
 class EffectShadowVolume : public CEffectTest {};
-
-std::string ReadFile(const char* path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Position, normal, texture coordinate: 32 bytes.
 struct SVertex {
