@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -367,8 +368,9 @@ private:
         return CollectUntil(";", &rest) && Expect(";");
     }
 
-    // Name [<annotations>] { Field[index] = value; ... } ;
-    bool ParseStateFields(EFxStateKind kind, void* desc) {
+    // { Field[index] = value; ... } of a state object or sampler, into desc.
+    template <class Desc>
+    bool ParseStateFields(Desc* desc) {
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
             const CFxToken& fieldToken = Peek();
@@ -391,9 +393,9 @@ private:
             if (!CollectUntil(";}", &value) || !Expect(";")) return false;
             if (m_Strict && !value.empty() && value[0].Is("compile")) return Deprecated(value[0]);
             // Direct3D 10 ignores a texture named in a sampler's body.
-            if (!m_Strict && kind == EFxStateKind::Sampler && EqualsNoCase(field, "Texture")) continue;
+            if (!m_Strict && std::is_same<Desc, CFxSamplerDesc>::value && EqualsNoCase(field, "Texture")) continue;
             std::string message;
-            if (!SetFxStateField(kind, desc, field, index, value, &message)) return Fail(fieldToken, message);
+            if (!SetFxStateField(desc, field, index, value, &message)) return Fail(fieldToken, message);
         }
         Next();
         return true;
@@ -405,6 +407,16 @@ private:
         return true;
     }
 
+    // A new state object in list, with the fields of its body if it has one;
+    // *index is where it lies in list.
+    template <class Desc>
+    bool ParseStateBody(std::vector<Desc>* list, int* index) {
+        list->emplace_back();
+        *index = static_cast<int>(list->size() - 1);
+        return Peek().Is(";") || ParseStateFields(&list->back());
+    }
+
+    // DepthStencilState | BlendState | RasterizerState Name [<annotations>] [{ fields }] ;
     bool ParseStateObject(EFxStateKind kind) {
         size_t begin = Peek().m_Begin;
         Next();
@@ -416,21 +428,9 @@ private:
         int index = 0;
         bool ok = true;
         switch (kind) {
-        case EFxStateKind::DepthStencil:
-            m_Out->m_DepthStencilStates.emplace_back();
-            index = static_cast<int>(m_Out->m_DepthStencilStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_DepthStencilStates.back());
-            break;
-        case EFxStateKind::Blend:
-            m_Out->m_BlendStates.emplace_back();
-            index = static_cast<int>(m_Out->m_BlendStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_BlendStates.back());
-            break;
-        default:
-            m_Out->m_RasterizerStates.emplace_back();
-            index = static_cast<int>(m_Out->m_RasterizerStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_RasterizerStates.back());
-            break;
+        case EFxStateKind::DepthStencil: ok = ParseStateBody(&m_Out->m_DepthStencilStates, &index); break;
+        case EFxStateKind::Blend: ok = ParseStateBody(&m_Out->m_BlendStates, &index); break;
+        default: ok = ParseStateBody(&m_Out->m_RasterizerStates, &index); break;
         }
         if (!ok || !Expect(";") || !DeclareState(nameToken, name, kind, index)) return false;
         Blank(begin, PrevEnd());
@@ -471,7 +471,7 @@ private:
         v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("{")) {
             size_t begin = Peek().m_Begin;
-            if (!ParseStateFields(EFxStateKind::Sampler, &m_Out->m_Samplers.back())) return false;
+            if (!ParseStateFields(&m_Out->m_Samplers.back())) return false;
             Blank(begin, PrevEnd());
         }
         if (!Expect(";")) return false;
@@ -884,7 +884,7 @@ private:
                     CFxToken named = value[0];
                     named.m_Text = "MIRROR_ONCE";
                     std::string ignored;
-                    SetFxStateField(EFxStateKind::Sampler, &desc, field, 0, {named}, &ignored);
+                    SetFxStateField(&desc, field, 0, {named}, &ignored);
                 } else if (EqualsNoCase(field, "BorderColor") && value.size() == 1 &&
                            value[0].m_Kind == EFxToken::Number) {
                     double packed = 0;
@@ -898,14 +898,16 @@ private:
                 } else {
                     std::string ignored;
                     const char* name = EqualsNoCase(field, "MipMapLodBias") ? "MipLODBias" : nullptr;
-                    SetFxStateField(EFxStateKind::Sampler, &desc, name ? std::string(name) : field, 0, value, &ignored);
+                    SetFxStateField(&desc, name ? std::string(name) : field, 0, value, &ignored);
                 }
             }
             i = end + 1;
         }
         if (filtered) {
             if (filters[0] == 2 || filters[1] == 2 || filters[2] == 2) desc.m_Filter = kFxFilterAnisotropic;
-            else desc.m_Filter = (filters[0] ? 0x10 : 0) | (filters[1] ? 0x04 : 0) | (filters[2] ? 0x01 : 0);
+            else desc.m_Filter = static_cast<EFxFilter>((filters[0] ? kFxFilterMinLinear : 0) |
+                                                        (filters[1] ? kFxFilterMagLinear : 0) |
+                                                        (filters[2] ? kFxFilterMipLinear : 0));
         }
         m_LegacySamplers[v->m_Name] = legacy;
         return true;
