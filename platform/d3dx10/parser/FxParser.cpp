@@ -727,6 +727,16 @@ private:
         return true;
     }
 
+    // What the declarators of one declaration share: the variable each starts
+    // from, and what its type says about reading and keeping them.
+    struct SDeclaredType {
+        CFxVariable m_Prototype;
+        std::string m_Name;    // the type's first token: float4, Texture2D, sampler2D, ...
+        size_t m_Token = 0;    // index of that token
+        bool m_Static = false, m_Const = false, m_String = false;
+        bool m_LegacyTexture = false, m_LegacySampler = false;
+    };
+
     // A variable declaration (one or more declarators) or a function.
     bool ParseDeclaration(const std::string& buffer) {
         size_t begin = Peek().m_Begin;
@@ -736,18 +746,18 @@ private:
             if (!SkipBalanced("[", "]")) return false;
             attributes += m_Text.substr(attributeBegin, PrevEnd() - attributeBegin) + " ";
         }
-        bool isStatic = false, isConst = false, rowMajor = false;
+        SDeclaredType type;
         while (Peek().m_Kind == EFxToken::Identifier && IN_LIST(Peek().m_Text, kModifiers)) {
-            isStatic |= Peek().m_Text == "static";
-            isConst |= Peek().m_Text == "const";
-            rowMajor |= Peek().m_Text == "row_major";
+            type.m_Static |= Peek().m_Text == "static";
+            type.m_Const |= Peek().m_Text == "const";
+            type.m_Prototype.m_RowMajor |= Peek().m_Text == "row_major";
             Next();
         }
         const CFxToken& typeToken = Peek();
-        size_t typeIndex = m_P;
+        type.m_Token = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
-        std::string typeName = Next().m_Text;
+        type.m_Name = Next().m_Text;
         std::vector<CFxToken> templateArgs;
         if (Peek().Is("<")) {
             size_t open = m_P;
@@ -765,75 +775,97 @@ private:
             return ParseFunction(attributes, returnType, name);
         }
 
-        CFxVariable prototype;
-        prototype.m_Type = typeText;
-        prototype.m_Buffer = buffer;
-        prototype.m_RowMajor = rowMajor;
-        ClassifyType(typeName, templateArgs, &prototype);
-        bool isString = typeName == "string";
-        if (isString) prototype.m_Kind = EFxVariableKind::String;
-        bool legacyTexture = !m_Strict && IN_LIST(typeName, kLegacyTextureTypes) && templateArgs.empty();
-        bool legacySampler = !m_Strict && StartsWith(typeName, "sampler") && typeName != "sampler_state" &&
-                             templateArgs.empty();
+        type.m_Prototype.m_Type = typeText;
+        type.m_Prototype.m_Buffer = buffer;
+        ClassifyType(type.m_Name, templateArgs, &type.m_Prototype);
+        type.m_String = type.m_Name == "string";
+        if (type.m_String) type.m_Prototype.m_Kind = EFxVariableKind::String;
+        type.m_LegacyTexture = !m_Strict && IN_LIST(type.m_Name, kLegacyTextureTypes) && templateArgs.empty();
+        type.m_LegacySampler = !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" &&
+                               templateArgs.empty();
+        if (!ParseDeclarators(type, name, nameToken.m_Line) || !Expect(";")) return false;
+        if (type.m_String) Blank(begin, PrevEnd());
+        return true;
+    }
+
+    // name [sizes] [: register | semantic] [<annotations>] [= value] {, name ...}
+    // after the type: a variable each (a static one is left out); stops at the ';'.
+    bool ParseDeclarators(const SDeclaredType& type, std::string name, int line) {
         while (true) {
-            CFxVariable v = prototype;
+            CFxVariable v = type.m_Prototype;
             v.m_Name = name;
-            v.m_Line = nameToken.m_Line;
-            while (Peek().Is("[")) {
-                Next();
-                std::vector<CFxToken> size;
-                double number = 0;
-                if (!CollectUntil("]", &size)) return false;
-                Next();
-                if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
-                    v.m_Elements = (v.m_Elements ? v.m_Elements : 1) * static_cast<int>(number);
-                    if (v.m_Elements > 65536) v.m_Elements = 65536;
-                }
+            v.m_Line = line;
+            if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
+            if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
+            if (type.m_LegacyTexture) {
+                m_LegacyTextures[v.m_Name] = CFxLegacyTexture{type.m_Token, DimensionOf(type.m_Name.substr(7))};
             }
-            while (Peek().Is(":")) {
-                size_t colon = Peek().m_Begin;
-                Next();
-                std::string what;
-                if (!ExpectIdentifier(&what)) return false;
-                if (what == "register" || what == "packoffset") {
-                    if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
-                } else {
-                    // The effect answers for a variable's semantic; the compiler
-                    // would read POSITION or COLOR on a uniform as a stage input.
-                    v.m_Semantic = what;
-                    Blank(colon, PrevEnd());
-                }
-            }
-            if (!SkipAnnotations(&v.m_Annotations)) return false;
-            if (Peek().Is("=")) {
-                size_t initBegin = Peek().m_Begin;
-                Next();
-                std::vector<CFxToken> init;
-                if (!CollectUntil(",;", &init)) return false;
-                for (const CFxToken& t : init) {
-                    if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
-                }
-                if (legacySampler && !init.empty() && init[0].Is("sampler_state")) {
-                    if (!ReadLegacySampler(typeName, init, &v)) return false;
-                    m_TokenEdits[typeIndex] = "SamplerState";
-                } else if (isString) {
-                    for (const CFxToken& t : init) {
-                        if (t.m_Kind == EFxToken::String) v.m_String += Unquote(t.m_Text);
-                    }
-                } else {
-                    ReadInitializer(init, &v.m_Initial);
-                }
-                // A uniform's initial value is the effect's to set, not the compiler's.
-                if (!isStatic && !isConst) Blank(initBegin, PrevEnd());
-            }
-            if (legacyTexture) m_LegacyTextures[v.m_Name] = CFxLegacyTexture{typeIndex, DimensionOf(typeName.substr(7))};
-            if (!isStatic) m_Out->m_Variables.push_back(v);
-            if (!Peek().Is(",")) break;
+            if (!type.m_Static) m_Out->m_Variables.push_back(v);
+            if (!Peek().Is(",")) return true;
             Next();
             if (!ExpectIdentifier(&name)) return false;
         }
-        if (!Expect(";")) return false;
-        if (isString) Blank(begin, PrevEnd());
+    }
+
+    // [n][m]...: multiplies the element count; a size that is no number from
+    // 1 to 65536 is left out, and the count stops at 65536.
+    bool ParseArraySizes(CFxVariable* v) {
+        while (Peek().Is("[")) {
+            Next();
+            std::vector<CFxToken> size;
+            double number = 0;
+            if (!CollectUntil("]", &size)) return false;
+            Next();
+            if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
+                v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
+                if (v->m_Elements > 65536) v->m_Elements = 65536;
+            }
+        }
+        return true;
+    }
+
+    // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
+    // a semantic is kept in v and blanked for the compiler.
+    bool ParseBindings(CFxVariable* v) {
+        while (Peek().Is(":")) {
+            size_t colon = Peek().m_Begin;
+            Next();
+            std::string what;
+            if (!ExpectIdentifier(&what)) return false;
+            if (what == "register" || what == "packoffset") {
+                if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
+            } else {
+                // The effect answers for a variable's semantic; the compiler
+                // would read POSITION or COLOR on a uniform as a stage input.
+                v->m_Semantic = what;
+                Blank(colon, PrevEnd());
+            }
+        }
+        return true;
+    }
+
+    // At '=': the initial value (numbers, a string, or an older sampler_state
+    // block) into v; a uniform's value is blanked for the compiler.
+    bool ParseVariableInitializer(const SDeclaredType& type, CFxVariable* v) {
+        size_t initBegin = Peek().m_Begin;
+        Next();
+        std::vector<CFxToken> init;
+        if (!CollectUntil(",;", &init)) return false;
+        for (const CFxToken& t : init) {
+            if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
+        }
+        if (type.m_LegacySampler && !init.empty() && init[0].Is("sampler_state")) {
+            if (!ReadLegacySampler(type.m_Name, init, v)) return false;
+            m_TokenEdits[type.m_Token] = "SamplerState";
+        } else if (type.m_String) {
+            for (const CFxToken& t : init) {
+                if (t.m_Kind == EFxToken::String) v->m_String += Unquote(t.m_Text);
+            }
+        } else {
+            ReadInitializer(init, &v->m_Initial);
+        }
+        // A uniform's initial value is the effect's to set, not the compiler's.
+        if (!type.m_Static && !type.m_Const) Blank(initBegin, PrevEnd());
         return true;
     }
 
