@@ -987,6 +987,44 @@ private:
         }
     }
 
+    // Type, name, semantic token, uniform and out of the parameter whose tokens
+    // (p->m_Begin to p->m_End) are param; a sampler2D parameter of the older
+    // syntax is noted for translation.
+    void ReadParam(const std::vector<CFxToken>& param, CFxParam* p) {
+        int depth = 0;
+        bool semantic = false;
+        for (size_t k = 0; k < param.size(); ++k) {
+            const CFxToken& t = param[k];
+            if (t.Is("=")) break;
+            if (t.Is(":")) {
+                semantic = true;
+                if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
+                    p->m_SemanticToken = p->m_Begin + k + 1;
+                }
+                continue;
+            }
+            if (semantic) continue;
+            if (t.Is("[")) ++depth;
+            if (t.Is("]")) --depth;
+            if (t.Is("uniform")) p->m_Uniform = true;
+            if (t.Is("out") || t.Is("inout")) p->m_Out = true;
+            if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
+            if (p->m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
+                !t.Is("inout")) {
+                p->m_TypeName = t.m_Text;
+            }
+            p->m_Name = t.m_Text;
+        }
+        if (!m_Strict && StartsWith(p->m_TypeName, "sampler") && p->m_TypeName != "sampler_state") {
+            for (size_t k = p->m_Begin; k < p->m_End; ++k) {
+                if (m_T[k].m_Text != p->m_TypeName) continue;
+                p->m_SamplerType = k;
+                m_SamplerParams.push_back({k, p->m_Name, DimensionOf(p->m_TypeName.substr(7))});
+                break;
+            }
+        }
+    }
+
     bool ParseFunction(const std::string& attributes, const std::string& returnType, const std::string& name) {
         CFxFunction f;
         f.m_Attributes = attributes;
@@ -1001,38 +1039,7 @@ private:
             if (param.empty()) return Fail(Peek(), "expected a parameter");
             p.m_End = m_P;
             p.m_Text = Source(param);
-            int depth = 0;
-            bool semantic = false;
-            for (size_t k = 0; k < param.size(); ++k) {
-                const CFxToken& t = param[k];
-                if (t.Is("=")) break;
-                if (t.Is(":")) {
-                    semantic = true;
-                    if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
-                        p.m_SemanticToken = p.m_Begin + k + 1;
-                    }
-                    continue;
-                }
-                if (semantic) continue;
-                if (t.Is("[")) ++depth;
-                if (t.Is("]")) --depth;
-                if (t.Is("uniform")) p.m_Uniform = true;
-                if (t.Is("out") || t.Is("inout")) p.m_Out = true;
-                if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
-                if (p.m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
-                    !t.Is("inout")) {
-                    p.m_TypeName = t.m_Text;
-                }
-                p.m_Name = t.m_Text;
-            }
-            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state") {
-                for (size_t k = p.m_Begin; k < p.m_End; ++k) {
-                    if (m_T[k].m_Text != p.m_TypeName) continue;
-                    p.m_SamplerType = k;
-                    m_SamplerParams.push_back({k, p.m_Name, DimensionOf(p.m_TypeName.substr(7))});
-                    break;
-                }
-            }
+            ReadParam(param, &p);
             f.m_Params.push_back(p);
             if (Peek().Is(",")) Next();
         }
@@ -1072,57 +1079,65 @@ private:
         if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
         for (const SUse& use : m_Uses) {
-            CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
-            auto found = m_Functions.find(shader.m_Function);
-            if (found == m_Functions.end()) {
-                return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
-            }
-            const CFxFunction& f = found->second;
-            size_t uniforms = 0;
-            for (const CFxParam& p : f.m_Params) uniforms += p.m_Uniform;
-            if (use.m_Args.size() != uniforms) {
-                return FailAt(use.m_File, shader.m_Line,
-                              "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
-                                  " uniform arguments, " + std::to_string(use.m_Args.size()) + " given");
-            }
-            if (use.m_Args.empty()) {
-                shader.m_Entry = shader.m_Function;
-                shader.m_Key = shader.m_Function;
-                continue;
-            }
-            std::string call = shader.m_Function + "(";
-            std::string params;
-            size_t arg = 0;
-            for (size_t i = 0; i < f.m_Params.size(); ++i) {
-                const CFxParam& p = f.m_Params[i];
-                std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
-                if (p.m_Uniform && p.m_SamplerType != kNoToken) {
-                    // A sampler2D parameter now takes the texture before the sampler.
-                    auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
-                    if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
-                        value = "(" + sampler->second.m_Texture + "), " + value;
-                    }
-                }
-                call += (i ? ", " : "") + value;
-                if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
-            }
-            call += ")";
-            shader.m_Key = call;
-            auto made = wrappers.find(call);
-            if (made != wrappers.end()) {
-                shader.m_Entry = made->second;
-                continue;
-            }
-            std::string entry = "fx_entry_" + std::to_string(wrappers.size());
-            wrappers[call] = entry;
-            shader.m_Entry = entry;
-            bool returns = f.m_ReturnType != "void";
-            std::string semantic = f.m_Semantic;
-            if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
-            m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
-                             (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
-                             "; }\n";
+            if (!ResolveUse(use, &wrappers)) return false;
         }
+        return true;
+    }
+
+    // The entry point of one compiled shader: its function itself, or a
+    // wrapper (made once per call in wrappers) that passes the arguments;
+    // false when the function is not declared or takes other arguments.
+    bool ResolveUse(const SUse& use, std::map<std::string, std::string>* wrappers) {
+        CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+        auto found = m_Functions.find(shader.m_Function);
+        if (found == m_Functions.end()) {
+            return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
+        }
+        const CFxFunction& f = found->second;
+        size_t uniforms = 0;
+        for (const CFxParam& p : f.m_Params) uniforms += p.m_Uniform;
+        if (use.m_Args.size() != uniforms) {
+            return FailAt(use.m_File, shader.m_Line,
+                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
+                              " uniform arguments, " + std::to_string(use.m_Args.size()) + " given");
+        }
+        if (use.m_Args.empty()) {
+            shader.m_Entry = shader.m_Function;
+            shader.m_Key = shader.m_Function;
+            return true;
+        }
+        std::string call = shader.m_Function + "(";
+        std::string params;
+        size_t arg = 0;
+        for (size_t i = 0; i < f.m_Params.size(); ++i) {
+            const CFxParam& p = f.m_Params[i];
+            std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+            if (p.m_Uniform && p.m_SamplerType != kNoToken) {
+                // A sampler2D parameter now takes the texture before the sampler.
+                auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
+                if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
+                    value = "(" + sampler->second.m_Texture + "), " + value;
+                }
+            }
+            call += (i ? ", " : "") + value;
+            if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
+        }
+        call += ")";
+        shader.m_Key = call;
+        auto made = wrappers->find(call);
+        if (made != wrappers->end()) {
+            shader.m_Entry = made->second;
+            return true;
+        }
+        std::string entry = "fx_entry_" + std::to_string(wrappers->size());
+        (*wrappers)[call] = entry;
+        shader.m_Entry = entry;
+        bool returns = f.m_ReturnType != "void";
+        std::string semantic = f.m_Semantic;
+        if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
+        m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
+                         (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
+                         "; }\n";
         return true;
     }
 
