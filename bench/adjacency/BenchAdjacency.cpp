@@ -1,19 +1,25 @@
-// bench-adjacency: building geometry-shader adjacency for a triangle list of
-// about one million triangles, ours (welding within 0.001) against
-// meshoptimizer's meshopt_generateAdjacencyIndexBuffer (bit-identical
-// positions) on the same mesh, and ours at one tenth of the size.
-// Counters: ratio = our time / meshoptimizer's time in the same run;
-// growth (on the large mesh) = our mean time / our mean time at one tenth
-// the size, the ratio of the two Time columns.
+// bench-adjacency: building geometry-shader adjacency for the triangle lists
+// of a table of meshes, ours (welding within 0.001) against meshoptimizer's
+// meshopt_generateAdjacencyIndexBuffer (bit-identical positions) on the same
+// mesh: Korvane's model's size, one tenth of a million, a million triangles
+// in strip order and the same million with its triangles shuffled. On these
+// meshes welding is exact (distinct positions lie farther apart than 0.001),
+// so both outputs must name the same adjacent positions; a mismatch is an
+// error. Counters: ratio = our time / meshoptimizer's time in the same run;
+// growth (on the large strip-ordered mesh) = our mean time / our mean time
+// at one tenth the size, the ratio of the two Time columns.
 // Times are the thread's CPU time, so other processes on a shared machine
 // disturb the figures less than wall time would. Each run starts with cold
 // caches, as after reading a mesh file; otherwise the small mesh would stay
 // cached between runs and the large one could not.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <random>
 #include <vector>
 
 #include <meshoptimizer.h>
@@ -55,13 +61,56 @@ SMesh MakeTorus(int rings, int sides)
     return mesh;
 }
 
-const SMesh& Mesh(int rings, int sides)
+// The same triangles in a fixed random order, each keeping its winding.
+SMesh Shuffled(SMesh mesh)
 {
-    static std::map<int, SMesh> meshes;
-    auto found = meshes.find(rings);
-    if (found == meshes.end())
-        found = meshes.emplace(rings, MakeTorus(rings, sides)).first;
+    std::vector<uint32_t> order(mesh.m_Indices.size() / 3);
+    for (size_t t = 0; t < order.size(); ++t)
+        order[t] = uint32_t(t);
+    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    std::vector<uint32_t> indices;
+    indices.reserve(mesh.m_Indices.size());
+    for (uint32_t t : order)
+        indices.insert(indices.end(), mesh.m_Indices.begin() + 3 * t, mesh.m_Indices.begin() + 3 * t + 3);
+    mesh.m_Indices.swap(indices);
+    return mesh;
+}
+
+struct SCase {
+    const char* m_Name;
+    int m_Rings, m_Sides;
+    bool m_Shuffled;
+};
+
+// 64 x 40 x 2 = 5,120 triangles (Korvane's model has 5,120), 316 x 158 x 2
+// = 99,856, then 1000 x 500 x 2 = 1,000,000 twice.
+const SCase kCases[] = {
+    {"model-size", 64, 40, false},
+    {"strip-100k", 316, 158, false},
+    {"strip-1m", 1000, 500, false},
+    {"shuffled-1m", 1000, 500, true},
+};
+
+const SMesh& Mesh(const SCase& c)
+{
+    static std::map<const SCase*, SMesh> meshes;
+    auto found = meshes.find(&c);
+    if (found == meshes.end()) {
+        SMesh mesh = MakeTorus(c.m_Rings, c.m_Sides);
+        found = meshes.emplace(&c, c.m_Shuffled ? Shuffled(std::move(mesh)) : std::move(mesh)).first;
+    }
     return found->second;
+}
+
+// Adjacency entries whose positions differ between the two outputs.
+size_t Mismatches(const SMesh& mesh, const std::vector<uint32_t>& ours, const std::vector<uint32_t>& theirs)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (std::memcmp(mesh.m_Vertices[ours[i]].m_Position, mesh.m_Vertices[theirs[i]].m_Position,
+                        sizeof(float) * 3) != 0)
+            ++count;
+    return count;
 }
 
 std::map<size_t, double> g_OursMean;   // mean time per triangle count
@@ -85,7 +134,9 @@ double ThreadSeconds()
 
 void BM_Adjacency(benchmark::State& state)
 {
-    const SMesh& mesh = Mesh(int(state.range(0)), int(state.range(1)));
+    const SCase& c = kCases[state.range(0)];
+    state.SetLabel(c.m_Name);
+    const SMesh& mesh = Mesh(c);
     const uint32_t numTriangles = uint32_t(mesh.m_Indices.size() / 3);
     std::vector<uint32_t> ours(mesh.m_Indices.size() * 2), theirs(mesh.m_Indices.size() * 2);
     double oursTotal = 0, theirsTotal = 0;
@@ -109,24 +160,29 @@ void BM_Adjacency(benchmark::State& state)
         oursTotal += oursTime;
         theirsTotal += theirsTime;
     }
+    const size_t mismatches = Mismatches(mesh, ours, theirs);
+    if (mismatches != 0) {
+        state.SkipWithError("the adjacency differs from meshoptimizer's");
+        state.counters["mismatches"] = double(mismatches);
+        return;
+    }
     const double mean = oursTotal / double(state.iterations());
-    g_OursMean[numTriangles] = mean;
+    if (!c.m_Shuffled)
+        g_OursMean[numTriangles] = mean;
     state.counters["triangles"] = numTriangles;
     state.counters["ratio"] = oursTotal / theirsTotal;
     state.counters["meshopt_ms"] = 1e3 * theirsTotal / double(state.iterations());
     // The smaller mesh runs first; compare with it when it has about a tenth
     // of the triangles.
     for (const auto& smaller : g_OursMean)
-        if (smaller.first * 9 < numTriangles && smaller.first * 11 > numTriangles)
+        if (!c.m_Shuffled && smaller.first * 9 < numTriangles && smaller.first * 11 > numTriangles)
             state.counters["growth"] = mean / smaller.second;
 }
 
 }  // namespace
 
-// 316 x 158 x 2 = 99,856 triangles, then 1000 x 500 x 2 = 1,000,000.
 BENCHMARK(BM_Adjacency)
-    ->Args({316, 158})
-    ->Args({1000, 500})
+    ->DenseRange(0, int(sizeof(kCases) / sizeof(kCases[0])) - 1)
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);

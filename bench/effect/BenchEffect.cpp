@@ -1,8 +1,9 @@
-// bench-effect: creating a shadow-volume effect of three techniques (one
+// bench-effect: creating Korvane's shipped effect (three techniques, one
 // with a geometry shader): parse, HLSL to SPIR-V, SPIR-V to GLSL, link,
 // against the driver's own share, compiling and linking the same generated
-// GLSL directly. ratio = creation / driver share, both timed in each
-// iteration of one run.
+// GLSL directly. ratio = creation / driver share in wall time, cpu_ratio the
+// same in CPU time of all the process's threads (creation compiles on
+// several), both timed in each iteration of one run.
 #include <benchmark/benchmark.h>
 
 #define GLFW_INCLUDE_NONE
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,6 +25,12 @@
 namespace {
 
 using CClock = std::chrono::steady_clock;
+
+double ProcessCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 // The GLSL of every distinct program the effect links, as the effect makes it.
 std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const std::string& path) {
@@ -107,21 +115,27 @@ void BM_EffectCreation(benchmark::State& state) {
         state.SkipWithError("the effect does not compile");
         return;
     }
-    double ours = 0, driver = 0;
+    double ours = 0, driver = 0, oursCpu = 0, driverCpu = 0;
     for (auto _ : state) {
+        double cpuStart = ProcessCpuMs();
         CClock::time_point start = CClock::now();
         ID3D10Effect* effect = nullptr;
         HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS,
                                                  0, device, nullptr, nullptr, &effect, nullptr, nullptr);
         CClock::time_point created = CClock::now();
+        double cpuCreated = ProcessCpuMs();
         if (FAILED(hr)) {
             state.SkipWithError("effect creation failed");
             break;
         }
         effect->Release();
+        double cpuReleased = ProcessCpuMs();
         CClock::time_point released = CClock::now();
         bool linked = CompileAndLink(programs);
         CClock::time_point compiled = CClock::now();
+        double cpuCompiled = ProcessCpuMs();
+        oursCpu += cpuCreated - cpuStart;
+        driverCpu += cpuCompiled - cpuReleased;
         benchmark::DoNotOptimize(linked);
         ours += std::chrono::duration<double, std::milli>(created - start).count();
         driver += std::chrono::duration<double, std::milli>(compiled - released).count();
@@ -130,6 +144,9 @@ void BM_EffectCreation(benchmark::State& state) {
     state.counters["ours_ms"] = ours / n;
     state.counters["driver_ms"] = driver / n;
     state.counters["ratio"] = driver > 0 ? ours / driver : 0;
+    state.counters["ours_cpu_ms"] = oursCpu / n;
+    state.counters["driver_cpu_ms"] = driverCpu / n;
+    state.counters["cpu_ratio"] = driverCpu > 0 ? oursCpu / driverCpu : 0;
     state.counters["programs"] = static_cast<double>(programs.size());
     device->Release();
     glfwDestroyWindow(window);

@@ -185,24 +185,9 @@ inline void CopyPixels(unsigned char* dst, const unsigned char* src, size_t coun
 }
 
 // Writes `count` copies of the pixel at src (swapped as CopyPixels does) to
-// dst. The 3- and 4-byte values are built in registers and stored in words.
+// dst. The 4-byte value is built in a register and stored in words.
 inline void FillRun(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize, bool swap) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (pixelSize == 3) {
-        const uint32_t v = swap ? src[2] | (src[1] << 8) | (src[0] << 16) : src[0] | (src[1] << 8) | (src[2] << 16);
-        const uint64_t w = v;
-        // Eight pixels as three words: byte k holds pixel byte k % 3.
-        const uint64_t a = w | (w << 24) | (w << 48);
-        const uint64_t b = (w >> 16) | (w << 8) | (w << 32) | (w << 56);
-        const uint64_t c = (w >> 8) | (w << 16) | (w << 40);
-        for (; count >= 8; count -= 8, dst += 24) {
-            std::memcpy(dst, &a, 8);
-            std::memcpy(dst + 8, &b, 8);
-            std::memcpy(dst + 16, &c, 8);
-        }
-        for (; count > 0; --count, dst += 3) std::memcpy(dst, &v, 3);
-        return;
-    }
     if (pixelSize == 4) {
         uint32_t v;
         std::memcpy(&v, src, 4);
@@ -224,37 +209,26 @@ inline void FillRun(unsigned char* dst, const unsigned char* src, size_t count, 
 }
 
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-// Short packets of 3- and 4-byte pixels as single 16-byte loads and stores,
+// Short packets of 4-byte pixels as single 16-byte loads and stores,
 // when both buffers have 16 bytes left: the bytes stored past the packet are
 // overwritten by the packets that follow. False when not taken.
 template <size_t kPixelSize>
 inline bool ShortPacket(unsigned char* out, size_t room, const unsigned char* in, size_t left, size_t count,
                         bool run, bool swap) {
-    if (kPixelSize != 3 && kPixelSize != 4) return false;
+    if (kPixelSize != 4) return false;
     if (count * kPixelSize > 15 || room < 16) return false;
     __m128i lane;
     if (run) {
         uint32_t v;
-        if (kPixelSize == 3) {
-            v = swap ? in[2] | (in[1] << 8) | (in[0] << 16) : in[0] | (in[1] << 8) | (in[2] << 16);
-            const uint64_t w = v;
-            lane = _mm_set_epi64x(static_cast<long long>((w >> 16) | (w << 8) | (w << 32) | (w << 56)),
-                                  static_cast<long long>(w | (w << 24) | (w << 48)));
-        } else {
-            std::memcpy(&v, in, 4);
-            lane = _mm_set1_epi32(static_cast<int>(swap ? Swap32(v) : v));
-        }
+        std::memcpy(&v, in, 4);
+        lane = _mm_set1_epi32(static_cast<int>(swap ? Swap32(v) : v));
     } else {
         if (left < 16) return false;
         lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        if (swap && kPixelSize == 3) {
-            const __m128i zero = _mm_setzero_si128();
-            lane = SwapLane24(zero, lane, zero, ChannelMask(0, 0), ChannelMask(0, 1), ChannelMask(0, 2));
-        } else if (swap) {
+        if (swap)
             lane = _mm_or_si128(_mm_and_si128(lane, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))),
                                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lane, 16), _mm_set1_epi32(0xFF)),
                                              _mm_and_si128(_mm_slli_epi32(lane, 16), _mm_set1_epi32(0xFF0000))));
-        }
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lane);
     return true;
@@ -266,6 +240,79 @@ inline bool ShortPacket(unsigned char*, size_t, const unsigned char*, size_t, si
 }
 #endif
 
+#if defined(TGA_PIXELS_SSSE3)
+// Shuffle control for lane `lane` of a 48-byte run of one 3-byte pixel held
+// in the low bytes of a register: byte k takes pixel byte k % 3 (swapped:
+// 2 - k % 3).
+constexpr SShuffle RunShuffle24(int lane, bool swap) {
+    SShuffle shuffle{};
+    for (int j = 0; j < 16; ++j) {
+        const int channel = (16 * lane + j) % 3;
+        shuffle.bytes[j] = static_cast<unsigned char>(swap ? 2 - channel : channel);
+    }
+    return shuffle;
+}
+
+inline constexpr SShuffle kRunShuffle24[2][3] = {
+    {RunShuffle24(0, false), RunShuffle24(1, false), RunShuffle24(2, false)},
+    {RunShuffle24(0, true), RunShuffle24(1, true), RunShuffle24(2, true)}};
+
+// Packets of 3-byte pixels in 48-byte steps: a run's three lanes come from
+// one 4-byte load and a shuffle each, and every packet is stored whole in
+// 48-byte steps, the bytes past its end overwritten by the packets after
+// it. Runs while the output has room for the last step (and the input for
+// a raw packet's); stops at the first packet that has not, or that is bad,
+// leaving `in`, `out` and `size` at it for the general loop.
+__attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned char*& in, const unsigned char* end,
+                                                                  unsigned char*& out, size_t& size, bool swap) {
+    const SShuffle* runShuffle = kRunShuffle24[swap ? 1 : 0];
+    const __m128i run0 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[0].bytes));
+    const __m128i run1 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[1].bytes));
+    const __m128i run2 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[2].bytes));
+    while (size >= 48 && end - in >= 5) {
+        const unsigned header = in[0];
+        const size_t   bytes  = ((header & 0x7F) + 1) * 3;
+        const size_t   steps  = (bytes + 47) / 48 * 48;
+        if (steps > size) return;
+        if (header & 0x80) {
+            uint32_t v;
+            std::memcpy(&v, in + 1, 4);
+            const __m128i pixel = _mm_cvtsi32_si128(static_cast<int>(v));
+            const __m128i a = _mm_shuffle_epi8(pixel, run0), b = _mm_shuffle_epi8(pixel, run1),
+                          c = _mm_shuffle_epi8(pixel, run2);
+            for (size_t o = 0; o < bytes; o += 48) {
+                __m128i* at = reinterpret_cast<__m128i*>(out + o);
+                _mm_storeu_si128(at, a);
+                _mm_storeu_si128(at + 1, b);
+                _mm_storeu_si128(at + 2, c);
+            }
+            in += 4;
+        } else {
+            if (static_cast<size_t>(end - in) < 1 + steps) return;
+            const unsigned char* src = in + 1;
+            for (size_t o = 0; o < bytes; o += 48) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(src + o);
+                __m128i*       to   = reinterpret_cast<__m128i*>(out + o);
+                const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2);
+                if (swap) {
+                    _mm_storeu_si128(to, _mm_or_si128(Shuffle24(a, 0, 0), Shuffle24(b, 0, 1)));
+                    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)),
+                                                          Shuffle24(c, 1, 2)));
+                    _mm_storeu_si128(to + 2, _mm_or_si128(Shuffle24(b, 2, 1), Shuffle24(c, 2, 2)));
+                } else {
+                    _mm_storeu_si128(to, a);
+                    _mm_storeu_si128(to + 1, b);
+                    _mm_storeu_si128(to + 2, c);
+                }
+            }
+            in += 1 + bytes;
+        }
+        out += bytes;
+        size -= bytes;
+    }
+}
+#endif
+
 // Decodes run-length packets from [in, end) until `size` bytes are written
 // to out. False when the data ends first or a packet would write past
 // `size`. kPixelSize fixes the pixel size at compile time (0: pixelSize).
@@ -273,6 +320,9 @@ template <size_t kPixelSize>
 bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned char* out, size_t size,
                    size_t pixelSize, bool swap) {
     const size_t ps = kPixelSize ? kPixelSize : pixelSize;
+#if defined(TGA_PIXELS_SSSE3)
+    if (kPixelSize == 3 && HasSsse3()) DecodePackets24Ssse3(in, end, out, size, swap);
+#endif
     while (size > 0) {
         if (in == end) return false;
         const unsigned header = *in++;

@@ -2,6 +2,7 @@
 // plain draws, clears, output views and viewports.
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLState.h"
 
 namespace {
 
@@ -34,24 +35,22 @@ void Rebind(T*& slot, T* value) {
 
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
 void SetDefaultPipelineState() {
-    glUseProgram(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_RASTERIZER_DISCARD);
+    GLUseProgramCached(0);
+    GLDepthStencil depthStencil = {true, true, GL_LESS, false, 0, 0xFF, 0xFF,
+                                   {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    GLSetDepthStencil(depthStencil);
+    GLBlend blend = {false, 0xF, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,
+                     0xFFFFFFFFu};
+    GLSetBlend(blend);
+    GLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
+    GLSetRasterizer(rasterizer);
+    GLSetRasterizerDiscard(false);
 }
 
 class CDevice final : public ID3D10Device {
 public:
     CDevice() {
+        GLStateInvalidate();
         glGenVertexArrays(1, &m_VertexArray);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         SetDefaultPipelineState();
@@ -87,24 +86,29 @@ public:
     }
 
     void IASetInputLayout(ID3D10InputLayout* pInputLayout) override {
-        Rebind(m_pInputLayout, dynamic_cast<CInputLayout*>(pInputLayout));
+        CInputLayout* layout = dynamic_cast<CInputLayout*>(pInputLayout);
+        if (layout == m_pInputLayout) return;
+        Rebind(m_pInputLayout, layout);
         m_bVertexArrayDirty = true;
     }
     void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppVertexBuffers, const UINT* pStrides,
                             const UINT* pOffsets) override {
         for (UINT i = 0; i < NumBuffers && StartSlot + i < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i) {
             UINT slot = StartSlot + i;
-            Rebind(m_pVertexBuffers[slot], ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr);
-            m_Strides[slot] = pStrides ? pStrides[i] : 0;
-            m_Offsets[slot] = pOffsets ? pOffsets[i] : 0;
+            CBuffer* buffer = ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr;
+            UINT stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
+            if (buffer == m_pVertexBuffers[slot] && stride == m_Strides[slot] && offset == m_Offsets[slot]) continue;
+            Rebind(m_pVertexBuffers[slot], buffer);
+            m_Strides[slot] = stride;
+            m_Offsets[slot] = offset;
+            m_bVertexArrayDirty = true;
         }
-        m_bVertexArrayDirty = true;
     }
+    // The index format and offset are arguments of each draw, not GL state.
     void IASetIndexBuffer(ID3D10Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) override {
         Rebind(m_pIndexBuffer, dynamic_cast<CBuffer*>(pIndexBuffer));
         m_IndexFormat = Format;
         m_IndexOffset = Offset;
-        m_bVertexArrayDirty = true;
     }
     void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) override { m_Topology = Topology; }
 
@@ -115,12 +119,7 @@ public:
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         PrepareDraw();
         // Strips restart at the all-ones index, as Direct3D's strip cut.
-        if (IsStrip(m_Topology)) {
-            glEnable(GL_PRIMITIVE_RESTART);
-            glPrimitiveRestartIndex(wide ? 0xFFFFFFFFu : 0xFFFFu);
-        } else {
-            glDisable(GL_PRIMITIVE_RESTART);
-        }
+        GLSetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
         uintptr_t byteOffset = m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2);
         glDrawElementsBaseVertex(mode, IndexCount, type, reinterpret_cast<const void*>(byteOffset), BaseVertexLocation);
     }
@@ -136,10 +135,8 @@ public:
     void ClearRenderTargetView(ID3D10RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) override {
         CRenderTargetView* view = dynamic_cast<CRenderTargetView*>(pRenderTargetView);
         if (!view || !ColorRGBA) return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view->m_Framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_RASTERIZER_DISCARD);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GLBindFramebufferCached(view->m_Framebuffer);
+        GLSetClearMasks(true, false, false);
         glClearBufferfv(GL_COLOR, 0, ColorRGBA);
         RebindOutput();
     }
@@ -148,11 +145,8 @@ public:
         CDepthStencilView* view = dynamic_cast<CDepthStencilView*>(pDepthStencilView);
         bool depth = (ClearFlags & D3D10_CLEAR_DEPTH) != 0, stencil = (ClearFlags & D3D10_CLEAR_STENCIL) != 0;
         if (!view || (!depth && !stencil)) return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view->m_Framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_RASTERIZER_DISCARD);
-        if (depth) glDepthMask(GL_TRUE);
-        if (stencil) glStencilMask(0xFF);
+        GLBindFramebufferCached(view->m_Framebuffer);
+        GLSetClearMasks(false, depth, stencil);
         GLint stencilValue = Stencil;
         if (depth && stencil)
             glClearBufferfi(GL_DEPTH_STENCIL, 0, Depth, stencilValue);
@@ -201,17 +195,23 @@ public:
         ApplyViewport();
     }
 
+    void RestoreOutput() {
+        RebindOutput();
+        ApplyViewport();
+    }
+
     void RebindOutput() {
         GLuint framebuffer = m_pRenderTarget ? m_pRenderTarget->m_Framebuffer
                              : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
                                                : 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLBindFramebufferCached(framebuffer);
     }
 
 private:
     ~CDevice() override {
         ClearState();
         glDeleteVertexArrays(1, &m_VertexArray);
+        GLStateInvalidate();
     }
 
     // Direct3D measures the viewport from the top of the target, GL from the bottom.
@@ -222,43 +222,36 @@ private:
                                                : nullptr;
         GLint height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
         GLint y = target ? height - m_Viewport.TopLeftY - static_cast<GLint>(m_Viewport.Height) : m_Viewport.TopLeftY;
-        glViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height);
-        glDepthRange(m_Viewport.MinDepth, m_Viewport.MaxDepth);
+        GLSetViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth,
+                      m_Viewport.MaxDepth);
     }
 
+    // The vertex array is respecified when the input assembler changed; the
+    // state cache then sends only the attributes that differ.
     void PrepareDraw() {
-        glBindVertexArray(m_VertexArray);
+        GLBindVertexArrayCached(m_VertexArray);
+        GLBindElementBufferCached(m_pIndexBuffer ? m_pIndexBuffer->m_Name : 0);
         if (!m_bVertexArrayDirty) return;
         uint32_t enabled = 0;
         if (m_pInputLayout) {
             for (const InputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
                 CBuffer* buffer = m_pVertexBuffers[a.slot];
                 if (!buffer || a.location >= 32) continue;
-                glBindBuffer(GL_ARRAY_BUFFER, buffer->m_Name);
-                const void* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset));
-                GLsizei stride = static_cast<GLsizei>(m_Strides[a.slot]);
-                if (a.format->integer)
-                    glVertexAttribIPointer(a.location, a.format->components, a.format->pixelType, stride, pointer);
-                else
-                    glVertexAttribPointer(a.location, a.format->components, a.format->pixelType, a.format->normalized,
-                                          stride, pointer);
-                glVertexAttribDivisor(a.location, a.instanceStepRate);
-                glEnableVertexAttribArray(a.location);
+                GLAttribute attribute = {buffer->m_Name, a.format->components, a.format->pixelType,
+                                         a.format->normalized, a.format->integer,
+                                         static_cast<GLsizei>(m_Strides[a.slot]),
+                                         static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset), a.instanceStepRate};
+                GLSetAttribute(a.location, attribute);
                 enabled |= 1u << a.location;
             }
         }
-        for (GLuint location = 0; location < 32; ++location)
-            if ((m_EnabledAttributes & ~enabled) & (1u << location)) glDisableVertexAttribArray(location);
-        m_EnabledAttributes = enabled;
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffer ? m_pIndexBuffer->m_Name : 0);
+        GLSetEnabledAttributes(enabled);
         m_bVertexArrayDirty = false;
     }
 
     ULONG m_RefCount = 1;
     GLuint m_VertexArray = 0;
     bool m_bVertexArrayDirty = true;
-    uint32_t m_EnabledAttributes = 0;
 
     CInputLayout* m_pInputLayout = nullptr;
     CBuffer* m_pVertexBuffers[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
@@ -293,4 +286,8 @@ void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRender
 
 void D3D10RebindOutput(ID3D10Device* pDevice) {
     if (CDevice* device = dynamic_cast<CDevice*>(pDevice)) device->RebindOutput();
+}
+
+void D3D10RestoreOutput(ID3D10Device* pDevice) {
+    if (CDevice* device = dynamic_cast<CDevice*>(pDevice)) device->RestoreOutput();
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/d3d10/DeviceObjects.h"
+#include "platform/d3d10/GLState.h"
 
 namespace {
 
@@ -34,13 +35,19 @@ CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TDevice
     glGenBuffers(1, &m_Name);
 }
 
-CBuffer::~CBuffer() { glDeleteBuffers(1, &m_Name); }
+CBuffer::~CBuffer() {
+    glDeleteBuffers(1, &m_Name);
+    GLStateInvalidate();
+}
 
 CTexture2D::CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc) : TDeviceChild(pDevice), m_Desc(desc) {
     glGenTextures(1, &m_Name);
 }
 
-CTexture2D::~CTexture2D() { glDeleteTextures(1, &m_Name); }
+CTexture2D::~CTexture2D() {
+    glDeleteTextures(1, &m_Name);
+    GLStateInvalidate();
+}
 
 // Uploads go through the copy-write target so no vertex array's element
 // buffer binding changes.

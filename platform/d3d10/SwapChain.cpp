@@ -1,9 +1,12 @@
-// The swap chain's back buffer: an FBO with a colour texture and a real
+// The swap chain's back buffer: the window's own framebuffer where it can be
+// one (same size, 8-bit RGBA, 24-bit depth with 8-bit stencil), so present
+// is only the swap; otherwise an FBO with a colour texture and a real
 // depth-stencil texture, copied onto the window at present.
 #include <algorithm>
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLState.h"
 
 namespace {
 
@@ -16,14 +19,23 @@ public:
         return count;
     }
 
-    GLuint m_Framebuffer = 0;
+    GLuint m_Framebuffer = 0;  // 0: the window's
     CTexture2D* m_pColor = nullptr;
     CTexture2D* m_pDepthStencil = nullptr;
     UINT m_Width = 0, m_Height = 0;
+    bool m_bOnWindow = false;
+    bool m_bFitsWindow = false;  // the formats are the window's
+    // The last presented frame of a window back buffer, kept for reading
+    // after the swap (which leaves the window's back buffer undefined).
+    bool m_bKeepPresented = false;
+    GLuint m_PresentedPixels = 0;  // pixel-pack buffer
+    bool m_bPresented = false;
 
 private:
     ~CSwapChain() override {
-        glDeleteFramebuffers(1, &m_Framebuffer);
+        if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
+        if (m_PresentedPixels) glDeleteBuffers(1, &m_PresentedPixels);
+        GLStateInvalidate();
         SAFE_RELEASE(m_pColor);
         SAFE_RELEASE(m_pDepthStencil);
     }
@@ -47,7 +59,63 @@ D3D10_TEXTURE2D_DESC BackBufferDesc(UINT width, UINT height, DXGI_FORMAT format,
     return desc;
 }
 
+// The window's framebuffer holds what a back buffer of these formats does.
+bool WindowHasFormats(ID3D10Device* pDevice, DXGI_FORMAT colorFormat, DXGI_FORMAT depthFormat) {
+    if (colorFormat != DXGI_FORMAT_R8G8B8A8_UNORM || depthFormat != DXGI_FORMAT_D24_UNORM_S8_UINT) return false;
+    GLBindFramebufferCached(0);
+    auto size = [](GLenum attachment, GLenum what) {
+        GLint value = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
+        return value;
+    };
+    bool fits = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+                size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == 24 &&
+                size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == 8;
+    glGetError();  // a context without a back buffer reports one
+    D3D10RebindOutput(pDevice);
+    return fits;
+}
+
 }  // namespace
+
+HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
+                                   DXGI_FORMAT depthFormat, int windowWidth, int windowHeight,
+                                   IDXGISwapChain** ppSwapChain, ID3D10RenderTargetView** ppRenderTargetView,
+                                   ID3D10DepthStencilView** ppDepthStencilView) {
+    if (!pDevice || !ppSwapChain || !ppRenderTargetView || width == 0 || height == 0) return E_INVALIDARG;
+    bool fits = WindowHasFormats(pDevice, colorFormat, depthFormat);
+    bool sameSize = windowWidth == static_cast<int>(width) && windowHeight == static_cast<int>(height);
+    if (!fits || !sameSize) {
+        HRESULT hr = D3D10CreateSwapChain(pDevice, width, height, colorFormat, depthFormat, ppSwapChain,
+                                          ppRenderTargetView, ppDepthStencilView);
+        if (SUCCEEDED(hr)) static_cast<CSwapChain*>(*ppSwapChain)->m_bFitsWindow = fits;
+        return hr;
+    }
+    // The views' textures only describe the window's buffers; they have no storage.
+    CSwapChain* chain = new CSwapChain();
+    chain->m_Width = width;
+    chain->m_Height = height;
+    chain->m_bOnWindow = chain->m_bFitsWindow = true;
+    chain->m_pColor = new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET));
+    chain->m_pDepthStencil = new CTexture2D(pDevice, BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL));
+    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor, 0);
+    if (ppDepthStencilView) *ppDepthStencilView = new CDepthStencilView(pDevice, chain->m_pDepthStencil, 0);
+    *ppSwapChain = chain;
+    return S_OK;
+}
+
+bool D3D10SwapChainCouldUseWindow(IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight) {
+    CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
+    return chain && !chain->m_bOnWindow && chain->m_bFitsWindow && windowWidth == static_cast<int>(chain->m_Width) &&
+           windowHeight == static_cast<int>(chain->m_Height);
+}
+
+void D3D10KeepPresentedFrames(IDXGISwapChain* pSwapChain) {
+    if (CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain)) chain->m_bKeepPresented = true;
+}
 
 HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                              DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
@@ -73,7 +141,7 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
     }
 
     glGenFramebuffers(1, &chain->m_Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, chain->m_Framebuffer);
+    GLBindFramebufferCached(chain->m_Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, chain->m_pColor->m_Name, 0);
     if (chain->m_pDepthStencil)
         glFramebufferTexture2D(GL_FRAMEBUFFER, DepthAttachment(depthFormat), GL_TEXTURE_2D,
@@ -108,13 +176,30 @@ GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain) {
 void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
     if (!chain) return;
+    if (chain->m_bOnWindow) {
+        // Drawn in place; the copy kept for reading is made without waiting.
+        if (!chain->m_bKeepPresented) return;
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(chain->m_Width) * chain->m_Height * 4;
+        if (!chain->m_PresentedPixels) {
+            glGenBuffers(1, &chain->m_PresentedPixels);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
+            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        } else {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
+        }
+        GLBindFramebufferCached(0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        chain->m_bPresented = true;
+        return;
+    }
+    GLBindFramebufferCached(0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // The blit obeys the scissor test and discard; the copy is whole.
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_RASTERIZER_DISCARD);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLSetClearMasks(true, false, false);
     bool sameSize = windowWidth == static_cast<int>(chain->m_Width) && windowHeight == static_cast<int>(chain->m_Height);
     glBlitFramebuffer(0, 0, chain->m_Width, chain->m_Height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
@@ -124,15 +209,21 @@ void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, in
 bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba, UINT* pWidth, UINT* pHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
     if (!chain) return false;
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     size_t rowBytes = static_cast<size_t>(chain->m_Width) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * chain->m_Height);
-    glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
+    if (chain->m_bPresented) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
+        glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bottomUp.size()), bottomUp.data());
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    } else {
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
+        glReadBuffer(chain->m_bOnWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
+    }
     pRgba->resize(bottomUp.size());
     for (UINT row = 0; row < chain->m_Height; ++row)
         std::copy_n(bottomUp.data() + (chain->m_Height - 1 - row) * rowBytes, rowBytes, pRgba->data() + row * rowBytes);
@@ -155,7 +246,8 @@ void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint*
         if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, attachment, what, &value);
         return value;
     };
-    *pDepthBits = query(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
-    *pStencilBits = query(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    bool window = view->m_Framebuffer == 0;
+    *pDepthBits = query(window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    *pStencilBits = query(window ? GL_STENCIL : GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
 }

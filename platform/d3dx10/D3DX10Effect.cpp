@@ -11,8 +11,10 @@
 #include <tuple>
 
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLState.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
+#include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
@@ -42,13 +44,17 @@ public:
         return &s_Invalid;
     }
     CEffectPass(CEffect* effect, const CFxPass* desc, const CEffectProgram* program)
-        : m_Desc(desc), m_Effect(effect), m_Program(program) {}
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()), m_Effect(effect),
+          m_Program(program) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_PASS_DESC* pDesc) override;
+    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
+    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT Apply(UINT Flags) override;
 
     const CFxPass* m_Desc;
+    CAnnotations m_Annotations;
     std::vector<uint8_t> m_Signature;
     std::vector<CUnitBinding> m_Units;
 
@@ -63,16 +69,19 @@ public:
         static CEffectTechnique s_Invalid(nullptr);
         return &s_Invalid;
     }
-    explicit CEffectTechnique(const CFxTechnique* desc) : m_Desc(desc) {}
+    explicit CEffectTechnique(const CFxTechnique* desc)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
         if (!m_Desc || !pDesc) return E_FAIL;
         pDesc->Name = m_Desc->m_Name.c_str();
         pDesc->Passes = static_cast<UINT>(m_Passes.size());
-        pDesc->Annotations = 0;
+        pDesc->Annotations = m_Annotations.Count();
         return S_OK;
     }
+    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
+    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     ID3D10EffectPass* GetPassByIndex(UINT Index) override {
         return Index < m_Passes.size() ? m_Passes[Index].get() : CEffectPass::Invalid();
     }
@@ -84,6 +93,7 @@ public:
     }
 
     const CFxTechnique* m_Desc;
+    CAnnotations m_Annotations;
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
 };
 
@@ -100,6 +110,7 @@ public:
         for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
         for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
         if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
+        GLStateInvalidate();
         if (m_Device) m_Device->Release();
         D3D10RemoveLiveObject();
     }
@@ -118,6 +129,14 @@ public:
         if (!ppDevice) return E_INVALIDARG;
         *ppDevice = m_Device;
         if (m_Device) m_Device->AddRef();
+        return S_OK;
+    }
+    HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) override {
+        if (!pDesc) return E_INVALIDARG;
+        *pDesc = D3D10_EFFECT_DESC{};
+        pDesc->ConstantBuffers = static_cast<UINT>(m_Blocks.size());
+        pDesc->GlobalVariables = static_cast<UINT>(m_Variables.size());
+        pDesc->Techniques = static_cast<UINT>(m_Techniques.size());
         return S_OK;
     }
     ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) override {
@@ -156,7 +175,7 @@ public:
                 glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()), block.m_Bytes.data());
                 block.m_Dirty = false;
             }
-            glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), block.m_Buffer);
+            GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
         }
     }
 
@@ -195,7 +214,7 @@ private:
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     if (!m_Desc || !pDesc) return E_FAIL;
     pDesc->Name = m_Desc->m_Name.c_str();
-    pDesc->Annotations = 0;
+    pDesc->Annotations = m_Annotations.Count();
     pDesc->pIAInputSignature = m_Signature.empty() ? nullptr : m_Signature.data();
     pDesc->IAInputSignatureSize = m_Signature.size();
     pDesc->StencilRef = m_Desc->m_StencilRef;
@@ -207,7 +226,7 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
 HRESULT CEffectPass::Apply(UINT) {
     if (!m_Desc) return E_FAIL;
     const CFxEffectSource& source = m_Effect->Source();
-    glUseProgram(m_Program ? m_Program->m_Program : 0);
+    GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
     static const CFxDepthStencilDesc kDefaultDepthStencil;
     static const CFxBlendDesc kDefaultBlend;
     static const CFxRasterizerDesc kDefaultRasterizer;
@@ -221,11 +240,9 @@ HRESULT CEffectPass::Apply(UINT) {
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const CUnitBinding& unit = m_Units[i];
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        glBindTexture(unit.m_Target, unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0);
-        glBindSampler(static_cast<GLuint>(i), unit.m_Sampler);
+        GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
+                                unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
-    glActiveTexture(GL_TEXTURE0);
     return S_OK;
 }
 
@@ -297,26 +314,11 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
 HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines,
                        bool strict, std::string* errors) {
     CEffectCompiler compiler(path);
-    std::string preprocessed;
-    if (!compiler.Preprocess(text, defines, &preprocessed, errors)) return E_FAIL;
-    if (!ParseEffectSource(preprocessed, path, strict, &m_Source, errors)) return E_FAIL;
+    if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
     for (const CFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
     m_DefaultSampler = CreateSamplerObject(CFxSamplerDesc());
     for (const CFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
-
-    // Every stage of every pass compiles at once; the passes then link in order.
-    std::vector<CEffectCompiler::SRequest> requests;
-    for (const CFxTechnique& technique : m_Source.m_Techniques) {
-        for (const CFxPass& pass : technique.m_Passes) {
-            for (int s = 0; s < 3; ++s) {
-                if (pass.m_Shaders[s].m_Null) continue;
-                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
-                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
-            }
-        }
-    }
-    compiler.CompileInParallel(m_Source.m_Hlsl, requests);
 
     CShaderObjectCache shaders;
     for (const CFxTechnique& technique : m_Source.m_Techniques) {
@@ -366,15 +368,14 @@ HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines,
         *errors = path + ": error: profile '" + (profile ? profile : "(null)") + "' is not supported; use fx_4_0\n";
         return E_FAIL;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only a regular file is an effect file: a folder of that name is as missing.
+    std::string text;
+    if (!ReadRegularFile(path, &text)) {
         *errors = path + ": error: cannot open the effect file\n";
         return D3D10_ERROR_FILE_NOT_FOUND;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     auto created = std::make_unique<CEffect>(device);
-    HRESULT hr = created->Build(path, text.str(), defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
+    HRESULT hr = created->Build(path, text, defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
     if (FAILED(hr)) return hr;
     *effect = created.release();
     return S_OK;
@@ -398,8 +399,21 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
     if (FAILED(hr)) {
         if (errors.empty()) errors = "error: effect creation failed\n";
         std::fputs(errors.c_str(), stderr);
-        if (ppErrors) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     }
+    // Warnings of a created effect come back the same way as errors.
+    if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     if (pHResult) *pHResult = hr;
     return hr;
+}
+
+bool D3DX10DescribeEffectPassShaders(ID3D10EffectPass* pPass, std::string entries[3], std::string profiles[3]) {
+    // Every valid pass handed out by this layer is one of ours.
+    if (!pPass || !pPass->IsValid()) return false;
+    const CFxPass* desc = static_cast<CEffectPass*>(pPass)->m_Desc;
+    for (int s = 0; s < 3; ++s) {
+        const CFxShader& shader = desc->m_Shaders[s];
+        entries[s] = shader.m_Null ? "" : shader.m_Function;
+        profiles[s] = shader.m_Null ? "" : shader.m_Profile;
+    }
+    return true;
 }

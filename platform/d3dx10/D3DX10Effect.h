@@ -6,6 +6,8 @@
 // whose setters and Apply do nothing and return E_FAIL.
 #pragma once
 
+#include <string>
+
 #include "platform/d3d10/D3D10.h"
 
 // Returned for an effect file that cannot be opened.
@@ -62,9 +64,76 @@ struct ID3D10EffectScalarVariable;
 struct ID3D10EffectVectorVariable;
 struct ID3D10EffectMatrixVariable;
 struct ID3D10EffectShaderResourceVariable;
+struct ID3D10EffectStringVariable;
 
+enum D3D10_SHADER_VARIABLE_CLASS {
+    D3D10_SVC_SCALAR = 0,
+    D3D10_SVC_VECTOR,
+    D3D10_SVC_MATRIX_ROWS,
+    D3D10_SVC_MATRIX_COLUMNS,
+    D3D10_SVC_OBJECT,
+    D3D10_SVC_STRUCT
+};
+
+enum D3D10_SHADER_VARIABLE_TYPE {
+    D3D10_SVT_VOID = 0,
+    D3D10_SVT_BOOL = 1,
+    D3D10_SVT_INT = 2,
+    D3D10_SVT_FLOAT = 3,
+    D3D10_SVT_STRING = 4,
+    D3D10_SVT_TEXTURE = 5,
+    D3D10_SVT_SAMPLER = 10,
+    D3D10_SVT_UINT = 19
+};
+
+struct D3D10_EFFECT_TYPE_DESC {
+    LPCSTR TypeName;  // as the file writes it: "float4x4", "texture", "Texture2D", "string"
+    D3D10_SHADER_VARIABLE_CLASS Class;
+    D3D10_SHADER_VARIABLE_TYPE Type;
+    UINT Elements;
+    UINT Members;
+    UINT Rows;
+    UINT Columns;
+    UINT PackedSize;
+    UINT UnpackedSize;
+    UINT Stride;
+};
+
+struct D3D10_EFFECT_VARIABLE_DESC {
+    LPCSTR Name;
+    LPCSTR Semantic;  // null when the variable has none
+    UINT Flags;
+    UINT Annotations;
+    UINT BufferOffset;
+    UINT ExplicitBindPoint;
+};
+
+struct D3D10_EFFECT_DESC {
+    BOOL IsChildEffect;
+    UINT ConstantBuffers;
+    UINT SharedConstantBuffers;
+    UINT GlobalVariables;
+    UINT SharedGlobalVariables;
+    UINT Techniques;
+};
+
+struct ID3D10EffectType {
+    virtual BOOL IsValid() = 0;
+    virtual HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) = 0;
+
+protected:
+    virtual ~ID3D10EffectType() = default;
+};
+
+// Annotations are variables too: string, scalar or vector values read with
+// AsString, AsScalar or AsVector.
 struct ID3D10EffectVariable {
     virtual BOOL IsValid() = 0;
+    virtual ID3D10EffectType* GetType() = 0;
+    virtual HRESULT GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
+    virtual ID3D10EffectStringVariable* AsString() = 0;
     virtual ID3D10EffectScalarVariable* AsScalar() = 0;
     virtual ID3D10EffectVectorVariable* AsVector() = 0;
     virtual ID3D10EffectMatrixVariable* AsMatrix() = 0;
@@ -80,7 +149,14 @@ struct ID3D10EffectScalarVariable : ID3D10EffectVariable {
     virtual HRESULT SetFloat(float Value) = 0;
     virtual HRESULT GetFloat(float* pValue) = 0;
     virtual HRESULT SetInt(int Value) = 0;
+    virtual HRESULT GetInt(int* pValue) = 0;
     virtual HRESULT SetBool(BOOL Value) = 0;
+    virtual HRESULT GetBool(BOOL* pValue) = 0;
+};
+
+struct ID3D10EffectStringVariable : ID3D10EffectVariable {
+    // The string stays valid while the effect lives.
+    virtual HRESULT GetString(LPCSTR* ppString) = 0;
 };
 
 struct ID3D10EffectVectorVariable : ID3D10EffectVariable {
@@ -105,6 +181,8 @@ struct ID3D10EffectShaderResourceVariable : ID3D10EffectVariable {
 struct ID3D10EffectPass {
     virtual BOOL IsValid() = 0;
     virtual HRESULT GetDesc(D3D10_PASS_DESC* pDesc) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
     // Sets the pass's program, its depth-stencil, blend and rasterizer states
     // (the defaults where the pass sets none), the variables and textures.
     virtual HRESULT Apply(UINT Flags) = 0;
@@ -116,6 +194,8 @@ protected:
 struct ID3D10EffectTechnique {
     virtual BOOL IsValid() = 0;
     virtual HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
     virtual ID3D10EffectPass* GetPassByIndex(UINT Index) = 0;
     virtual ID3D10EffectPass* GetPassByName(LPCSTR Name) = 0;
 
@@ -126,6 +206,7 @@ protected:
 struct ID3D10Effect : IUnknown {
     virtual BOOL IsValid() = 0;
     virtual HRESULT GetDevice(ID3D10Device** ppDevice) = 0;
+    virtual HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) = 0;
     virtual ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) = 0;
     virtual ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index) = 0;
     virtual ID3D10EffectVariable* GetVariableByName(LPCSTR Name) = 0;
@@ -137,14 +218,19 @@ struct ID3D10Effect : IUnknown {
 // returns the failure code (D3D10_ERROR_FILE_NOT_FOUND for a file that
 // cannot be opened, E_FAIL otherwise), writes the diagnostics (with file
 // and line) to stderr and, when ppErrors is given, into a blob;
-// *ppEffect stays null. pDefines and #include (relative to the including
-// file) are honoured; pInclude, pEffectPool and pPump are not used.
+// *ppEffect stays null. On success with warnings, ppErrors gets them.
+// pDefines and #include (with '\' or '/', against the including file's
+// folder, the root file's, then the working folder; case ignored where no
+// exact name exists) are honoured; pInclude, pEffectPool and pPump are not
+// used. An include cycle, includes nested deeper than 32 files, or brackets
+// nested deeper than 128 levels are errors.
 //
 // D3D10_SHADER_ENABLE_STRICTNESS refuses the older effect syntax: the
 // keyword technique (without 10), sampler_state, compile, state
 // assignments inside passes, and the texture / sampler / sampler1D..CUBE
-// types. Without it, technique is read as technique10. The HLSL itself is
-// compiled the same way in both modes.
+// types. Without it that syntax is translated to its Direct3D 10 form
+// (see ParseEffectSource), and a technique whose passes assign Direct3D 9
+// states is left out with a warning.
 //
 // GL objects are made in the current context; pDevice (which the effect
 // holds a reference to) may be null where only that context is wanted.
@@ -152,3 +238,9 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
                                     LPCSTR pProfile, UINT HLSLFlags, UINT FXFlags, ID3D10Device* pDevice,
                                     ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump,
                                     ID3D10Effect** ppEffect, ID3D10Blob** ppErrors, HRESULT* pHResult);
+
+// What a pass of an effect made here compiles for each stage (vertex,
+// geometry, pixel): the function as the file names it and the profile, both
+// "" for a stage the pass leaves empty. False for an invalid pass. (Not
+// Direct3D 10's; the project's tools read it.)
+bool D3DX10DescribeEffectPassShaders(ID3D10EffectPass* pPass, std::string entries[3], std::string profiles[3]);

@@ -7,12 +7,29 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <future>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
+
+#include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/IsolatedRun.h"
+#include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/parser/FxNesting.h"
+#include "platform/d3dx10/parser/FxStringize.h"
 
 namespace {
+
+// Held around every use of the compiler in this process and around the
+// forks that run it elsewhere, so that no child starts with its locks taken.
+std::mutex& CompilerMutex() {
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+
+// No effect comes near this; a compile past it is taken for a hang.
+const int kCompileTimeoutSeconds = 120;
 
 shaderc_compiler_t SharedCompiler() {
     // One compiler for the process: creating it loads glslang's tables.
@@ -24,22 +41,27 @@ struct SIncludeResult {
     shaderc_include_result m_Result;
     std::string m_Name;
     std::string m_Content;
+    bool m_Opened = false;
 };
 
-shaderc_include_result* ResolveInclude(void*, const char* requested, int type, const char* requesting, size_t) {
+// glslang asks for an include when it meets the directive and releases it
+// when the included text has been read, so open includes form a chain.
+shaderc_include_result* ResolveInclude(void* user, const char* requested, int, const char* requesting, size_t) {
+    auto* includes = static_cast<CEffectIncludes*>(user);
     auto* r = new SIncludeResult();
-    std::string base = requesting ? requesting : "";
-    size_t slash = base.find_last_of("/\\");
-    std::string dir = slash == std::string::npos ? "" : base.substr(0, slash + 1);
-    std::string path = (type == shaderc_include_type_relative || requested[0] != '/') ? dir + requested : requested;
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
-        r->m_Name = path;
-        r->m_Content = text.str();
-    } else {
-        r->m_Content = "cannot open include file '" + std::string(requested) + "'";
+    std::string error;
+    r->m_Opened = includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content,
+                                 &error);
+    if (r->m_Opened) r->m_Content = MarkStringizing(r->m_Content);
+    if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
+        includes->Close();
+        r->m_Opened = false;
+        if (!error.empty() && error.back() == '\n') error.pop_back();
+    }
+    if (!r->m_Opened) {
+        // An empty source name tells glslang that the content is an error.
+        r->m_Name.clear();
+        r->m_Content = error;
     }
     r->m_Result.source_name = r->m_Name.c_str();
     r->m_Result.source_name_length = r->m_Name.size();
@@ -49,7 +71,11 @@ shaderc_include_result* ResolveInclude(void*, const char* requested, int type, c
     return &r->m_Result;
 }
 
-void ReleaseInclude(void*, shaderc_include_result* result) { delete static_cast<SIncludeResult*>(result->user_data); }
+void ReleaseInclude(void* user, shaderc_include_result* result) {
+    auto* r = static_cast<SIncludeResult*>(result->user_data);
+    if (r->m_Opened) static_cast<CEffectIncludes*>(user)->Close();
+    delete r;
+}
 
 shaderc_compile_options_t MakeOptions() {
     shaderc_compile_options_t o = shaderc_compile_options_initialize();
@@ -63,7 +89,6 @@ shaderc_compile_options_t MakeOptions() {
     // HLSL legalization runs at every level; the driver optimizes the GLSL,
     // and the names reflection needs survive.
     shaderc_compile_options_set_optimization_level(o, shaderc_optimization_level_zero);
-    shaderc_compile_options_set_include_callbacks(o, ResolveInclude, ReleaseInclude, nullptr);
     return o;
 }
 
@@ -148,15 +173,23 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
+    if (!CheckFxNesting(text, m_FileName, errors)) return false;
+    std::string marked = MarkStringizing(text);
     shaderc_compile_options_t options = MakeOptions();
+    CEffectIncludes includes(m_FileName);
+    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
     for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
         const char* value = d->Definition ? d->Definition : "1";
         shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
     }
-    shaderc_compilation_result_t r = shaderc_compile_into_preprocessed_text(
-        SharedCompiler(), text.data(), text.size(), shaderc_vertex_shader, m_FileName.c_str(), "main", options);
+    shaderc_compilation_result_t r = nullptr;
+    std::lock_guard<std::mutex> lock(CompilerMutex());
+    RunWithLargeStack([&] {
+        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(), shaderc_vertex_shader,
+                                                   m_FileName.c_str(), "main", options);
+    });
     bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok) out->assign(shaderc_result_get_bytes(r), shaderc_result_get_length(r));
+    if (ok) *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
     else *errors += shaderc_result_get_error_message(r);
     shaderc_result_release(r);
     shaderc_compile_options_release(options);
@@ -341,37 +374,157 @@ std::string GlslKey(EFxStage stage, const std::string& entry, const char* previo
 
 }  // namespace
 
+namespace {
+
+// Runs job(0) .. job(count - 1) on a few large-stack workers.
+void RunOnWorkers(size_t count, const std::function<void(size_t)>& job) {
+    std::mutex mutex;
+    size_t next = 0;
+    auto work = [&] {
+        while (true) {
+            size_t index = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next >= count) return;
+                index = next++;
+            }
+            job(index);
+        }
+    };
+    size_t workers = std::min<size_t>(count, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<std::unique_ptr<CLargeStackThread>> threads;
+    for (size_t i = 0; i < workers; ++i) threads.push_back(std::make_unique<CLargeStackThread>(work));
+}
+
+void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
+    uint32_t length = static_cast<uint32_t>(size);
+    out->push_back(ok ? 1 : 0);
+    out->append(reinterpret_cast<const char*>(&length), sizeof(length));
+    out->append(static_cast<const char*>(data), size);
+}
+
+bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes) {
+    if (*at + 1 + sizeof(uint32_t) > in.size()) return false;
+    *ok = in[*at] != 0;
+    uint32_t length = 0;
+    std::memcpy(&length, in.data() + *at + 1, sizeof(length));
+    *at += 1 + sizeof(length);
+    if (length > in.size() - *at) return false;
+    bytes->assign(in, *at, length);
+    *at += length;
+    return true;
+}
+
+}  // namespace
+
+void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests) {
+    std::vector<SRequest> todo;
+    std::vector<std::string> keys;
+    for (const SRequest& r : requests) {
+        std::string key = SpirvKey(r.m_Stage, r.m_Entry);
+        if (m_Spirv.count(key) || m_SpirvErrors.count(key) || std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            continue;
+        }
+        todo.push_back(r);
+        keys.push_back(key);
+    }
+    if (todo.empty()) return;
+    std::lock_guard<std::mutex> lock(CompilerMutex());
+    // glslang builds its tables of built-ins on the first compile of each
+    // stage; built here once, every child starts with them.
+    static std::once_flag s_WarmedUp;
+    std::call_once(s_WarmedUp, [this] {
+        const char* const kTrivial =
+            "struct V { float4 p : SV_Position; };\n"
+            "V VS() { V v; v.p = 0; return v; }\n"
+            "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }\n"
+            "float4 PS() : SV_Target { return 0; }\n";
+        const char* const kEntries[] = {"VS", "GS", "PS"};
+        for (int stage = 0; stage < 3; ++stage) {
+            std::vector<uint32_t> ignored;
+            std::string errors;
+            RunWithLargeStack([&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
+        }
+    });
+    std::vector<std::vector<uint32_t>> words(todo.size());
+    std::vector<std::string> failures(todo.size());
+    std::vector<char> compiled(todo.size(), 0);
+    auto compileAll = [&] {
+        RunOnWorkers(todo.size(), [&](size_t i) {
+            compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
+        });
+    };
+    // The compiler runs in a child process: some erroneous sources make it
+    // dereference null, which must fail the effect, not end the program.
+    std::string output;
+    EIsolatedRun run = RunIsolated(
+        [&] {
+            compileAll();
+            std::string out;
+            for (size_t i = 0; i < todo.size(); ++i) {
+                if (compiled[i]) AppendRecord(&out, true, words[i].data(), words[i].size() * sizeof(uint32_t));
+                else AppendRecord(&out, false, failures[i].data(), failures[i].size());
+            }
+            return out;
+        },
+        kCompileTimeoutSeconds, &output);
+    if (run == EIsolatedRun::NotRun) {
+        compileAll();
+    } else {
+        size_t at = 0;
+        for (size_t i = 0; i < todo.size(); ++i) {
+            bool ok = false;
+            std::string bytes;
+            if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
+                compiled[i] = 0;
+                failures[i] = m_FileName + ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
+                              std::to_string(kCompileTimeoutSeconds) + " s)\n";
+                continue;
+            }
+            compiled[i] = ok && bytes.size() % sizeof(uint32_t) == 0;
+            if (compiled[i]) {
+                words[i].resize(bytes.size() / sizeof(uint32_t));
+                std::memcpy(words[i].data(), bytes.data(), bytes.size());
+            } else {
+                failures[i] = ok ? m_FileName + ": error: the HLSL compiler returned broken SPIR-V\n" : bytes;
+            }
+        }
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (compiled[i]) m_Spirv.emplace(keys[i], std::move(words[i]));
+        else m_SpirvErrors.emplace(keys[i], failures[i]);
+    }
+}
+
 void CEffectCompiler::CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests) {
+    CompileSpirvBatch(hlsl, requests);
     struct SResult {
-        std::string m_SpirvKey, m_GlslKey;
-        std::vector<uint32_t> m_Spirv;
+        SRequest m_Request;
+        std::string m_GlslKey;
+        const std::vector<uint32_t>* m_Spirv;
         std::unique_ptr<CStageGlsl> m_Glsl;
     };
-    std::vector<std::future<SResult>> running;
-    std::vector<std::string> started;
+    std::vector<SResult> results;
     for (const SRequest& r : requests) {
         std::string key = GlslKey(r.m_Stage, r.m_Entry, r.m_PreviousStage);
-        if (m_Glsl.count(key) || std::find(started.begin(), started.end(), key) != started.end()) continue;
-        started.push_back(key);
-        running.push_back(std::async(std::launch::async, [this, &hlsl, r, key] {
-            SResult result;
-            result.m_SpirvKey = SpirvKey(r.m_Stage, r.m_Entry);
-            result.m_GlslKey = key;
-            std::string ignored;
-            auto glsl = std::make_unique<CStageGlsl>();
-            if (CompileSpirv(hlsl, r.m_Stage, r.m_Entry, &result.m_Spirv, &ignored) &&
-                CrossCompile(result.m_Spirv, r.m_Stage, r.m_PreviousStage ? r.m_PreviousStage : "vs", glsl.get(),
-                             &ignored)) {
-                result.m_Glsl = std::move(glsl);
-            }
-            return result;
-        }));
+        auto spirv = m_Spirv.find(SpirvKey(r.m_Stage, r.m_Entry));
+        if (spirv == m_Spirv.end() || m_Glsl.count(key) ||
+            std::any_of(results.begin(), results.end(), [&](const SResult& s) { return s.m_GlslKey == key; })) {
+            continue;
+        }
+        results.push_back(SResult{r, key, &spirv->second, nullptr});
     }
-    for (auto& job : running) {
-        SResult result = job.get();
-        if (!result.m_Glsl) continue;
-        m_Spirv.emplace(result.m_SpirvKey, std::move(result.m_Spirv));
-        m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
+    RunOnWorkers(results.size(), [&](size_t i) {
+        SResult& result = results[i];
+        std::string ignored;
+        auto glsl = std::make_unique<CStageGlsl>();
+        const char* previous = result.m_Request.m_PreviousStage ? result.m_Request.m_PreviousStage : "vs";
+        if (CrossCompile(*result.m_Spirv, result.m_Request.m_Stage, previous, glsl.get(), &ignored)) {
+            result.m_Glsl = std::move(glsl);
+        }
+    });
+    for (SResult& result : results) {
+        if (result.m_Glsl) m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
     }
 }
 
@@ -381,13 +534,38 @@ const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
     std::string glslKey = GlslKey(stage, entry, previousStage);
     auto done = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
+    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage}});
     auto spirv = m_Spirv.find(spirvKey);
     if (spirv == m_Spirv.end()) {
-        std::vector<uint32_t> words;
-        if (!CompileSpirv(hlsl, stage, entry, &words, errors)) return nullptr;
-        spirv = m_Spirv.emplace(spirvKey, std::move(words)).first;
+        auto failure = m_SpirvErrors.find(spirvKey);
+        if (failure != m_SpirvErrors.end()) *errors += failure->second;
+        return nullptr;
     }
     auto glsl = std::make_unique<CStageGlsl>();
     if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
     return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
+}
+
+bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors) {
+    std::string preprocessed;
+    if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
+    if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    *errors += source->m_Warnings;
+    // Every stage of every pass compiles at once; failures then report in order.
+    std::vector<CEffectCompiler::SRequest> requests;
+    for (const CFxTechnique& technique : source->m_Techniques) {
+        for (const CFxPass& pass : technique.m_Passes) {
+            for (int s = 0; s < 3; ++s) {
+                if (pass.m_Shaders[s].m_Null) continue;
+                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
+                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
+            }
+        }
+    }
+    compiler->CompileInParallel(source->m_Hlsl, requests);
+    for (const CEffectCompiler::SRequest& r : requests) {
+        if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
+    }
+    return true;
 }

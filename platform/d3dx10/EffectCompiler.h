@@ -57,8 +57,8 @@ class CEffectCompiler {
 public:
     explicit CEffectCompiler(const std::string& fileName);
 
-    // Runs the HLSL preprocessor (macros, #include relative to the including
-    // file) over the file's text.
+    // Runs the HLSL preprocessor (macros with '#' stringizing, #include as
+    // CEffectIncludes finds it) over the file's text.
     bool Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out, std::string* errors);
 
     // Compiles entry as the stage's shader and converts it to GLSL. Stage
@@ -75,10 +75,13 @@ public:
     };
     // Compiles the requests side by side on worker threads into the cache,
     // so that Compile then finds them; failures are left for Compile to
-    // report in order.
+    // report in order. The HLSL compiler itself runs in a child process.
     void CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests);
 
 private:
+    // HLSL to SPIR-V for every request not done yet, in a child process;
+    // results land in m_Spirv, failures (with their messages) in m_SpirvErrors.
+    void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, CStageGlsl* out,
@@ -86,8 +89,16 @@ private:
 
     std::string m_FileName;
     std::map<std::string, std::vector<uint32_t>> m_Spirv;
+    std::map<std::string, std::string> m_SpirvErrors;
     std::map<std::string, std::unique_ptr<CStageGlsl>> m_Glsl;
 };
+
+// Effect creation up to what needs GL: preprocesses text (the file at path),
+// parses it and compiles every stage of every pass to GLSL into compiler's
+// cache. False with "file:line: error: ..." lines in errors (and the
+// parser's warnings either way).
+bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors);
 
 // "TEXCOORD1" -> ("TEXCOORD", 1); names are upper-cased, as semantics match
 // without regard to case.

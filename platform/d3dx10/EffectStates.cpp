@@ -1,5 +1,7 @@
 #include "platform/d3dx10/EffectStates.h"
 
+#include "platform/d3d10/GLState.h"
+
 namespace {
 
 GLenum Comparison(int f) {
@@ -54,66 +56,57 @@ GLenum Address(int a) {
     }
 }
 
-void Enable(GLenum cap, bool on) {
-    if (on) glEnable(cap);
-    else glDisable(cap);
-}
-
 }  // namespace
 
 void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef) {
     // With the test off GL writes no depth either, as Direct3D does.
-    Enable(GL_DEPTH_TEST, desc.m_DepthEnable);
-    glDepthMask(desc.m_DepthWriteAll ? GL_TRUE : GL_FALSE);
-    glDepthFunc(Comparison(desc.m_DepthFunc));
-    Enable(GL_STENCIL_TEST, desc.m_StencilEnable);
-    GLint ref = static_cast<GLint>(stencilRef & 0xff);
-    glStencilFuncSeparate(GL_FRONT, Comparison(desc.m_Front.m_Func), ref, desc.m_StencilReadMask);
-    glStencilFuncSeparate(GL_BACK, Comparison(desc.m_Back.m_Func), ref, desc.m_StencilReadMask);
-    glStencilOpSeparate(GL_FRONT, StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
-                        StencilOp(desc.m_Front.m_Pass));
-    glStencilOpSeparate(GL_BACK, StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
-                        StencilOp(desc.m_Back.m_Pass));
-    glStencilMask(desc.m_StencilWriteMask);
+    GLDepthStencil d;
+    d.depthTest = desc.m_DepthEnable;
+    d.depthWrite = desc.m_DepthWriteAll;
+    d.depthFunc = Comparison(desc.m_DepthFunc);
+    d.stencilTest = desc.m_StencilEnable;
+    d.ref = static_cast<GLint>(stencilRef & 0xff);
+    d.readMask = desc.m_StencilReadMask;
+    d.writeMask = desc.m_StencilWriteMask;
+    d.front = {Comparison(desc.m_Front.m_Func), StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
+               StencilOp(desc.m_Front.m_Pass)};
+    d.back = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
+              StencilOp(desc.m_Back.m_Pass)};
+    GLSetDepthStencil(d);
 }
 
+// The device binds one render target: its blend is the state's first.
 void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
-    for (GLuint i = 0; i < 8; ++i) {
-        if (desc.m_BlendEnable[i]) glEnablei(GL_BLEND, i);
-        else glDisablei(GL_BLEND, i);
-        uint8_t m = desc.m_WriteMask[i];
-        glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
-    }
-    glBlendFuncSeparate(BlendFactor(desc.m_SrcBlend), BlendFactor(desc.m_DestBlend), BlendFactor(desc.m_SrcBlendAlpha),
-                        BlendFactor(desc.m_DestBlendAlpha));
-    glBlendEquationSeparate(BlendOp(desc.m_BlendOp), BlendOp(desc.m_BlendOpAlpha));
-    glBlendColor(blendFactor[0], blendFactor[1], blendFactor[2], blendFactor[3]);
-    Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, desc.m_AlphaToCoverage);
-    Enable(GL_SAMPLE_MASK, sampleMask != 0xffffffffu);
-    glSampleMaski(0, sampleMask);
+    GLBlend b;
+    b.enable = desc.m_BlendEnable[0];
+    b.writeMask = desc.m_WriteMask[0];
+    b.src = BlendFactor(desc.m_SrcBlend);
+    b.dest = BlendFactor(desc.m_DestBlend);
+    b.srcAlpha = BlendFactor(desc.m_SrcBlendAlpha);
+    b.destAlpha = BlendFactor(desc.m_DestBlendAlpha);
+    b.op = BlendOp(desc.m_BlendOp);
+    b.opAlpha = BlendOp(desc.m_BlendOpAlpha);
+    for (int i = 0; i < 4; ++i) b.factor[i] = blendFactor[i];
+    b.alphaToCoverage = desc.m_AlphaToCoverage;
+    b.sampleMask = sampleMask;
+    GLSetBlend(b);
 }
 
 void ApplyRasterizerState(const CFxRasterizerDesc& desc) {
-    glPolygonMode(GL_FRONT_AND_BACK, desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL);
-    Enable(GL_CULL_FACE, desc.m_CullMode != kFxCullNone);
-    glCullFace(desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK);
+    GLRasterizer r;
+    r.fill = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
+    r.cull = desc.m_CullMode != kFxCullNone;
+    r.cullFace = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
     // Lower-left window origin: what Direct3D calls clockwise on screen is GL_CW.
-    glFrontFace(desc.m_FrontCounterClockwise ? GL_CCW : GL_CW);
-    bool offset = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
-    Enable(GL_POLYGON_OFFSET_FILL, offset);
-    Enable(GL_POLYGON_OFFSET_LINE, offset);
-    Enable(GL_POLYGON_OFFSET_POINT, offset);
-    if (offset) {
-        float units = static_cast<float>(desc.m_DepthBias);
-        if (desc.m_DepthBiasClamp != 0.0f && epoxy_has_gl_extension("GL_EXT_polygon_offset_clamp")) {
-            glPolygonOffsetClampEXT(desc.m_SlopeScaledDepthBias, units, desc.m_DepthBiasClamp);
-        } else {
-            glPolygonOffset(desc.m_SlopeScaledDepthBias, units);
-        }
-    }
-    Enable(GL_DEPTH_CLAMP, !desc.m_DepthClipEnable);
-    Enable(GL_SCISSOR_TEST, desc.m_ScissorEnable);
-    Enable(GL_LINE_SMOOTH, desc.m_AntialiasedLineEnable);
+    r.frontFace = desc.m_FrontCounterClockwise ? GL_CCW : GL_CW;
+    r.offset = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
+    r.offsetFactor = desc.m_SlopeScaledDepthBias;
+    r.offsetUnits = static_cast<float>(desc.m_DepthBias);
+    r.offsetClamp = desc.m_DepthBiasClamp;
+    r.depthClamp = !desc.m_DepthClipEnable;
+    r.scissor = desc.m_ScissorEnable;
+    r.lineSmooth = desc.m_AntialiasedLineEnable;
+    GLSetRasterizer(r);
 }
 
 GLuint CreateSamplerObject(const CFxSamplerDesc& desc) {

@@ -1,6 +1,7 @@
-// Direct3D 10 state objects of an effect, applied to OpenGL. Each call sets
-// every GL state its object covers, so what a previous pass or another user
-// of the context left behind never leaks into this pass.
+// Direct3D 10 state objects of an effect, applied to OpenGL. Each call makes
+// every GL state its object covers what the object says (sending only what
+// differs from what was last set), so what a previous pass left behind never
+// leaks into this pass.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -39,7 +39,52 @@ CEffectVariable* CEffectVariable::Invalid() {
     return &s_Invalid;
 }
 
-CEffectVariable::CEffectVariable() = default;
+CEffectType::CEffectType(const CFxVariable& v) : m_Valid(true), m_Name(v.m_Type) {
+    m_Desc.TypeName = m_Name.c_str();
+    m_Desc.Elements = static_cast<UINT>(v.m_Elements);
+    m_Desc.Rows = static_cast<UINT>(v.m_Rows);
+    m_Desc.Columns = static_cast<UINT>(v.m_Columns);
+    m_Desc.Class = D3D10_SVC_OBJECT;
+    switch (v.m_Kind) {
+    case EFxVariableKind::Scalar: m_Desc.Class = D3D10_SVC_SCALAR; break;
+    case EFxVariableKind::Vector: m_Desc.Class = D3D10_SVC_VECTOR; break;
+    case EFxVariableKind::Matrix: m_Desc.Class = v.m_RowMajor ? D3D10_SVC_MATRIX_ROWS : D3D10_SVC_MATRIX_COLUMNS; break;
+    default: break;
+    }
+    static const D3D10_SHADER_VARIABLE_TYPE kBases[] = {D3D10_SVT_FLOAT, D3D10_SVT_INT, D3D10_SVT_UINT, D3D10_SVT_BOOL};
+    switch (v.m_Kind) {
+    case EFxVariableKind::Texture: m_Desc.Type = D3D10_SVT_TEXTURE; break;
+    case EFxVariableKind::Sampler: m_Desc.Type = D3D10_SVT_SAMPLER; break;
+    case EFxVariableKind::String: m_Desc.Type = D3D10_SVT_STRING; break;
+    case EFxVariableKind::Other: m_Desc.Type = D3D10_SVT_VOID; break;
+    default: m_Desc.Type = kBases[static_cast<int>(v.m_Base)]; break;
+    }
+}
+
+HRESULT CEffectType::GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) {
+    if (!m_Valid || !pDesc) return E_FAIL;
+    *pDesc = m_Desc;
+    return S_OK;
+}
+
+CAnnotations::CAnnotations(const std::vector<CFxVariable>& declarations) {
+    for (const CFxVariable& d : declarations) m_List.push_back(std::make_unique<CEffectVariable>(d));
+}
+
+CAnnotations::~CAnnotations() = default;
+
+ID3D10EffectVariable* CAnnotations::ByIndex(UINT index) const {
+    return index < m_List.size() ? m_List[index]->Interface() : CEffectVariable::Invalid()->Interface();
+}
+
+ID3D10EffectVariable* CAnnotations::ByName(LPCSTR name) const {
+    for (const auto& a : m_List) {
+        if (name && a->Name() == name) return a->Interface();
+    }
+    return CEffectVariable::Invalid()->Interface();
+}
+
+CEffectVariable::CEffectVariable() : m_Annotations(std::make_unique<CAnnotations>()) {}
 
 CEffectVariable::CEffectVariable(const CFxVariable& declaration)
     : m_Valid(true),
@@ -49,7 +94,10 @@ CEffectVariable::CEffectVariable(const CFxVariable& declaration)
       m_Rows(declaration.m_Rows),
       m_HlslColumns(declaration.m_Columns),
       m_Initial(declaration.m_Initial),
-      m_Sampler(declaration.m_Sampler) {
+      m_Sampler(declaration.m_Sampler),
+      m_String(declaration.m_String),
+      m_Type(declaration),
+      m_Annotations(std::make_unique<CAnnotations>(declaration.m_Annotations)) {
     if (Numeric()) {
         m_Layout = DeclaredLayout(declaration);
         m_Own.assign(m_Layout.m_Size, 0);
@@ -88,7 +136,8 @@ void CEffectVariable::BindToBlock(CBlockStorage* block, const CBlockMember& memb
 uint8_t* CEffectVariable::Bytes() { return m_Block ? m_Block->m_Bytes.data() + m_Offset : m_Own.data(); }
 
 void CEffectVariable::Touch() {
-    if (m_Block) m_Block->m_Dirty = true;
+    if (m_Block && m_bChanged) m_Block->m_Dirty = true;
+    m_bChanged = false;
 }
 
 long CEffectVariable::OffsetOf(int element, int row, int column) const {
@@ -106,7 +155,9 @@ long CEffectVariable::OffsetOf(int element, int row, int column) const {
 
 void CEffectVariable::WriteComponent(long offset, double value) {
     if (offset < 0) return;
-    uint8_t* at = Bytes() + offset;
+    uint8_t* target = Bytes() + offset;
+    uint8_t at[4];
+    std::memcpy(at, target, 4);
     if (std::isnan(value)) value = 0;
     switch (m_Layout.m_Base) {
     case EFxBaseType::Float: {
@@ -130,6 +181,9 @@ void CEffectVariable::WriteComponent(long offset, double value) {
         break;
     }
     }
+    if (std::memcmp(target, at, 4) == 0) return;
+    std::memcpy(target, at, 4);
+    m_bChanged = true;
 }
 
 double CEffectVariable::ReadComponent(long offset) {
@@ -165,6 +219,39 @@ void CEffectVariable::WriteInitialValue() {
     }
 }
 
+HRESULT CEffectVariable::GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) {
+    if (!m_Valid || !pDesc) return E_FAIL;
+    *pDesc = D3D10_EFFECT_VARIABLE_DESC{};
+    pDesc->Name = m_Name.c_str();
+    pDesc->Semantic = m_Semantic.empty() ? nullptr : m_Semantic.c_str();
+    pDesc->Annotations = m_Annotations->Count();
+    pDesc->BufferOffset = m_Offset;
+    return S_OK;
+}
+
+ID3D10EffectStringVariable* CEffectVariable::AsString() {
+    return m_Valid && m_Kind == EFxVariableKind::String ? this : Invalid();
+}
+
+HRESULT CEffectVariable::GetString(LPCSTR* ppString) {
+    if (!m_Valid || m_Kind != EFxVariableKind::String || !ppString) return E_FAIL;
+    *ppString = m_String.c_str();
+    return S_OK;
+}
+
+HRESULT CEffectVariable::GetInt(int* pValue) {
+    if (!m_Valid || m_Kind != EFxVariableKind::Scalar || !pValue) return E_FAIL;
+    double value = ReadComponent(OffsetOf(0, 0, 0));
+    *pValue = value >= 2147483647.0 ? 2147483647 : value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value);
+    return S_OK;
+}
+
+HRESULT CEffectVariable::GetBool(BOOL* pValue) {
+    if (!m_Valid || m_Kind != EFxVariableKind::Scalar || !pValue) return E_FAIL;
+    *pValue = ReadComponent(OffsetOf(0, 0, 0)) != 0;
+    return S_OK;
+}
+
 ID3D10EffectScalarVariable* CEffectVariable::AsScalar() {
     return m_Valid && m_Kind == EFxVariableKind::Scalar ? this : Invalid();
 }
@@ -181,7 +268,10 @@ ID3D10EffectShaderResourceVariable* CEffectVariable::AsShaderResource() {
 HRESULT CEffectVariable::SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) {
     if (!Numeric() || !pData) return E_FAIL;
     if (static_cast<uint64_t>(ByteOffset) + ByteCount > m_Layout.m_Size) return E_INVALIDARG;
-    std::memcpy(Bytes() + ByteOffset, pData, ByteCount);
+    if (std::memcmp(Bytes() + ByteOffset, pData, ByteCount) != 0) {
+        std::memcpy(Bytes() + ByteOffset, pData, ByteCount);
+        m_bChanged = true;
+    }
     Touch();
     return S_OK;
 }

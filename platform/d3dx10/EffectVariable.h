@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,41 @@ struct CBlockStorage {
     bool m_Dirty = true;
 };
 
+// A variable's type as the file declares it.
+class CEffectType final : public ID3D10EffectType {
+public:
+    CEffectType() = default;
+    explicit CEffectType(const CFxVariable& declaration);
+    BOOL IsValid() override { return m_Valid; }
+    HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) override;
+
+private:
+    bool m_Valid = false;
+    std::string m_Name;
+    D3D10_EFFECT_TYPE_DESC m_Desc{};
+};
+
+class CEffectVariable;
+
+// Annotations of a variable, technique or pass, looked up by index or name.
+class CAnnotations {
+public:
+    CAnnotations() = default;
+    explicit CAnnotations(const std::vector<CFxVariable>& declarations);
+    ~CAnnotations();
+    UINT Count() const { return static_cast<UINT>(m_List.size()); }
+    ID3D10EffectVariable* ByIndex(UINT index) const;
+    ID3D10EffectVariable* ByName(LPCSTR name) const;
+
+private:
+    std::vector<std::unique_ptr<CEffectVariable>> m_List;
+};
+
 class CEffectVariable final : public ID3D10EffectScalarVariable,
                               public ID3D10EffectVectorVariable,
                               public ID3D10EffectMatrixVariable,
-                              public ID3D10EffectShaderResourceVariable {
+                              public ID3D10EffectShaderResourceVariable,
+                              public ID3D10EffectStringVariable {
 public:
     // The variable that stands for every name an effect lacks.
     static CEffectVariable* Invalid();
@@ -56,6 +88,11 @@ public:
     int Sampler() const { return m_Sampler; }
 
     BOOL IsValid() override { return m_Valid; }
+    ID3D10EffectType* GetType() override { return &m_Type; }
+    HRESULT GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) override;
+    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations->ByIndex(Index); }
+    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations->ByName(Name); }
+    ID3D10EffectStringVariable* AsString() override;
     ID3D10EffectScalarVariable* AsScalar() override;
     ID3D10EffectVectorVariable* AsVector() override;
     ID3D10EffectMatrixVariable* AsMatrix() override;
@@ -66,7 +103,10 @@ public:
     HRESULT SetFloat(float Value) override;
     HRESULT GetFloat(float* pValue) override;
     HRESULT SetInt(int Value) override;
+    HRESULT GetInt(int* pValue) override;
     HRESULT SetBool(BOOL Value) override;
+    HRESULT GetBool(BOOL* pValue) override;
+    HRESULT GetString(LPCSTR* ppString) override;
     HRESULT SetFloatVector(const float* pData) override;
     HRESULT GetFloatVector(float* pData) override;
     HRESULT SetMatrix(const float* pData) override;
@@ -81,6 +121,7 @@ private:
     bool Numeric() const { return m_Valid && (m_Kind == EFxVariableKind::Scalar || m_Kind == EFxVariableKind::Vector ||
                                               m_Kind == EFxVariableKind::Matrix); }
     uint8_t* Bytes();
+    // Marks the block for upload when a write since the last call changed a byte.
     void Touch();
     // The byte offset of HLSL element (row, column) of array element e, or
     // -1 when outside the variable.
@@ -98,8 +139,12 @@ private:
     CVariableLayout m_Layout;
     std::vector<uint8_t> m_Own;      // storage while in no block
     CBlockStorage* m_Block = nullptr;
+    bool m_bChanged = false;
     uint32_t m_Offset = 0;
     std::vector<double> m_Initial;
     ID3D10ShaderResourceView* m_Resource = nullptr;
     int m_Sampler = -1;
+    std::string m_String;
+    CEffectType m_Type;
+    std::unique_ptr<CAnnotations> m_Annotations;
 };

@@ -149,6 +149,9 @@ HRESULT DXUTCreateDeviceFromSettings(DXUTDeviceSettings* pDeviceSettings, bool b
 // Until WM_QUIT: messages, frame move, frame render, present. Then releases
 // the swap chain and device (handlers, live-object check) and the window.
 HRESULT DXUTMainLoop(HACCEL hAccel = nullptr);
+// One frame of the main loop after its messages: time, frame move, frame
+// render, present (nothing while paused, minimised or without a device).
+void DXUTRender3DEnvironment();
 int DXUTGetExitCode();
 // Ends the main loop with this exit code (0 keeps one already set).
 void DXUTShutdown(int nExitCode = 0);

@@ -96,9 +96,16 @@ HRESULT CreateSwapChainObjects() {
     DXUTState& s = GetDXUTState();
     const DXUTD3D10DeviceSettings& d = s.settings.d3d10;
     DXGI_FORMAT depthFormat = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
-    HRESULT hr = D3D10CreateSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, d.sd.BufferDesc.Format,
-                                      depthFormat, &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView);
+    int windowWidth = 0, windowHeight = 0;
+    glfwGetFramebufferSize(s.pWindow, &windowWidth, &windowHeight);
+    HRESULT hr = D3D10CreateWindowSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height,
+                                            d.sd.BufferDesc.Format, depthFormat, windowWidth, windowHeight,
+                                            &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView);
     if (FAILED(hr)) return hr;
+    if (!s.options.strCapture.empty()) D3D10KeepPresentedFrames(s.pSwapChain);
+    // Some drivers take a resized window's size for its buffers only at a
+    // swap: one now, so the first frame on the window has the whole size.
+    if (GLFramebufferOf(s.pSwapChain) == 0) glfwSwapBuffers(s.pWindow);
     s.backBufferDesc.Width = d.sd.BufferDesc.Width;
     s.backBufferDesc.Height = d.sd.BufferDesc.Height;
     s.backBufferDesc.Format = d.sd.BufferDesc.Format;
@@ -280,6 +287,14 @@ void DXUTCheckForWindowSizeChange(int nWidth, int nHeight) {
     settings.d3d10.sd.BufferDesc.Width = nWidth;
     settings.d3d10.sd.BufferDesc.Height = nHeight;
     ChangeDevice(settings, false, false);
+}
+
+void DXUTCheckForWindowBackBuffer(int nWidth, int nHeight) {
+    DXUTState& s = GetDXUTState();
+    if (!s.pDevice || s.bChangingDevice || !D3D10SwapChainCouldUseWindow(s.pSwapChain, nWidth, nHeight)) return;
+    s.bChangingDevice = true;
+    ResetEnvironment();
+    s.bChangingDevice = false;
 }
 
 void DXUTCleanupEnvironment(bool bReleaseDevice) {

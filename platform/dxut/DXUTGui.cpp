@@ -1,9 +1,8 @@
 // Dialogs and buttons: hit testing and events from window messages, drawing
-// through Dear ImGui's draw lists and its OpenGL 3 renderer.
+// through Dear ImGui's draw lists and the framework's own GUI renderer.
 #include "platform/dxut/DXUTGui.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,7 @@ CDXUTDialogResourceManager::~CDXUTDialogResourceManager() {
     if (m_pContext) ImGui::DestroyContext(m_pContext);
 }
 
-HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device*) {
+HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device* pd3dDevice) {
     if (!m_pContext) {
         m_pContext = ImGui::CreateContext();
         ImGui::SetCurrentContext(m_pContext);
@@ -47,7 +46,8 @@ HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device*) {
         io.LogFilename = nullptr;
     }
     ImGui::SetCurrentContext(m_pContext);
-    if (!m_bDeviceObjects) m_bDeviceObjects = ImGui_ImplOpenGL3_Init("#version 330 core");
+    m_pDevice = pd3dDevice;
+    if (!m_bDeviceObjects) m_bDeviceObjects = m_Renderer.Create();
     return m_bDeviceObjects ? S_OK : E_FAIL;
 }
 
@@ -63,8 +63,9 @@ void CDXUTDialogResourceManager::OnD3D10ReleasingSwapChain() {}
 void CDXUTDialogResourceManager::OnD3D10DestroyDevice() {
     if (!m_bDeviceObjects) return;
     ImGui::SetCurrentContext(m_pContext);
-    ImGui_ImplOpenGL3_Shutdown();
+    m_Renderer.Destroy();
     m_bDeviceObjects = false;
+    m_pDevice = nullptr;
 }
 
 bool CDXUTDialogResourceManager::MsgProc(HWND, UINT, WPARAM, LPARAM) { return false; }
@@ -84,14 +85,13 @@ ImDrawList* CDXUTDialogResourceManager::BeginFrame(float fElapsedTime) {
     io.DisplaySize = ImVec2(static_cast<float>(m_nBackBufferWidth), static_cast<float>(m_nBackBufferHeight));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = fElapsedTime > 0.0f ? fElapsedTime : 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     return ImGui::GetForegroundDrawList();
 }
 
 void CDXUTDialogResourceManager::EndFrame() {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m_Renderer.Render(m_pDevice, ImGui::GetDrawData(), m_nBackBufferWidth, m_nBackBufferHeight);
 }
 
 // --- Controls ----------------------------------------------------------------

@@ -2,13 +2,15 @@
 // messages that its controls handle (a left-button press and release over a
 // button), so whatever lies under it does not see them; a release over the
 // pressed button sends EVENT_BUTTON_CLICKED to the dialog's handler. Drawing
-// goes through Dear ImGui's OpenGL 3 renderer, fed only from these calls.
+// goes through Dear ImGui's draw lists, fed only from these calls, and the
+// framework's GUI renderer, which sets all the state it draws under.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/d3d10/D3D10.h"
+#include "platform/dxut/DXUTGuiRenderer.h"
 #include "platform/win/Windows.h"
 
 struct ImDrawList;
@@ -55,6 +57,8 @@ public:
 
 private:
     ImGuiContext* m_pContext = nullptr;
+    ID3D10Device* m_pDevice = nullptr;
+    CDXUTGuiRenderer m_Renderer;
     bool m_bDeviceObjects = false;
     UINT m_nBackBufferWidth = 0, m_nBackBufferHeight = 0;
     std::vector<CDXUTDialog*> m_Dialogs;

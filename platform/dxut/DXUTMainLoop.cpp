@@ -23,27 +23,29 @@ void UpdateTime() {
     s.fElapsedTime = static_cast<float>(elapsed);
 }
 
-void Render3DEnvironment() {
+}  // namespace
+
+void DXUTRender3DEnvironment() {
     DXUTState& s = GetDXUTState();
     if (!s.pDevice || s.bMinimized || s.nPauseRenderingCount > 0) {
         glfwWaitEventsTimeout(0.05);  // nothing to draw: do not spin
         return;
     }
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(s.pWindow, &width, &height);
+    DXUTCheckForWindowBackBuffer(width, height);
+    if (!s.pDevice) return;
     UpdateTime();
     if (s.frameMove.pCallback) s.frameMove.pCallback(s.fTime, s.fElapsedTime, s.frameMove.pContext);
     if (s.bQuit || !s.pDevice) return;
     if (s.frameRender.pCallback) s.frameRender.pCallback(s.pDevice, s.fTime, s.fElapsedTime, s.frameRender.pContext);
     if (s.bQuit || !s.pDevice) return;
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(s.pWindow, &width, &height);
     D3D10PresentSwapChain(s.pDevice, s.pSwapChain, width, height);
     glfwSwapBuffers(s.pWindow);
     s.bFramePresented = true;
     ++s.nFrameCount;
     if (s.options.nQuitAfterFrame > 0 && s.nFrameCount >= s.options.nQuitAfterFrame) s.bQuit = true;
 }
-
-}  // namespace
 
 HRESULT DXUTMainLoop(HACCEL) {
     DXUTState& s = GetDXUTState();
@@ -57,7 +59,7 @@ HRESULT DXUTMainLoop(HACCEL) {
     while (!s.bQuit) {
         glfwPollEvents();
         if (s.bQuit) break;
-        Render3DEnvironment();
+        DXUTRender3DEnvironment();
     }
     s.bInMainLoop = false;
     DXUTShutdown();

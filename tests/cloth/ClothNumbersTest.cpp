@@ -177,3 +177,115 @@ TEST_F(ClothTest, CoincidingParticlesGiveAVerticalSpringNoForce) {
         for (int c = 0; c < kClothColumns; ++c)
             for (int k = 0; k < 3; ++k) ASSERT_TRUE(std::isfinite(P(r, c).m_Position[k])) << r << " " << c;
 }
+
+namespace {
+
+// The cloth worked out again from the physics alone, in double precision:
+// Hooke springs (the horizontal ones at their fixed length 0.21), gravity
+// and wind on every particle, semi-implicit Euler for all but the top row.
+class CClothModel {
+public:
+    CClothModel() {
+        for (int r = 0; r < kClothRows; ++r)
+            for (int c = 0; c < kClothColumns; ++c) {
+                m_Position[r][c][0] = static_cast<float>(c * 0.2);
+                m_Position[r][c][1] = static_cast<float>(-r * 0.2);
+                m_Position[r][c][2] = 0.0;
+                for (int k = 0; k < 3; ++k) m_Velocity[r][c][k] = 0.0;
+            }
+    }
+
+    // The pull of a spring from (r0, c0) to (r1, c1) on its first end.
+    void SpringForce(int r0, int c0, int r1, int c1, double length, double force[3]) const {
+        double delta[3];
+        for (int k = 0; k < 3; ++k) delta[k] = m_Position[r0][c0][k] - m_Position[r1][c1][k];
+        if (length < 0.0) length = std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
+        const double tension = (length - kRest) * kStiffness;
+        for (int k = 0; k < 3; ++k) force[k] = -delta[k] / length * tension;
+    }
+
+    void Step(double wind) {
+        static double force[kClothRows][kClothColumns][3];
+        for (int r = 0; r < kClothRows; ++r)
+            for (int c = 0; c < kClothColumns; ++c) {
+                force[r][c][0] = 0.0;
+                force[r][c][1] = kGravity * kMass;
+                force[r][c][2] = wind;
+            }
+        auto spring = [&](int r0, int c0, int r1, int c1, double length) {
+            double f[3];
+            SpringForce(r0, c0, r1, c1, length, f);
+            for (int k = 0; k < 3; ++k) {
+                force[r0][c0][k] += f[k];
+                force[r1][c1][k] -= f[k];
+            }
+        };
+        for (int r = 0; r < kClothRows; ++r)
+            for (int c = 0; c + 1 < kClothColumns; ++c) spring(r, c, r, c + 1, kHorizontalLength);
+        for (int r = 0; r + 1 < kClothRows; ++r)
+            for (int c = 0; c < kClothColumns; ++c) spring(r, c, r + 1, c, -1.0);
+        for (int r = 1; r < kClothRows; ++r)
+            for (int c = 0; c < kClothColumns; ++c)
+                for (int k = 0; k < 3; ++k) {
+                    m_Velocity[r][c][k] += force[r][c][k] / kMass * 0.02;
+                    m_Position[r][c][k] += m_Velocity[r][c][k] * 0.02;
+                }
+    }
+
+    double m_Position[kClothRows][kClothColumns][3];
+    double m_Velocity[kClothRows][kClothColumns][3];
+
+    static constexpr double kRest = 0.2f;
+    static constexpr double kHorizontalLength = 0.21f;
+    static constexpr double kStiffness = 1800.0;
+    static constexpr double kGravity = -3.174f;
+    static constexpr double kMass = 10.0 * 1000.0 / 8001.0;
+};
+
+}  // namespace
+
+// By now the top row has held the rows below for long enough that every
+// vertical spring under it is stretched: the vertical forces carry the cloth.
+TEST_F(ClothTest, StretchedVerticalSpringsHoldTheClothAsWorkedOut) {
+    const int kSteps = 60;
+    static CClothModel model;
+    for (int i = 0; i < kSteps; ++i) {
+        StepCloth(kBaseWind);
+        model.Step(kBaseWind);
+    }
+    for (int r = 0; r < kClothRows; ++r)
+        for (int c = 0; c < kClothColumns; ++c)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(std::isfinite(P(r, c).m_Position[k]) && std::isfinite(P(r, c).m_Velocity[k]))
+                    << "(" << r << ", " << c << ")";
+
+    const struct {
+        int r, c;
+    } watched[] = {{1, 0}, {1, 20}, {5, 13}, {10, 39}, {19, 0}, {19, 20}};
+    for (const auto& w : watched)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(P(w.r, w.c).m_Position[k], model.m_Position[w.r][w.c][k], 2e-5)
+                << "particle (" << w.r << ", " << w.c << ") axis " << k;
+
+    // The spring under the middle of the top row, from the positions now.
+    g_Cloth->ComputeSpringForces();
+    const CCloth& spring = g_ClothVerticalSprings[0][20];
+    double expected[3];
+    model.SpringForce(0, 20, 1, 20, -1.0, expected);
+    double top[3], below[3];
+    for (int k = 0; k < 3; ++k) {
+        top[k] = P(0, 20).m_Position[k];
+        below[k] = P(1, 20).m_Position[k];
+    }
+    const double length = std::sqrt((top[0] - below[0]) * (top[0] - below[0]) +
+                                    (top[1] - below[1]) * (top[1] - below[1]) +
+                                    (top[2] - below[2]) * (top[2] - below[2]));
+    EXPECT_GT(length, 0.2 + 1e-3) << "not stretched";
+    // Stretched, it pulls its upper particle down towards the one below.
+    EXPECT_LT(spring.m_Force[1], -1.0f);
+    for (int k = 0; k < 3; ++k) {
+        const double own = -(top[k] - below[k]) / length * (length - 0.2f) * 1800.0;
+        EXPECT_NEAR(spring.m_Force[k], own, 1e-3 * (1.0 + std::fabs(own))) << "axis " << k;
+        EXPECT_NEAR(spring.m_Force[k], expected[k], 1e-3 * (1.0 + std::fabs(expected[k]))) << "axis " << k;
+    }
+}

@@ -50,6 +50,14 @@ TEST(CommandLine, Table) {
         {L"\"-capture:/tmp/a b.png\"", [](const O& o) { return o.strCapture == L"/tmp/a b.png"; }, {}},
         // A numeric option without a value is accepted and changes nothing.
         {L"-width -windowed:1", [](const O& o) { return o.nWidth == 0 && o.bWindowed; }, {}},
+        // So does one with an empty value: what came before stays.
+        {L"-width:800 -width: -height:600 /HEIGHT:", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
+        {L"-startx:", [](const O& o) { return !o.bStartX && o.nStartX == 0; }, {}},
+        {L"-startx:7 -startx: -starty:-3 -starty:",
+         [](const O& o) { return o.bStartX && o.nStartX == 7 && o.bStartY && o.nStartY == -3; }, {}},
+        {L"-quitafterframe:5 -quitafterframe: -forceapi:10 -forceapi:",
+         [](const O& o) { return o.nQuitAfterFrame == 5 && o.nForceAPI == 10; }, {}},
+        {L"-capture:x -capture:", [](const O& o) { return o.strCapture == L"x"; }, {}},
         {L"-bogus -widthx:3 plain --width:4 -", [](const O& o) { return o.nWidth == 0; },
          {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
         {L"  ", [](const O&) { return true; }, {}},

@@ -23,6 +23,14 @@ DepthStencilState CountFaces {
     BackFaceStencilFunc = ALWAYS;
     BackFaceStencilPass = DECR;
 };
+DepthStencilState FrontFacesOnly {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = INCR;
+    BackFaceStencilFunc = NEVER;
+    BackFaceStencilPass = INCR;
+};
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
@@ -38,6 +46,8 @@ RasterizerState NoDepthClip { DepthClipEnable = FALSE; CullMode = NONE; };
 technique10 Stencil { pass P0 { PASS_SHADERS; SetDepthStencilState(CountFaces, 0);
                                 SetBlendState(NoColour, float4(0, 0, 0, 0), 0xFFFFFFFF);
                                 SetRasterizerState(NoCull); } }
+technique10 FrontStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(FrontFacesOnly, 0);
+                                     SetRasterizerState(NoCull); } }
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
@@ -87,6 +97,16 @@ TEST_F(EffectStates, TwoSidedStencilCountsFacesAndWraps) {
     // No depth and no colour written.
     EXPECT_EQ(m_Window.Depth(8, 32), 1.0f);
     EXPECT_EQ(m_Window.Pixel(8, 32), (std::vector<int>{64, 0, 0, 255}));
+}
+
+// Each face takes its own function: the back face's NEVER keeps its INCR out.
+TEST_F(EffectStates, BackFacesTestWithTheirOwnStencilFunction) {
+    m_Window.Clear(0, 0, 0, 1);
+    DrawQuad("FrontStencil", -1, 0, true);
+    DrawQuad("FrontStencil", -0.5f, 1, false);
+    EXPECT_EQ(m_Window.Stencil(8, 32), 1);    // front face only
+    EXPECT_EQ(m_Window.Stencil(24, 32), 1);   // one front, one back
+    EXPECT_EQ(m_Window.Stencil(48, 32), 0);   // back face only
 }
 
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {

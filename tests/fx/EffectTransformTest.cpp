@@ -58,10 +58,23 @@ TEST(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
     ASSERT_TRUE(window.Ok());
     ID3D10Effect* effect = nullptr;
     ASSERT_EQ(window.CreateEffect(kTransformEffect, &effect), S_OK);
-    for (const char* technique : {"Draw", "DrawRowMajor"}) {
-        SCOPED_TRACE(technique);
+    // SetMatrixTranspose given the transpose draws what SetMatrix draws.
+    float transposed[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) transposed[4 * c + r] = kTranslate[4 * r + c];
+    const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const struct {
+        const char* technique;
+        bool bTranspose;
+    } cases[] = {{"Draw", false}, {"Draw", true}, {"DrawRowMajor", false}, {"DrawRowMajor", true}};
+    for (const auto& c : cases) {
+        const char* technique = c.technique;
+        const bool bTranspose = c.bTranspose;
+        SCOPED_TRACE(testing::Message() << technique << (bTranspose ? " SetMatrixTranspose" : " SetMatrix"));
         const char* variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
-        ASSERT_EQ(effect->GetVariableByName(variable)->AsMatrix()->SetMatrix(kTranslate), S_OK);
+        ID3D10EffectMatrixVariable* matrix = effect->GetVariableByName(variable)->AsMatrix();
+        ASSERT_EQ(matrix->SetMatrix(kIdentity), S_OK);
+        ASSERT_EQ(bTranspose ? matrix->SetMatrixTranspose(transposed) : matrix->SetMatrix(kTranslate), S_OK);
         ID3D10EffectPass* pass = effect->GetTechniqueByName(technique)->GetPassByIndex(0);
         CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kTriangle);
         ASSERT_TRUE(mesh.Ok());

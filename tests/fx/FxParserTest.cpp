@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/d3dx10/parser/FxParser.h"
 
@@ -196,7 +197,11 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"technique10 T {\n pass P {\n", false, "test.fx:3: error: unterminated pass"},
         {"technique10 T { pass P { Draw(); } }", false, "test.fx:1: error: unknown pass function 'Draw'"},
         {"technique10 T { pass P { VertexShader = compile vs_4_0 VS(); } }", true, "deprecated"},
-        {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", false, "older effect syntax"},
+        {"technique10 T { pass P { ZEnable = true; } }", false, "older effect syntax"},
+        {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", true, "'compile' is deprecated"},
+        {"technique10 T { pass P { SetVertexShader(CompileShader(vs_5_0, VS())); } }", false, "'vs_5_0' is not valid"},
+        {"float x = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+         "(((((((((((((((((((((((((((((((((((((((((((1", false, "test.fx:1: error: brackets nested deeper than 128"},
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
@@ -216,6 +221,72 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
     }
+}
+
+// The older syntax reaches the compiler in its Direct3D 10 form, on the
+// lines it was written on; the Direct3D 9 twin technique is left out with a
+// warning, and strictness refuses all of it.
+TEST(FxParser, OlderSyntaxIsTranslatedOnItsOwnLines) {
+    const char* const kTwin = R"(texture Tex < string ResourceName = "a.dds"; float Gamma = 2.2; >;
+sampler2D Samp = sampler_state { Texture = <Tex>; MinFilter = Point; MagFilter = Linear; MipFilter = None;
+    AddressU = MirrorOnce; BorderColor = 0x80FF0000; };
+struct VOut { float4 Pos : POSITION; float2 UV : TEXCOORD0; };
+VOut VS(float3 p : POSITION) { VOut o = (VOut)0; o.Pos = float4(p, 1); return o; }
+float4 Half(sampler2D s, float2 uv) { return tex2Dlod(s, float4(uv, 0,
+    1)) * 0.5; }
+float4 PS(VOut i) : COLOR { return tex2D(Samp, i.UV) + Half(Samp, i.UV); }
+technique10 T10 < string Script = "Pass=p0;"; > { pass p0 { SetVertexShader(compile vs_2_0 VS());
+    SetPixelShader(CompileShader(ps_3_0, PS())); } }
+technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
+)";
+    CFxEffectSource source;
+    std::string errors;
+    ASSERT_TRUE(ParseEffectSource(kTwin, "twin.fx", false, &source, &errors)) << errors;
+    const std::string& hlsl = source.m_Hlsl;
+    EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kTwin, kTwin + std::strlen(kTwin), '\n'));
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; start < hlsl.size(); start = end + 1) {
+        end = hlsl.find('\n', start);
+        if (end == std::string::npos) end = hlsl.size();
+        lines.push_back(hlsl.substr(start, end - start));
+    }
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0].find("Texture2D Tex"), 0u) << lines[0];
+    EXPECT_NE(lines[1].find("SamplerState Samp"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("sampler_state"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[3].find("float4 Pos : SV_Position"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[5].find("Texture2D fx_tex_s, SamplerState s"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[5].find("fx_tex_s.SampleLevel(s, (float4(uv, 0,"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[7].find(": SV_Target0"), std::string::npos) << lines[7];
+    EXPECT_NE(lines[7].find("Tex.Sample(Samp, i.UV) + Half(Tex, Samp, i.UV)"), std::string::npos) << lines[7];
+
+    ASSERT_EQ(source.m_Techniques.size(), 1u);
+    const CFxTechnique& t = source.m_Techniques[0];
+    EXPECT_EQ(t.m_Name, "T10");
+    EXPECT_EQ(t.m_Passes[0].m_Shaders[0].m_Profile, "vs_4_0");
+    EXPECT_EQ(t.m_Passes[0].m_Shaders[2].m_Profile, "ps_4_0");
+    ASSERT_EQ(t.m_Annotations.size(), 1u);
+    EXPECT_EQ(t.m_Annotations[0].m_String, "Pass=p0;");
+    EXPECT_EQ(source.m_Warnings, "twin.fx:11: warning: technique 'T9' skipped: 'VertexShader =' is a Direct3D 9 pass "
+                                 "assignment\n");
+
+    const CFxVariable& tex = source.m_Variables[0];
+    EXPECT_EQ(tex.m_Kind, EFxVariableKind::Texture);
+    ASSERT_EQ(tex.m_Annotations.size(), 2u);
+    EXPECT_EQ(tex.m_Annotations[0].m_Kind, EFxVariableKind::String);
+    EXPECT_EQ(tex.m_Annotations[0].m_String, "a.dds");
+    EXPECT_EQ(tex.m_Annotations[1].m_Initial, std::vector<double>{2.2});
+    const CFxVariable& samp = source.m_Variables[1];
+    ASSERT_EQ(samp.m_Kind, EFxVariableKind::Sampler);
+    const CFxSamplerDesc& desc = source.m_Samplers[static_cast<size_t>(samp.m_Sampler)];
+    EXPECT_EQ(desc.m_Filter, 0x04);  // MIN_POINT_MAG_LINEAR_MIP_POINT
+    EXPECT_EQ(desc.m_MaxLOD, 0.0f);
+    EXPECT_EQ(desc.m_AddressU, kFxMirrorOnce);
+    EXPECT_FLOAT_EQ(desc.m_BorderColor[0], 1.0f);
+    EXPECT_FLOAT_EQ(desc.m_BorderColor[3], 128 / 255.0f);
+
+    EXPECT_FALSE(ParseEffectSource(kTwin, "twin.fx", true, &source, &errors));
+    EXPECT_NE(errors.find("twin.fx:1: error: 'texture' is deprecated"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 const std::vector<std::string> kInstalledPrograms = {
-    "brelmont", "brelmont-capture", "cloth-trace", "korvane", "make-meshes", "make-textures", "sdkmesh-inspect",
-    "tga-inspect"};
+    "brelmont", "brelmont-capture", "cloth-trace", "fx-inspect", "korvane", "make-meshes", "make-textures",
+    "sdkmesh-inspect", "tga-inspect"};
 
 const std::vector<std::string> kInstalledMedia = {
     "floor.tga", "pool.tga", "pillars.tga", "walls.tga", "windows.tga", "poolsteps.tga", "rails.tga",

@@ -93,7 +93,7 @@ void ExpectFrame(const SRun& run) {
 
 TEST(KorvaneFrame, ShadowFallsWhereTheModelHidesTheLight) {
     CMediaFolder folder;
-    const SRun full = RunKorvane(ProbePath(), folder, kOverhead);
+    const SRun full = RunKorvane(ProbePath(), folder, Join(kOverhead, {"--stencil", "stencil.pgm"}));
     const SRun ambient = RunKorvane(ProbePath(), folder, Join(kOverhead, kNoLight));
     ExpectFrame(full);
     ExpectFrame(ambient);
@@ -102,6 +102,22 @@ TEST(KorvaneFrame, ShadowFallsWhereTheModelHidesTheLight) {
     ASSERT_TRUE(oracle.Load(MediaPath(kModelFile), full.Matrix("modelworld")));
     const std::vector<SFloorSample> samples = SampleFloor(oracle, full, 0.0f, 0.0f, 4.5f, 0.25f, 0.08f);
     ExpectShadowAsCast(samples, full.m_Capture, ambient.m_Capture, 0.6f);
+
+    // Built from the lit side with outward walls, the volume counts each
+    // time the light's ray enters the model: 1 under most of the shadow, 2
+    // where the ray passes through two parts of it, 0 where the floor is lit.
+    ASSERT_EQ(full.m_StencilWidth, 1024);
+    ASSERT_EQ(full.m_StencilHeight, 768);
+    const D3DXVECTOR3 light = full.Vector3("light");
+    int once = 0;
+    for (const SFloorSample& s : samples) {
+        const int entries = s.kind == kFloorShadowed ? ModelEntries(oracle, light, s.x, s.z, 0.08f) : 0;
+        if (entries < 0) continue;
+        once += entries == 1;
+        EXPECT_EQ(int(full.m_Stencil[size_t(s.py) * full.m_StencilWidth + s.px]), entries)
+            << "floor point (" << s.x << ", " << s.z << ") at pixel " << s.px << "," << s.py;
+    }
+    EXPECT_GE(once, 10);
 }
 
 TEST(KorvaneFrame, TurningTheModelMovesItsShadowNotTheLight) {

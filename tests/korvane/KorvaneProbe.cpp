@@ -2,7 +2,8 @@
 // caller chooses, for the tests and the screenshots.
 //
 //   korvane-probe [--eye X,Y,Z --at X,Y,Z] [--light X,Y,Z] [--light-colour R,G,B,A]
-//                 [--drag-model DX,DY] [--drag-light DX,DY] [--recreate] [framework options]
+//                 [--drag-model DX,DY] [--drag-light DX,DY] [--recreate] [--stencil PATH]
+//                 [framework options]
 //
 // --eye/--at place the viewer after every device creation (after the
 // program's own start view); --light and --light-colour replace the light
@@ -10,7 +11,9 @@
 // centre, sent through the framework's message routing before the first
 // frame; --recreate walks the viewer forward with the movement key (printing
 // "moved X Y Z" and "turned" with the model's world matrix), then re-creates
-// the device before the main loop. On exit it prints the state the last
+// the device before the main loop; --stencil writes the last frame's stencil
+// buffer, as the frame left it before presenting, to PATH as a binary PGM
+// (top row first, like the capture). On exit it prints the state the last
 // frame was drawn with:
 //   eye X Y Z / lookat X Y Z / viewproj (16) / modelworld (16) / light X Y Z W
 #include <cstdio>
@@ -18,7 +21,10 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "korvane/Korvane.h"
+#include "platform/d3d10/GLDevice.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -29,6 +35,7 @@ struct SProbeOptions {
     bool bDragModel = false, bDragLight = false;
     int nModelDx = 0, nModelDy = 0, nLightDx = 0, nLightDy = 0;
     bool bRecreate = false;
+    std::string strStencil;
 };
 
 SProbeOptions g_Options;
@@ -51,6 +58,41 @@ HRESULT CALLBACK OnProbeDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFA
     HRESULT hr = OnDeviceCreated(pd3dDevice, pDesc, pContext);
     if (SUCCEEDED(hr) && g_Options.bPlaceViewer) g_FPSModelViewCamera.SetViewParams(&g_Options.vEye, &g_Options.vAt);
     return hr;
+}
+
+std::vector<unsigned char> g_Stencil;
+UINT g_StencilWidth = 0, g_StencilHeight = 0;
+
+// The frame as the program renders it, then its stencil read back, leaving
+// the GL state as it was found.
+void CALLBACK OnProbeFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElapsedTime, void* pContext) {
+    OnFrameRender(pd3dDevice, fTime, fElapsedTime, pContext);
+    if (g_Options.strStencil.empty()) return;
+    IDXGISwapChain* pSwapChain = DXUTGetDXGISwapChain();
+    D3D10GetSwapChainSize(pSwapChain, &g_StencilWidth, &g_StencilHeight);
+    std::vector<unsigned char> rows(size_t(g_StencilWidth) * g_StencilHeight);
+    GLint readFramebuffer = 0, packAlignment = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(pSwapChain));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, GLsizei(g_StencilWidth), GLsizei(g_StencilHeight), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    // GL reads the bottom row first.
+    g_Stencil.resize(rows.size());
+    for (UINT y = 0; y < g_StencilHeight; ++y)
+        std::memcpy(&g_Stencil[size_t(y) * g_StencilWidth], &rows[size_t(g_StencilHeight - 1 - y) * g_StencilWidth],
+                    g_StencilWidth);
+}
+
+bool WriteStencil(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fprintf(file, "P5\n%u %u\n255\n", g_StencilWidth, g_StencilHeight);
+    const bool ok = std::fwrite(g_Stencil.data(), 1, g_Stencil.size(), file) == g_Stencil.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 // A drag with one button, from the centre of the window, as the window
@@ -124,6 +166,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--drag-light") {
             ok = ParseFloats(value, v, 2), g_Options.nLightDx = int(v[0]), g_Options.nLightDy = int(v[1]), ++i;
             g_Options.bDragLight = true;
+        } else if (arg == "--stencil") {
+            ok = *value != '\0', g_Options.strStencil = value, ++i;
         } else if (arg == "--recreate") {
             g_Options.bRecreate = true;
         } else {
@@ -140,6 +184,7 @@ int main(int argc, char** argv) {
     // The program's entry point, with the device-created handler wrapped.
     RegisterHandlers();
     DXUTSetCallbackD3D10DeviceCreated(OnProbeDeviceCreated, nullptr);
+    DXUTSetCallbackD3D10FrameRender(OnProbeFrameRender, nullptr);
     DXUTInit(true, true, nullptr, false);
     DXUTSetCursorSettings(true, true);
     DXUTCreateWindow(L"An Interactive Environment", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
@@ -153,5 +198,9 @@ int main(int argc, char** argv) {
     DXUTMainLoop(nullptr);
     PrintState();
     std::fflush(stdout);
+    if (!g_Options.strStencil.empty() && (g_Stencil.empty() || !WriteStencil(g_Options.strStencil))) {
+        std::fprintf(stderr, "korvane-probe: could not write the stencil to %s\n", g_Options.strStencil.c_str());
+        return 2;
+    }
     return DXUTGetExitCode();
 }

@@ -69,6 +69,11 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
                 int frames) {
     const std::string capture = folder.Path() + "/capture.png";
     const std::string out = folder.Path() + "/stdout.txt", err = folder.Path() + "/stderr.txt";
+    const std::string stencil = folder.Path() + "/stencil.pgm";
+    // What an earlier run left in the folder must not pass for this run's.
+    std::error_code ignored;
+    fs::remove(capture, ignored);
+    fs::remove(stencil, ignored);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("-quitafterframe:" + std::to_string(frames));
@@ -111,6 +116,10 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
                                           &channels, 3)) {
         run.m_Capture.m_Rgb.assign(pixels, pixels + size_t(run.m_Capture.m_Width) * run.m_Capture.m_Height * 3);
         stbi_image_free(pixels);
+    }
+    if (unsigned char* values = stbi_load(stencil.c_str(), &run.m_StencilWidth, &run.m_StencilHeight, &channels, 1)) {
+        run.m_Stencil.assign(values, values + size_t(run.m_StencilWidth) * run.m_StencilHeight);
+        stbi_image_free(values);
     }
     return run;
 }

@@ -37,6 +37,10 @@ struct SRun {
     int m_ExitCode = -1;
     std::string m_Stdout, m_Stderr;
     SImage m_Capture;  // empty when the run wrote none
+    // The probe's stencil (--stencil stencil.pgm), one byte a pixel, top row
+    // first; empty when the run wrote none.
+    std::vector<unsigned char> m_Stencil;
+    int m_StencilWidth = 0, m_StencilHeight = 0;
     // The probe's "name v1 v2 ..." lines.
     std::map<std::string, std::vector<float>> m_Values;
 

@@ -87,6 +87,27 @@ bool CShadowOracle::Blocked(const D3DXVECTOR3& a, const D3DXVECTOR3& b) const {
     return false;
 }
 
+int CShadowOracle::Crossings(const D3DXVECTOR3& a, const D3DXVECTOR3& b) const {
+    int count = 0;
+    for (size_t i = 0; i + 2 < m_Corners.size(); i += 3) {
+        float t = Intersect(a, b - a, m_Corners[i], m_Corners[i + 1], m_Corners[i + 2]);
+        if (t > 1e-4f && t < 1.0f - 1e-4f) ++count;
+    }
+    return count;
+}
+
+int ModelEntries(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z, float radius) {
+    const int centre = oracle.Crossings(D3DXVECTOR3(x, 0.0f, z), light);
+    if (centre % 2 != 0) return -1;
+    const int ring = 8;
+    for (int k = 0; k < ring; ++k) {
+        float a = 2.0f * D3DX_PI * k / ring;
+        D3DXVECTOR3 p(x + radius * std::cos(a), 0.0f, z + radius * std::sin(a));
+        if (oracle.Crossings(p, light) != centre) return -1;
+    }
+    return centre / 2;
+}
+
 EFloorPoint ClassifyFloorPoint(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z,
                                float radius) {
     const bool centre = oracle.Blocked(D3DXVECTOR3(x, 0.0f, z), light);

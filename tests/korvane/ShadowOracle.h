@@ -15,6 +15,8 @@ public:
 
     // Whether the open segment from a to b passes through a triangle.
     bool Blocked(const D3DXVECTOR3& a, const D3DXVECTOR3& b) const;
+    // How many triangles the open segment from a to b passes through.
+    int Crossings(const D3DXVECTOR3& a, const D3DXVECTOR3& b) const;
     // The nearest hit along the ray from origin in direction, as a
     // parameter of direction; negative when nothing is hit.
     float FirstHit(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const;
@@ -33,6 +35,11 @@ enum EFloorPoint { kFloorLit, kFloorShadowed, kFloorUnsure };
 // around it all agree, so pixel-level edge differences never decide a test.
 EFloorPoint ClassifyFloorPoint(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z,
                                float radius = 0.08f);
+
+// How many times the ray from the light to a floor point enters the closed
+// model, the same at the point and a ring of neighbours at radius; -1 where
+// they differ or a count is odd (a ray grazing an edge).
+int ModelEntries(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z, float radius = 0.08f);
 
 // The pixel of a world point in a capture of size width x height (rows from
 // the top); false when it is behind the eye or off the image.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
@@ -35,6 +36,35 @@ TEST(SdkMeshAdjacency, SplitVerticesWithinEpsilonAreWelded)
     EXPECT_EQ(SeamAdjacency(0.0005f), (std::vector<uint32_t>{0, 1, 2, 4, 1, 2, 3, 0, 5, 3, 4, 5}));
     EXPECT_EQ(SeamAdjacency(0.0f), SeamAdjacency(0.0005f));
     EXPECT_EQ(SeamAdjacency(0.002f), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5}));
+    EXPECT_EQ(SeamAdjacency(-0.0005f), SeamAdjacency(0.0005f));
+    EXPECT_EQ(SeamAdjacency(-0.002f), SeamAdjacency(0.002f));
+}
+
+// Two points welded or not by their distance alone, wherever they lie: on
+// either side of 0 (where cells meet in any grid about the origin), along
+// any axis, moved either way, and whichever comes first.
+TEST(SdkMeshAdjacency, WeldingIgnoresCellBoundaries)
+{
+    int straddling = 0;
+    for (int step = -40; step <= 40; ++step)
+        for (float offset : {0.0009f, -0.0009f, 0.0004f, -0.0004f, 0.0011f, -0.0011f, 0.003f, -0.003f})
+            for (int axis = 0; axis < 3; ++axis)
+                for (bool movedFirst : {false, true}) {
+                    const float at = step * 0.0001f;
+                    float p[6] = {0.5f, -0.25f, 2.0f, 0.5f, -0.25f, 2.0f};
+                    p[axis] = at;
+                    p[3 + axis] = at + offset;
+                    if (movedFirst)
+                        std::swap(p[axis], p[3 + axis]);
+                    straddling += (p[axis] < 0.0f) != (p[3 + axis] < 0.0f);
+                    uint32_t reps[2];
+                    GeneratePointReps(reinterpret_cast<const uint8_t*>(p), 12, 2, kSdkMeshAdjacencyEpsilon, reps);
+                    const bool welded = std::fabs(offset) <= 0.001f;
+                    EXPECT_EQ(reps[1], welded ? 0u : 1u)
+                        << "points at " << p[axis] << " and " << p[3 + axis] << " on axis " << axis;
+                    EXPECT_EQ(reps[0], 0u);
+                }
+    EXPECT_GT(straddling, 100);
 }
 
 TEST(SdkMeshAdjacency, RepresentativeIsLowestEarlierRepresentative)

@@ -86,6 +86,7 @@ TEST(SdkMeshLoad, HostileFieldsFail)
         {"32-bit type doubles the index bytes", [](const SFile& f) { return f.m_IbOffset + 16; }, 1, 4},
         {"mesh index buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 168; }, 1, 4},
         {"mesh vertex buffer beyond", [](const SFile& f) { return f.m_MeshOffset + 104; }, 7, 4},
+        {"mesh vertex buffer just past the last", [](const SFile& f) { return f.m_MeshOffset + 104; }, 1, 4},
         {"subset count beyond the file", [](const SFile& f) { return f.m_MeshOffset + 172; }, 0x40000000u, 4},
         {"subset list past the end", [](const SFile& f) { return f.m_MeshOffset + 208; }, kHuge, 8},
         {"subset index past the records", [](const SFile& f) { return f.m_SubsetLists[0]; }, 0x7FFFFFFFu, 4},
@@ -103,6 +104,34 @@ TEST(SdkMeshLoad, HostileFieldsFail)
         std::vector<uint8_t> bytes = file.Write();
         Put(bytes, c.m_At(file), c.m_Value, c.m_Size);
         EXPECT_EQ(Load(bytes), kSdkMeshFail) << c.m_What;
+    }
+}
+
+// Each bound at its exact edge: the last buffer and a subset record ending
+// at the last byte load; one buffer or one byte further fails.
+TEST(SdkMeshLoad, BoundsHoldAtTheirExactEdges)
+{
+    for (uint32_t numSubsets : {1u, 0u})
+        for (uint32_t ib : {1u, 2u}) {
+            SFile file = Quad();
+            file.m_IndexBuffers.push_back(file.m_IndexBuffers[0]);
+            std::vector<uint8_t> bytes = file.Write();
+            Put(bytes, file.m_MeshOffset + 168, ib, 4);
+            Put(bytes, file.m_MeshOffset + 172, numSubsets, 4);
+            EXPECT_EQ(Load(bytes), ib < 2 ? kSdkMeshOk : kSdkMeshFail)
+                << "index buffer " << ib << " of 2, " << numSubsets << " subsets";
+        }
+
+    // The subset list names a record beyond the file's last one; the file is
+    // padded with zeros (a record drawing nothing) to end with it, or one
+    // byte short of its end, where a record's fields are all still inside.
+    for (uint64_t missing : {0u, 1u, 8u}) {
+        SFile file = Quad();
+        std::vector<uint8_t> bytes = file.Write();
+        const uint64_t record = (bytes.size() - file.m_SubsetOffset) / 144 + 1;
+        bytes.resize(file.m_SubsetOffset + 144 * (record + 1) - missing, 0);
+        Put(bytes, file.m_SubsetLists[0], record, 4);
+        EXPECT_EQ(Load(bytes), missing == 0 ? kSdkMeshOk : kSdkMeshFail) << "record " << record << " short by " << missing;
     }
 }
 

@@ -199,6 +199,59 @@ TEST_F(ShellWindow, MenuRecordsTheLatestChoice) {
     }
 }
 
+// What modes 1 to 7 leave in GL, from a start with everything on and one
+// with everything off: each mode sets only its own switches and never the
+// polygon mode (the wireframe modes draw line loops instead).
+TEST_F(ShellWindow, MenuModesLeaveTheirGlState) {
+    const int kKeep = -1;
+    const struct {
+        int mode;
+        int lighting, light0, texture;
+        GLint shadeModel;  // 0: kept
+        bool ambient;      // sets the 0.7 scene ambient
+    } rows[] = {
+        {kMenuDrawWireframe, 0, kKeep, 0, 0, false},
+        {kMenuDrawWireframeWithNormals, 0, kKeep, 0, 0, false},
+        {kMenuLightingSmooth, 1, 1, kKeep, GL_SMOOTH, true},
+        {kMenuLightingFlat, 1, 1, kKeep, GL_FLAT, true},
+        {kMenuLightingOff, 0, kKeep, kKeep, 0, false},
+        {kMenuTexturesOn, kKeep, kKeep, 1, 0, false},
+        {kMenuTexturesOff, kKeep, kKeep, 0, 0, false},
+    };
+    const GLfloat kDefaultAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    for (const auto& row : rows)
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(testing::Message() << kMenuLabels[row.mode - 1] << (on ? " from all on" : " from all off"));
+            for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D}) on ? glEnable(cap) : glDisable(cap);
+            glShadeModel(on ? GL_SMOOTH : GL_FLAT);
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDefaultAmbient);
+            testing::internal::CaptureStderr();
+            MenuHandler(row.mode);
+            ApplyModeEffects();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+            auto expected = [&](int value) { return value == kKeep ? on : value == 1; };
+            EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, expected(row.lighting)) << "GL_LIGHTING";
+            EXPECT_EQ(glIsEnabled(GL_LIGHT0) == GL_TRUE, expected(row.light0)) << "GL_LIGHT0";
+            EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, expected(row.texture)) << "GL_TEXTURE_2D";
+            GLint shadeModel = 0, polygonMode[2] = {0, 0};
+            glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+            glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+            EXPECT_EQ(shadeModel, row.shadeModel ? row.shadeModel : (on ? GL_SMOOTH : GL_FLAT)) << "GL_SHADE_MODEL";
+            EXPECT_EQ(polygonMode[0], GL_FILL) << "front polygon mode";
+            EXPECT_EQ(polygonMode[1], GL_FILL) << "back polygon mode";
+            GLfloat ambient[4];
+            glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+            EXPECT_FLOAT_EQ(ambient[0], row.ambient ? 0.7f : 0.2f) << "scene ambient";
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    // Back to the state InitGL left, for the tests after this one.
+    for (int mode : {kMenuLightingSmooth, kMenuTexturesOn}) {
+        MenuHandler(mode);
+        ApplyModeEffects();
+    }
+}
+
 TEST_F(ShellWindow, IdleStepsTheClothPerMode) {
     const struct {
         int mode;

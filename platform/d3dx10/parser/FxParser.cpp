@@ -1,21 +1,46 @@
 #include "platform/d3dx10/parser/FxParser.h"
 
+#include "platform/d3dx10/parser/FxNesting.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
 namespace {
 
+const size_t kNoToken = static_cast<size_t>(-1);
+
 struct CFxParam {
     std::string m_Text;
     std::string m_Name;
+    std::string m_TypeName;
     bool m_Uniform = false;
+    bool m_Out = false;
+    size_t m_Begin = 0, m_End = 0;        // token range of the parameter
+    size_t m_SemanticToken = kNoToken;
+    size_t m_SamplerType = kNoToken;  // the type token of a sampler2D (...) parameter
 };
 
 struct CFxFunction {
     std::string m_Attributes;
     std::string m_ReturnType;
     std::string m_Semantic;
+    size_t m_SemanticToken = kNoToken;
     std::vector<CFxParam> m_Params;
+    size_t m_BodyBegin = kNoToken, m_BodyEnd = kNoToken;  // tokens inside the braces
+};
+
+// A texture variable of the older syntax (texture, texture2D, ...) or a
+// sampler variable initialized with sampler_state.
+struct CFxLegacyTexture {
+    size_t m_TypeToken;
+    std::string m_Dimension;  // "1D", "2D", "3D", "CUBE" or "" when the type says none
+};
+struct CFxLegacySampler {
+    std::string m_Texture;
+    std::string m_Dimension;
 };
 
 struct CFxStateRef {
@@ -34,6 +59,8 @@ const char* const kModifiers[] = {"static", "const", "uniform", "extern", "share
                                   "column_major", "precise", "nointerpolation", "linear", "centroid",
                                   "noperspective", "sample", "groupshared", "unsigned", "snorm", "unorm", "inline"};
 const char* const kLegacyTypes[] = {"texture", "sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"};
+const char* const kLegacyTextureTypes[] = {"texture", "Texture", "texture1D", "texture2D", "texture3D", "textureCUBE",
+                                           "TEXTURE", "texturecube", "Texture1d", "Texture2d", "Texture3d"};
 const char* const kStageProfiles[] = {"vs_4_0", "gs_4_0", "ps_4_0"};
 const char* const kStageSetters[] = {"SetVertexShader", "SetGeometryShader", "SetPixelShader"};
 const char* const kStageTypes[] = {"VertexShader", "GeometryShader", "PixelShader"};
@@ -47,6 +74,19 @@ bool InList(const std::string& s, const char* const* list, size_t count) {
 #define IN_LIST(s, list) InList(s, list, sizeof(list) / sizeof(list[0]))
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// The shader-model 4 profile that stands for a profile of the older models
+// (vs_1_1 .. vs_3_0, vs_2_a, vs_4_0_level_9_1, vs_4_1), "" for none.
+std::string ModernProfile(const std::string& profile, EFxStage stage) {
+    static const char* const kPrefixes[] = {"vs_", "gs_", "ps_"};
+    int s = static_cast<int>(stage);
+    if (profile == kStageProfiles[s]) return profile;
+    if (!StartsWith(profile, kPrefixes[s]) || profile.size() < 6 || profile[4] != '_') return "";
+    char major = profile[3];
+    if (major < '1' || major > '4') return "";
+    if (major == '4' && !(StartsWith(profile.substr(3), "4_0_level_9_") || profile.substr(3) == "4_1")) return "";
+    return kStageProfiles[s];
+}
 
 // Scalar, vector and matrix type names: float, float3, float4x4, int2, ...
 bool ClassifyNumeric(const std::string& type, CFxVariable* v) {
@@ -92,7 +132,9 @@ public:
         while (Peek().m_Kind != EFxToken::End) {
             if (!TopLevel()) return false;
         }
-        return Resolve();
+        if (!Resolve()) return false;
+        ApplyEdits();
+        return true;
     }
 
     std::string m_Errors;
@@ -115,6 +157,26 @@ private:
         int m_File;
     };
     std::vector<SUse> m_Uses;
+    std::map<std::string, std::vector<size_t>> m_StructSemantics;  // struct name -> its fields' semantic tokens
+    std::map<std::string, CFxLegacyTexture> m_LegacyTextures;
+    std::map<std::string, CFxLegacySampler> m_LegacySamplers;
+    std::map<size_t, std::string> m_TokenEdits;  // token index -> the text the compiler sees instead
+    struct SRangeEdit {
+        size_t m_Begin, m_End;
+        std::string m_Text;
+    };
+    std::vector<SRangeEdit> m_RangeEdits;
+    struct SBody {
+        size_t m_Begin, m_End;  // tokens inside the braces
+        std::vector<std::string> m_SamplerParams;  // names of its sampler2D (...) parameters
+    };
+    std::vector<SBody> m_Bodies;
+    struct SSamplerParam {
+        size_t m_TypeToken;
+        std::string m_Name;
+        std::string m_Dimension;
+    };
+    std::vector<SSamplerParam> m_SamplerParams;
 
     const CFxToken& Peek(size_t k = 0) const {
         size_t i = m_P + k;
@@ -195,13 +257,65 @@ private:
         }
     }
 
-    // <annotations>: skipped and blanked.
-    bool SkipAnnotations() {
+    // <annotations>: kept where asked for, blanked for the compiler.
+    bool SkipAnnotations(std::vector<CFxVariable>* out = nullptr) {
         if (!Peek().Is("<")) return true;
         size_t begin = Peek().m_Begin;
+        size_t first = m_P + 1;
         if (!SkipBalanced("<", ">")) return false;
         Blank(begin, PrevEnd());
+        if (out) ReadAnnotations(first, m_P - 1, out);
         return true;
+    }
+
+    // "type name = value;" ... between tokens first and last (exclusive);
+    // ones that are not of that form are left out.
+    void ReadAnnotations(size_t first, size_t last, std::vector<CFxVariable>* out) {
+        size_t i = first;
+        while (i < last) {
+            size_t end = i;
+            int depth = 0;
+            while (end < last && !(depth == 0 && m_T[end].Is(";"))) {
+                if (m_T[end].Is("{") || m_T[end].Is("(")) ++depth;
+                if ((m_T[end].Is("}") || m_T[end].Is(")")) && depth > 0) --depth;
+                ++end;
+            }
+            size_t k = i;
+            while (k < end && m_T[k].m_Kind == EFxToken::Identifier && IN_LIST(m_T[k].m_Text, kModifiers)) ++k;
+            if (k + 3 <= end && m_T[k].m_Kind == EFxToken::Identifier && m_T[k + 1].m_Kind == EFxToken::Identifier &&
+                m_T[k + 2].Is("=")) {
+                CFxVariable a;
+                a.m_Type = m_T[k].m_Text;
+                a.m_Name = m_T[k + 1].m_Text;
+                a.m_Line = m_T[k].m_Line;
+                ClassifyType(a.m_Type, {}, &a);
+                std::vector<CFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
+                if (a.m_Type == "string" || (!value.empty() && value[0].m_Kind == EFxToken::String)) {
+                    a.m_Kind = EFxVariableKind::String;
+                    for (const CFxToken& t : value) {
+                        if (t.m_Kind == EFxToken::String) a.m_String += Unquote(t.m_Text);
+                    }
+                } else {
+                    ReadInitializer(value, &a.m_Initial);
+                }
+                out->push_back(a);
+            }
+            i = end + 1;
+        }
+    }
+
+    static std::string Unquote(const std::string& quoted) {
+        std::string s;
+        for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+            char c = quoted[i];
+            if (c == '\\' && i + 2 < quoted.size()) {
+                c = quoted[++i];
+                if (c == 'n') c = '\n';
+                else if (c == 't') c = '\t';
+            }
+            s += c;
+        }
+        return s;
     }
 
     bool TopLevel() {
@@ -222,6 +336,12 @@ private:
             if (t.m_Text == kStageTypes[s]) return ParseShaderVariable(static_cast<EFxStage>(s));
         }
         if (t.m_Text == "cbuffer" || t.m_Text == "tbuffer") return ParseBuffer();
+        if (t.m_Text == "shared" && (Peek(1).Is("cbuffer") || Peek(1).Is("tbuffer"))) {
+            // Effect pools share such buffers; alone the effect reads it as its own.
+            Blank(t.m_Begin, t.m_End);
+            Next();
+            return ParseBuffer();
+        }
         if (t.m_Text == "struct") return ParseStruct();
         if (t.m_Text == "typedef") {
             std::vector<CFxToken> skipped;
@@ -232,8 +352,17 @@ private:
 
     bool ParseStruct() {
         Next();
-        if (Peek().m_Kind == EFxToken::Identifier) Next();
+        std::string name;
+        if (Peek().m_Kind == EFxToken::Identifier) name = Next().m_Text;
+        size_t open = m_P;
         if (Peek().Is("{") && !SkipBalanced("{", "}")) return false;
+        std::vector<size_t>& semantics = m_StructSemantics[name];
+        for (size_t i = open; i + 1 < m_P; ++i) {
+            if (m_T[i].Is(":") && m_T[i + 1].m_Kind == EFxToken::Identifier && !m_T[i + 1].Is("register") &&
+                !m_T[i + 1].Is("packoffset")) {
+                semantics.push_back(i + 1);
+            }
+        }
         std::vector<CFxToken> rest;
         return CollectUntil(";", &rest) && Expect(";");
     }
@@ -261,6 +390,8 @@ private:
             std::vector<CFxToken> value;
             if (!CollectUntil(";}", &value) || !Expect(";")) return false;
             if (m_Strict && !value.empty() && value[0].Is("compile")) return Deprecated(value[0]);
+            // Direct3D 10 ignores a texture named in a sampler's body.
+            if (!m_Strict && kind == EFxStateKind::Sampler && EqualsNoCase(field, "Texture")) continue;
             std::string message;
             if (!SetFxStateField(kind, desc, field, index, value, &message)) return Fail(fieldToken, message);
         }
@@ -324,12 +455,20 @@ private:
             if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
         }
         if (!SkipAnnotations()) return false;
-        m_Out->m_Samplers.emplace_back();
-        v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("=")) {
             if (m_Strict && Peek(1).Is("sampler_state")) return Deprecated(Peek(1));
-            return Fail(Peek(), "sampler initializers are not supported");
+            if (!Peek(1).Is("sampler_state")) return Fail(Peek(), "sampler initializers are not supported");
+            size_t begin = Peek().m_Begin;
+            Next();
+            std::vector<CFxToken> init;
+            if (!CollectUntil(";", &init) || !ReadLegacySampler(v.m_Type, init, &v)) return false;
+            Blank(begin, PrevEnd());
+            if (!Expect(";")) return false;
+            m_Out->m_Variables.push_back(v);
+            return true;
         }
+        m_Out->m_Samplers.emplace_back();
+        v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("{")) {
             size_t begin = Peek().m_Begin;
             if (!ParseStateFields(EFxStateKind::Sampler, &m_Out->m_Samplers.back())) return false;
@@ -384,19 +523,22 @@ private:
             shader->m_Null = true;
             return true;
         }
-        if (t.Is("compile")) return m_Strict ? Deprecated(t) : Fail(t, "'compile' is the older effect syntax");
+        if (t.Is("compile") && m_Strict) return Deprecated(t);
         if (t.Is("ConstructGSWithSO")) return Fail(t, "stream output is not supported");
-        if (t.Is("CompileShader")) {
+        if (t.Is("CompileShader") || t.Is("compile")) {
+            // CompileShader(profile, f(args)) or compile profile f(args)
+            bool call = t.Is("CompileShader");
             Next();
-            if (!Expect("(")) return false;
+            if (call && !Expect("(")) return false;
             const CFxToken& profileToken = Peek();
             std::string profile;
             if (!ExpectIdentifier(&profile)) return false;
+            if (!m_Strict) profile = ModernProfile(profile, stage);
             if (profile != kStageProfiles[static_cast<int>(stage)]) {
-                return Fail(profileToken, "profile '" + profile + "' is not valid for " +
+                return Fail(profileToken, "profile '" + profileToken.m_Text + "' is not valid for " +
                                               kStageSetters[static_cast<int>(stage)] + " in fx_4_0");
             }
-            if (!Expect(",")) return false;
+            if (call && !Expect(",")) return false;
             std::string function;
             if (!ExpectIdentifier(&function) || !Expect("(")) return false;
             args->clear();
@@ -411,7 +553,7 @@ private:
             } else {
                 Next();
             }
-            if (!Expect(")")) return false;
+            if (call && !Expect(")")) return false;
             shader->m_Null = false;
             shader->m_Profile = profile;
             shader->m_Function = function;
@@ -494,6 +636,22 @@ private:
         return Fail(t, "unknown pass function '" + call + "'");
     }
 
+    // The first statement "Name =" or "Name[i] =" of a pass in the technique
+    // body starting at token open ('{'), or kNoToken.
+    size_t FindStateAssignment(size_t open) const {
+        int depth = 0;
+        for (size_t i = open; i < m_T.size() && m_T[i].m_Kind != EFxToken::End; ++i) {
+            const CFxToken& t = m_T[i];
+            if (t.Is("{")) ++depth;
+            else if (t.Is("}") && --depth == 0) break;
+            else if (depth == 2 && t.m_Kind == EFxToken::Identifier && (m_T[i - 1].Is("{") || m_T[i - 1].Is(";")) &&
+                     (m_T[i + 1].Is("=") || m_T[i + 1].Is("["))) {
+                return i;
+            }
+        }
+        return kNoToken;
+    }
+
     bool ParseTechnique() {
         const CFxToken& keyword = Peek();
         size_t begin = keyword.m_Begin;
@@ -502,7 +660,22 @@ private:
         CFxTechnique technique;
         technique.m_Line = keyword.m_Line;
         if (Peek().m_Kind == EFxToken::Identifier) technique.m_Name = Next().m_Text;
-        if (!SkipAnnotations() || !Expect("{")) return false;
+        if (!SkipAnnotations(&technique.m_Annotations)) return false;
+        if (keyword.m_Text == "technique" && Peek().Is("{")) {
+            size_t assignment = FindStateAssignment(m_P);
+            if (assignment != kNoToken) {
+                // A Direct3D 9 technique beside the Direct3D 10 ones: left out.
+                const CFxToken& a = m_T[assignment];
+                m_Out->m_Warnings += m_Files[static_cast<size_t>(a.m_File)] + ":" + std::to_string(a.m_Line) +
+                                     ": warning: technique '" + technique.m_Name + "' skipped: '" + a.m_Text +
+                                     " =' is a Direct3D 9 pass assignment\n";
+                if (!SkipBalanced("{", "}")) return false;
+                if (Peek().Is(";")) Next();
+                Blank(begin, PrevEnd());
+                return true;
+            }
+        }
+        if (!Expect("{")) return false;
         size_t index = m_Out->m_Techniques.size();
         m_Out->m_Techniques.push_back(technique);
         while (!Peek().Is("}")) {
@@ -512,7 +685,7 @@ private:
             CFxPass pass;
             pass.m_Line = passToken.m_Line;
             if (Peek().m_Kind == EFxToken::Identifier) pass.m_Name = Next().m_Text;
-            if (!SkipAnnotations() || !Expect("{")) return false;
+            if (!SkipAnnotations(&pass.m_Annotations) || !Expect("{")) return false;
             size_t firstUse = m_Uses.size();
             while (!Peek().Is("}")) {
                 if (AtEnd()) return Fail(Peek(), "unterminated pass");
@@ -571,6 +744,7 @@ private:
             Next();
         }
         const CFxToken& typeToken = Peek();
+        size_t typeIndex = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
         std::string typeName = Next().m_Text;
@@ -597,6 +771,10 @@ private:
         prototype.m_RowMajor = rowMajor;
         ClassifyType(typeName, templateArgs, &prototype);
         bool isString = typeName == "string";
+        if (isString) prototype.m_Kind = EFxVariableKind::String;
+        bool legacyTexture = !m_Strict && IN_LIST(typeName, kLegacyTextureTypes) && templateArgs.empty();
+        bool legacySampler = !m_Strict && StartsWith(typeName, "sampler") && typeName != "sampler_state" &&
+                             templateArgs.empty();
         while (true) {
             CFxVariable v = prototype;
             v.m_Name = name;
@@ -613,16 +791,20 @@ private:
                 }
             }
             while (Peek().Is(":")) {
+                size_t colon = Peek().m_Begin;
                 Next();
                 std::string what;
                 if (!ExpectIdentifier(&what)) return false;
                 if (what == "register" || what == "packoffset") {
                     if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
                 } else {
+                    // The effect answers for a variable's semantic; the compiler
+                    // would read POSITION or COLOR on a uniform as a stage input.
                     v.m_Semantic = what;
+                    Blank(colon, PrevEnd());
                 }
             }
-            if (!SkipAnnotations()) return false;
+            if (!SkipAnnotations(&v.m_Annotations)) return false;
             if (Peek().Is("=")) {
                 size_t initBegin = Peek().m_Begin;
                 Next();
@@ -631,10 +813,20 @@ private:
                 for (const CFxToken& t : init) {
                     if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
                 }
-                ReadInitializer(init, &v.m_Initial);
+                if (legacySampler && !init.empty() && init[0].Is("sampler_state")) {
+                    if (!ReadLegacySampler(typeName, init, &v)) return false;
+                    m_TokenEdits[typeIndex] = "SamplerState";
+                } else if (isString) {
+                    for (const CFxToken& t : init) {
+                        if (t.m_Kind == EFxToken::String) v.m_String += Unquote(t.m_Text);
+                    }
+                } else {
+                    ReadInitializer(init, &v.m_Initial);
+                }
                 // A uniform's initial value is the effect's to set, not the compiler's.
                 if (!isStatic && !isConst) Blank(initBegin, PrevEnd());
             }
+            if (legacyTexture) m_LegacyTextures[v.m_Name] = CFxLegacyTexture{typeIndex, DimensionOf(typeName.substr(7))};
             if (!isStatic) m_Out->m_Variables.push_back(v);
             if (!Peek().Is(",")) break;
             Next();
@@ -642,6 +834,80 @@ private:
         }
         if (!Expect(";")) return false;
         if (isString) Blank(begin, PrevEnd());
+        return true;
+    }
+
+    static std::string DimensionOf(const std::string& suffix) {
+        if (EqualsNoCase(suffix, "CUBE")) return "CUBE";
+        if (EqualsNoCase(suffix, "1D") || EqualsNoCase(suffix, "2D") || EqualsNoCase(suffix, "3D")) {
+            return std::string(1, suffix[0]) + "D";
+        }
+        return "";
+    }
+
+    // sampler_state { Texture = <t>; MinFilter = Linear; AddressU = Wrap; ... }
+    // of a sampler variable: its state, and the texture it reads. Fields
+    // this layer has no use for (SRGBTexture, MaxMipLevel, ...) are left out.
+    bool ReadLegacySampler(const std::string& typeName, const std::vector<CFxToken>& init, CFxVariable* v) {
+        m_Out->m_Samplers.emplace_back();
+        CFxSamplerDesc& desc = m_Out->m_Samplers.back();
+        v->m_Kind = EFxVariableKind::Sampler;
+        v->m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
+        CFxLegacySampler legacy{"", DimensionOf(typeName.substr(7))};
+        int filters[3] = {1, 1, 1};  // min, mag, mip: 0 point, 1 linear, 2 anisotropic
+        bool filtered = false;
+        size_t i = 1;
+        if (i < init.size() && init[i].Is("{")) ++i;
+        while (i < init.size() && !init[i].Is("}")) {
+            size_t end = i;
+            while (end < init.size() && !init[end].Is(";") && !init[end].Is("}")) ++end;
+            if (end >= i + 3 && init[i].m_Kind == EFxToken::Identifier && init[i + 1].Is("=")) {
+                const std::string& field = init[i].m_Text;
+                std::vector<CFxToken> value(init.begin() + static_cast<long>(i) + 2, init.begin() + static_cast<long>(end));
+                static const char* const kFilterFields[] = {"MinFilter", "MagFilter", "MipFilter"};
+                bool isFilter = false;
+                for (int f = 0; f < 3; ++f) {
+                    if (!EqualsNoCase(field, kFilterFields[f])) continue;
+                    isFilter = filtered = true;
+                    const std::string& name = value.back().m_Text;
+                    filters[f] = EqualsNoCase(name, "ANISOTROPIC") ? 2
+                                 : EqualsNoCase(name, "POINT") || EqualsNoCase(name, "NONE") ? 0 : 1;
+                    if (f == 2 && EqualsNoCase(name, "NONE")) desc.m_MaxLOD = 0;
+                }
+                if (isFilter) {
+                    // combined below
+                } else if (EqualsNoCase(field, "Texture")) {
+                    for (const CFxToken& t : value) {
+                        if (t.m_Kind == EFxToken::Identifier) legacy.m_Texture = t.m_Text;
+                    }
+                } else if (value.size() == 1 && EqualsNoCase(value[0].m_Text, "MIRRORONCE")) {
+                    CFxToken named = value[0];
+                    named.m_Text = "MIRROR_ONCE";
+                    std::string ignored;
+                    SetFxStateField(EFxStateKind::Sampler, &desc, field, 0, {named}, &ignored);
+                } else if (EqualsNoCase(field, "BorderColor") && value.size() == 1 &&
+                           value[0].m_Kind == EFxToken::Number) {
+                    double packed = 0;
+                    if (ParseFxNumber(value, &packed) && packed >= 0 && packed <= 4294967295.0) {
+                        uint32_t argb = static_cast<uint32_t>(packed);
+                        desc.m_BorderColor[0] = ((argb >> 16) & 0xff) / 255.0f;
+                        desc.m_BorderColor[1] = ((argb >> 8) & 0xff) / 255.0f;
+                        desc.m_BorderColor[2] = (argb & 0xff) / 255.0f;
+                        desc.m_BorderColor[3] = ((argb >> 24) & 0xff) / 255.0f;
+                    }
+                } else {
+                    std::string ignored;
+                    const char* name = EqualsNoCase(field, "MipMapLodBias") ? "MipLODBias" : nullptr;
+                    SetFxStateField(EFxStateKind::Sampler, &desc, name ? std::string(name) : field, 0, value, &ignored);
+                }
+            }
+            i = end + 1;
+        }
+        if (filtered) {
+            if (filters[0] == 2 || filters[1] == 2 || filters[2] == 2) desc.m_Filter = kFxFilterAnisotropic;
+            else desc.m_Filter = (filters[0] ? 0x10 : 0) | (filters[1] ? 0x04 : 0) | (filters[2] ? 0x01 : 0);
+        }
+        m_LegacySamplers[v->m_Name] = legacy;
         return true;
     }
 
@@ -695,17 +961,43 @@ private:
         if (Peek().Is("void") && Peek(1).Is(")")) Next();
         while (!Peek().Is(")")) {
             std::vector<CFxToken> param;
+            CFxParam p;
+            p.m_Begin = m_P;
             if (!CollectUntil(",)", &param)) return false;
             if (param.empty()) return Fail(Peek(), "expected a parameter");
-            CFxParam p;
+            p.m_End = m_P;
             p.m_Text = Source(param);
             int depth = 0;
-            for (const CFxToken& t : param) {
-                if (t.Is(":") || t.Is("=")) break;
+            bool semantic = false;
+            for (size_t k = 0; k < param.size(); ++k) {
+                const CFxToken& t = param[k];
+                if (t.Is("=")) break;
+                if (t.Is(":")) {
+                    semantic = true;
+                    if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
+                        p.m_SemanticToken = p.m_Begin + k + 1;
+                    }
+                    continue;
+                }
+                if (semantic) continue;
                 if (t.Is("[")) ++depth;
                 if (t.Is("]")) --depth;
-                if (depth == 0 && t.m_Kind == EFxToken::Identifier) p.m_Name = t.m_Text;
                 if (t.Is("uniform")) p.m_Uniform = true;
+                if (t.Is("out") || t.Is("inout")) p.m_Out = true;
+                if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
+                if (p.m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
+                    !t.Is("inout")) {
+                    p.m_TypeName = t.m_Text;
+                }
+                p.m_Name = t.m_Text;
+            }
+            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state") {
+                for (size_t k = p.m_Begin; k < p.m_End; ++k) {
+                    if (m_T[k].m_Text != p.m_TypeName) continue;
+                    p.m_SamplerType = k;
+                    m_SamplerParams.push_back({k, p.m_Name, DimensionOf(p.m_TypeName.substr(7))});
+                    break;
+                }
             }
             f.m_Params.push_back(p);
             if (Peek().Is(",")) Next();
@@ -713,20 +1005,37 @@ private:
         Next();  // )
         if (Peek().Is(":")) {
             Next();
+            f.m_SemanticToken = m_P;
             if (!ExpectIdentifier(&f.m_Semantic)) return false;
         }
         if (Peek().Is("{")) {
+            f.m_BodyBegin = m_P + 1;
             if (!SkipBalanced("{", "}")) return false;
+            f.m_BodyEnd = m_P - 1;
+            SBody body{f.m_BodyBegin, f.m_BodyEnd, {}};
+            for (const CFxParam& p : f.m_Params) {
+                if (p.m_SamplerType != kNoToken) body.m_SamplerParams.push_back(p.m_Name);
+            }
+            m_Bodies.push_back(body);
+            m_Functions[name] = f;
         } else if (!Expect(";")) {
             return false;
+        } else {
+            m_Functions.emplace(name, f);
         }
-        m_Functions.emplace(name, f);
         return true;
     }
 
     // Checks every compiled shader's function and makes a wrapper entry point
     // for each function given arguments.
     bool Resolve() {
+        for (const SUse& use : m_Uses) {
+            const CFxShader& shader =
+                m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+            auto found = m_Functions.find(shader.m_Function);
+            if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, use.m_Stage);
+        }
+        if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
         for (const SUse& use : m_Uses) {
             CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
@@ -752,8 +1061,16 @@ private:
             size_t arg = 0;
             for (size_t i = 0; i < f.m_Params.size(); ++i) {
                 const CFxParam& p = f.m_Params[i];
-                call += (i ? ", " : "") + (p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name);
-                if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + p.m_Text;
+                std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+                if (p.m_Uniform && p.m_SamplerType != kNoToken) {
+                    // A sampler2D parameter now takes the texture before the sampler.
+                    auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
+                    if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
+                        value = "(" + sampler->second.m_Texture + "), " + value;
+                    }
+                }
+                call += (i ? ", " : "") + value;
+                if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
             }
             call += ")";
             shader.m_Key = call;
@@ -766,11 +1083,243 @@ private:
             wrappers[call] = entry;
             shader.m_Entry = entry;
             bool returns = f.m_ReturnType != "void";
+            std::string semantic = f.m_Semantic;
+            if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
             m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
-                             (f.m_Semantic.empty() ? "" : " : " + f.m_Semantic) + " { " + (returns ? "return " : "") +
-                             call + "; }\n";
+                             (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
+                             "; }\n";
         }
         return true;
+    }
+
+    // The Direct3D 9 names of stage outputs (and the pixel position input)
+    // that shader model 4 spells as system values.
+    static std::string SystemSemantic(EFxStage stage, bool output, const std::string& semantic) {
+        std::string name;
+        uint32_t index = 0;
+        size_t digits = semantic.size();
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+        name = semantic.substr(0, digits);
+        std::string number = semantic.substr(digits, 2);
+        index = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
+        if (output && stage != EFxStage::Pixel && EqualsNoCase(name, "POSITION") && index == 0) return "SV_Position";
+        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR")) return "SV_Target" + std::to_string(index);
+        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
+        if (!output && stage == EFxStage::Pixel && (EqualsNoCase(name, "VPOS") ||
+                                                     (EqualsNoCase(name, "POSITION") && index == 0))) {
+            return "SV_Position";
+        }
+        return "";
+    }
+
+    void MapSemanticToken(EFxStage stage, bool output, size_t token) {
+        if (token == kNoToken || token >= m_T.size()) return;
+        std::string mapped = SystemSemantic(stage, output, m_T[token].m_Text);
+        if (!mapped.empty()) m_TokenEdits[token] = mapped;
+    }
+
+    void MapStructSemantics(EFxStage stage, bool output, const std::string& type) {
+        auto found = m_StructSemantics.find(type);
+        if (found == m_StructSemantics.end()) return;
+        for (size_t token : found->second) MapSemanticToken(stage, output, token);
+    }
+
+    void MapStageSemantics(const CFxFunction& f, EFxStage stage) {
+        MapSemanticToken(stage, true, f.m_SemanticToken);
+        MapStructSemantics(stage, true, f.m_ReturnType);
+        for (const CFxParam& p : f.m_Params) {
+            if (p.m_Uniform) continue;
+            MapSemanticToken(stage, p.m_Out, p.m_SemanticToken);
+            MapStructSemantics(stage, p.m_Out, p.m_TypeName);
+        }
+    }
+
+    // The source of tokens [begin, end) with the token edits made.
+    std::string EditedText(size_t begin, size_t end) const {
+        if (begin >= end || end > m_T.size()) return "";
+        std::string out;
+        size_t at = m_T[begin].m_Begin;
+        for (size_t i = begin; i < end; ++i) {
+            auto edit = m_TokenEdits.find(i);
+            if (edit == m_TokenEdits.end()) continue;
+            out += m_Text.substr(at, m_T[i].m_Begin - at) + edit->second;
+            at = m_T[i].m_End;
+        }
+        return out + m_Text.substr(at, m_T[end - 1].m_End - at);
+    }
+
+    static std::string TextureType(const std::string& dimension) {
+        return dimension == "CUBE" ? "TextureCube" : "Texture" + (dimension.empty() ? "2D" : dimension);
+    }
+
+    // The arguments at depth 0 of the call whose '(' is token open, up to
+    // the matching ')' (*close); false when it does not close before end.
+    bool CallArguments(size_t open, size_t end, std::vector<std::pair<size_t, size_t>>* args, size_t* close) const {
+        args->clear();
+        size_t start = open + 1;
+        int depth = 0;
+        for (size_t k = open + 1; k < end; ++k) {
+            if (m_T[k].Is("(") || m_T[k].Is("[") || m_T[k].Is("{")) {
+                ++depth;
+            } else if (depth > 0 && (m_T[k].Is(")") || m_T[k].Is("]") || m_T[k].Is("}"))) {
+                --depth;
+            } else if (depth == 0 && (m_T[k].Is(",") || m_T[k].Is(")"))) {
+                if (k > start || m_T[k].Is(",") || !args->empty()) args->emplace_back(start, k);
+                start = k + 1;
+                if (m_T[k].Is(")")) {
+                    *close = k;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Texture types of the older syntax get the dimension their samplers
+    // (or their own type, or the sampling calls) give; tex2D(s, uv) and its
+    // kin become methods of the texture s reads; a sampler2D parameter
+    // becomes a texture and a sampler, and calls pass both.
+    void TranslateTextures() {
+        std::map<std::string, std::string> samplerDimensions;
+        for (const auto& s : m_LegacySamplers) samplerDimensions[s.first] = s.second.m_Dimension;
+        for (const SBody& body : m_Bodies) {
+            for (size_t i = body.m_Begin; i + 2 < body.m_End; ++i) {
+                auto d = samplerDimensions.find(m_T[i + 2].m_Text);
+                if (d == samplerDimensions.end() || !d->second.empty() || !m_T[i + 1].Is("(")) continue;
+                for (const char* dimension : {"1D", "2D", "3D", "CUBE"}) {
+                    if (StartsWith(m_T[i].m_Text, (std::string("tex") + dimension).c_str())) d->second = dimension;
+                }
+            }
+        }
+        std::map<std::string, std::string> dimensions;
+        for (const auto& t : m_LegacyTextures) dimensions[t.first] = t.second.m_Dimension;
+        for (const auto& s : m_LegacySamplers) {
+            std::string& d = dimensions[s.second.m_Texture];
+            if (d.empty()) d = samplerDimensions[s.first];
+        }
+        for (const auto& t : m_LegacyTextures) m_TokenEdits[t.second.m_TypeToken] = TextureType(dimensions[t.first]);
+        for (const SSamplerParam& p : m_SamplerParams) {
+            m_TokenEdits[p.m_TypeToken] = TextureType(p.m_Dimension) + " fx_tex_" + p.m_Name + ", SamplerState";
+        }
+        std::map<std::string, std::string> globals;
+        for (const auto& s : m_LegacySamplers) {
+            if (!s.second.m_Texture.empty()) globals[s.first] = s.second.m_Texture;
+        }
+        for (const SBody& body : m_Bodies) {
+            if (body.m_Begin >= body.m_End) continue;
+            std::map<std::string, std::string> samplers = globals;
+            for (const std::string& name : body.m_SamplerParams) samplers[name] = "fx_tex_" + name;
+            bool changed = false;
+            std::string text = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
+            if (changed) m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text});
+        }
+    }
+
+    std::string TranslateCalls(size_t begin, size_t end, const std::map<std::string, std::string>& samplers,
+                               bool* changed) const {
+        std::string out;
+        size_t at = m_T[begin].m_Begin;
+        for (size_t i = begin; i < end; ++i) {
+            const CFxToken& t = m_T[i];
+            if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") || (i > 0 && m_T[i - 1].Is("."))) {
+                continue;
+            }
+            auto function = m_Functions.find(t.m_Text);
+            bool passesSamplers = false;
+            if (function != m_Functions.end()) {
+                for (const CFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
+            }
+            if (!passesSamplers && !StartsWith(t.m_Text, "tex")) continue;
+            std::vector<std::pair<size_t, size_t>> args;
+            size_t close = kNoToken;
+            if (!CallArguments(i + 1, end, &args, &close)) continue;
+            auto samplerOf = [&](const std::pair<size_t, size_t>& arg) {
+                return arg.second == arg.first + 1 ? samplers.find(m_T[arg.first].m_Text) : samplers.end();
+            };
+            std::vector<std::string> a;
+            for (const auto& arg : args) {
+                a.push_back(arg.first < arg.second ? TranslateCalls(arg.first, arg.second, samplers, changed) : "");
+            }
+            std::string call;
+            if (passesSamplers) {
+                call = t.m_Text + "(";
+                for (size_t k = 0; k < a.size(); ++k) {
+                    auto sampler = samplerOf(args[k]);
+                    bool both = k < function->second.m_Params.size() &&
+                                function->second.m_Params[k].m_SamplerType != kNoToken && sampler != samplers.end();
+                    call += (k ? ", " : "") + (both ? sampler->second + ", " : "") + a[k];
+                }
+                call += ")";
+            } else {
+                auto sampler = args.empty() ? samplers.end() : samplerOf(args[0]);
+                if (sampler == samplers.end() || args.size() < 2) continue;
+                call = MethodCall(t.m_Text, sampler->second, a);
+                if (call.empty()) continue;
+            }
+            // The call keeps its line breaks, so later lines keep their numbers.
+            size_t breaks = 0, made = 0;
+            for (size_t k = t.m_Begin; k < m_T[close].m_End; ++k) breaks += m_Text[k] == '\n';
+            for (char& c : call) {
+                // An argument written twice (tex2Dlod's p) must not add lines.
+                if (c == '\n' && ++made > breaks) c = ' ';
+            }
+            if (made < breaks) call += std::string(breaks - made, '\n');
+            out += m_Text.substr(at, t.m_Begin - at) + call;
+            at = m_T[close].m_End;
+            i = close;
+            *changed = true;
+        }
+        return out + m_Text.substr(at, m_T[end - 1].m_End - at);
+    }
+
+    // texture.Method(sampler, ...) for a Direct3D 9 sampling function, "" for
+    // a name that is none.
+    static std::string MethodCall(const std::string& function, const std::string& texture,
+                                  const std::vector<std::string>& a) {
+        static const struct {
+            const char* m_Dimension;
+            const char* m_Swizzle;
+        } kDims[] = {{"1D", ".x"}, {"2D", ".xy"}, {"3D", ".xyz"}, {"CUBE", ".xyz"}};
+        std::string rest;
+        const char* swizzle = nullptr;
+        for (const auto& d : kDims) {
+            std::string base = std::string("tex") + d.m_Dimension;
+            if (StartsWith(function, base.c_str())) {
+                rest = function.substr(base.size());
+                swizzle = d.m_Swizzle;
+            }
+        }
+        if (!swizzle) return "";
+        const std::string& s = a[0];
+        std::string head = texture + ".";
+        if (rest.empty() && a.size() == 2) return head + "Sample(" + s + ", " + a[1] + ")";
+        if ((rest.empty() || rest == "grad") && a.size() == 4) {
+            return head + "SampleGrad(" + s + ", " + a[1] + ", " + a[2] + ", " + a[3] + ")";
+        }
+        if (a.size() != 2) return "";
+        std::string p = "(" + a[1] + ")";
+        if (rest == "lod") return head + "SampleLevel(" + s + ", " + p + swizzle + ", " + p + ".w)";
+        if (rest == "bias") return head + "SampleBias(" + s + ", " + p + swizzle + ", " + p + ".w)";
+        if (rest == "proj") return head + "Sample(" + s + ", " + p + swizzle + " / " + p + ".w)";
+        return "";
+    }
+
+    // Writes the edits into the compiler's copy, last first so that earlier
+    // offsets hold; a token blanked meanwhile stays blank.
+    void ApplyEdits() {
+        std::vector<SRangeEdit> edits = m_RangeEdits;
+        for (const auto& e : m_TokenEdits) {
+            const CFxToken& t = m_T[e.first];
+            if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
+            edits.push_back({t.m_Begin, t.m_End, e.second});
+        }
+        std::sort(edits.begin(), edits.end(), [](const SRangeEdit& a, const SRangeEdit& b) { return a.m_Begin > b.m_Begin; });
+        size_t limit = m_Text.size();
+        for (const SRangeEdit& e : edits) {
+            if (e.m_End > limit) continue;
+            m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, e.m_Text);
+            limit = e.m_Begin;
+        }
     }
 };
 
@@ -780,7 +1329,7 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, boo
                        std::string* errors) {
     *out = CFxEffectSource();
     CFxTokenList tokens;
-    if (!TokenizeEffect(text, fileName, &tokens, errors)) return false;
+    if (!TokenizeEffect(text, fileName, &tokens, errors) || !CheckFxTokenNesting(tokens, errors)) return false;
     CFxParser parser(tokens, text, strict, out);
     if (!parser.Run()) {
         *errors = parser.m_Errors;

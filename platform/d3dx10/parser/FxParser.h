@@ -12,38 +12,10 @@
 
 enum class EFxStage { Vertex, Geometry, Pixel };
 
-// One shader a pass sets: NULL (explicitly none), or a compiled function.
-struct CFxShader {
-    bool m_Null = true;
-    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
-    std::string m_Function;  // the HLSL function as written
-    std::string m_Entry;     // the entry point to compile: the function or its wrapper
-    std::string m_Key;       // same key <=> same compiled code
-    int m_Line = 0;
-};
-
-struct CFxPass {
-    std::string m_Name;
-    int m_Line = 0;
-    CFxShader m_Shaders[3];  // by EFxStage
-    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
-    int m_Blend = -1;
-    int m_Rasterizer = -1;
-    unsigned m_StencilRef = 0;
-    float m_BlendFactor[4] = {1, 1, 1, 1};
-    unsigned m_SampleMask = 0xffffffffu;
-};
-
-struct CFxTechnique {
-    std::string m_Name;
-    int m_Line = 0;
-    std::vector<CFxPass> m_Passes;
-};
-
-enum class EFxVariableKind { Scalar, Vector, Matrix, Texture, Sampler, Other };
+enum class EFxVariableKind { Scalar, Vector, Matrix, Texture, Sampler, String, Other };
 enum class EFxBaseType { Float, Int, UInt, Bool };
 
-// A global variable as declared. Numeric types give rows x columns as HLSL
+// A global variable (or an annotation) as declared. Numeric types give rows x columns as HLSL
 // writes them (float3x4: 3 rows, 4 columns; float4: 1 row, 4 columns).
 struct CFxVariable {
     std::string m_Name;
@@ -58,7 +30,39 @@ struct CFxVariable {
     bool m_RowMajor = false;
     int m_Sampler = -1;            // index into m_Samplers for sampler variables
     std::vector<double> m_Initial;  // numbers of the initializer, in order
+    std::string m_String;           // a string variable's value
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
     int m_Line = 0;
+};
+
+// One shader a pass sets: NULL (explicitly none), or a compiled function.
+struct CFxShader {
+    bool m_Null = true;
+    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;  // the HLSL function as written
+    std::string m_Entry;     // the entry point to compile: the function or its wrapper
+    std::string m_Key;       // same key <=> same compiled code
+    int m_Line = 0;
+};
+
+struct CFxPass {
+    std::string m_Name;
+    int m_Line = 0;
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
+    CFxShader m_Shaders[3];  // by EFxStage
+    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
+    int m_Blend = -1;
+    int m_Rasterizer = -1;
+    unsigned m_StencilRef = 0;
+    float m_BlendFactor[4] = {1, 1, 1, 1};
+    unsigned m_SampleMask = 0xffffffffu;
+};
+
+struct CFxTechnique {
+    std::string m_Name;
+    int m_Line = 0;
+    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
+    std::vector<CFxPass> m_Passes;
 };
 
 struct CFxEffectSource {
@@ -70,12 +74,20 @@ struct CFxEffectSource {
     std::vector<CFxRasterizerDesc> m_RasterizerStates;
     std::vector<CFxSamplerDesc> m_Samplers;
     std::vector<std::string> m_Files;  // file names tokens refer to, [0] the file
+    std::string m_Warnings;            // "file:line: warning: ..." lines
 };
 
 // Parses text (already preprocessed, or plain) of the file fileName. With
 // strict set, deprecated effect syntax is refused (technique without 10,
 // sampler_state, compile, assignments of the older effect format in passes,
-// the texture / sampler types of the older format). Returns false with
-// "file:line: error: ..." lines in errors; never throws on any input.
+// the texture / sampler types of the older format). Without it that syntax
+// is translated for the HLSL compiler into its Direct3D 10 form: texture and
+// sampler2D .. samplerCUBE variables with sampler_state become a texture and
+// a SamplerState of the same names, tex2D and its kin the texture's methods,
+// COLOR / DEPTH / POSITION outputs of the shaders the passes compile their
+// SV_ semantics, shader-model 1 to 3 profiles the shader-model 4 profile of
+// the stage; a technique (not technique10) whose passes assign Direct3D 9
+// states is skipped with a warning. Returns false with "file:line: error:
+// ..." lines in errors; never throws on any input.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, CFxEffectSource* out,
                        std::string* errors);

@@ -139,15 +139,6 @@ const SFxField kFields[] = {
 #undef RS
 #undef SS
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
-
 bool LookUpEnum(const SFxEnum& e, const std::vector<CFxToken>& value, int* out) {
     if (value.size() == 1 && value[0].m_Kind == EFxToken::Identifier) {
         std::string name = value[0].m_Text;
@@ -186,6 +177,15 @@ std::string ValueText(const std::vector<CFxToken>& value) {
 }
 
 }  // namespace
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
 
 bool ParseFxNumber(const std::vector<CFxToken>& value, double* out) {
     size_t i = 0;

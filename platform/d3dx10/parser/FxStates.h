@@ -89,6 +89,9 @@ enum class EFxStateKind { DepthStencil, Blend, Rasterizer, Sampler };
 bool SetFxStateField(EFxStateKind kind, void* desc, const std::string& field, int index,
                      const std::vector<CFxToken>& value, std::string* message);
 
+// ASCII names compared without regard to case, as the effect format does.
+bool EqualsNoCase(const std::string& a, const char* b);
+
 // Reads a number token sequence: [-] Number | TRUE | FALSE. Suffixes f, h, u, l
 // are accepted; hexadecimal integers too.
 bool ParseFxNumber(const std::vector<CFxToken>& value, double* out);

@@ -1,0 +1,203 @@
+#include "platform/dxut/DXUTGuiRenderer.h"
+
+#include <imgui.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLState.h"
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+uniform vec2 uScale;  // 2 / back buffer size
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inTexCoord;
+layout(location = 2) in vec4 inColour;
+out vec2 vTexCoord;
+out vec4 vColour;
+void main() {
+    vTexCoord = inTexCoord;
+    vColour = inColour;
+    // Pixels from the top left; the window's origin is at the bottom.
+    gl_Position = vec4(inPosition.x * uScale.x - 1.0, 1.0 - inPosition.y * uScale.y, 0.0, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+uniform sampler2D uFont;
+in vec2 vTexCoord;
+in vec4 vColour;
+layout(location = 0) out vec4 outColour;
+void main() { outColour = vColour * texture(uFont, vTexCoord); }
+)";
+
+GLuint CompileShader(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "The GUI's shader does not compile: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+// What the GUI draws under, whatever the last effect pass set: alpha
+// blending onto all four channels, no depth or stencil, no culling, solid
+// fill, the scissor on, no depth clamp, offset or discard.
+void SetGuiPipelineState() {
+    GLDepthStencil depthStencil = {false, false, GL_ALWAYS, false, 0, 0xFF, 0,
+                                   {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    GLSetDepthStencil(depthStencil);
+    GLBlend blend = {true,          0xF,           GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
+                     GL_FUNC_ADD,   GL_FUNC_ADD,   {0, 0, 0, 0}, false,                  0xFFFFFFFFu};
+    GLSetBlend(blend);
+    GLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
+    GLSetRasterizer(rasterizer);
+    GLSetRasterizerDiscard(false);
+    GLSetPrimitiveRestart(false, 0);
+}
+
+}  // namespace
+
+bool CDXUTGuiRenderer::Create() {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vs && fs) {
+        m_Program = glCreateProgram();
+        glAttachShader(m_Program, vs);
+        glAttachShader(m_Program, fs);
+        glLinkProgram(m_Program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            std::fputs("The GUI's program does not link\n", stderr);
+            glDeleteProgram(m_Program);
+            m_Program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!m_Program) return false;
+    m_ScaleLocation = glGetUniformLocation(m_Program, "uScale");
+    GLUseProgramCached(m_Program);
+    glUniform1i(glGetUniformLocation(m_Program, "uFont"), 0);
+
+    glGenVertexArrays(1, &m_VertexArray);
+    glGenBuffers(1, &m_VertexBuffer);
+    glGenBuffers(1, &m_IndexBuffer);
+    GLBindVertexArrayCached(m_VertexArray);
+    GLBindArrayBufferCached(m_VertexBuffer);
+    // The GUI's vertex array is its own; the cache keeps track of the device's.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    const GLsizei stride = sizeof(ImDrawVert);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    glGenTextures(1, &m_FontTexture);
+    GLBindTextureUnitCached(0, GL_TEXTURE_2D, m_FontTexture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(m_FontTexture)));
+    io.BackendRendererName = "dxut-gl33";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    m_VertexBytes = m_IndexBytes = 0;
+    m_ScaleWidth = m_ScaleHeight = 0;
+    return true;
+}
+
+void CDXUTGuiRenderer::Destroy() {
+    if (!m_Program) return;
+    glDeleteProgram(m_Program);
+    glDeleteVertexArrays(1, &m_VertexArray);
+    glDeleteBuffers(1, &m_VertexBuffer);
+    glDeleteBuffers(1, &m_IndexBuffer);
+    glDeleteTextures(1, &m_FontTexture);
+    GLStateInvalidate();
+    m_Program = m_VertexArray = m_VertexBuffer = m_IndexBuffer = m_FontTexture = 0;
+    if (ImGui::GetCurrentContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->SetTexID(nullptr);
+        io.BackendRendererName = nullptr;
+        io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+    }
+}
+
+void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height) {
+    if (!m_Program || !pDrawData || pDrawData->CmdListsCount == 0 || width == 0 || height == 0) return;
+    SetGuiPipelineState();
+    GLSetViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0.0f, 1.0f);
+    GLUseProgramCached(m_Program);
+    if (width != m_ScaleWidth || height != m_ScaleHeight) {
+        glUniform2f(m_ScaleLocation, 2.0f / width, 2.0f / height);
+        m_ScaleWidth = width;
+        m_ScaleHeight = height;
+    }
+    GLBindVertexArrayCached(m_VertexArray);
+    GLBindArrayBufferCached(m_VertexBuffer);
+
+    // All lists go into one pair of buffers, grown when too small.
+    GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(pDrawData->TotalVtxCount) * sizeof(ImDrawVert);
+    GLsizeiptr indexBytes = static_cast<GLsizeiptr>(pDrawData->TotalIdxCount) * sizeof(ImDrawIdx);
+    if (vertexBytes > m_VertexBytes) {
+        m_VertexBytes = vertexBytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, m_VertexBytes, nullptr, GL_STREAM_DRAW);
+    }
+    if (indexBytes > m_IndexBytes) {
+        m_IndexBytes = indexBytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_IndexBytes, nullptr, GL_STREAM_DRAW);
+    }
+    GLsizeiptr vertexAt = 0, indexAt = 0;
+    for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
+        const ImDrawList* list = pDrawData->CmdLists[n];
+        GLsizeiptr vb = static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert);
+        GLsizeiptr ib = static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx);
+        if (vb) glBufferSubData(GL_ARRAY_BUFFER, vertexAt, vb, list->VtxBuffer.Data);
+        if (ib) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexAt, ib, list->IdxBuffer.Data);
+        vertexAt += vb;
+        indexAt += ib;
+    }
+
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const ImVec2 origin = pDrawData->DisplayPos;
+    GLint baseVertex = 0;
+    uintptr_t baseIndex = 0;
+    for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
+        const ImDrawList* list = pDrawData->CmdLists[n];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;  // none are installed
+            float x0 = cmd.ClipRect.x - origin.x, y0 = cmd.ClipRect.y - origin.y;
+            float x1 = cmd.ClipRect.z - origin.x, y1 = cmd.ClipRect.w - origin.y;
+            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+            GLSetScissorRect(static_cast<GLint>(x0), static_cast<GLint>(height - y1), static_cast<GLsizei>(x1 - x0),
+                             static_cast<GLsizei>(y1 - y0));
+            GLuint texture = static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
+            GLBindTextureUnitCached(0, GL_TEXTURE_2D, texture, 0);
+            const void* indices = reinterpret_cast<const void*>((baseIndex + cmd.IdxOffset) * sizeof(ImDrawIdx));
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indices,
+                                     baseVertex + static_cast<GLint>(cmd.VtxOffset));
+        }
+        baseVertex += list->VtxBuffer.Size;
+        baseIndex += static_cast<uintptr_t>(list->IdxBuffer.Size);
+    }
+    D3D10RestoreOutput(pDevice);
+}

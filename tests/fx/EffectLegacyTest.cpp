@@ -1,0 +1,248 @@
+// Effects written for both effect systems: the corpus's twin files create
+// their Direct3D 10 techniques (the Direct3D 9 ones skipped with a warning),
+// the older resource syntax samples the texture bound to it, annotations
+// read back, and hostile sources fail with file:line instead of hanging,
+// growing or crashing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tests/fx/FxWindow.h"
+
+namespace {
+
+const D3D10_SHADER_MACRO kAuthoringDefines[] = {{"DIRECT3D_VERSION", "0xa00"}, {nullptr, nullptr}};
+
+HRESULT CreateFromFile(CFxWindow& window, const std::string& path, UINT flags, ID3D10Effect** effect,
+                       std::string* errors) {
+    std::wstring wide(path.begin(), path.end());
+    ID3D10Blob* blob = nullptr;
+    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), kAuthoringDefines, nullptr, "fx_4_0", flags, 0,
+                                             window.Device(), nullptr, nullptr, effect, &blob, nullptr);
+    errors->clear();
+    if (blob) {
+        *errors = static_cast<const char*>(blob->GetBufferPointer());
+        blob->Release();
+    }
+    return hr;
+}
+
+// Every technique of the corpus is a technique10 one the file means to
+// create, each valid with every pass applied; the Direct3D 9 twins are gone.
+TEST(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    struct SFile {
+        const char* m_Name;
+        std::vector<const char*> m_Techniques;
+        const char* m_Skipped;  // a Direct3D 9 technique of the file, or null
+    };
+    const SFile kFiles[] = {{"twin_diffuse.fx", {"Main10"}, "Main"},
+                            {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
+                            {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
+                            {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"},
+                            {"twin_uniforms.fx", {"Main10"}, "Main"}};
+    int created = 0, expected = 0;
+    for (const SFile& f : kFiles) {
+        SCOPED_TRACE(f.m_Name);
+        ID3D10Effect* effect = nullptr;
+        std::string errors;
+        ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/" + f.m_Name, 0, &effect, &errors), S_OK)
+            << errors;
+        for (const char* name : f.m_Techniques) {
+            ++expected;
+            ID3D10EffectTechnique* t = effect->GetTechniqueByName(name);
+            D3D10_TECHNIQUE_DESC desc{};
+            bool ok = t->IsValid() && SUCCEEDED(t->GetDesc(&desc)) && desc.Passes > 0;
+            for (UINT p = 0; ok && p < desc.Passes; ++p) ok = SUCCEEDED(t->GetPassByIndex(p)->Apply(0));
+            EXPECT_TRUE(ok) << name;
+            created += ok;
+        }
+        if (f.m_Skipped) {
+            EXPECT_FALSE(effect->GetTechniqueByName(f.m_Skipped)->IsValid());
+            std::string warning = std::string("warning: technique '") + f.m_Skipped + "' skipped: 'VertexShader ='";
+            EXPECT_NE(errors.find(warning), std::string::npos) << errors;
+            EXPECT_NE(errors.find(std::string(f.m_Name) + ":"), std::string::npos) << errors;
+        }
+        effect->Release();
+
+        // Under strictness the older syntax is refused as before.
+        if (f.m_Skipped) {
+            EXPECT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/" + f.m_Name, D3D10_SHADER_ENABLE_STRICTNESS,
+                                     &effect, &errors),
+                      E_FAIL);
+            EXPECT_NE(errors.find("deprecated"), std::string::npos) << errors;
+        }
+    }
+    std::printf("corpus: %d of %d technique10 techniques create, are valid and apply every pass\n", created, expected);
+    EXPECT_EQ(created, expected);
+}
+
+TEST(EffectLegacy, AnnotationsAndLegacyResourcesReadBack) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    ID3D10Effect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/twin_diffuse.fx", 0, &effect, &errors), S_OK);
+
+    ID3D10EffectVariable* shininess = effect->GetVariableByName("Shininess");
+    float value = 0;
+    EXPECT_EQ(shininess->GetAnnotationByName("UIMax")->AsScalar()->GetFloat(&value), S_OK);
+    EXPECT_EQ(value, 128.0f);
+    LPCSTR text = nullptr;
+    EXPECT_EQ(shininess->GetAnnotationByName("UIName")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "Specular Power");
+    D3D10_EFFECT_VARIABLE_DESC desc{};
+    ASSERT_EQ(shininess->GetAnnotationByIndex(0)->GetDesc(&desc), S_OK);
+    EXPECT_STREQ(desc.Name, "UIWidget");
+    EXPECT_FALSE(shininess->GetAnnotationByName("Missing")->IsValid());
+    EXPECT_FALSE(shininess->GetAnnotationByIndex(5)->IsValid());
+
+    // The texture of the older syntax keeps name, semantic and annotations.
+    ID3D10EffectVariable* texture = effect->GetVariableBySemantic("DIFFUSE");
+    ASSERT_EQ(texture->GetDesc(&desc), S_OK);
+    EXPECT_STREQ(desc.Name, "ColorTexture");
+    EXPECT_TRUE(texture->AsShaderResource()->IsValid());
+    EXPECT_EQ(texture->GetAnnotationByName("ResourceName")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "default_color.dds");
+    float colour[4] = {};
+    EXPECT_EQ(effect->GetVariableByName("LightColor")->AsVector()->GetFloatVector(colour), S_OK);
+    EXPECT_EQ(colour[1], 0.95f);
+
+    ID3D10EffectTechnique* technique = effect->GetTechniqueByName("Main10");
+    EXPECT_EQ(technique->GetAnnotationByName("Script")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "Pass=p0;");
+    EXPECT_EQ(technique->GetPassByIndex(0)->GetAnnotationByName("Script")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "Draw=geometry;");
+    effect->Release();
+
+    // A string made by a macro's '#' operator, in an included file.
+    ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/twin_postfx.fx", 0, &effect, &errors), S_OK);
+    EXPECT_EQ(effect->GetVariableByName("GlowMap")->GetAnnotationByName("Format")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "A16B16G16R16F");
+    EXPECT_TRUE(effect->GetVariableByName("GlowMap")->AsShaderResource()->IsValid());
+    effect->Release();
+
+    // A string variable of the file reads back too.
+    ASSERT_EQ(CreateFromFile(window, std::string(FX_CORPUS_DIR) + "/twin_shadows.fx", 0, &effect, &errors), S_OK);
+    EXPECT_EQ(effect->GetVariableByName("Description")->AsString()->GetString(&text), S_OK);
+    EXPECT_STREQ(text, "Stencil-free shadow test");
+    effect->Release();
+}
+
+// tex2D through a sampler_state sampler reads the view bound to its texture
+// variable, with the sampler's point filter; POSITION and COLOR outputs
+// reach the rasterizer and the render target.
+TEST(EffectLegacy, OlderSamplerSyntaxSamplesTheBoundTexture) {
+    const char* const kEffect = R"(
+texture Checker : DIFFUSE;
+sampler2D CheckerSampler = sampler_state { Texture = <Checker>; MinFilter = Point; MagFilter = Point; MipFilter = None;
+                                           AddressU = Clamp; AddressV = Clamp; };
+struct VOut { float4 Pos : POSITION; float2 UV : TEXCOORD0; };
+VOut VS(float3 p : POSITION) { VOut o; o.Pos = float4(p, 1); o.UV = p.xy * 0.5 + 0.5; o.UV.y = 1 - o.UV.y; return o; }
+float4 PS(VOut i) : COLOR { return tex2D(CheckerSampler, i.UV); }
+float4 Fetch(sampler2D s, float2 uv) { return tex2D(s, uv); }
+float4 PSParam(VOut i, uniform sampler2D s) : COLOR { return Fetch(s, i.UV); }
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(compile vs_2_0 VS()); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_3_0, PS())); SetRasterizerState(NoCull); } }
+technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                                 SetPixelShader(CompileShader(ps_4_0, PSParam(CheckerSampler))); SetRasterizerState(NoCull); } }
+)";
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    ID3D10Effect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(window.CreateEffect(kEffect, &effect, 0, &errors), S_OK) << errors;
+    // 2 x 2: red, green over blue, white (first row at the top).
+    const uint8_t kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ID3D10ShaderResourceView* view = window.CreateTextureView(2, 2, kTexels);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(effect->GetVariableByName("Checker")->AsShaderResource()->SetResource(view), S_OK);
+    const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+    // Directly, and through a uniform sampler parameter handed on to a helper.
+    for (const char* technique : {"Draw", "DrawParam"}) {
+        SCOPED_TRACE(technique);
+        ID3D10EffectPass* pass = effect->GetTechniqueByName(technique)->GetPassByIndex(0);
+        {
+            CDeviceMesh mesh(&window, pass, PositionLayout(), 12, kQuad);
+            ASSERT_TRUE(mesh.Ok());
+            window.Clear(0, 0, 0, 0);
+            mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        }
+        window.SavePng(std::string("fx-legacy-") + technique + ".png");
+        EXPECT_EQ(window.Pixel(16, 48), (std::vector<int>{255, 0, 0, 255}));
+        EXPECT_EQ(window.Pixel(48, 48), (std::vector<int>{0, 255, 0, 255}));
+        EXPECT_EQ(window.Pixel(16, 16), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(window.Pixel(48, 16), (std::vector<int>{255, 255, 255, 255}));
+    }
+    view->Release();
+    effect->Release();
+}
+
+// Sources that would expand without end, overflow the compiler's stack or
+// crash it fail with the file (and line); a folder in place of the file is
+// a missing file.
+TEST(EffectLegacy, HostileSourcesFailWithFileAndLine) {
+    CFxWindow window;
+    ASSERT_TRUE(window.Ok());
+    std::string deepChain;
+    for (int i = 0; i < 40; ++i) {
+        WriteEffectFile("chain" + std::to_string(i) + ".fxh", "#include \"chain" + std::to_string(i + 1) + ".fxh\"\n");
+    }
+    WriteEffectFile("chain40.fxh", "float Deepest;\n");
+    WriteEffectFile("ping.fxh", "// ping\n#include \"pong.fxh\"\n");
+    WriteEffectFile("pong.fxh", "// pong\n#include \"PING.fxh\"\n");
+    std::string parens(5000, '(');
+    struct SCase {
+        const char* m_Name;
+        std::string m_Text;
+        HRESULT m_Result;
+        std::string m_Message;
+    };
+    const SCase kCases[] = {
+        {"self.fx", "float a;\n#include \"self.fx\"\n", E_FAIL, "self.fx:2: error:"},
+        {"cycle.fx", "#include \"ping.fxh\"\n", E_FAIL, "pong.fxh:2: error:"},
+        {"deep.fx", "#include \"chain0.fxh\"\n", E_FAIL, "includes nested deeper than 32 files"},
+        {"parens.fx", "float a;\nstatic float b = " + parens + "1;\n", E_FAIL,
+         "parens.fx:2: error: brackets nested deeper than 128 levels"},
+        {"ifparens.fx", "#if " + parens + "1\n#endif\n", E_FAIL, "ifparens.fx:1: error: brackets nested deeper"},
+        {"macroparens.fx", "#define P(x) (x)\n#define P4(x) P(P(P(P(x))))\n#define P16(x) P4(P4(P4(P4(x))))\n"
+                           "static float c = P16(P16(P16(P16(P16(P16(P16(P16(P16(1)))))))));\n", E_FAIL,
+         "macroparens.fx:4: error: brackets nested"},
+        // The HLSL compiler dereferences null on this one; it runs in a child.
+        {"appendmissing.fx", "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+                             "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+                             "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+                             "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n",
+         E_FAIL, "appendmissing.fx: error: the HLSL compiler ended abnormally"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Name);
+        std::string path = WriteEffectFile(c.m_Name, c.m_Text);
+        ID3D10Effect* effect = nullptr;
+        std::string errors;
+        EXPECT_EQ(CreateFromFile(window, path, 0, &effect, &errors), c.m_Result);
+        EXPECT_EQ(effect, nullptr);
+        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
+    }
+
+    // Just under the limit compiles, on the compiler's own threads.
+    std::string nested = "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, " + std::string(120, '(') +
+                         "1" + std::string(120, ')') + "); }\n"
+                         "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    ID3D10Effect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(CreateFromFile(window, WriteEffectFile("nested.fx", nested), 0, &effect, &errors), S_OK) << errors;
+    effect->Release();
+
+    std::string folder = WriteEffectFile("placeholder", "") + "-dir/MainFX10.fx";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    EXPECT_EQ(CreateFromFile(window, folder, 0, &effect, &errors), D3D10_ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(errors.find("MainFX10.fx: error: cannot open the effect file"), std::string::npos) << errors;
+}
+
+}  // namespace
