@@ -182,6 +182,15 @@ std::vector<SCase> Cases() {
     cases.push_back({"korvane_effect_garbage", KORVANE, {"-quitafterframe:3"},
                      ReplaceText("MainFX10.fx", "technique10 {{\n"), 8,
                      "An error occurred in the device create callback function.", {}});
+    // Effects that would exhaust memory or the compiler's stack fail as compile errors.
+    cases.push_back({"korvane_effect_includes_itself", KORVANE, {"-quitafterframe:3"},
+                     ReplaceText("MainFX10.fx", "#include \"MainFX10.fx\"\n"), 8, "MainFX10.fx:1: error: '#include' : 'MainFX10.fx' includes itself", {}});
+    cases.push_back({"korvane_effect_deep_parentheses", KORVANE, {"-quitafterframe:3"},
+                     ReplaceText("MainFX10.fx", "float4 f() { return " + std::string(5000, '(') + "1" +
+                                                    std::string(5000, ')') + "; }\n"),
+                     8, "MainFX10.fx:1: error: brackets nested deeper than", {}});
+    cases.push_back({"korvane_effect_directory", KORVANE, {"-quitafterframe:3"}, MakeDirectory("MainFX10.fx"), 8,
+                     "cannot open the effect file", {}});
 
     // The inspectors.
     cases.push_back({"sdkmesh_directory", SDKMESH_INSPECT, {"room.sdkmesh"}, MakeDirectory("room.sdkmesh"), 1,
