@@ -112,7 +112,12 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
 
     HRESULT hr = D3DX10CreateEffectFromFileW(effectPath, nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS,
                                              0, pd3dDevice, nullptr, nullptr, &g_pEffect10, nullptr, nullptr);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        // The framework calls no device-destroyed handler for a device whose
+        // creation failed: the GUI's device objects go here.
+        g_DXUTDialogResourceManager.OnD3D10DestroyDevice();
+        return hr;
+    }
 
     g_pTechniqueLit = g_pEffect10->GetTechniqueByName("RenderLitEnvironment");
     g_pTechniqueAmbient = g_pEffect10->GetTechniqueByName("RenderWithAmbientLighting");

@@ -8,6 +8,8 @@
 // error. Counters: ratio = our time / meshoptimizer's time in the same run;
 // growth (on the large strip-ordered mesh) = our mean time / our mean time
 // at one tenth the size, the ratio of the two Time columns.
+// BM_AdjacencyPoints: about a million points welded, spread or crafted as
+// lattices packed just over the weld distance; slowdown = crafted / spread.
 // Times are the thread's CPU time, so other processes on a shared machine
 // disturb the figures less than wall time would. Each run starts with cold
 // caches, as after reading a mesh file; otherwise the small mesh would stay
@@ -179,10 +181,81 @@ void BM_Adjacency(benchmark::State& state)
             state.counters["growth"] = mean / smaller.second;
 }
 
+// Point sets of the same count, for welding alone: spread through a unit
+// cube, or crafted as lattices spaced just over the weld distance, packed
+// into clusters far apart. The clusters make the cells as large as the
+// spread set's while every cell is full of points that do not weld.
+std::vector<float> MakePoints(bool bCrafted)
+{
+    const int side = 16, clusters[3] = {7, 7, 5};
+    const size_t count = size_t(side) * side * side * clusters[0] * clusters[1] * clusters[2];
+    std::vector<float> points;
+    points.reserve(count * 3);
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return float(double(seed >> 11) / double(uint64_t(1) << 53));
+    };
+    if (!bCrafted) {
+        for (size_t i = 0; i < count * 3; ++i)
+            points.push_back(next());
+        return points;
+    }
+    const float step = kSdkMeshAdjacencyEpsilon * 1.001f;
+    for (int cz = 0; cz < clusters[2]; ++cz)
+        for (int cy = 0; cy < clusters[1]; ++cy)
+            for (int cx = 0; cx < clusters[0]; ++cx)
+                for (int z = 0; z < side; ++z)
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x)
+                            points.insert(points.end(), {cx * 0.512f + x * step, cy * 0.512f + y * step,
+                                                         cz * 0.512f + z * step});
+    return points;
+}
+
+double g_SpreadMean = 0;
+
+void BM_AdjacencyPoints(benchmark::State& state)
+{
+    const bool bCrafted = state.range(0) != 0;
+    const std::vector<float> points = MakePoints(bCrafted);
+    const uint32_t numVertices = uint32_t(points.size() / 3), numTriangles = numVertices / 3;
+    std::vector<uint32_t> indices(size_t(numTriangles) * 3), out(size_t(numTriangles) * 6);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint32_t(i);
+    double total = 0;
+    for (auto _ : state) {
+        EvictCaches();
+        const double start = ThreadSeconds();
+        GenerateAdjacencyIndices(reinterpret_cast<const uint8_t*>(points.data()), 12, numVertices, indices.data(),
+                                 numTriangles, kSdkMeshAdjacencyEpsilon, out.data());
+        const double time = ThreadSeconds() - start;
+        benchmark::DoNotOptimize(out.data());
+        state.SetIterationTime(time);
+        total += time;
+    }
+    const double mean = total / double(state.iterations());
+    state.counters["points"] = numVertices;
+    // The spread set runs first; the crafted one reports its slowdown.
+    if (!bCrafted)
+        g_SpreadMean = mean;
+    else if (g_SpreadMean > 0)
+        state.counters["slowdown"] = mean / g_SpreadMean;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Adjacency)
     ->DenseRange(0, int(sizeof(kCases) / sizeof(kCases[0])) - 1)
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+
+// 0: spread points, 1: the crafted lattice clusters; 1,003,520 points each.
+BENCHMARK(BM_AdjacencyPoints)
+    ->ArgName("crafted")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);

@@ -19,7 +19,20 @@ GLuint g_TextureNames[kTextureCount];
 
 void LoadAllTextures() {
     glGenTextures(kTextureCount, g_TextureNames);
-    for (int i = 0; i < kTextureCount; ++i) LoadTexture(g_TextureFiles[i], i);
+    for (int i = 0; i < kTextureCount; ++i)
+        if (!LoadTexture(g_TextureFiles[i], i)) LoadBlankTexture(i);
+}
+
+// Every piece draws under the default modulate environment, where a white
+// texel leaves the fragment's colour and alpha as they are: the piece looks
+// as with texturing off. A texture object without an image would do the same
+// by the book, but some drivers fault on it.
+void LoadBlankTexture(int index) {
+    static const unsigned char kWhite[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, g_TextureNames[index]);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kWhite);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 namespace {
@@ -79,6 +92,16 @@ bool LoadTexture(const char* fileName, int index) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, components, image.GetWidth(), image.GetHeight(), 0, format,
                  GL_UNSIGNED_BYTE, pixels);
+    // An image past the driver's limits (too large, or out of memory) leaves
+    // the object without one.
+    GLint uploadedWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploadedWidth);
+    if (uploadedWidth != image.GetWidth()) {
+        ReportTexture(fileName, std::to_string(image.GetWidth()) + " x " + std::to_string(image.GetHeight()) +
+                                    " image; the OpenGL driver did not take it");
+        image.Release();
+        return false;
+    }
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -24,8 +24,11 @@ extern GLuint g_TextureNames[kTextureCount];
 
 // Generates the eleven names and loads each file from the current directory,
 // or from the first other place of TextureSearch.h that has it; a missing or
-// unusable file is named on stderr with the reason and skipped.
+// unusable file is named on stderr with the reason and skipped, and its slot
+// gets a blank image, so the pieces that bind it draw as with texturing off.
 void LoadAllTextures();
+// A 1 x 1 white image into g_TextureNames[index].
+void LoadBlankTexture(int index);
 // True when the image was read and uploaded into g_TextureNames[index];
 // otherwise writes "\"<fileName>\": <reason>" on stderr.
 bool LoadTexture(const char* fileName, int index);

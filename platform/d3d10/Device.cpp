@@ -26,13 +26,6 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
            topology == D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ || topology == D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ;
 }
 
-template <class T>
-void Rebind(T*& slot, T* value) {
-    if (value) value->AddRef();
-    if (slot) slot->Release();
-    slot = value;
-}
-
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
 void SetDefaultPipelineState() {
     GLUseProgramCached(0);
@@ -47,20 +40,13 @@ void SetDefaultPipelineState() {
     GLSetRasterizerDiscard(false);
 }
 
-class CDevice final : public ID3D10Device {
+class CDevice final : public CRefCounted<ID3D10Device> {
 public:
     CDevice() {
         GLStateInvalidate();
         glGenVertexArrays(1, &m_VertexArray);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         SetDefaultPipelineState();
-    }
-
-    ULONG AddRef() override { return ++m_RefCount; }
-    ULONG Release() override {
-        ULONG count = --m_RefCount;
-        if (count == 0) delete this;
-        return count;
     }
 
     HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
@@ -87,8 +73,8 @@ public:
 
     void IASetInputLayout(ID3D10InputLayout* pInputLayout) override {
         CInputLayout* layout = dynamic_cast<CInputLayout*>(pInputLayout);
-        if (layout == m_pInputLayout) return;
-        Rebind(m_pInputLayout, layout);
+        if (layout == m_pInputLayout.Get()) return;
+        m_pInputLayout.Reset(layout);
         m_bVertexArrayDirty = true;
     }
     void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppVertexBuffers, const UINT* pStrides,
@@ -97,8 +83,8 @@ public:
             UINT slot = StartSlot + i;
             CBuffer* buffer = ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr;
             UINT stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
-            if (buffer == m_pVertexBuffers[slot] && stride == m_Strides[slot] && offset == m_Offsets[slot]) continue;
-            Rebind(m_pVertexBuffers[slot], buffer);
+            if (buffer == m_pVertexBuffers[slot].Get() && stride == m_Strides[slot] && offset == m_Offsets[slot]) continue;
+            m_pVertexBuffers[slot].Reset(buffer);
             m_Strides[slot] = stride;
             m_Offsets[slot] = offset;
             m_bVertexArrayDirty = true;
@@ -106,7 +92,7 @@ public:
     }
     // The index format and offset are arguments of each draw, not GL state.
     void IASetIndexBuffer(ID3D10Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) override {
-        Rebind(m_pIndexBuffer, dynamic_cast<CBuffer*>(pIndexBuffer));
+        m_pIndexBuffer.Reset(dynamic_cast<CBuffer*>(pIndexBuffer));
         m_IndexFormat = Format;
         m_IndexOffset = Offset;
     }
@@ -160,13 +146,12 @@ public:
     void OMGetRenderTargets(UINT NumViews, ID3D10RenderTargetView** ppRenderTargetViews,
                             ID3D10DepthStencilView** ppDepthStencilView) override {
         for (UINT i = 0; ppRenderTargetViews && i < NumViews; ++i) {
-            ppRenderTargetViews[i] = i == 0 ? m_pRenderTarget : nullptr;
-            if (ppRenderTargetViews[i]) ppRenderTargetViews[i]->AddRef();
+            if (i == 0)
+                m_pRenderTarget.CopyTo(&ppRenderTargetViews[i]);
+            else
+                ppRenderTargetViews[i] = nullptr;
         }
-        if (ppDepthStencilView) {
-            *ppDepthStencilView = m_pDepthStencil;
-            if (m_pDepthStencil) m_pDepthStencil->AddRef();
-        }
+        if (ppDepthStencilView) m_pDepthStencil.CopyTo(ppDepthStencilView);
     }
     void RSSetViewports(UINT NumViewports, const D3D10_VIEWPORT* pViewports) override {
         m_bHasViewport = NumViewports > 0 && pViewports;
@@ -174,12 +159,12 @@ public:
         ApplyViewport();
     }
     void ClearState() override {
-        Rebind(m_pInputLayout, static_cast<CInputLayout*>(nullptr));
+        m_pInputLayout.Reset();
         for (UINT slot = 0; slot < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot) {
-            Rebind(m_pVertexBuffers[slot], static_cast<CBuffer*>(nullptr));
+            m_pVertexBuffers[slot].Reset();
             m_Strides[slot] = m_Offsets[slot] = 0;
         }
-        Rebind(m_pIndexBuffer, static_cast<CBuffer*>(nullptr));
+        m_pIndexBuffer.Reset();
         m_Topology = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
         SetRenderTarget(nullptr, nullptr);
@@ -189,8 +174,8 @@ public:
     void Flush() override { glFlush(); }
 
     void SetRenderTarget(ID3D10RenderTargetView* pRenderTargetView, ID3D10DepthStencilView* pDepthStencilView) {
-        Rebind(m_pRenderTarget, dynamic_cast<CRenderTargetView*>(pRenderTargetView));
-        Rebind(m_pDepthStencil, dynamic_cast<CDepthStencilView*>(pDepthStencilView));
+        m_pRenderTarget.Reset(dynamic_cast<CRenderTargetView*>(pRenderTargetView));
+        m_pDepthStencil.Reset(dynamic_cast<CDepthStencilView*>(pDepthStencilView));
         RebindOutput();
         ApplyViewport();
     }
@@ -217,8 +202,8 @@ private:
     // Direct3D measures the viewport from the top of the target, GL from the bottom.
     void ApplyViewport() {
         if (!m_bHasViewport) return;
-        CTexture2D* target = m_pRenderTarget ? m_pRenderTarget->m_pTexture
-                             : m_pDepthStencil ? m_pDepthStencil->m_pTexture
+        CTexture2D* target = m_pRenderTarget ? m_pRenderTarget->m_pTexture.Get()
+                             : m_pDepthStencil ? m_pDepthStencil->m_pTexture.Get()
                                                : nullptr;
         GLint height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
         GLint y = target ? height - m_Viewport.TopLeftY - static_cast<GLint>(m_Viewport.Height) : m_Viewport.TopLeftY;
@@ -235,7 +220,7 @@ private:
         uint32_t enabled = 0;
         if (m_pInputLayout) {
             for (const InputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
-                CBuffer* buffer = m_pVertexBuffers[a.slot];
+                CBuffer* buffer = m_pVertexBuffers[a.slot].Get();
                 if (!buffer || a.location >= 32) continue;
                 GLAttribute attribute = {buffer->m_Name, a.format->components, a.format->pixelType,
                                          a.format->normalized, a.format->integer,
@@ -249,21 +234,20 @@ private:
         m_bVertexArrayDirty = false;
     }
 
-    ULONG m_RefCount = 1;
     GLuint m_VertexArray = 0;
     bool m_bVertexArrayDirty = true;
 
-    CInputLayout* m_pInputLayout = nullptr;
-    CBuffer* m_pVertexBuffers[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    CRefPtr<CInputLayout> m_pInputLayout;
+    CRefPtr<CBuffer> m_pVertexBuffers[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT];
     UINT m_Strides[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     UINT m_Offsets[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
-    CBuffer* m_pIndexBuffer = nullptr;
+    CRefPtr<CBuffer> m_pIndexBuffer;
     DXGI_FORMAT m_IndexFormat = DXGI_FORMAT_R16_UINT;
     UINT m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
-    CRenderTargetView* m_pRenderTarget = nullptr;
-    CDepthStencilView* m_pDepthStencil = nullptr;
+    CRefPtr<CRenderTargetView> m_pRenderTarget;
+    CRefPtr<CDepthStencilView> m_pDepthStencil;
     D3D10_VIEWPORT m_Viewport = {};
     bool m_bHasViewport = false;
 };

@@ -5,32 +5,24 @@
 #include <vector>
 
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/RefCounted.h"
+#include "platform/d3d10/RefPtr.h"
 
 
 // Reference counting and the live-object count for every device child. The
 // child does not hold a reference to its device: the framework owns the
 // device and releases it last.
 template <class Interface>
-class TDeviceChild : public Interface {
+class TDeviceChild : public CRefCounted<Interface>, private CLiveObject {
 public:
-    explicit TDeviceChild(ID3D10Device* pDevice) : m_pDevice(pDevice) { D3D10AddLiveObject(); }
-    ULONG AddRef() override { return ++m_RefCount; }
-    ULONG Release() override {
-        ULONG count = --m_RefCount;
-        if (count == 0) delete this;
-        return count;
-    }
+    explicit TDeviceChild(ID3D10Device* pDevice) : m_pDevice(pDevice) {}
     void GetDevice(ID3D10Device** ppDevice) override {
         *ppDevice = m_pDevice;
         m_pDevice->AddRef();
     }
 
 protected:
-    ~TDeviceChild() override { D3D10RemoveLiveObject(); }
     ID3D10Device* m_pDevice;
-
-private:
-    ULONG m_RefCount = 1;
 };
 
 // How a DXGI format is stored in GL textures and read as a vertex attribute.
@@ -72,17 +64,11 @@ private:
 template <class Interface>
 class TTextureView : public TDeviceChild<Interface> {
 public:
-    TTextureView(ID3D10Device* pDevice, CTexture2D* pTexture) : TDeviceChild<Interface>(pDevice), m_pTexture(pTexture) {
-        m_pTexture->AddRef();
+    TTextureView(ID3D10Device* pDevice, CTexture2D* pTexture) : TDeviceChild<Interface>(pDevice) {
+        m_pTexture.Reset(pTexture);
     }
-    void GetResource(ID3D10Resource** ppResource) override {
-        *ppResource = m_pTexture;
-        m_pTexture->AddRef();
-    }
-    CTexture2D* m_pTexture;
-
-protected:
-    ~TTextureView() override { m_pTexture->Release(); }
+    void GetResource(ID3D10Resource** ppResource) override { m_pTexture.CopyTo(ppResource); }
+    CRefPtr<CTexture2D> m_pTexture;
 };
 
 class CShaderResourceView final : public TTextureView<ID3D10ShaderResourceView> {

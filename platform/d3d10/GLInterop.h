@@ -16,11 +16,9 @@
 GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
-// on all devices; the framework checks it when it releases a device.
+// on all devices; the framework checks it when it releases a device. Objects
+// count themselves by deriving from CLiveObject (RefCounted.h).
 long D3D10LiveObjectCount();
-// Effects and other platform objects not made by the device count themselves.
-void D3D10AddLiveObject();
-void D3D10RemoveLiveObject();
 
 // A pass's input signature as this platform encodes it (D3D10_PASS_DESC's
 // pIAInputSignature): the vertex shader's inputs with the GL attribute

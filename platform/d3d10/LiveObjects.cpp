@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/RefCounted.h"
 
 namespace {
 std::atomic<long> g_LiveObjects{0};

@@ -10,18 +10,11 @@
 
 namespace {
 
-class CSwapChain final : public IDXGISwapChain {
+class CSwapChain final : public CRefCounted<IDXGISwapChain> {
 public:
-    ULONG AddRef() override { return ++m_RefCount; }
-    ULONG Release() override {
-        ULONG count = --m_RefCount;
-        if (count == 0) delete this;
-        return count;
-    }
-
     GLuint m_Framebuffer = 0;  // 0: the window's
-    CTexture2D* m_pColor = nullptr;
-    CTexture2D* m_pDepthStencil = nullptr;
+    CRefPtr<CTexture2D> m_pColor;
+    CRefPtr<CTexture2D> m_pDepthStencil;
     UINT m_Width = 0, m_Height = 0;
     bool m_bOnWindow = false;
     bool m_bFitsWindow = false;  // the formats are the window's
@@ -36,10 +29,7 @@ private:
         if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
         if (m_PresentedPixels) glDeleteBuffers(1, &m_PresentedPixels);
         GLStateInvalidate();
-        SAFE_RELEASE(m_pColor);
-        SAFE_RELEASE(m_pDepthStencil);
     }
-    ULONG m_RefCount = 1;
 };
 
 GLenum DepthAttachment(DXGI_FORMAT format) {
@@ -99,10 +89,11 @@ HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT heigh
     chain->m_Width = width;
     chain->m_Height = height;
     chain->m_bOnWindow = chain->m_bFitsWindow = true;
-    chain->m_pColor = new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET));
-    chain->m_pDepthStencil = new CTexture2D(pDevice, BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL));
-    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor, 0);
-    if (ppDepthStencilView) *ppDepthStencilView = new CDepthStencilView(pDevice, chain->m_pDepthStencil, 0);
+    chain->m_pColor.Attach(new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET)));
+    chain->m_pDepthStencil.Attach(
+        new CTexture2D(pDevice, BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL)));
+    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor.Get(), 0);
+    if (ppDepthStencilView) *ppDepthStencilView = new CDepthStencilView(pDevice, chain->m_pDepthStencil.Get(), 0);
     *ppSwapChain = chain;
     return S_OK;
 }
@@ -130,10 +121,10 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
     chain->m_Height = height;
     D3D10_TEXTURE2D_DESC colorDesc =
         BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
-    HRESULT hr = CreateGLTexture2D(pDevice, &colorDesc, nullptr, &chain->m_pColor);
+    HRESULT hr = CreateGLTexture2D(pDevice, &colorDesc, nullptr, chain->m_pColor.Receive());
     if (SUCCEEDED(hr) && depthFormat != DXGI_FORMAT_UNKNOWN) {
         D3D10_TEXTURE2D_DESC depthDesc = BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL);
-        hr = CreateGLTexture2D(pDevice, &depthDesc, nullptr, &chain->m_pDepthStencil);
+        hr = CreateGLTexture2D(pDevice, &depthDesc, nullptr, chain->m_pDepthStencil.Receive());
     }
     if (FAILED(hr)) {
         chain->Release();
@@ -153,10 +144,10 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
         return E_FAIL;
     }
 
-    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor, chain->m_Framebuffer);
+    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor.Get(), chain->m_Framebuffer);
     if (ppDepthStencilView)
         *ppDepthStencilView = chain->m_pDepthStencil
-                                  ? new CDepthStencilView(pDevice, chain->m_pDepthStencil, chain->m_Framebuffer)
+                                  ? new CDepthStencilView(pDevice, chain->m_pDepthStencil.Get(), chain->m_Framebuffer)
                                   : nullptr;
     *ppSwapChain = chain;
     return S_OK;

@@ -12,6 +12,8 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/RefCounted.h"
+#include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/EffectIncludes.h"
@@ -97,12 +99,10 @@ public:
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
 };
 
-class CEffect final : public ID3D10Effect {
+// An effect holds a reference to its device and counts among the live objects.
+class CEffect final : public CRefCounted<ID3D10Effect>, private CLiveObject {
 public:
-    explicit CEffect(ID3D10Device* device) : m_Device(device) {
-        if (m_Device) m_Device->AddRef();
-        D3D10AddLiveObject();
-    }
+    explicit CEffect(ID3D10Device* device) { m_Device.Reset(device); }
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
@@ -111,24 +111,15 @@ public:
         for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
         if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
         GLStateInvalidate();
-        if (m_Device) m_Device->Release();
-        D3D10RemoveLiveObject();
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                   std::string* errors);
 
-    ULONG AddRef() override { return ++m_References; }
-    ULONG Release() override {
-        ULONG left = --m_References;
-        if (left == 0) delete this;
-        return left;
-    }
     BOOL IsValid() override { return TRUE; }
     HRESULT GetDevice(ID3D10Device** ppDevice) override {
         if (!ppDevice) return E_INVALIDARG;
-        *ppDevice = m_Device;
-        if (m_Device) m_Device->AddRef();
+        m_Device.CopyTo(ppDevice);
         return S_OK;
     }
     HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) override {
@@ -199,8 +190,7 @@ private:
                    const CFxPass& pass, CEffectTechnique* out, std::string* errors);
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
-    ULONG m_References = 1;
-    ID3D10Device* m_Device;
+    CRefPtr<ID3D10Device> m_Device;  // first member, so the last to go
     CFxEffectSource m_Source;
     std::vector<std::unique_ptr<CEffectVariable>> m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;

@@ -4,18 +4,18 @@
 
 namespace {
 
-GLenum Comparison(int f) {
+GLenum Comparison(EFxComparison f) {
     static const GLenum kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return f >= kFxNever && f <= kFxAlways ? kFuncs[f - kFxNever] : GL_ALWAYS;
 }
 
-GLenum StencilOp(int op) {
+GLenum StencilOp(EFxStencilOp op) {
     // INCR_SAT/DECR_SAT clamp (GL_INCR/GL_DECR); INCR/DECR wrap.
     static const GLenum kOps[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return op >= kFxKeep && op <= kFxDecr ? kOps[op - kFxKeep] : GL_KEEP;
 }
 
-GLenum BlendFactor(int b) {
+GLenum BlendFactor(EFxBlend b) {
     switch (b) {
     case kFxBlendZero: return GL_ZERO;
     case kFxBlendOne: return GL_ONE;
@@ -38,12 +38,12 @@ GLenum BlendFactor(int b) {
     }
 }
 
-GLenum BlendOp(int op) {
+GLenum BlendOp(EFxBlendOp op) {
     static const GLenum kOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
     return op >= kFxOpAdd && op <= kFxOpMax ? kOps[op - kFxOpAdd] : GL_FUNC_ADD;
 }
 
-GLenum Address(int a) {
+GLenum Address(EFxAddress a) {
     switch (a) {
     case kFxWrap: return GL_REPEAT;
     case kFxMirror: return GL_MIRRORED_REPEAT;
@@ -112,11 +112,11 @@ void ApplyRasterizerState(const CFxRasterizerDesc& desc) {
 GLuint CreateSamplerObject(const CFxSamplerDesc& desc) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    int f = desc.m_Filter;
-    bool anisotropic = (f & 0x40) != 0;
-    bool minLinear = anisotropic || (f & 0x10) != 0;
-    bool magLinear = anisotropic || (f & 0x04) != 0;
-    bool mipLinear = anisotropic || (f & 0x01) != 0;
+    EFxFilter f = desc.m_Filter;
+    bool anisotropic = (f & kFxFilterAnisotropicBit) != 0;
+    bool minLinear = anisotropic || (f & kFxFilterMinLinear) != 0;
+    bool magLinear = anisotropic || (f & kFxFilterMagLinear) != 0;
+    bool mipLinear = anisotropic || (f & kFxFilterMipLinear) != 0;
     GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
@@ -125,7 +125,7 @@ GLuint CreateSamplerObject(const CFxSamplerDesc& desc) {
         float level = static_cast<float>(desc.m_MaxAnisotropy < 1 ? 1 : (desc.m_MaxAnisotropy > 16 ? 16 : desc.m_MaxAnisotropy));
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
     }
-    if (f & 0x80) {
+    if (f & kFxFilterComparisonBit) {
         glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(desc.m_ComparisonFunc)));
     }

@@ -105,10 +105,6 @@ CEffectVariable::CEffectVariable(const CFxVariable& declaration)
     }
 }
 
-CEffectVariable::~CEffectVariable() {
-    if (m_Resource) m_Resource->Release();
-}
-
 void CEffectVariable::BindToBlock(CBlockStorage* block, const CBlockMember& member) {
     if (!Numeric() || !member.m_Numeric) return;
     m_Block = block;
@@ -344,15 +340,12 @@ HRESULT CEffectVariable::GetMatrix(float* pData) {
 
 HRESULT CEffectVariable::SetResource(ID3D10ShaderResourceView* pResource) {
     if (!m_Valid || m_Kind != EFxVariableKind::Texture) return E_FAIL;
-    if (pResource) pResource->AddRef();
-    if (m_Resource) m_Resource->Release();
-    m_Resource = pResource;
+    m_Resource.Reset(pResource);
     return S_OK;
 }
 
 HRESULT CEffectVariable::GetResource(ID3D10ShaderResourceView** ppResource) {
     if (!m_Valid || m_Kind != EFxVariableKind::Texture || !ppResource) return E_FAIL;
-    *ppResource = m_Resource;
-    if (m_Resource) m_Resource->AddRef();
+    m_Resource.CopyTo(ppResource);
     return S_OK;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/parser/FxParser.h"
@@ -74,7 +75,6 @@ public:
     // A variable of the declared kind; numeric ones get storage of their own
     // until BindToBlock places them in a uniform block.
     explicit CEffectVariable(const CFxVariable& declaration);
-    ~CEffectVariable() override;
 
     // Moves the variable's bytes into a block (the member's layout); the
     // initial value is written there.
@@ -84,7 +84,7 @@ public:
     const std::string& Name() const { return m_Name; }
     const std::string& Semantic() const { return m_Semantic; }
     EFxVariableKind Kind() const { return m_Kind; }
-    ID3D10ShaderResourceView* Resource() const { return m_Resource; }
+    ID3D10ShaderResourceView* Resource() const { return m_Resource.Get(); }
     int Sampler() const { return m_Sampler; }
 
     BOOL IsValid() override { return m_Valid; }
@@ -142,7 +142,7 @@ private:
     bool m_bChanged = false;
     uint32_t m_Offset = 0;
     std::vector<double> m_Initial;
-    ID3D10ShaderResourceView* m_Resource = nullptr;
+    CRefPtr<ID3D10ShaderResourceView> m_Resource;
     int m_Sampler = -1;
     std::string m_String;
     CEffectType m_Type;

@@ -1,5 +1,7 @@
 // Device settings, creation, re-creation and release, the back buffer's
 // resizing and the full-screen toggle.
+#include <algorithm>
+
 #include "platform/d3d10/GLInterop.h"
 #include "platform/dxut/DXUTState.h"
 
@@ -90,6 +92,23 @@ bool ApplyWindowMode(const DXUTDeviceSettings& settings, bool bSizeWindow) {
     }
     UpdateCursor(sd.Windowed);
     return true;
+}
+
+// X window sizes are 16-bit, and the server refuses sides past 32767.
+const UINT kMaxWindowSide = 32767;
+
+// Whether the driver can render a back buffer of this size and the window
+// system can show it: textures, renderbuffers and the viewport all have
+// their limits. Past them the driver fails in ways it does not report
+// (a crash, a protocol error), so such a size is refused beforehand.
+bool BackBufferSizeSupported(UINT width, UINT height) {
+    GLint textureSize = 0, renderbufferSize = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const GLint side = std::min({textureSize, renderbufferSize, viewport[0], viewport[1]});
+    const UINT limit = side > 0 ? std::min(static_cast<UINT>(side), kMaxWindowSide) : 0;
+    return width >= 1 && height >= 1 && width <= limit && height <= limit;
 }
 
 HRESULT CreateSwapChainObjects() {
@@ -203,6 +222,12 @@ HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate, bool b
     if (!s.pWindow) return E_FAIL;
     if (s.modifySettings.pCallback && !s.modifySettings.pCallback(&newSettings, s.modifySettings.pContext)) return E_ABORT;
     if (newSettings.d3d10.sd.BufferDesc.Width == 0 || newSettings.d3d10.sd.BufferDesc.Height == 0) return E_INVALIDARG;
+    glfwMakeContextCurrent(s.pWindow);
+    if (!BackBufferSizeSupported(newSettings.d3d10.sd.BufferDesc.Width, newSettings.d3d10.sd.BufferDesc.Height)) {
+        // A device of that size cannot be made; one that exists stays as it is.
+        if (s.pDevice && !bForceRecreate) return DXUTERR_RESETTINGDEVICE;
+        return Fail(DXUTERR_CREATINGDEVICE);
+    }
 
     DXUTDeviceSettings oldSettings = s.settings;
     bool hadDevice = s.pDevice != nullptr;

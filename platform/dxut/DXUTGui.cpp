@@ -204,38 +204,40 @@ void CDXUTDialog::SendEvent(UINT nEvent, bool, CDXUTControl* pControl) {
 
 HRESULT CDXUTDialog::AddControl(CDXUTControl* pControl) {
     if (!pControl) return E_INVALIDARG;
-    m_Controls.push_back(pControl);
+    m_Controls.emplace_back(pControl);
     return S_OK;
 }
 
 HRESULT CDXUTDialog::AddStatic(int ID, LPCWSTR strText, int x, int y, int width, int height, bool bIsDefault,
                                CDXUTStatic** ppCreated) {
-    CDXUTStatic* control = new CDXUTStatic(this);
+    auto control = std::make_unique<CDXUTStatic>(this);
     control->SetID(ID);
     control->SetText(strText);
     control->SetLocation(x, y);
     control->SetSize(width, height);
     control->m_bIsDefault = bIsDefault;
-    if (ppCreated) *ppCreated = control;
-    return AddControl(control);
+    if (ppCreated) *ppCreated = control.get();
+    m_Controls.push_back(std::move(control));
+    return S_OK;
 }
 
 HRESULT CDXUTDialog::AddButton(int ID, LPCWSTR strText, int x, int y, int width, int height, UINT nHotkey,
                                bool bIsDefault, CDXUTButton** ppCreated) {
-    CDXUTButton* control = new CDXUTButton(this);
+    auto control = std::make_unique<CDXUTButton>(this);
     control->SetID(ID);
     control->SetText(strText);
     control->SetLocation(x, y);
     control->SetSize(width, height);
     control->SetHotkey(nHotkey);
     control->m_bIsDefault = bIsDefault;
-    if (ppCreated) *ppCreated = control;
-    return AddControl(control);
+    if (ppCreated) *ppCreated = control.get();
+    m_Controls.push_back(std::move(control));
+    return S_OK;
 }
 
 CDXUTControl* CDXUTDialog::GetControl(int ID) const {
-    for (CDXUTControl* control : m_Controls)
-        if (control->GetID() == ID) return control;
+    for (const auto& control : m_Controls)
+        if (control->GetID() == ID) return control.get();
     return nullptr;
 }
 
@@ -247,12 +249,11 @@ CDXUTButton* CDXUTDialog::GetButton(int ID) const {
 // The topmost (last added) visible, enabled control under the point.
 CDXUTControl* CDXUTDialog::GetControlAtPoint(int x, int y) const {
     for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it)
-        if ((*it)->GetVisible() && (*it)->GetEnabled() && (*it)->ContainsPoint(x, y)) return *it;
+        if ((*it)->GetVisible() && (*it)->GetEnabled() && (*it)->ContainsPoint(x, y)) return it->get();
     return nullptr;
 }
 
 void CDXUTDialog::RemoveAllControls() {
-    for (CDXUTControl* control : m_Controls) delete control;
     m_Controls.clear();
     m_pMouseOverControl = m_pPressedControl = nullptr;
 }
@@ -268,7 +269,7 @@ void CDXUTDialog::OnMouseMove(int x, int y) {
 bool CDXUTDialog::MsgProc(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (!m_bVisible) return false;
     if (uMsg == WM_KEYDOWN) {
-        for (CDXUTControl* control : m_Controls)
+        for (const auto& control : m_Controls)
             if (control->HandleKeyboard(uMsg, wParam, lParam)) return true;
         return false;
     }
@@ -286,7 +287,7 @@ HRESULT CDXUTDialog::OnRender(float fElapsedTime) {
     if (!m_bVisible || !m_pManager || m_Controls.empty()) return S_OK;
     ImDrawList* drawList = m_pManager->BeginFrame(fElapsedTime);
     if (!drawList) return S_OK;
-    for (CDXUTControl* control : m_Controls) control->Render(drawList, m_x, m_y, fElapsedTime);
+    for (const auto& control : m_Controls) control->Render(drawList, m_x, m_y, fElapsedTime);
     m_pManager->EndFrame();
     return S_OK;
 }

@@ -6,6 +6,7 @@
 // framework's GUI renderer, which sets all the state it draws under.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,7 @@ private:
 
     CDXUTDialogResourceManager* m_pManager = nullptr;
     bool m_bRegistered = false;
-    std::vector<CDXUTControl*> m_Controls;
+    std::vector<std::unique_ptr<CDXUTControl>> m_Controls;
     PCALLBACKDXUTGUIEVENT m_pCallbackEvent = nullptr;
     void* m_pCallbackEventUserContext = nullptr;
     CDXUTControl* m_pMouseOverControl = nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d10/RefPtr.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
@@ -89,12 +90,11 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     desc.SampleDesc.Count = 1;
     desc.Usage = D3D10_USAGE_IMMUTABLE;
     desc.BindFlags = D3D10_BIND_SHADER_RESOURCE;
-    ID3D10Texture2D* texture = nullptr;
-    HRESULT hr = pDevice->CreateTexture2D(&desc, data.data(), &texture);
+    CRefPtr<ID3D10Texture2D> texture;  // released on return: the view holds it
+    HRESULT hr = pDevice->CreateTexture2D(&desc, data.data(), texture.Receive());
     if (FAILED(hr)) return hr;
     ID3D10ShaderResourceView* view = nullptr;
-    hr = pDevice->CreateShaderResourceView(texture, nullptr, &view);
-    texture->Release();  // the view holds it
+    hr = pDevice->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (FAILED(hr)) return hr;
     m_Textures[szFileName] = view;
     view->AddRef();

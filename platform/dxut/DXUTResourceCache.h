@@ -9,6 +9,11 @@
 
 class CDXUTResourceCache {
 public:
+    CDXUTResourceCache() = default;
+    // A copy would release the cached views a second time.
+    CDXUTResourceCache(const CDXUTResourceCache&) = delete;
+    CDXUTResourceCache& operator=(const CDXUTResourceCache&) = delete;
+
     // Loads the image at szFileName (any format stb_image reads) or shares the
     // texture already loaded under that path. On success *ppSRV holds a
     // reference of the caller's own; the cache keeps one of its own.
@@ -21,7 +26,7 @@ public:
     ~CDXUTResourceCache();
 
 private:
-    std::map<std::string, ID3D10ShaderResourceView*> m_Textures;
+    std::map<std::string, ID3D10ShaderResourceView*> m_Textures;  // one reference each
 };
 
 CDXUTResourceCache& DXUTGetGlobalResourceCache();

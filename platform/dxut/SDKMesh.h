@@ -17,6 +17,11 @@ struct SDKMESH_CALLBACKS10;
 
 class CDXUTSDKMesh {
 public:
+    CDXUTSDKMesh() = default;
+    // A copy would release the same buffers and views again at its Destroy.
+    CDXUTSDKMesh(const CDXUTSDKMesh&) = delete;
+    CDXUTSDKMesh& operator=(const CDXUTSDKMesh&) = delete;
+
     // Finds szFileName with the media search and loads it: records checked
     // against the file (E_FAIL when they do not fit), version 101 only
     // (E_NOINTERFACE), adjacency index buffers when asked, vertex and index

@@ -1,6 +1,8 @@
 // Point representatives through a spatial hash of cells, then edges matched
 // by bucketing them under their lower representative (a counting sort), so
-// both steps take time linear in the mesh for bounded vertex valence.
+// both steps take time linear in the mesh for bounded vertex valence. A cell
+// that fills up with representatives (points packed just over epsilon
+// apart) hands them to a finer grid, so no query walks a long chain.
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace {
 const uint32_t kEnd = 0xFFFFFFFFu;
 const double kCellBias = double(int64_t(1) << 30);   // keeps regular cell coordinates positive
 const int64_t kExactTag = int64_t(1) << 40;         // marks a coordinate kept as its float bits
+const uint32_t kSplitAt = 32;                        // representatives a cell holds before it splits
+const uint32_t kSplit = 0xFFFFFFFFu;                 // a cell's count once its points moved to the fine grid
 
 struct SPoint {
     float m_Position[3];
@@ -33,8 +37,9 @@ struct SCellCoord {
 struct SGrid {
     double m_Scale;   // 1 / cell size
     double m_Limit;   // |coordinate| from which cells are exact
+    double m_Bias;    // kCellBias in cells of this grid
 
-    int64_t Regular(double x) const { return int64_t(x * m_Scale + kCellBias); }
+    int64_t Regular(double x) const { return int64_t(x * m_Scale + m_Bias); }
 
     int64_t Axis(float x) const
     {
@@ -66,7 +71,8 @@ class CCellTable {
 public:
     struct SCell {
         uint64_t m_Hash;
-        uint32_t m_Head;   // + 1; 0 marks a free slot
+        uint32_t m_Head;    // + 1; 0 marks a free slot
+        uint32_t m_Count;   // representatives in the chain, or kSplit
     };
 
     CCellTable(size_t expectedCells, const SPoint* pPoints, const SGrid& grid) : m_pPoints(pPoints), m_Grid(grid)
@@ -95,7 +101,7 @@ public:
     // so slots found before must not be kept across this call.
     void Add(SCell& slot, const SCellCoord& c, uint32_t head)
     {
-        slot = SCell{Hash(c), head + 1};
+        slot = SCell{Hash(c), head + 1, 1};
         if (++m_Count * 2 <= m_Cells.size())
             return;
         std::vector<SCell> old;
@@ -122,7 +128,7 @@ private:
             capacity *= 2;
             --m_Shift;
         }
-        m_Cells.assign(capacity, SCell{0, 0});
+        m_Cells.assign(capacity, SCell{0, 0, 0});
         m_Mask = capacity - 1;
     }
 
@@ -133,6 +139,35 @@ private:
     const SPoint* m_pPoints;
     SGrid m_Grid;
 };
+
+// The cells that a query reaching from p covers, per axis; an exact axis
+// covers its own cell only.
+void CellRange(const SGrid& grid, const float* p, double reach, int64_t* from, int64_t* to)
+{
+    for (int a = 0; a < 3; ++a) {
+        const int64_t own = grid.Axis(p[a]);
+        if (own >= kExactTag) {
+            from[a] = to[a] = own;
+        } else {
+            from[a] = grid.Regular(double(p[a]) - reach);
+            to[a] = grid.Regular(double(p[a]) + reach);
+        }
+    }
+}
+
+// Puts representative i at the head of its cell's chain.
+void Push(CCellTable& table, const SGrid& grid, SPoint* points, uint32_t i)
+{
+    const SCellCoord c = grid.CellOf(points[i].m_Position);
+    CCellTable::SCell& cell = table.Find(c);
+    if (cell.m_Head == 0) {
+        points[i].m_Next = kEnd;
+        table.Add(cell, c, i);
+    } else {
+        points[i].m_Next = CCellTable::Head(cell);
+        CCellTable::SetHead(cell, i);
+    }
+}
 
 bool IsFinite(const float* p)
 {
@@ -174,13 +209,30 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
     }
     const double cellSize = std::isfinite(spacing) ? std::min(std::max(2.0 * eps, 4.0 * spacing), 16.0 * eps)
                                                    : 16.0 * eps;
-    const SGrid grid = {1.0 / cellSize, double(int64_t(1) << 30) * cellSize};
+    const SGrid grid = {1.0 / cellSize, double(int64_t(1) << 30) * cellSize, kCellBias};
     const double reach = eps * 1.001;   // covers rounding in the cell arithmetic
     const double eps2 = epsilon > 0.0f ? double(epsilon) * double(epsilon) : 0.0;
     // On a surface, about (cell / spacing)^2 points share a cell.
     const double perCell = spacing > 0.0 ? std::max(1.0, cellSize * cellSize / (spacing * spacing)) : 1.0;
 
     CCellTable table(size_t(numFinite / perCell) + 1, points.get(), grid);
+    // Fine cells of 2 to 4 epsilons nest in the regular ones; a full cell
+    // moves its representatives there. Each representative lives in one
+    // chain only: its cell's, or its fine cell's once its cell split.
+    const double fineCells = std::floor(cellSize / (2.0 * eps));
+    const SGrid fineGrid = {fineCells / cellSize, grid.m_Limit, kCellBias * fineCells};
+    std::unique_ptr<CCellTable> fine;
+
+    const auto walk = [&](const CCellTable::SCell& cell, const float* p, uint32_t& best) {
+        // Newest first: the last hit is the cell's lowest.
+        for (uint32_t r = CCellTable::Head(cell); r != kEnd; r = points[r].m_Next) {
+            const float* q = points[r].m_Position;
+            const double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
+            if (r < best && dx * dx + dy * dy + dz * dz <= eps2)
+                best = r;
+        }
+    };
+
     for (uint32_t i = 0; i < numVertices; ++i) {
         const float* p = points[i].m_Position;
         pReps[i] = i;
@@ -188,16 +240,9 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
             continue;
         const SCellCoord own = grid.CellOf(p);
         int64_t from[3], to[3];
-        const int64_t* ownAxes[3] = {&own.x, &own.y, &own.z};
-        for (int a = 0; a < 3; ++a) {
-            if (*ownAxes[a] >= kExactTag) {
-                from[a] = to[a] = *ownAxes[a];
-            } else {
-                from[a] = grid.Regular(double(p[a]) - reach);
-                to[a] = grid.Regular(double(p[a]) + reach);
-            }
-        }
+        CellRange(grid, p, reach, from, to);
         uint32_t best = i;
+        bool bNearSplit = false;
         CCellTable::SCell* pOwn = nullptr;
         for (int64_t z = from[2]; z <= to[2]; ++z)
             for (int64_t y = from[1]; y <= to[1]; ++y)
@@ -207,14 +252,23 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
                         pOwn = &cell;
                     if (cell.m_Head == 0)
                         continue;
-                    // Newest first: the last hit is the cell's lowest.
-                    for (uint32_t r = CCellTable::Head(cell); r != kEnd; r = points[r].m_Next) {
-                        const float* q = points[r].m_Position;
-                        const double dx = double(q[0]) - p[0], dy = double(q[1]) - p[1], dz = double(q[2]) - p[2];
-                        if (r < best && dx * dx + dy * dy + dz * dz <= eps2)
-                            best = r;
-                    }
+                    if (cell.m_Count == kSplit)
+                        bNearSplit = true;
+                    else
+                        walk(cell, p, best);
                 }
+        // The fine range covers every representative within reach, and those
+        // of cells that did not split are not in it.
+        if (bNearSplit) {
+            CellRange(fineGrid, p, reach, from, to);
+            for (int64_t z = from[2]; z <= to[2]; ++z)
+                for (int64_t y = from[1]; y <= to[1]; ++y)
+                    for (int64_t x = from[0]; x <= to[0]; ++x) {
+                        const CCellTable::SCell& cell = fine->Find({x, y, z});
+                        if (cell.m_Head != 0)
+                            walk(cell, p, best);
+                    }
+        }
         if (best != i) {
             pReps[i] = best;
             continue;
@@ -225,9 +279,21 @@ void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVert
         if (cell.m_Head == 0) {
             points[i].m_Next = kEnd;
             table.Add(cell, own, i);
+        } else if (cell.m_Count == kSplit) {
+            Push(*fine, fineGrid, points.get(), i);
         } else {
             points[i].m_Next = CCellTable::Head(cell);
             CCellTable::SetHead(cell, i);
+            if (++cell.m_Count > kSplitAt && fineCells >= 2.0) {
+                if (!fine)
+                    fine.reset(new CCellTable(1024, points.get(), fineGrid));
+                // The head stays as the cell's witness for lookups.
+                for (uint32_t r = CCellTable::Head(cell), next; r != kEnd; r = next) {
+                    next = points[r].m_Next;
+                    Push(*fine, fineGrid, points.get(), r);
+                }
+                cell.m_Count = kSplit;
+            }
         }
     }
 }

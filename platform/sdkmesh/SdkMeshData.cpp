@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
 
 std::string SdkMeshFolderOf(const std::string& path)
@@ -20,6 +22,11 @@ ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjace
     for (char& c : native)
         if (c == '\\')
             c = '/';
+    // Only a regular file holds a mesh: a directory opens for reading on
+    // POSIX systems and reports a size of 2^63 - 1, and a pipe would block.
+    struct stat info;
+    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return kSdkMeshMediaNotFound;
     FILE* file = std::fopen(native.c_str(), "rb");
     if (!file)
         return kSdkMeshMediaNotFound;

@@ -84,6 +84,8 @@ ESdkMeshResult CSdkMeshFile::Parse(const uint8_t* pData, size_t size)
     return result;
 }
 
+// Proves each of the header's lists lies in the block, then reads them;
+// kSdkMeshFail for the first that does not fit.
 ESdkMeshResult CSdkMeshFile::ParseRecords()
 {
     const uint8_t* h = m_pData;
@@ -105,35 +107,55 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
         !Fits(materialsOffset, numMaterials, kMaterialSize, size))
         return kSdkMeshFail;
 
-    m_VertexBuffers.resize(numVbs);
-    for (uint32_t i = 0; i < numVbs; ++i) {
-        const uint8_t* r = h + vbsOffset + i * kVertexBufferSize;
+    // Each list is read after those its records refer to.
+    if (!ReadVertexBuffers(numVbs, vbsOffset) || !ReadIndexBuffers(numIbs, ibsOffset))
+        return kSdkMeshFail;
+    ReadMaterials(numMaterials, materialsOffset);
+    if (!ReadMeshes(numMeshes, meshesOffset, subsetsOffset) || !ReadFrames(numFrames, framesOffset) ||
+        !CheckFrameTree())
+        return kSdkMeshFail;
+    return kSdkMeshOk;
+}
+
+bool CSdkMeshFile::ReadVertexBuffers(uint32_t count, uint64_t offset)
+{
+    m_VertexBuffers.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = m_pData + offset + i * kVertexBufferSize;
         SSdkMeshVertexBuffer& vb = m_VertexBuffers[i];
         vb.m_NumVertices = ReadField8(r + kVbNumVertices);
         vb.m_SizeBytes = ReadField8(r + kVbSizeBytes);
         vb.m_Stride = ReadField8(r + kVbStride);
         vb.m_DataOffset = ReadField8(r + kVbDataOffset);
-        if (!Fits(vb.m_DataOffset, vb.m_SizeBytes, 1, size) ||
+        if (!Fits(vb.m_DataOffset, vb.m_SizeBytes, 1, m_Size) ||
             !Fits(0, vb.m_NumVertices, vb.m_Stride, vb.m_SizeBytes))
-            return kSdkMeshFail;
+            return false;
     }
+    return true;
+}
 
-    m_IndexBuffers.resize(numIbs);
-    for (uint32_t i = 0; i < numIbs; ++i) {
-        const uint8_t* r = h + ibsOffset + i * kIndexBufferSize;
+bool CSdkMeshFile::ReadIndexBuffers(uint32_t count, uint64_t offset)
+{
+    m_IndexBuffers.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = m_pData + offset + i * kIndexBufferSize;
         SSdkMeshIndexBuffer& ib = m_IndexBuffers[i];
         ib.m_NumIndices = ReadField8(r + kIbNumIndices);
         ib.m_SizeBytes = ReadField8(r + kIbSizeBytes);
         ib.m_IndexType = ReadU32(r + kIbIndexType);
         ib.m_DataOffset = ReadField8(r + kIbDataOffset);
-        if (!Fits(ib.m_DataOffset, ib.m_SizeBytes, 1, size) ||
+        if (!Fits(ib.m_DataOffset, ib.m_SizeBytes, 1, m_Size) ||
             !Fits(0, ib.m_NumIndices, ib.IndexSize(), ib.m_SizeBytes))
-            return kSdkMeshFail;
+            return false;
     }
+    return true;
+}
 
-    m_Materials.resize(numMaterials);
-    for (uint32_t i = 0; i < numMaterials; ++i) {
-        const uint8_t* r = h + materialsOffset + i * kMaterialSize;
+void CSdkMeshFile::ReadMaterials(uint32_t count, uint64_t offset)
+{
+    m_Materials.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = m_pData + offset + i * kMaterialSize;
         SSdkMeshMaterial& material = m_Materials[i];
         for (int t = 0; t < 3; ++t)
             material.m_Textures[t] = ReadName(r + kMaterialTextureName + t * kMaterialTextureNameSize,
@@ -143,62 +165,75 @@ ESdkMeshResult CSdkMeshFile::ParseRecords()
             material.m_Specular[c] = ReadF32(r + kMaterialSpecular + 4 * c);
         }
     }
+}
 
-    m_Meshes.resize(numMeshes);
-    for (uint32_t i = 0; i < numMeshes; ++i) {
-        const uint8_t* r = h + meshesOffset + i * kMeshSize;
+bool CSdkMeshFile::ReadMeshes(uint32_t count, uint64_t offset, uint64_t subsetsOffset)
+{
+    m_Meshes.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = m_pData + offset + i * kMeshSize;
         SSdkMeshMesh& mesh = m_Meshes[i];
         mesh.m_NumVertexBuffers = r[kMeshNumVertexBuffers];
         for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
             mesh.m_VertexBuffers[s] = ReadU32(r + kMeshVertexBuffers + 4 * s);
         mesh.m_IndexBuffer = ReadU32(r + kMeshIndexBuffer);
-        if (mesh.m_IndexBuffer >= numIbs)
-            return kSdkMeshFail;
+        if (mesh.m_IndexBuffer >= m_IndexBuffers.size())
+            return false;
         // Streams beyond the count are never bound; a mesh with more than 16
         // is never drawn, so its entries are not used either. Entry 0 of a
         // mesh without streams is checked by the adjacency build that reads it.
         if (mesh.m_NumVertexBuffers <= kMaxVertexStreams)
             for (uint32_t s = 0; s < mesh.m_NumVertexBuffers; ++s)
-                if (mesh.m_VertexBuffers[s] >= numVbs)
-                    return kSdkMeshFail;
-
-        const uint32_t numSubsets = ReadU32(r + kMeshNumSubsets);
-        const uint64_t listOffset = ReadField8(r + kMeshSubsetListOffset);
-        if (!Fits(listOffset, numSubsets, 4, size))
-            return kSdkMeshFail;
-        const SSdkMeshIndexBuffer& ib = m_IndexBuffers[mesh.m_IndexBuffer];
-        mesh.m_Subsets.resize(numSubsets);
-        for (uint32_t s = 0; s < numSubsets; ++s) {
-            SSdkMeshSubset& subset = mesh.m_Subsets[s];
-            subset.m_Record = ReadU32(h + listOffset + 4 * uint64_t(s));
-            if (!Fits(subsetsOffset, uint64_t(subset.m_Record) + 1, kSubsetSize, size))
-                return kSdkMeshFail;
-            const uint8_t* sr = h + subsetsOffset + subset.m_Record * kSubsetSize;
-            subset.m_Material = ReadU32(sr + kSubsetMaterial);
-            subset.m_PrimitiveType = ReadU32(sr + kSubsetPrimitiveType);
-            subset.m_IndexStart = ReadField8(sr + kSubsetIndexStart);
-            subset.m_IndexCount = ReadField8(sr + kSubsetIndexCount);
-            subset.m_VertexStart = ReadField8(sr + kSubsetVertexStart);
-            if (subset.m_Material >= numMaterials || !Fits(subset.m_IndexStart, subset.m_IndexCount, 1, ib.m_NumIndices))
-                return kSdkMeshFail;
-        }
+                if (mesh.m_VertexBuffers[s] >= m_VertexBuffers.size())
+                    return false;
+        if (!ReadSubsets(r, subsetsOffset, &mesh))
+            return false;
     }
+    return true;
+}
 
-    m_Frames.resize(numFrames);
-    for (uint32_t i = 0; i < numFrames; ++i) {
-        const uint8_t* r = h + framesOffset + i * kFrameSize;
+bool CSdkMeshFile::ReadSubsets(const uint8_t* meshRecord, uint64_t subsetsOffset, SSdkMeshMesh* mesh)
+{
+    const uint8_t* h = m_pData;
+    const uint32_t numSubsets = ReadU32(meshRecord + kMeshNumSubsets);
+    const uint64_t listOffset = ReadField8(meshRecord + kMeshSubsetListOffset);
+    if (!Fits(listOffset, numSubsets, 4, m_Size))
+        return false;
+    const SSdkMeshIndexBuffer& ib = m_IndexBuffers[mesh->m_IndexBuffer];
+    mesh->m_Subsets.resize(numSubsets);
+    for (uint32_t s = 0; s < numSubsets; ++s) {
+        SSdkMeshSubset& subset = mesh->m_Subsets[s];
+        subset.m_Record = ReadU32(h + listOffset + 4 * uint64_t(s));
+        if (!Fits(subsetsOffset, uint64_t(subset.m_Record) + 1, kSubsetSize, m_Size))
+            return false;
+        const uint8_t* sr = h + subsetsOffset + subset.m_Record * kSubsetSize;
+        subset.m_Material = ReadU32(sr + kSubsetMaterial);
+        subset.m_PrimitiveType = ReadU32(sr + kSubsetPrimitiveType);
+        subset.m_IndexStart = ReadField8(sr + kSubsetIndexStart);
+        subset.m_IndexCount = ReadField8(sr + kSubsetIndexCount);
+        subset.m_VertexStart = ReadField8(sr + kSubsetVertexStart);
+        if (subset.m_Material >= m_Materials.size() ||
+            !Fits(subset.m_IndexStart, subset.m_IndexCount, 1, ib.m_NumIndices))
+            return false;
+    }
+    return true;
+}
+
+bool CSdkMeshFile::ReadFrames(uint32_t count, uint64_t offset)
+{
+    m_Frames.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = m_pData + offset + i * kFrameSize;
         SSdkMeshFrame& frame = m_Frames[i];
         frame.m_Mesh = ReadU32(r + kFrameMesh);
         frame.m_Child = ReadU32(r + kFrameChild);
         frame.m_Sibling = ReadU32(r + kFrameSibling);
-        if ((frame.m_Mesh != kNone && frame.m_Mesh >= numMeshes) ||
-            (frame.m_Child != kNone && frame.m_Child >= numFrames) ||
-            (frame.m_Sibling != kNone && frame.m_Sibling >= numFrames))
-            return kSdkMeshFail;
+        if ((frame.m_Mesh != kNone && frame.m_Mesh >= m_Meshes.size()) ||
+            (frame.m_Child != kNone && frame.m_Child >= count) ||
+            (frame.m_Sibling != kNone && frame.m_Sibling >= count))
+            return false;
     }
-    if (!CheckFrameTree())
-        return kSdkMeshFail;
-    return kSdkMeshOk;
+    return true;
 }
 
 // Child and sibling links from frame 0 must form a tree: a frame reached

@@ -87,5 +87,20 @@ public:
 
 private:
     ESdkMeshResult ParseRecords();
+    // The steps of ParseRecords, in its order. Each reads count records at
+    // offset, which ParseRecords has proven to lie inside the block.
+    // False when a buffer's data lies outside the block or its vertices outside the buffer.
+    bool ReadVertexBuffers(uint32_t count, uint64_t offset);
+    // False when a buffer's data lies outside the block or its indices outside the buffer.
+    bool ReadIndexBuffers(uint32_t count, uint64_t offset);
+    // Texture names and colours; a material refers to nothing, so every one is taken.
+    void ReadMaterials(uint32_t count, uint64_t offset);
+    // False when a mesh names a buffer not read or one of its subsets is refused.
+    bool ReadMeshes(uint32_t count, uint64_t offset, uint64_t subsetsOffset);
+    // The subsets a mesh record lists; false when the list, a record, its material
+    // or its index range lies outside what was read.
+    bool ReadSubsets(const uint8_t* meshRecord, uint64_t subsetsOffset, SSdkMeshMesh* mesh);
+    // False when a frame names a mesh or a frame that is not in the file.
+    bool ReadFrames(uint32_t count, uint64_t offset);
     bool CheckFrameTree() const;
 };

@@ -1,10 +1,13 @@
 // The device on a real GL context: input layouts fed from the signature,
 // indexed draws with a base vertex, clears that ignore write masks, the back
-// buffer's depth-stencil, and the live-object count.
+// buffer's depth-stencil, the live-object count, and the references the
+// platform holds.
 #include <gtest/gtest.h>
 
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/RefCounted.h"
+#include "platform/d3d10/RefPtr.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -216,6 +219,56 @@ TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
     srv->Release();
     EXPECT_EQ(D3D10LiveObjectCount(), before);
     EXPECT_EQ(GLTextureOf(nullptr), 0u);
+}
+
+// A counted object that says when it is gone.
+class CProbe final : public CRefCounted<IDXGISwapChain>, private CLiveObject {
+public:
+    explicit CProbe(bool* pGone) : m_pGone(pGone) {}
+    ~CProbe() override { *m_pGone = true; }
+
+private:
+    bool* m_pGone;
+};
+
+ULONG References(IUnknown* p) {
+    p->AddRef();
+    return p->Release();
+}
+
+TEST(RefPtr, TakesCopiesMovesAndReleasesReferences) {
+    long live = D3D10LiveObjectCount();
+    bool gone = false;
+    CProbe* probe = new CProbe(&gone);
+    EXPECT_EQ(D3D10LiveObjectCount(), live + 1);
+    {
+        CRefPtr<CProbe> held;
+        held.Attach(probe);  // the creation's reference
+        EXPECT_EQ(References(probe), 1u);
+        CRefPtr<CProbe> copy = held;
+        EXPECT_EQ(References(probe), 2u);
+        CRefPtr<CProbe> moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(References(probe), 2u);
+        moved.Reset(moved.Get());  // resetting to itself keeps it alive
+        EXPECT_EQ(References(probe), 2u);
+        moved = held;
+        EXPECT_EQ(References(probe), 2u);
+        IDXGISwapChain* out = nullptr;
+        held.CopyTo(&out);
+        EXPECT_EQ(out, probe);
+        EXPECT_EQ(References(probe), 3u);
+        out->Release();
+        moved.Reset();
+        EXPECT_EQ(References(probe), 1u);
+        CProbe* detached = held.Detach();
+        EXPECT_FALSE(held);
+        *held.Receive() = detached;  // an out-parameter's new reference
+        EXPECT_EQ(References(probe), 1u);
+        EXPECT_FALSE(gone);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(D3D10LiveObjectCount(), live);
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
 
     // The build's media count only for a probe inside the build tree.
     EXPECT_EQ(ProbeTextures(TEXTURE_PROBE, Elsewhere()), installed);
+    // A file found nowhere leaves its slot the one-texel blank image.
     SMediaHidden hidden;
     for (const auto& [file, size] : ProbeTextures(probe, Elsewhere()))
-        EXPECT_EQ(size, std::make_pair(0, 0)) << file << " found without the installed media";
+        EXPECT_EQ(size, std::make_pair(1, 1)) << file << " found without the installed media";
 }
 
 TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {

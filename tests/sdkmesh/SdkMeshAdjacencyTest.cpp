@@ -117,3 +117,44 @@ TEST(SdkMeshAdjacency, ClosedCubeHasNoOpenEdge)
             }
     }
 }
+
+// Clusters of points packed about epsilon apart, far from each other: the
+// cells grow large and fill up, so the lookups go through the finer grid.
+// The representatives must be those of the definition, checked pair by pair.
+TEST(SdkMeshAdjacency, PackedClustersWeldAsPairByPair)
+{
+    std::vector<float> p;
+    uint32_t seed = 1;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int c = 0; c < 6; ++c)
+        for (int i = 0; i < 1000; ++i) {
+            const float step = kSdkMeshAdjacencyEpsilon * (0.6f + 0.8f * float(next() % 1000) / 1000.0f);
+            const uint32_t k = next() % 1000;
+            p.insert(p.end(), {float(c % 3) + float(k % 10) * step, float(c / 3) + float(k / 10 % 10) * step,
+                               float(k / 100) * step});
+        }
+    const uint32_t n = uint32_t(p.size() / 3);
+    std::vector<uint32_t> reps(n), expected(n);
+    GeneratePointReps(reinterpret_cast<const uint8_t*>(p.data()), 12, n, kSdkMeshAdjacencyEpsilon, reps.data());
+
+    const double eps2 = double(kSdkMeshAdjacencyEpsilon) * double(kSdkMeshAdjacencyEpsilon);
+    std::vector<uint32_t> representatives;
+    for (uint32_t i = 0; i < n; ++i) {
+        expected[i] = i;
+        for (uint32_t r : representatives) {
+            double d2 = 0;
+            for (int a = 0; a < 3; ++a)
+                d2 += (double(p[3 * r + a]) - p[3 * i + a]) * (double(p[3 * r + a]) - p[3 * i + a]);
+            if (d2 <= eps2) {
+                expected[i] = r;
+                break;
+            }
+        }
+        if (expected[i] == i)
+            representatives.push_back(i);
+    }
+    EXPECT_EQ(reps, expected);
+    // Enough of them stand for themselves to fill cells, and enough weld.
+    EXPECT_GT(representatives.size(), n / 4);
+    EXPECT_LT(representatives.size(), n);
+}

@@ -146,6 +146,8 @@ TEST_F(TextureTable, AllElevenFilesLoad) {
     EXPECT_TRUE(sawAlpha && sawOpaque);
 }
 
+// The missing file's slot gets one white texel, which under the modulate
+// environment draws as untextured.
 TEST_F(TextureTable, MissingWaterLeavesTheOthersLoaded) {
     ASSERT_EQ(std::remove("water.tga"), 0);
     LoadAllTextures();
@@ -153,7 +155,25 @@ TEST_F(TextureTable, MissingWaterLeavesTheOthersLoaded) {
         SCOPED_TRACE(g_TextureFiles[i]);
         EXPECT_NE(g_TextureNames[i], 0u);
         const bool water = std::string(g_TextureFiles[i]) == "water.tga";
-        EXPECT_EQ(LevelParameter(g_TextureNames[i], GL_TEXTURE_WIDTH) == 0, water);
+        EXPECT_EQ(LevelParameter(g_TextureNames[i], GL_TEXTURE_WIDTH) == 1, water);
+        EXPECT_EQ(LevelParameter(g_TextureNames[i], GL_TEXTURE_HEIGHT) == 1, water);
+    }
+    glBindTexture(GL_TEXTURE_2D, g_TextureNames[9]);
+    unsigned char texel[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(std::vector<unsigned char>(texel, texel + 4), std::vector<unsigned char>(4, 255));
+}
+
+// Wider than any driver takes: the reader loads it, the upload leaves no image.
+TEST_F(TextureTable, ImagePastTheDriverLimitIsNotUploaded) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_LT(maxSize, 32767);
+    glGenTextures(kTextureCount, g_TextureNames);
+    WriteTrueColor("rgb.tga", 32767, 1, 24, Bytes(32767 * 3, 90));
+    EXPECT_FALSE(LoadTexture("rgb.tga", 0));
+    EXPECT_EQ(LevelParameter(g_TextureNames[0], GL_TEXTURE_WIDTH), 0);
+    while (glGetError() != GL_NO_ERROR) {
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 const char kUsage[] =
@@ -26,6 +27,10 @@ const char kUsage[] =
     "window or a frame did not appear or OUT.png cannot be written, 2 on bad usage.\n";
 
 const int kEventTimeoutMs = 10000;
+// The X server reports a window with a side of one pixel as fully covered,
+// and GLUT draws no covered window; X window sides end at 32767.
+const int kMinSide = 2;
+const int kMaxWindowSide = 32767;
 
 struct CaptureOptions {
     long frames = 30;
@@ -65,6 +70,32 @@ void CaptureDisplay() {
     PresentFrame();
 }
 
+// GLUT draws no window that another covers entirely, and on a shared
+// display another program's window may come up over this one: while it
+// waits, the window is raised now and then.
+bool WaitFor(const std::function<bool()>& done) {
+    int polls = 0;
+    return PumpEventsUntil(
+        [&] {
+            if (done()) return true;
+            if (++polls % 50 == 0) glutPopWindow();
+            return false;
+        },
+        kEventTimeoutMs);
+}
+
+// The largest side this context draws into: the viewport's and the
+// drawable's (a texture to the driver) limits, and the window system's.
+int LargestSide() {
+    GLint viewport[2] = {0, 0}, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    int side = kMaxWindowSide;
+    for (GLint limit : {viewport[0], viewport[1], texture})
+        if (limit > 0 && limit < side) side = limit;
+    return side;
+}
+
 bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -90,6 +121,13 @@ bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
             if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 ||
                 options->width < 1 || options->height < 1)
                 return false;
+            if (options->width < kMinSide || options->height < kMinSide) {
+                std::fprintf(stderr,
+                             "brelmont-capture: --size %s: each side must be at least %d pixels (the window "
+                             "system reports a narrower window as covered, and GLUT does not draw it)\n",
+                             value, kMinSide);
+                return false;
+            }
             ++i;
         } else if (arg[0] == '-' || options->output) {
             return false;
@@ -122,6 +160,12 @@ int main(int argc, char** argv) {
     StartBrelmont(&glutArgc, glutArgv);
     glutReshapeFunc(CaptureReshape);
     glutDisplayFunc(CaptureDisplay);
+    const int largest = LargestSide();
+    if (options.width > largest || options.height > largest) {
+        std::fprintf(stderr, "brelmont-capture: --size %dx%d: this display draws windows of at most %dx%d\n",
+                     options.width, options.height, largest, largest);
+        return 2;
+    }
     if (options.width != 1024 || options.height != 768) glutReshapeWindow(options.width, options.height);
     if (options.hasView) {
         g_ViewX = options.view[0];
@@ -130,11 +174,9 @@ int main(int argc, char** argv) {
         g_ViewHeading = options.view[3];
     }
 
-    const bool mapped = PumpEventsUntil(
-        [&] {
-            return g_DisplayCalls > 0 && g_ReshapeWidth == options.width && g_ReshapeHeight == options.height;
-        },
-        kEventTimeoutMs);
+    const bool mapped = WaitFor([&] {
+        return g_DisplayCalls > 0 && g_ReshapeWidth == options.width && g_ReshapeHeight == options.height;
+    });
     if (!mapped) {
         std::fprintf(stderr, "brelmont-capture: the window did not appear at %dx%d\n", options.width,
                      options.height);
@@ -146,7 +188,7 @@ int main(int argc, char** argv) {
         g_bCaptureNextFrame = frame + 1 == options.frames;
         const int before = g_DisplayCalls;
         Idle();
-        if (!PumpEventsUntil([&] { return g_DisplayCalls > before; }, kEventTimeoutMs)) {
+        if (!WaitFor([&] { return g_DisplayCalls > before; })) {
             std::fprintf(stderr, "brelmont-capture: frame %ld was not displayed\n", frame + 1);
             return 1;
         }

@@ -82,7 +82,6 @@ void ExpandPixel(const CTgaImage& image, const unsigned char* p, unsigned char* 
 bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
     const int width = image.GetWidth(), height = image.GetHeight();
     const int pixelSize = image.GetBitsPerPixel() / 8;
-    if (pixelSize == 0) return false;
     const bool topFirst   = (descriptor & 0x20) != 0;
     const bool rightFirst = (descriptor & 0x10) != 0;
     std::vector<unsigned char> rgba(size_t(width) * height * 4);
@@ -156,9 +155,15 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!pngOut.empty() && !WritePng(pngOut, image, ReadDescriptor(fileName))) {
-        std::fprintf(stderr, "tga-inspect: cannot write %s\n", pngOut.c_str());
-        status = 1;
+    if (!pngOut.empty()) {
+        if (image.GetBitsPerPixel() < 8) {
+            std::fprintf(stderr, "tga-inspect: %s has %d bits per pixel, less than one byte; %s not written\n",
+                         fileName, image.GetBitsPerPixel(), pngOut.c_str());
+            status = 1;
+        } else if (!WritePng(pngOut, image, ReadDescriptor(fileName))) {
+            std::fprintf(stderr, "tga-inspect: cannot write %s\n", pngOut.c_str());
+            status = 1;
+        }
     }
     return status;
 }

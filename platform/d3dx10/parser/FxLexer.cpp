@@ -40,106 +40,154 @@ void ApplyLineDirective(const std::string& directive, int* nextLine, int* file, 
     }
 }
 
+// The tokenizer's place in the text: byte, line and file, and whether only
+// layout has come since the line began (where '#' opens a directive).
+class CFxScanner {
+public:
+    CFxScanner(const std::string& text, CFxTokenList* out, std::string* error)
+        : m_Text(text), m_Out(out), m_Error(error) {}
+
+    // Appends every token of the text and then the End token; false on an
+    // unterminated comment or string.
+    bool Run() {
+        while (m_I < m_Text.size()) {
+            char c = m_Text[m_I];
+            bool ok = true;
+            if (c == '\n') {
+                ++m_Line;
+                ++m_I;
+                m_LineStart = true;
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+                ++m_I;
+            } else if (c == '/' && (At(m_I + 1) == '/' || At(m_I + 1) == '*')) {
+                ok = SkipComment();
+            } else if (c == '#' && m_LineStart) {
+                ReadDirective();
+            } else {
+                ok = ReadToken();
+            }
+            if (!ok) return false;
+        }
+        CFxToken end;
+        end.m_Begin = end.m_End = m_Text.size();
+        end.m_Line = m_Line;
+        end.m_File = m_File;
+        m_Out->m_Tokens.push_back(end);
+        return true;
+    }
+
+private:
+    const std::string& m_Text;
+    CFxTokenList* m_Out;
+    std::string* m_Error;
+    size_t m_I = 0;
+    int m_Line = 1;
+    int m_File = 0;
+    bool m_LineStart = true;
+
+    char At(size_t i) const { return i < m_Text.size() ? m_Text[i] : '\0'; }
+
+    bool Fail(int line, const char* message) {
+        *m_Error = m_Out->m_Files[m_File] + ":" + std::to_string(line) + ": error: " + message + "\n";
+        return false;
+    }
+
+    // At "//" or "/*": moves to the end of the line or past the "*/".
+    bool SkipComment() {
+        if (m_Text[m_I + 1] == '/') {
+            while (m_I < m_Text.size() && m_Text[m_I] != '\n') ++m_I;
+            return true;
+        }
+        size_t close = m_Text.find("*/", m_I + 2);
+        if (close == std::string::npos) return Fail(m_Line, "unterminated comment");
+        for (size_t k = m_I; k < close; ++k) m_Line += m_Text[k] == '\n';
+        m_I = close + 2;
+        return true;
+    }
+
+    // At '#' opening a line: moves to the end of the directive (joining lines
+    // that end in a backslash) and applies it if it is #line.
+    void ReadDirective() {
+        std::string directive;
+        ++m_I;
+        while (m_I < m_Text.size() && m_Text[m_I] != '\n') {
+            if (m_Text[m_I] == '\\' && At(m_I + 1) == '\n') {
+                ++m_Line;
+                m_I += 2;
+                continue;
+            }
+            directive += m_Text[m_I++];
+        }
+        int nextLine = -1;
+        ApplyLineDirective(directive, &nextLine, &m_File, m_Out);
+        if (nextLine >= 0) {
+            // The directive names the line that follows it.
+            m_Line = nextLine - 1;
+        }
+    }
+
+    // Reads the identifier, number, string or punctuation character at m_I.
+    bool ReadToken() {
+        m_LineStart = false;
+        CFxToken token;
+        token.m_Begin = m_I;
+        token.m_Line = m_Line;
+        token.m_File = m_File;
+        char c = m_Text[m_I];
+        if (IsIdentStart(c)) {
+            while (m_I < m_Text.size() && IsIdentChar(m_Text[m_I])) ++m_I;
+            token.m_Kind = EFxToken::Identifier;
+        } else if (IsDigit(c) || (c == '.' && IsDigit(At(m_I + 1)))) {
+            SkipNumber(token.m_Begin);
+            token.m_Kind = EFxToken::Number;
+        } else if (c == '"') {
+            if (!SkipString()) return false;
+            token.m_Kind = EFxToken::String;
+        } else {
+            ++m_I;
+            token.m_Kind = EFxToken::Punct;
+        }
+        token.m_End = m_I;
+        token.m_Text = m_Text.substr(token.m_Begin, m_I - token.m_Begin);
+        m_Out->m_Tokens.push_back(std::move(token));
+        return true;
+    }
+
+    // Moves past the number starting at begin: letters, digits and points,
+    // and a sign after the exponent's e of a decimal number.
+    void SkipNumber(size_t begin) {
+        const std::string& text = m_Text;
+        bool hex = text[begin] == '0' && (At(begin + 1) == 'x' || At(begin + 1) == 'X');
+        while (m_I < text.size()) {
+            char d = text[m_I];
+            if ((d == '+' || d == '-') && (text[m_I - 1] == 'e' || text[m_I - 1] == 'E') && !hex) {
+                ++m_I;
+                continue;
+            }
+            if (!IsIdentChar(d) && d != '.') break;
+            ++m_I;
+        }
+    }
+
+    // At '"': moves past the closing quote; false when the line or the text
+    // ends first.
+    bool SkipString() {
+        ++m_I;
+        while (m_I < m_Text.size() && m_Text[m_I] != '"') {
+            if (m_Text[m_I] == '\n') return Fail(m_Line, "unterminated string");
+            if (m_Text[m_I] == '\\' && m_I + 1 < m_Text.size() && m_Text[m_I + 1] != '\n') ++m_I;
+            ++m_I;
+        }
+        if (m_I >= m_Text.size()) return Fail(m_Line, "unterminated string");
+        ++m_I;
+        return true;
+    }
+};
+
 }  // namespace
 
 bool TokenizeEffect(const std::string& text, const std::string& fileName, CFxTokenList* out, std::string* error) {
     out->m_Tokens.clear();
     out->m_Files.assign(1, fileName);
-    int line = 1;
-    int file = 0;
-    bool lineStart = true;
-    size_t i = 0;
-    const size_t n = text.size();
-    auto fail = [&](int atLine, const char* message) {
-        *error = out->m_Files[file] + ":" + std::to_string(atLine) + ": error: " + message + "\n";
-        return false;
-    };
-    while (i < n) {
-        char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            lineStart = true;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            while (i < n && text[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-            int startLine = line;
-            size_t close = text.find("*/", i + 2);
-            if (close == std::string::npos) return fail(startLine, "unterminated comment");
-            for (size_t k = i; k < close; ++k) line += text[k] == '\n';
-            i = close + 2;
-            continue;
-        }
-        if (c == '#' && lineStart) {
-            std::string directive;
-            ++i;
-            while (i < n && text[i] != '\n') {
-                if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
-                    ++line;
-                    i += 2;
-                    continue;
-                }
-                directive += text[i++];
-            }
-            int nextLine = -1;
-            ApplyLineDirective(directive, &nextLine, &file, out);
-            if (nextLine >= 0) {
-                // The directive names the line that follows it.
-                line = nextLine - 1;
-            }
-            continue;
-        }
-        lineStart = false;
-        CFxToken token;
-        token.m_Begin = i;
-        token.m_Line = line;
-        token.m_File = file;
-        if (IsIdentStart(c)) {
-            while (i < n && IsIdentChar(text[i])) ++i;
-            token.m_Kind = EFxToken::Identifier;
-        } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
-            while (i < n) {
-                char d = text[i];
-                if ((d == '+' || d == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E') &&
-                    !(text[token.m_Begin] == '0' && token.m_Begin + 1 < n &&
-                      (text[token.m_Begin + 1] == 'x' || text[token.m_Begin + 1] == 'X'))) {
-                    ++i;
-                    continue;
-                }
-                if (!IsIdentChar(d) && d != '.') break;
-                ++i;
-            }
-            token.m_Kind = EFxToken::Number;
-        } else if (c == '"') {
-            ++i;
-            while (i < n && text[i] != '"') {
-                if (text[i] == '\n') return fail(line, "unterminated string");
-                if (text[i] == '\\' && i + 1 < n && text[i + 1] != '\n') ++i;
-                ++i;
-            }
-            if (i >= n) return fail(line, "unterminated string");
-            ++i;
-            token.m_Kind = EFxToken::String;
-        } else {
-            ++i;
-            token.m_Kind = EFxToken::Punct;
-        }
-        token.m_End = i;
-        token.m_Text = text.substr(token.m_Begin, i - token.m_Begin);
-        out->m_Tokens.push_back(std::move(token));
-    }
-    CFxToken end;
-    end.m_Begin = end.m_End = n;
-    end.m_Line = line;
-    end.m_File = file;
-    out->m_Tokens.push_back(end);
-    return true;
+    return CFxScanner(text, out, error).Run();
 }

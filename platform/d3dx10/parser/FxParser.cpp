@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -367,8 +368,9 @@ private:
         return CollectUntil(";", &rest) && Expect(";");
     }
 
-    // Name [<annotations>] { Field[index] = value; ... } ;
-    bool ParseStateFields(EFxStateKind kind, void* desc) {
+    // { Field[index] = value; ... } of a state object or sampler, into desc.
+    template <class Desc>
+    bool ParseStateFields(Desc* desc) {
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
             const CFxToken& fieldToken = Peek();
@@ -391,9 +393,9 @@ private:
             if (!CollectUntil(";}", &value) || !Expect(";")) return false;
             if (m_Strict && !value.empty() && value[0].Is("compile")) return Deprecated(value[0]);
             // Direct3D 10 ignores a texture named in a sampler's body.
-            if (!m_Strict && kind == EFxStateKind::Sampler && EqualsNoCase(field, "Texture")) continue;
+            if (!m_Strict && std::is_same<Desc, CFxSamplerDesc>::value && EqualsNoCase(field, "Texture")) continue;
             std::string message;
-            if (!SetFxStateField(kind, desc, field, index, value, &message)) return Fail(fieldToken, message);
+            if (!SetFxStateField(desc, field, index, value, &message)) return Fail(fieldToken, message);
         }
         Next();
         return true;
@@ -405,6 +407,16 @@ private:
         return true;
     }
 
+    // A new state object in list, with the fields of its body if it has one;
+    // *index is where it lies in list.
+    template <class Desc>
+    bool ParseStateBody(std::vector<Desc>* list, int* index) {
+        list->emplace_back();
+        *index = static_cast<int>(list->size() - 1);
+        return Peek().Is(";") || ParseStateFields(&list->back());
+    }
+
+    // DepthStencilState | BlendState | RasterizerState Name [<annotations>] [{ fields }] ;
     bool ParseStateObject(EFxStateKind kind) {
         size_t begin = Peek().m_Begin;
         Next();
@@ -416,21 +428,9 @@ private:
         int index = 0;
         bool ok = true;
         switch (kind) {
-        case EFxStateKind::DepthStencil:
-            m_Out->m_DepthStencilStates.emplace_back();
-            index = static_cast<int>(m_Out->m_DepthStencilStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_DepthStencilStates.back());
-            break;
-        case EFxStateKind::Blend:
-            m_Out->m_BlendStates.emplace_back();
-            index = static_cast<int>(m_Out->m_BlendStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_BlendStates.back());
-            break;
-        default:
-            m_Out->m_RasterizerStates.emplace_back();
-            index = static_cast<int>(m_Out->m_RasterizerStates.size() - 1);
-            if (!Peek().Is(";")) ok = ParseStateFields(kind, &m_Out->m_RasterizerStates.back());
-            break;
+        case EFxStateKind::DepthStencil: ok = ParseStateBody(&m_Out->m_DepthStencilStates, &index); break;
+        case EFxStateKind::Blend: ok = ParseStateBody(&m_Out->m_BlendStates, &index); break;
+        default: ok = ParseStateBody(&m_Out->m_RasterizerStates, &index); break;
         }
         if (!ok || !Expect(";") || !DeclareState(nameToken, name, kind, index)) return false;
         Blank(begin, PrevEnd());
@@ -471,7 +471,7 @@ private:
         v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("{")) {
             size_t begin = Peek().m_Begin;
-            if (!ParseStateFields(EFxStateKind::Sampler, &m_Out->m_Samplers.back())) return false;
+            if (!ParseStateFields(&m_Out->m_Samplers.back())) return false;
             Blank(begin, PrevEnd());
         }
         if (!Expect(";")) return false;
@@ -727,6 +727,16 @@ private:
         return true;
     }
 
+    // What the declarators of one declaration share: the variable each starts
+    // from, and what its type says about reading and keeping them.
+    struct SDeclaredType {
+        CFxVariable m_Prototype;
+        std::string m_Name;    // the type's first token: float4, Texture2D, sampler2D, ...
+        size_t m_Token = 0;    // index of that token
+        bool m_Static = false, m_Const = false, m_String = false;
+        bool m_LegacyTexture = false, m_LegacySampler = false;
+    };
+
     // A variable declaration (one or more declarators) or a function.
     bool ParseDeclaration(const std::string& buffer) {
         size_t begin = Peek().m_Begin;
@@ -736,18 +746,18 @@ private:
             if (!SkipBalanced("[", "]")) return false;
             attributes += m_Text.substr(attributeBegin, PrevEnd() - attributeBegin) + " ";
         }
-        bool isStatic = false, isConst = false, rowMajor = false;
+        SDeclaredType type;
         while (Peek().m_Kind == EFxToken::Identifier && IN_LIST(Peek().m_Text, kModifiers)) {
-            isStatic |= Peek().m_Text == "static";
-            isConst |= Peek().m_Text == "const";
-            rowMajor |= Peek().m_Text == "row_major";
+            type.m_Static |= Peek().m_Text == "static";
+            type.m_Const |= Peek().m_Text == "const";
+            type.m_Prototype.m_RowMajor |= Peek().m_Text == "row_major";
             Next();
         }
         const CFxToken& typeToken = Peek();
-        size_t typeIndex = m_P;
+        type.m_Token = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
-        std::string typeName = Next().m_Text;
+        type.m_Name = Next().m_Text;
         std::vector<CFxToken> templateArgs;
         if (Peek().Is("<")) {
             size_t open = m_P;
@@ -765,75 +775,97 @@ private:
             return ParseFunction(attributes, returnType, name);
         }
 
-        CFxVariable prototype;
-        prototype.m_Type = typeText;
-        prototype.m_Buffer = buffer;
-        prototype.m_RowMajor = rowMajor;
-        ClassifyType(typeName, templateArgs, &prototype);
-        bool isString = typeName == "string";
-        if (isString) prototype.m_Kind = EFxVariableKind::String;
-        bool legacyTexture = !m_Strict && IN_LIST(typeName, kLegacyTextureTypes) && templateArgs.empty();
-        bool legacySampler = !m_Strict && StartsWith(typeName, "sampler") && typeName != "sampler_state" &&
-                             templateArgs.empty();
+        type.m_Prototype.m_Type = typeText;
+        type.m_Prototype.m_Buffer = buffer;
+        ClassifyType(type.m_Name, templateArgs, &type.m_Prototype);
+        type.m_String = type.m_Name == "string";
+        if (type.m_String) type.m_Prototype.m_Kind = EFxVariableKind::String;
+        type.m_LegacyTexture = !m_Strict && IN_LIST(type.m_Name, kLegacyTextureTypes) && templateArgs.empty();
+        type.m_LegacySampler = !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" &&
+                               templateArgs.empty();
+        if (!ParseDeclarators(type, name, nameToken.m_Line) || !Expect(";")) return false;
+        if (type.m_String) Blank(begin, PrevEnd());
+        return true;
+    }
+
+    // name [sizes] [: register | semantic] [<annotations>] [= value] {, name ...}
+    // after the type: a variable each (a static one is left out); stops at the ';'.
+    bool ParseDeclarators(const SDeclaredType& type, std::string name, int line) {
         while (true) {
-            CFxVariable v = prototype;
+            CFxVariable v = type.m_Prototype;
             v.m_Name = name;
-            v.m_Line = nameToken.m_Line;
-            while (Peek().Is("[")) {
-                Next();
-                std::vector<CFxToken> size;
-                double number = 0;
-                if (!CollectUntil("]", &size)) return false;
-                Next();
-                if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
-                    v.m_Elements = (v.m_Elements ? v.m_Elements : 1) * static_cast<int>(number);
-                    if (v.m_Elements > 65536) v.m_Elements = 65536;
-                }
+            v.m_Line = line;
+            if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
+            if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
+            if (type.m_LegacyTexture) {
+                m_LegacyTextures[v.m_Name] = CFxLegacyTexture{type.m_Token, DimensionOf(type.m_Name.substr(7))};
             }
-            while (Peek().Is(":")) {
-                size_t colon = Peek().m_Begin;
-                Next();
-                std::string what;
-                if (!ExpectIdentifier(&what)) return false;
-                if (what == "register" || what == "packoffset") {
-                    if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
-                } else {
-                    // The effect answers for a variable's semantic; the compiler
-                    // would read POSITION or COLOR on a uniform as a stage input.
-                    v.m_Semantic = what;
-                    Blank(colon, PrevEnd());
-                }
-            }
-            if (!SkipAnnotations(&v.m_Annotations)) return false;
-            if (Peek().Is("=")) {
-                size_t initBegin = Peek().m_Begin;
-                Next();
-                std::vector<CFxToken> init;
-                if (!CollectUntil(",;", &init)) return false;
-                for (const CFxToken& t : init) {
-                    if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
-                }
-                if (legacySampler && !init.empty() && init[0].Is("sampler_state")) {
-                    if (!ReadLegacySampler(typeName, init, &v)) return false;
-                    m_TokenEdits[typeIndex] = "SamplerState";
-                } else if (isString) {
-                    for (const CFxToken& t : init) {
-                        if (t.m_Kind == EFxToken::String) v.m_String += Unquote(t.m_Text);
-                    }
-                } else {
-                    ReadInitializer(init, &v.m_Initial);
-                }
-                // A uniform's initial value is the effect's to set, not the compiler's.
-                if (!isStatic && !isConst) Blank(initBegin, PrevEnd());
-            }
-            if (legacyTexture) m_LegacyTextures[v.m_Name] = CFxLegacyTexture{typeIndex, DimensionOf(typeName.substr(7))};
-            if (!isStatic) m_Out->m_Variables.push_back(v);
-            if (!Peek().Is(",")) break;
+            if (!type.m_Static) m_Out->m_Variables.push_back(v);
+            if (!Peek().Is(",")) return true;
             Next();
             if (!ExpectIdentifier(&name)) return false;
         }
-        if (!Expect(";")) return false;
-        if (isString) Blank(begin, PrevEnd());
+    }
+
+    // [n][m]...: multiplies the element count; a size that is no number from
+    // 1 to 65536 is left out, and the count stops at 65536.
+    bool ParseArraySizes(CFxVariable* v) {
+        while (Peek().Is("[")) {
+            Next();
+            std::vector<CFxToken> size;
+            double number = 0;
+            if (!CollectUntil("]", &size)) return false;
+            Next();
+            if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
+                v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
+                if (v->m_Elements > 65536) v->m_Elements = 65536;
+            }
+        }
+        return true;
+    }
+
+    // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
+    // a semantic is kept in v and blanked for the compiler.
+    bool ParseBindings(CFxVariable* v) {
+        while (Peek().Is(":")) {
+            size_t colon = Peek().m_Begin;
+            Next();
+            std::string what;
+            if (!ExpectIdentifier(&what)) return false;
+            if (what == "register" || what == "packoffset") {
+                if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
+            } else {
+                // The effect answers for a variable's semantic; the compiler
+                // would read POSITION or COLOR on a uniform as a stage input.
+                v->m_Semantic = what;
+                Blank(colon, PrevEnd());
+            }
+        }
+        return true;
+    }
+
+    // At '=': the initial value (numbers, a string, or an older sampler_state
+    // block) into v; a uniform's value is blanked for the compiler.
+    bool ParseVariableInitializer(const SDeclaredType& type, CFxVariable* v) {
+        size_t initBegin = Peek().m_Begin;
+        Next();
+        std::vector<CFxToken> init;
+        if (!CollectUntil(",;", &init)) return false;
+        for (const CFxToken& t : init) {
+            if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
+        }
+        if (type.m_LegacySampler && !init.empty() && init[0].Is("sampler_state")) {
+            if (!ReadLegacySampler(type.m_Name, init, v)) return false;
+            m_TokenEdits[type.m_Token] = "SamplerState";
+        } else if (type.m_String) {
+            for (const CFxToken& t : init) {
+                if (t.m_Kind == EFxToken::String) v->m_String += Unquote(t.m_Text);
+            }
+        } else {
+            ReadInitializer(init, &v->m_Initial);
+        }
+        // A uniform's initial value is the effect's to set, not the compiler's.
+        if (!type.m_Static && !type.m_Const) Blank(initBegin, PrevEnd());
         return true;
     }
 
@@ -884,7 +916,7 @@ private:
                     CFxToken named = value[0];
                     named.m_Text = "MIRROR_ONCE";
                     std::string ignored;
-                    SetFxStateField(EFxStateKind::Sampler, &desc, field, 0, {named}, &ignored);
+                    SetFxStateField(&desc, field, 0, {named}, &ignored);
                 } else if (EqualsNoCase(field, "BorderColor") && value.size() == 1 &&
                            value[0].m_Kind == EFxToken::Number) {
                     double packed = 0;
@@ -898,14 +930,16 @@ private:
                 } else {
                     std::string ignored;
                     const char* name = EqualsNoCase(field, "MipMapLodBias") ? "MipLODBias" : nullptr;
-                    SetFxStateField(EFxStateKind::Sampler, &desc, name ? std::string(name) : field, 0, value, &ignored);
+                    SetFxStateField(&desc, name ? std::string(name) : field, 0, value, &ignored);
                 }
             }
             i = end + 1;
         }
         if (filtered) {
             if (filters[0] == 2 || filters[1] == 2 || filters[2] == 2) desc.m_Filter = kFxFilterAnisotropic;
-            else desc.m_Filter = (filters[0] ? 0x10 : 0) | (filters[1] ? 0x04 : 0) | (filters[2] ? 0x01 : 0);
+            else desc.m_Filter = static_cast<EFxFilter>((filters[0] ? kFxFilterMinLinear : 0) |
+                                                        (filters[1] ? kFxFilterMagLinear : 0) |
+                                                        (filters[2] ? kFxFilterMipLinear : 0));
         }
         m_LegacySamplers[v->m_Name] = legacy;
         return true;
@@ -953,6 +987,44 @@ private:
         }
     }
 
+    // Type, name, semantic token, uniform and out of the parameter whose tokens
+    // (p->m_Begin to p->m_End) are param; a sampler2D parameter of the older
+    // syntax is noted for translation.
+    void ReadParam(const std::vector<CFxToken>& param, CFxParam* p) {
+        int depth = 0;
+        bool semantic = false;
+        for (size_t k = 0; k < param.size(); ++k) {
+            const CFxToken& t = param[k];
+            if (t.Is("=")) break;
+            if (t.Is(":")) {
+                semantic = true;
+                if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
+                    p->m_SemanticToken = p->m_Begin + k + 1;
+                }
+                continue;
+            }
+            if (semantic) continue;
+            if (t.Is("[")) ++depth;
+            if (t.Is("]")) --depth;
+            if (t.Is("uniform")) p->m_Uniform = true;
+            if (t.Is("out") || t.Is("inout")) p->m_Out = true;
+            if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
+            if (p->m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
+                !t.Is("inout")) {
+                p->m_TypeName = t.m_Text;
+            }
+            p->m_Name = t.m_Text;
+        }
+        if (!m_Strict && StartsWith(p->m_TypeName, "sampler") && p->m_TypeName != "sampler_state") {
+            for (size_t k = p->m_Begin; k < p->m_End; ++k) {
+                if (m_T[k].m_Text != p->m_TypeName) continue;
+                p->m_SamplerType = k;
+                m_SamplerParams.push_back({k, p->m_Name, DimensionOf(p->m_TypeName.substr(7))});
+                break;
+            }
+        }
+    }
+
     bool ParseFunction(const std::string& attributes, const std::string& returnType, const std::string& name) {
         CFxFunction f;
         f.m_Attributes = attributes;
@@ -967,38 +1039,7 @@ private:
             if (param.empty()) return Fail(Peek(), "expected a parameter");
             p.m_End = m_P;
             p.m_Text = Source(param);
-            int depth = 0;
-            bool semantic = false;
-            for (size_t k = 0; k < param.size(); ++k) {
-                const CFxToken& t = param[k];
-                if (t.Is("=")) break;
-                if (t.Is(":")) {
-                    semantic = true;
-                    if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
-                        p.m_SemanticToken = p.m_Begin + k + 1;
-                    }
-                    continue;
-                }
-                if (semantic) continue;
-                if (t.Is("[")) ++depth;
-                if (t.Is("]")) --depth;
-                if (t.Is("uniform")) p.m_Uniform = true;
-                if (t.Is("out") || t.Is("inout")) p.m_Out = true;
-                if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
-                if (p.m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
-                    !t.Is("inout")) {
-                    p.m_TypeName = t.m_Text;
-                }
-                p.m_Name = t.m_Text;
-            }
-            if (!m_Strict && StartsWith(p.m_TypeName, "sampler") && p.m_TypeName != "sampler_state") {
-                for (size_t k = p.m_Begin; k < p.m_End; ++k) {
-                    if (m_T[k].m_Text != p.m_TypeName) continue;
-                    p.m_SamplerType = k;
-                    m_SamplerParams.push_back({k, p.m_Name, DimensionOf(p.m_TypeName.substr(7))});
-                    break;
-                }
-            }
+            ReadParam(param, &p);
             f.m_Params.push_back(p);
             if (Peek().Is(",")) Next();
         }
@@ -1038,57 +1079,65 @@ private:
         if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
         for (const SUse& use : m_Uses) {
-            CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
-            auto found = m_Functions.find(shader.m_Function);
-            if (found == m_Functions.end()) {
-                return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
-            }
-            const CFxFunction& f = found->second;
-            size_t uniforms = 0;
-            for (const CFxParam& p : f.m_Params) uniforms += p.m_Uniform;
-            if (use.m_Args.size() != uniforms) {
-                return FailAt(use.m_File, shader.m_Line,
-                              "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
-                                  " uniform arguments, " + std::to_string(use.m_Args.size()) + " given");
-            }
-            if (use.m_Args.empty()) {
-                shader.m_Entry = shader.m_Function;
-                shader.m_Key = shader.m_Function;
-                continue;
-            }
-            std::string call = shader.m_Function + "(";
-            std::string params;
-            size_t arg = 0;
-            for (size_t i = 0; i < f.m_Params.size(); ++i) {
-                const CFxParam& p = f.m_Params[i];
-                std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
-                if (p.m_Uniform && p.m_SamplerType != kNoToken) {
-                    // A sampler2D parameter now takes the texture before the sampler.
-                    auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
-                    if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
-                        value = "(" + sampler->second.m_Texture + "), " + value;
-                    }
-                }
-                call += (i ? ", " : "") + value;
-                if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
-            }
-            call += ")";
-            shader.m_Key = call;
-            auto made = wrappers.find(call);
-            if (made != wrappers.end()) {
-                shader.m_Entry = made->second;
-                continue;
-            }
-            std::string entry = "fx_entry_" + std::to_string(wrappers.size());
-            wrappers[call] = entry;
-            shader.m_Entry = entry;
-            bool returns = f.m_ReturnType != "void";
-            std::string semantic = f.m_Semantic;
-            if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
-            m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
-                             (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
-                             "; }\n";
+            if (!ResolveUse(use, &wrappers)) return false;
         }
+        return true;
+    }
+
+    // The entry point of one compiled shader: its function itself, or a
+    // wrapper (made once per call in wrappers) that passes the arguments;
+    // false when the function is not declared or takes other arguments.
+    bool ResolveUse(const SUse& use, std::map<std::string, std::string>* wrappers) {
+        CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+        auto found = m_Functions.find(shader.m_Function);
+        if (found == m_Functions.end()) {
+            return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
+        }
+        const CFxFunction& f = found->second;
+        size_t uniforms = 0;
+        for (const CFxParam& p : f.m_Params) uniforms += p.m_Uniform;
+        if (use.m_Args.size() != uniforms) {
+            return FailAt(use.m_File, shader.m_Line,
+                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
+                              " uniform arguments, " + std::to_string(use.m_Args.size()) + " given");
+        }
+        if (use.m_Args.empty()) {
+            shader.m_Entry = shader.m_Function;
+            shader.m_Key = shader.m_Function;
+            return true;
+        }
+        std::string call = shader.m_Function + "(";
+        std::string params;
+        size_t arg = 0;
+        for (size_t i = 0; i < f.m_Params.size(); ++i) {
+            const CFxParam& p = f.m_Params[i];
+            std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+            if (p.m_Uniform && p.m_SamplerType != kNoToken) {
+                // A sampler2D parameter now takes the texture before the sampler.
+                auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
+                if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
+                    value = "(" + sampler->second.m_Texture + "), " + value;
+                }
+            }
+            call += (i ? ", " : "") + value;
+            if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
+        }
+        call += ")";
+        shader.m_Key = call;
+        auto made = wrappers->find(call);
+        if (made != wrappers->end()) {
+            shader.m_Entry = made->second;
+            return true;
+        }
+        std::string entry = "fx_entry_" + std::to_string(wrappers->size());
+        (*wrappers)[call] = entry;
+        shader.m_Entry = entry;
+        bool returns = f.m_ReturnType != "void";
+        std::string semantic = f.m_Semantic;
+        if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
+        m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
+                         (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
+                         "; }\n";
         return true;
     }
 

@@ -65,80 +65,6 @@ const SFxEnum kAddress = FX_ENUM("D3D10_TEXTURE_ADDRESS_", kAddressValues);
 const SFxEnum kFilter = FX_ENUM("D3D10_FILTER_", kFilterValues);
 #undef FX_ENUM
 
-enum class EFieldType { Bool, Enum, Byte, Int, UInt, Float, Float4 };
-
-struct SFxField {
-    EFxStateKind m_Kind;
-    const char* m_Name;
-    EFieldType m_Type;
-    size_t m_Offset;
-    int m_Count;  // > 1: an indexed field, elements of m_Stride bytes
-    size_t m_Stride;
-    const SFxEnum* m_Enum;
-};
-
-#define DS(name, type, member, e) \
-    { EFxStateKind::DepthStencil, name, EFieldType::type, offsetof(CFxDepthStencilDesc, member), 1, 0, e }
-#define BL(name, type, member, e) \
-    { EFxStateKind::Blend, name, EFieldType::type, offsetof(CFxBlendDesc, member), 1, 0, e }
-#define BLI(name, type, member) \
-    { EFxStateKind::Blend, name, EFieldType::type, offsetof(CFxBlendDesc, member), 8, sizeof(CFxBlendDesc::member[0]), nullptr }
-#define RS(name, type, member, e) \
-    { EFxStateKind::Rasterizer, name, EFieldType::type, offsetof(CFxRasterizerDesc, member), 1, 0, e }
-#define SS(name, type, member, e) \
-    { EFxStateKind::Sampler, name, EFieldType::type, offsetof(CFxSamplerDesc, member), 1, 0, e }
-
-const SFxField kFields[] = {
-    DS("DepthEnable", Bool, m_DepthEnable, nullptr),
-    DS("DepthWriteMask", Enum, m_DepthWriteAll, &kDepthWrite),
-    DS("DepthFunc", Enum, m_DepthFunc, &kComparison),
-    DS("StencilEnable", Bool, m_StencilEnable, nullptr),
-    DS("StencilReadMask", Byte, m_StencilReadMask, nullptr),
-    DS("StencilWriteMask", Byte, m_StencilWriteMask, nullptr),
-    DS("FrontFaceStencilFail", Enum, m_Front.m_Fail, &kStencilOp),
-    DS("FrontFaceStencilDepthFail", Enum, m_Front.m_DepthFail, &kStencilOp),
-    DS("FrontFaceStencilPass", Enum, m_Front.m_Pass, &kStencilOp),
-    DS("FrontFaceStencilFunc", Enum, m_Front.m_Func, &kComparison),
-    DS("BackFaceStencilFail", Enum, m_Back.m_Fail, &kStencilOp),
-    DS("BackFaceStencilDepthFail", Enum, m_Back.m_DepthFail, &kStencilOp),
-    DS("BackFaceStencilPass", Enum, m_Back.m_Pass, &kStencilOp),
-    DS("BackFaceStencilFunc", Enum, m_Back.m_Func, &kComparison),
-    BL("AlphaToCoverageEnable", Bool, m_AlphaToCoverage, nullptr),
-    BLI("BlendEnable", Bool, m_BlendEnable),
-    BL("SrcBlend", Enum, m_SrcBlend, &kBlend),
-    BL("DestBlend", Enum, m_DestBlend, &kBlend),
-    BL("BlendOp", Enum, m_BlendOp, &kBlendOp),
-    BL("SrcBlendAlpha", Enum, m_SrcBlendAlpha, &kBlend),
-    BL("DestBlendAlpha", Enum, m_DestBlendAlpha, &kBlend),
-    BL("BlendOpAlpha", Enum, m_BlendOpAlpha, &kBlendOp),
-    BLI("RenderTargetWriteMask", Byte, m_WriteMask),
-    RS("FillMode", Enum, m_FillMode, &kFill),
-    RS("CullMode", Enum, m_CullMode, &kCull),
-    RS("FrontCounterClockwise", Bool, m_FrontCounterClockwise, nullptr),
-    RS("DepthBias", Int, m_DepthBias, nullptr),
-    RS("DepthBiasClamp", Float, m_DepthBiasClamp, nullptr),
-    RS("SlopeScaledDepthBias", Float, m_SlopeScaledDepthBias, nullptr),
-    RS("DepthClipEnable", Bool, m_DepthClipEnable, nullptr),
-    RS("ScissorEnable", Bool, m_ScissorEnable, nullptr),
-    RS("MultisampleEnable", Bool, m_MultisampleEnable, nullptr),
-    RS("AntialiasedLineEnable", Bool, m_AntialiasedLineEnable, nullptr),
-    SS("Filter", Enum, m_Filter, &kFilter),
-    SS("AddressU", Enum, m_AddressU, &kAddress),
-    SS("AddressV", Enum, m_AddressV, &kAddress),
-    SS("AddressW", Enum, m_AddressW, &kAddress),
-    SS("MipLODBias", Float, m_MipLODBias, nullptr),
-    SS("MaxAnisotropy", UInt, m_MaxAnisotropy, nullptr),
-    SS("ComparisonFunc", Enum, m_ComparisonFunc, &kComparison),
-    SS("BorderColor", Float4, m_BorderColor, nullptr),
-    SS("MinLOD", Float, m_MinLOD, nullptr),
-    SS("MaxLOD", Float, m_MaxLOD, nullptr),
-};
-#undef DS
-#undef BL
-#undef BLI
-#undef RS
-#undef SS
-
 bool LookUpEnum(const SFxEnum& e, const std::vector<CFxToken>& value, int* out) {
     if (value.size() == 1 && value[0].m_Kind == EFxToken::Identifier) {
         std::string name = value[0].m_Text;
@@ -170,10 +96,172 @@ float ToFloat(double v) {
     return static_cast<float>(v);
 }
 
+// Value readers, one per field type: each reads value into *out and returns
+// true, or returns false and leaves *out as it was.
+bool ReadValue(const std::vector<CFxToken>& value, bool* out) {
+    double number = 0;
+    if (!ParseFxNumber(value, &number)) return false;
+    *out = number != 0;
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, uint8_t* out) {
+    double number = 0;
+    if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number)) return false;
+    *out = static_cast<uint8_t>(number);
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, int* out) {
+    double number = 0;
+    if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 2147483647.0) return false;
+    *out = static_cast<int>(number);
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, unsigned* out) {
+    double number = 0;
+    if (!ParseFxNumber(value, &number) || number < 0 || number > 4294967295.0) return false;
+    *out = static_cast<unsigned>(number);
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, float* out) {
+    double number = 0;
+    if (!ParseFxNumber(value, &number)) return false;
+    *out = ToFloat(number);
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, float (*out)[4]) { return ParseFxFloat4(value, *out); }
+
+template <class E>
+bool ReadEnum(const SFxEnum& e, const std::vector<CFxToken>& value, E* out) {
+    int v = 0;
+    if (!LookUpEnum(e, value, &v)) return false;
+    *out = static_cast<E>(v);
+    return true;
+}
+
+bool ReadValue(const std::vector<CFxToken>& value, EFxComparison* out) { return ReadEnum(kComparison, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxStencilOp* out) { return ReadEnum(kStencilOp, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxBlend* out) { return ReadEnum(kBlend, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxBlendOp* out) { return ReadEnum(kBlendOp, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxFill* out) { return ReadEnum(kFill, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxCull* out) { return ReadEnum(kCull, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxAddress* out) { return ReadEnum(kAddress, value, out); }
+bool ReadValue(const std::vector<CFxToken>& value, EFxFilter* out) { return ReadEnum(kFilter, value, out); }
+
+// DepthWriteMask is ZERO or ALL, held as whether depth is written.
+bool ReadDepthWriteMask(const std::vector<CFxToken>& value, bool* out) {
+    int v = 0;
+    if (!LookUpEnum(kDepthWrite, value, &v)) return false;
+    *out = v != 0;
+    return true;
+}
+
+// One field of a state object of type Desc: its name, its number of
+// elements (> 1: an indexed field) and what reads a value into element index.
+template <class Desc>
+struct SFxField {
+    const char* m_Name;
+    int m_Count;
+    bool (*m_Read)(Desc* desc, int index, const std::vector<CFxToken>& value);
+};
+
+#define FIELD(Desc, name, member) \
+    { name, 1, [](Desc* d, int, const std::vector<CFxToken>& v) { return ReadValue(v, &d->member); } }
+#define FIELD8(Desc, name, member) \
+    { name, 8, [](Desc* d, int i, const std::vector<CFxToken>& v) { return ReadValue(v, &d->member[i]); } }
+
+const SFxField<CFxDepthStencilDesc> kDepthStencilFields[] = {
+    FIELD(CFxDepthStencilDesc, "DepthEnable", m_DepthEnable),
+    {"DepthWriteMask", 1,
+     [](CFxDepthStencilDesc* d, int, const std::vector<CFxToken>& v) { return ReadDepthWriteMask(v, &d->m_DepthWriteAll); }},
+    FIELD(CFxDepthStencilDesc, "DepthFunc", m_DepthFunc),
+    FIELD(CFxDepthStencilDesc, "StencilEnable", m_StencilEnable),
+    FIELD(CFxDepthStencilDesc, "StencilReadMask", m_StencilReadMask),
+    FIELD(CFxDepthStencilDesc, "StencilWriteMask", m_StencilWriteMask),
+    FIELD(CFxDepthStencilDesc, "FrontFaceStencilFail", m_Front.m_Fail),
+    FIELD(CFxDepthStencilDesc, "FrontFaceStencilDepthFail", m_Front.m_DepthFail),
+    FIELD(CFxDepthStencilDesc, "FrontFaceStencilPass", m_Front.m_Pass),
+    FIELD(CFxDepthStencilDesc, "FrontFaceStencilFunc", m_Front.m_Func),
+    FIELD(CFxDepthStencilDesc, "BackFaceStencilFail", m_Back.m_Fail),
+    FIELD(CFxDepthStencilDesc, "BackFaceStencilDepthFail", m_Back.m_DepthFail),
+    FIELD(CFxDepthStencilDesc, "BackFaceStencilPass", m_Back.m_Pass),
+    FIELD(CFxDepthStencilDesc, "BackFaceStencilFunc", m_Back.m_Func),
+};
+
+const SFxField<CFxBlendDesc> kBlendFields[] = {
+    FIELD(CFxBlendDesc, "AlphaToCoverageEnable", m_AlphaToCoverage),
+    FIELD8(CFxBlendDesc, "BlendEnable", m_BlendEnable),
+    FIELD(CFxBlendDesc, "SrcBlend", m_SrcBlend),
+    FIELD(CFxBlendDesc, "DestBlend", m_DestBlend),
+    FIELD(CFxBlendDesc, "BlendOp", m_BlendOp),
+    FIELD(CFxBlendDesc, "SrcBlendAlpha", m_SrcBlendAlpha),
+    FIELD(CFxBlendDesc, "DestBlendAlpha", m_DestBlendAlpha),
+    FIELD(CFxBlendDesc, "BlendOpAlpha", m_BlendOpAlpha),
+    FIELD8(CFxBlendDesc, "RenderTargetWriteMask", m_WriteMask),
+};
+
+const SFxField<CFxRasterizerDesc> kRasterizerFields[] = {
+    FIELD(CFxRasterizerDesc, "FillMode", m_FillMode),
+    FIELD(CFxRasterizerDesc, "CullMode", m_CullMode),
+    FIELD(CFxRasterizerDesc, "FrontCounterClockwise", m_FrontCounterClockwise),
+    FIELD(CFxRasterizerDesc, "DepthBias", m_DepthBias),
+    FIELD(CFxRasterizerDesc, "DepthBiasClamp", m_DepthBiasClamp),
+    FIELD(CFxRasterizerDesc, "SlopeScaledDepthBias", m_SlopeScaledDepthBias),
+    FIELD(CFxRasterizerDesc, "DepthClipEnable", m_DepthClipEnable),
+    FIELD(CFxRasterizerDesc, "ScissorEnable", m_ScissorEnable),
+    FIELD(CFxRasterizerDesc, "MultisampleEnable", m_MultisampleEnable),
+    FIELD(CFxRasterizerDesc, "AntialiasedLineEnable", m_AntialiasedLineEnable),
+};
+
+const SFxField<CFxSamplerDesc> kSamplerFields[] = {
+    FIELD(CFxSamplerDesc, "Filter", m_Filter),
+    FIELD(CFxSamplerDesc, "AddressU", m_AddressU),
+    FIELD(CFxSamplerDesc, "AddressV", m_AddressV),
+    FIELD(CFxSamplerDesc, "AddressW", m_AddressW),
+    FIELD(CFxSamplerDesc, "MipLODBias", m_MipLODBias),
+    FIELD(CFxSamplerDesc, "MaxAnisotropy", m_MaxAnisotropy),
+    FIELD(CFxSamplerDesc, "ComparisonFunc", m_ComparisonFunc),
+    FIELD(CFxSamplerDesc, "BorderColor", m_BorderColor),
+    FIELD(CFxSamplerDesc, "MinLOD", m_MinLOD),
+    FIELD(CFxSamplerDesc, "MaxLOD", m_MaxLOD),
+};
+#undef FIELD
+#undef FIELD8
+
 std::string ValueText(const std::vector<CFxToken>& value) {
     std::string s;
     for (const CFxToken& t : value) s += (s.empty() ? "" : " ") + t.m_Text;
     return s;
+}
+
+// Finds field (without regard to case) among fields and reads value into it.
+template <class Desc, size_t N>
+bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
+              const std::vector<CFxToken>& value, std::string* message) {
+    const SFxField<Desc>* f = nullptr;
+    for (const SFxField<Desc>& candidate : fields) {
+        if (EqualsNoCase(field, candidate.m_Name)) {
+            f = &candidate;
+            break;
+        }
+    }
+    if (!f) {
+        *message = "unknown state '" + field + "'";
+        return false;
+    }
+    if (index < 0 || index >= f->m_Count) {
+        *message = "index " + std::to_string(index) + " out of range for state '" + field + "'";
+        return false;
+    }
+    if (!f->m_Read(desc, index, value)) {
+        *message = "invalid value '" + ValueText(value) + "' for state '" + field + "'";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -243,60 +331,22 @@ bool ParseFxFloat4(const std::vector<CFxToken>& value, float out[4]) {
     return true;
 }
 
-bool SetFxStateField(EFxStateKind kind, void* desc, const std::string& field, int index,
+bool SetFxStateField(CFxDepthStencilDesc* desc, const std::string& field, int index,
                      const std::vector<CFxToken>& value, std::string* message) {
-    const SFxField* f = nullptr;
-    for (const SFxField& candidate : kFields) {
-        if (candidate.m_Kind == kind && EqualsNoCase(field, candidate.m_Name)) {
-            f = &candidate;
-            break;
-        }
-    }
-    if (!f) {
-        *message = "unknown state '" + field + "'";
-        return false;
-    }
-    if (index < 0 || index >= f->m_Count) {
-        *message = "index " + std::to_string(index) + " out of range for state '" + field + "'";
-        return false;
-    }
-    char* at = static_cast<char*>(desc) + f->m_Offset + static_cast<size_t>(index) * f->m_Stride;
-    auto bad = [&] {
-        *message = "invalid value '" + ValueText(value) + "' for state '" + field + "'";
-        return false;
-    };
-    double number = 0;
-    switch (f->m_Type) {
-    case EFieldType::Enum: {
-        int v = 0;
-        if (!LookUpEnum(*f->m_Enum, value, &v)) return bad();
-        if (f->m_Enum == &kDepthWrite) *reinterpret_cast<bool*>(at) = v != 0;
-        else *reinterpret_cast<int*>(at) = v;
-        return true;
-    }
-    case EFieldType::Bool:
-        if (!ParseFxNumber(value, &number)) return bad();
-        *reinterpret_cast<bool*>(at) = number != 0;
-        return true;
-    case EFieldType::Byte:
-        if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number)) return bad();
-        *reinterpret_cast<uint8_t*>(at) = static_cast<uint8_t>(number);
-        return true;
-    case EFieldType::Int:
-        if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 2147483647.0) return bad();
-        *reinterpret_cast<int*>(at) = static_cast<int>(number);
-        return true;
-    case EFieldType::UInt:
-        if (!ParseFxNumber(value, &number) || number < 0 || number > 4294967295.0) return bad();
-        *reinterpret_cast<unsigned*>(at) = static_cast<unsigned>(number);
-        return true;
-    case EFieldType::Float:
-        if (!ParseFxNumber(value, &number)) return bad();
-        *reinterpret_cast<float*>(at) = ToFloat(number);
-        return true;
-    case EFieldType::Float4:
-        if (!ParseFxFloat4(value, reinterpret_cast<float*>(at))) return bad();
-        return true;
-    }
-    return bad();
+    return SetField(kDepthStencilFields, desc, field, index, value, message);
+}
+
+bool SetFxStateField(CFxBlendDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+                     std::string* message) {
+    return SetField(kBlendFields, desc, field, index, value, message);
+}
+
+bool SetFxStateField(CFxRasterizerDesc* desc, const std::string& field, int index,
+                     const std::vector<CFxToken>& value, std::string* message) {
+    return SetField(kRasterizerFields, desc, field, index, value, message);
+}
+
+bool SetFxStateField(CFxSamplerDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+                     std::string* message) {
+    return SetField(kSamplerFields, desc, field, index, value, message);
 }

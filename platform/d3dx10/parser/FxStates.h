@@ -22,20 +22,30 @@ enum EFxBlendOp { kFxOpAdd = 1, kFxOpSubtract, kFxOpRevSubtract, kFxOpMin, kFxOp
 enum EFxFill { kFxWireframe = 2, kFxSolid = 3 };
 enum EFxCull { kFxCullNone = 1, kFxCullFront, kFxCullBack };
 enum EFxAddress { kFxWrap = 1, kFxMirror, kFxClamp, kFxBorder, kFxMirrorOnce };
-const int kFxFilterMinMagMipLinear = 0x15;
-const int kFxFilterAnisotropic = 0x55;
+// A filter is a set of bits: which of minification, magnification and mip
+// selection are linear, anisotropic filtering, and comparison filtering.
+enum EFxFilter : int {
+    kFxFilterMinMagMipPoint = 0,
+    kFxFilterMipLinear = 0x01,
+    kFxFilterMagLinear = 0x04,
+    kFxFilterMinLinear = 0x10,
+    kFxFilterAnisotropicBit = 0x40,
+    kFxFilterComparisonBit = 0x80,
+    kFxFilterMinMagMipLinear = kFxFilterMinLinear | kFxFilterMagLinear | kFxFilterMipLinear,
+    kFxFilterAnisotropic = kFxFilterAnisotropicBit | kFxFilterMinMagMipLinear,
+};
 
 struct CFxStencilFace {
-    int m_Fail = kFxKeep;
-    int m_DepthFail = kFxKeep;
-    int m_Pass = kFxKeep;
-    int m_Func = kFxAlways;
+    EFxStencilOp m_Fail = kFxKeep;
+    EFxStencilOp m_DepthFail = kFxKeep;
+    EFxStencilOp m_Pass = kFxKeep;
+    EFxComparison m_Func = kFxAlways;
 };
 
 struct CFxDepthStencilDesc {
     bool m_DepthEnable = true;
     bool m_DepthWriteAll = true;
-    int m_DepthFunc = kFxLess;
+    EFxComparison m_DepthFunc = kFxLess;
     bool m_StencilEnable = false;
     uint8_t m_StencilReadMask = 0xff;
     uint8_t m_StencilWriteMask = 0xff;
@@ -46,18 +56,18 @@ struct CFxDepthStencilDesc {
 struct CFxBlendDesc {
     bool m_AlphaToCoverage = false;
     bool m_BlendEnable[8] = {};
-    int m_SrcBlend = kFxBlendOne;
-    int m_DestBlend = kFxBlendZero;
-    int m_BlendOp = kFxOpAdd;
-    int m_SrcBlendAlpha = kFxBlendOne;
-    int m_DestBlendAlpha = kFxBlendZero;
-    int m_BlendOpAlpha = kFxOpAdd;
+    EFxBlend m_SrcBlend = kFxBlendOne;
+    EFxBlend m_DestBlend = kFxBlendZero;
+    EFxBlendOp m_BlendOp = kFxOpAdd;
+    EFxBlend m_SrcBlendAlpha = kFxBlendOne;
+    EFxBlend m_DestBlendAlpha = kFxBlendZero;
+    EFxBlendOp m_BlendOpAlpha = kFxOpAdd;
     uint8_t m_WriteMask[8] = {0xf, 0xf, 0xf, 0xf, 0xf, 0xf, 0xf, 0xf};
 };
 
 struct CFxRasterizerDesc {
-    int m_FillMode = kFxSolid;
-    int m_CullMode = kFxCullBack;
+    EFxFill m_FillMode = kFxSolid;
+    EFxCull m_CullMode = kFxCullBack;
     bool m_FrontCounterClockwise = false;
     int m_DepthBias = 0;
     float m_DepthBiasClamp = 0.0f;
@@ -69,13 +79,13 @@ struct CFxRasterizerDesc {
 };
 
 struct CFxSamplerDesc {
-    int m_Filter = kFxFilterMinMagMipLinear;
-    int m_AddressU = kFxClamp;
-    int m_AddressV = kFxClamp;
-    int m_AddressW = kFxClamp;
+    EFxFilter m_Filter = kFxFilterMinMagMipLinear;
+    EFxAddress m_AddressU = kFxClamp;
+    EFxAddress m_AddressV = kFxClamp;
+    EFxAddress m_AddressW = kFxClamp;
     float m_MipLODBias = 0.0f;
     unsigned m_MaxAnisotropy = 16;
-    int m_ComparisonFunc = kFxNever;
+    EFxComparison m_ComparisonFunc = kFxNever;
     float m_BorderColor[4] = {0, 0, 0, 0};
     float m_MinLOD = -FLT_MAX;
     float m_MaxLOD = FLT_MAX;
@@ -83,11 +93,17 @@ struct CFxSamplerDesc {
 
 enum class EFxStateKind { DepthStencil, Blend, Rasterizer, Sampler };
 
-// Sets one field "Name[index] = value" of a state object of the given kind.
-// value holds the tokens between '=' and ';'. Returns false with a message
-// (without file and line) for an unknown field, a bad index or a bad value.
-bool SetFxStateField(EFxStateKind kind, void* desc, const std::string& field, int index,
+// Sets one field "Name[index] = value" of a state object. value holds the
+// tokens between '=' and ';'. Returns false with a message (without file and
+// line) for an unknown field, a bad index or a bad value, leaving desc as it was.
+bool SetFxStateField(CFxDepthStencilDesc* desc, const std::string& field, int index,
                      const std::vector<CFxToken>& value, std::string* message);
+bool SetFxStateField(CFxBlendDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+                     std::string* message);
+bool SetFxStateField(CFxRasterizerDesc* desc, const std::string& field, int index,
+                     const std::vector<CFxToken>& value, std::string* message);
+bool SetFxStateField(CFxSamplerDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+                     std::string* message);
 
 // ASCII names compared without regard to case, as the effect format does.
 bool EqualsNoCase(const std::string& a, const char* b);
