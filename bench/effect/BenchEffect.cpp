@@ -2,9 +2,9 @@
 // with a geometry shader): parse, HLSL to SPIR-V, SPIR-V to GLSL, link,
 // against the driver's own share, compiling and linking the same generated
 // GLSL directly. ratio = creation / driver share in wall time, cpu_ratio the
-// same in CPU time of all the process's threads and of the children it has
-// waited for (creation compiles on several threads, in a child process),
-// both timed in each iteration of one run.
+// same in CPU time of all the process's threads and of its children (the
+// HLSL compiler runs in a child process), both timed in each iteration of
+// one run.
 #include <benchmark/benchmark.h>
 
 #define GLFW_INCLUDE_NONE
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include "platform/d3d10/GLDevice.h"
@@ -31,11 +32,26 @@ using CClock = std::chrono::steady_clock;
 
 double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec * 1e-3; }
 
-// CPU time of the process's children that have ended and been waited for.
+// CPU time of the process's children: those that have ended and been
+// waited for, and those still running (the effect compiler keeps one).
 double ChildrenCpuMs() {
     rusage children;
     getrusage(RUSAGE_CHILDREN, &children);
-    return Ms(children.ru_utime) + Ms(children.ru_stime);
+    double ms = Ms(children.ru_utime) + Ms(children.ru_stime);
+    DIR* tasks = opendir("/proc/self/task");
+    for (dirent* task = tasks ? readdir(tasks) : nullptr; task; task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
+        for (pid_t child = 0; list >> child;) {
+            clockid_t clock;
+            timespec t;
+            if (clock_getcpuclockid(child, &clock) == 0 && clock_gettime(clock, &t) == 0) {
+                ms += t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+            }
+        }
+    }
+    if (tasks) closedir(tasks);
+    return ms;
 }
 
 // The process's CPU time so far, its threads' and its ended children's.

@@ -461,30 +461,45 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     std::vector<std::vector<uint32_t>> words(todo.size());
     std::vector<std::string> failures(todo.size());
     std::vector<char> compiled(todo.size(), 0);
-    // One after another on one thread: compiler threads in a forked child
-    // cost more CPU time (each new thread's stack and heap faults in) than
-    // they save in wall time.
-    auto compileAll = [&] {
-        for (size_t i = 0; i < todo.size(); ++i) {
-            compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
-        }
-    };
     // The compiler runs in a child process: some erroneous sources make it
     // dereference null, which must fail the effect, not end the program.
-    std::string output;
-    EIsolatedRun run = RunIsolated(
-        [&] {
-            compileAll();
-            std::string out;
-            for (size_t i = 0; i < todo.size(); ++i) {
-                if (compiled[i]) AppendRecord(&out, true, words[i].data(), words[i].size() * sizeof(uint32_t));
-                else AppendRecord(&out, false, failures[i].data(), failures[i].size());
+    // The child stays for the next effects (a fork of a process that holds
+    // a GL driver costs more than compiling an effect); the stages compile
+    // one after another there, as threads in it cost more CPU time than
+    // they save.
+    static CIsolatedServer s_Server([](const std::string& request) {
+        size_t at = 0;
+        bool ok = false;
+        std::string fileName, source, stage;
+        std::string out;
+        if (!ReadRecord(request, &at, &ok, &fileName) || !ReadRecord(request, &at, &ok, &source)) return out;
+        CEffectCompiler compiler(fileName);
+        while (ReadRecord(request, &at, &ok, &stage) && !stage.empty()) {
+            std::vector<uint32_t> spirv;
+            std::string errors;
+            if (compiler.CompileSpirv(source, static_cast<EFxStage>(stage[0]), stage.substr(1), &spirv, &errors)) {
+                AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
+            } else {
+                AppendRecord(&out, false, errors.data(), errors.size());
             }
-            return out;
-        },
-        kCompileTimeoutSeconds, &output);
+        }
+        return out;
+    });
+    std::string request;
+    AppendRecord(&request, true, m_FileName.data(), m_FileName.size());
+    AppendRecord(&request, true, hlsl.data(), hlsl.size());
+    for (const SRequest& r : todo) {
+        std::string stage = static_cast<char>(r.m_Stage) + r.m_Entry;
+        AppendRecord(&request, true, stage.data(), stage.size());
+    }
+    std::string output;
+    EIsolatedRun run = s_Server.Call(request, kCompileTimeoutSeconds, &output);
     if (run == EIsolatedRun::NotRun) {
-        RunWithLargeStack(compileAll);
+        RunWithLargeStack([&] {
+            for (size_t i = 0; i < todo.size(); ++i) {
+                compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
+            }
+        });
     } else {
         size_t at = 0;
         for (size_t i = 0; i < todo.size(); ++i) {
