@@ -132,14 +132,14 @@ bool CIsolatedServer::Start() {
     }
     if (child == 0) {
         close(fds[0]);
-        // Serves until the owner closes its end (or ends).
-        std::string request;
-        bool late = false;
-        while (ReadMessage(fds[1], &request, {}, &late)) {
-            std::string reply;
-            RunWithLargeStack([&] { reply = m_Handler(request); });
-            if (!WriteMessage(fds[1], reply)) break;
-        }
+        // Serves until the owner closes its end (or ends), all on one thread.
+        RunWithLargeStack([&] {
+            std::string request;
+            bool late = false;
+            while (ReadMessage(fds[1], &request, {}, &late)) {
+                if (!WriteMessage(fds[1], m_Handler(request))) break;
+            }
+        });
         _exit(0);
     }
     close(fds[1]);
