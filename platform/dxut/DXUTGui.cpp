@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dxut/DXUTGuiRenderer.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -28,7 +29,7 @@ const ImU32 kButtonTextDisabled = IM_COL32(160, 160, 160, 255);
 
 // --- CDXUTDialogResourceManager ----------------------------------------------
 
-CDXUTDialogResourceManager::CDXUTDialogResourceManager() = default;
+CDXUTDialogResourceManager::CDXUTDialogResourceManager() : m_pRenderer(std::make_unique<CDXUTGuiRenderer>()) {}
 
 CDXUTDialogResourceManager::~CDXUTDialogResourceManager() {
     std::vector<CDXUTDialog*> dialogs;
@@ -47,7 +48,7 @@ HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device* pd3dDevice
     }
     ImGui::SetCurrentContext(m_pContext);
     m_pDevice = pd3dDevice;
-    if (!m_bDeviceObjects) m_bDeviceObjects = m_Renderer.Create();
+    if (!m_bDeviceObjects) m_bDeviceObjects = m_pRenderer->Create();
     return m_bDeviceObjects ? S_OK : E_FAIL;
 }
 
@@ -63,7 +64,7 @@ void CDXUTDialogResourceManager::OnD3D10ReleasingSwapChain() {}
 void CDXUTDialogResourceManager::OnD3D10DestroyDevice() {
     if (!m_bDeviceObjects) return;
     ImGui::SetCurrentContext(m_pContext);
-    m_Renderer.Destroy();
+    m_pRenderer->Destroy();
     m_bDeviceObjects = false;
     m_pDevice = nullptr;
 }
@@ -91,7 +92,7 @@ ImDrawList* CDXUTDialogResourceManager::BeginFrame(float fElapsedTime) {
 
 void CDXUTDialogResourceManager::EndFrame() {
     ImGui::Render();
-    m_Renderer.Render(m_pDevice, ImGui::GetDrawData(), m_nBackBufferWidth, m_nBackBufferHeight);
+    m_pRenderer->Render(m_pDevice, ImGui::GetDrawData(), m_nBackBufferWidth, m_nBackBufferHeight);
 }
 
 // --- Controls ----------------------------------------------------------------

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/d3d10/D3D10.h"
-#include "platform/dxut/DXUTGuiRenderer.h"
 #include "platform/win/Windows.h"
+
+class CDXUTGuiRenderer;
 
 struct ImDrawList;
 struct ImGuiContext;
@@ -59,7 +60,8 @@ public:
 private:
     ImGuiContext* m_pContext = nullptr;
     ID3D10Device* m_pDevice = nullptr;
-    CDXUTGuiRenderer m_Renderer;
+    // Behind a pointer, so that no GL header reaches the programs through DXUT.h.
+    std::unique_ptr<CDXUTGuiRenderer> m_pRenderer;
     bool m_bDeviceObjects = false;
     UINT m_nBackBufferWidth = 0, m_nBackBufferHeight = 0;
     std::vector<CDXUTDialog*> m_Dialogs;
