@@ -2,8 +2,9 @@
 // with a geometry shader): parse, HLSL to SPIR-V, SPIR-V to GLSL, link,
 // against the driver's own share, compiling and linking the same generated
 // GLSL directly. ratio = creation / driver share in wall time, cpu_ratio the
-// same in CPU time of all the process's threads (creation compiles on
-// several), both timed in each iteration of one run.
+// same in CPU time of all the process's threads and of its children (the
+// HLSL compiler runs in a child process), both timed in each iteration of
+// one run.
 #include <benchmark/benchmark.h>
 
 #define GLFW_INCLUDE_NONE
@@ -18,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/EffectCompiler.h"
@@ -26,10 +30,35 @@ namespace {
 
 using CClock = std::chrono::steady_clock;
 
+double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec * 1e-3; }
+
+// CPU time of the process's children: those that have ended and been
+// waited for, and those still running (the effect compiler keeps one).
+double ChildrenCpuMs() {
+    rusage children;
+    getrusage(RUSAGE_CHILDREN, &children);
+    double ms = Ms(children.ru_utime) + Ms(children.ru_stime);
+    DIR* tasks = opendir("/proc/self/task");
+    for (dirent* task = tasks ? readdir(tasks) : nullptr; task; task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
+        for (pid_t child = 0; list >> child;) {
+            clockid_t clock;
+            timespec t;
+            if (clock_getcpuclockid(child, &clock) == 0 && clock_gettime(clock, &t) == 0) {
+                ms += t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+            }
+        }
+    }
+    if (tasks) closedir(tasks);
+    return ms;
+}
+
+// The process's CPU time so far, its threads' and its ended children's.
 double ProcessCpuMs() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6 + ChildrenCpuMs();
 }
 
 // The GLSL of every distinct program the effect links, as the effect makes it.
@@ -115,8 +144,9 @@ void BM_EffectCreation(benchmark::State& state) {
         state.SkipWithError("the effect does not compile");
         return;
     }
-    double ours = 0, driver = 0, oursCpu = 0, driverCpu = 0;
+    double ours = 0, driver = 0, oursCpu = 0, driverCpu = 0, childCpu = 0;
     for (auto _ : state) {
+        double childStart = ChildrenCpuMs();
         double cpuStart = ProcessCpuMs();
         CClock::time_point start = CClock::now();
         ID3D10Effect* effect = nullptr;
@@ -124,6 +154,7 @@ void BM_EffectCreation(benchmark::State& state) {
                                                  0, device, nullptr, nullptr, &effect, nullptr, nullptr);
         CClock::time_point created = CClock::now();
         double cpuCreated = ProcessCpuMs();
+        childCpu += ChildrenCpuMs() - childStart;
         if (FAILED(hr)) {
             state.SkipWithError("effect creation failed");
             break;
@@ -146,6 +177,7 @@ void BM_EffectCreation(benchmark::State& state) {
     state.counters["ratio"] = driver > 0 ? ours / driver : 0;
     state.counters["ours_cpu_ms"] = oursCpu / n;
     state.counters["driver_cpu_ms"] = driverCpu / n;
+    state.counters["child_cpu_ms"] = childCpu / n;  // part of ours_cpu_ms
     state.counters["cpu_ratio"] = driverCpu > 0 ? oursCpu / driverCpu : 0;
     state.counters["programs"] = static_cast<double>(programs.size());
     device->Release();

@@ -260,20 +260,24 @@ inline constexpr SShuffle kRunShuffle24[2][3] = {
 // Packets of 3-byte pixels in 48-byte steps: a run's three lanes come from
 // one 4-byte load and a shuffle each, and every packet is stored whole in
 // 48-byte steps, the bytes past its end overwritten by the packets after
-// it. Runs while the output has room for the last step (and the input for
-// a raw packet's); stops at the first packet that has not, or that is bad,
-// leaving `in`, `out` and `size` at it for the general loop.
-__attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned char*& in, const unsigned char* end,
-                                                                  unsigned char*& out, size_t& size, bool swap) {
+// it. Runs while both buffers have room for the longest packet's steps, so
+// no packet needs a check of its own; then leaves `in`, `out` and `size`
+// at the next packet for the general loop, which checks every packet.
+__attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned char*& inOut, const unsigned char* end,
+                                                                  unsigned char*& outOut, size_t& sizeOut, bool swap) {
+    // Local copies: a store through `out` could otherwise alias the caller's
+    // variables, and they would be reloaded and written back every packet.
+    const unsigned char* in   = inOut;
+    unsigned char*       out  = outOut;
+    size_t               size = sizeOut;
     const SShuffle* runShuffle = kRunShuffle24[swap ? 1 : 0];
     const __m128i run0 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[0].bytes));
     const __m128i run1 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[1].bytes));
     const __m128i run2 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[2].bytes));
-    while (size >= 48 && end - in >= 5) {
+    const size_t kLongest = 128 * 3 / 48 * 48;
+    while (size >= kLongest && static_cast<size_t>(end - in) >= 1 + kLongest) {
         const unsigned header = in[0];
         const size_t   bytes  = ((header & 0x7F) + 1) * 3;
-        const size_t   steps  = (bytes + 47) / 48 * 48;
-        if (steps > size) return;
         if (header & 0x80) {
             uint32_t v;
             std::memcpy(&v, in + 1, 4);
@@ -288,7 +292,6 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
             }
             in += 4;
         } else {
-            if (static_cast<size_t>(end - in) < 1 + steps) return;
             const unsigned char* src = in + 1;
             for (size_t o = 0; o < bytes; o += 48) {
                 const __m128i* from = reinterpret_cast<const __m128i*>(src + o);
@@ -310,6 +313,9 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
         out += bytes;
         size -= bytes;
     }
+    inOut   = in;
+    outOut  = out;
+    sizeOut = size;
 }
 #endif
 

@@ -7,11 +7,9 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
@@ -214,6 +212,144 @@ bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, cons
     return ok;
 }
 
+namespace {
+
+// Stage inputs in location order: a vertex stage's by semantic at the
+// process-wide attribute location, a later stage's named for the previous
+// stage's outputs. False when the vertex semantics outnumber the locations.
+bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, const char* previousStage,
+                CStageGlsl* out) {
+    const spvc_reflected_resource* list = nullptr;
+    size_t count = 0;
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
+    std::vector<std::pair<uint32_t, spvc_variable_id>> inputs;
+    for (size_t i = 0; i < count; ++i) {
+        inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
+    }
+    std::sort(inputs.begin(), inputs.end());
+    for (const auto& input : inputs) {
+        const char* semantic = spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
+        std::string name;
+        uint32_t index = 0;
+        SplitSemantic(semantic ? semantic : "", &name, &index);
+        if (stage == EFxStage::Vertex) {
+            InputSignatureElement e;
+            e.semanticName = name;
+            e.semanticIndex = index;
+            e.location = VertexInputLocation(name, index);
+            if (e.location < 0) return false;
+            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation, static_cast<unsigned>(e.location));
+            spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
+            out->m_Inputs.push_back(e);
+        } else {
+            spvc_compiler_set_name(compiler, input.second, GlslName(previousStage, name, index).c_str());
+        }
+    }
+    return true;
+}
+
+// Stage outputs named for their semantic with the stage's prefix; a pixel
+// stage's SV_TargetN is colour output N.
+void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage) {
+    const spvc_reflected_resource* list = nullptr;
+    size_t count = 0;
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
+        std::string name;
+        uint32_t index = 0;
+        SplitSemantic(semantic ? semantic : "", &name, &index);
+        if (stage == EFxStage::Pixel) {
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
+            spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
+        } else {
+            spvc_compiler_set_name(compiler, list[i].id, GlslName(kStageNames[static_cast<int>(stage)], name, index).c_str());
+        }
+    }
+}
+
+CBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
+    CBlockMember member;
+    const char* memberName = spvc_compiler_get_member_name(compiler, blockType, m);
+    member.m_Name = memberName ? memberName : "";
+    spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
+    spvc_type memberType = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(type, m));
+    size_t memberSize = 0;
+    spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
+    member.m_Size = static_cast<uint32_t>(memberSize);
+    spvc_basetype base = spvc_type_get_basetype(memberType);
+    member.m_Numeric = base != SPVC_BASETYPE_STRUCT;
+    member.m_Base = BaseOf(base);
+    member.m_VecSize = static_cast<int>(spvc_type_get_vector_size(memberType));
+    member.m_Columns = static_cast<int>(spvc_type_get_columns(memberType));
+    if (spvc_type_get_num_array_dimensions(memberType) > 0) {
+        member.m_Elements = 1;
+        for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
+            if (spvc_type_array_dimension_is_literal(memberType, d)) {
+                member.m_Elements *= static_cast<int>(spvc_type_get_array_dimension(memberType, d));
+            }
+        }
+        spvc_compiler_type_struct_member_array_stride(compiler, type, m, &member.m_ArrayStride);
+    }
+    if (member.m_Columns > 1) {
+        spvc_compiler_type_struct_member_matrix_stride(compiler, type, m, &member.m_MatrixStride);
+        member.m_RowMajor = spvc_compiler_has_member_decoration(compiler, blockType, m, SpvDecorationRowMajor);
+    }
+    return member;
+}
+
+// Uniform blocks with their members' layout, renamed so that every stage
+// gives a block the same GLSL name.
+void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, CStageGlsl* out) {
+    const spvc_reflected_resource* list = nullptr;
+    size_t count = 0;
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        CBlockLayout block;
+        const char* typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
+        block.m_Name = typeName && *typeName ? typeName : list[i].name;
+        block.m_GlslName = "fx_cb_" + Sanitize(block.m_Name);
+        spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
+        size_t size = 0;
+        spvc_compiler_get_declared_struct_size(compiler, type, &size);
+        block.m_Size = static_cast<uint32_t>(size);
+        unsigned members = spvc_type_get_num_member_types(type);
+        for (unsigned m = 0; m < members; ++m) block.m_Members.push_back(ReflectMember(compiler, list[i].base_type_id, type, m));
+        spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
+        spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
+        out->m_Blocks.push_back(block);
+    }
+}
+
+// The combined image samplers SPIRV-Cross made, named for their texture and
+// sampler ("" for a texture read without one), with the texture's target.
+void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_variable_id dummySampler, CStageGlsl* out) {
+    const spvc_combined_image_sampler* combined = nullptr;
+    size_t count = 0;
+    spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
+    for (size_t i = 0; i < count; ++i) {
+        CStageSampler s;
+        const char* texture = spvc_compiler_get_name(compiler, combined[i].image_id);
+        const char* sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
+        s.m_Texture = texture ? texture : "";
+        s.m_Sampler = combined[i].sampler_id == dummySampler || !sampler ? "" : sampler;
+        s.m_GlslName = "fx_s_" + Sanitize(s.m_Texture) + "_" + Sanitize(s.m_Sampler);
+        spvc_compiler_set_name(compiler, combined[i].combined_id, s.m_GlslName.c_str());
+        out->m_Samplers.push_back(s);
+    }
+    const spvc_reflected_resource* list = nullptr;
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+        for (CStageSampler& s : out->m_Samplers) {
+            if (s.m_Texture == spvc_compiler_get_name(compiler, list[i].id)) {
+                s.m_Target = TargetOf(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
                                    CStageGlsl* out, std::string* errors) {
     SCrossContext cross;
@@ -242,119 +378,15 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     spvc_variable_id dummySampler = 0;
     spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler);
     if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS) return failed("combining samplers failed");
-
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) return failed("reflection failed");
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
 
-    const char* self = kStageNames[static_cast<int>(stage)];
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
-    std::vector<std::pair<uint32_t, spvc_variable_id>> inputs;
-    for (size_t i = 0; i < count; ++i) {
-        inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
+    if (!NameInputs(compiler, resources, stage, previousStage, out)) {
+        return failed("more than 16 distinct vertex-input semantics");
     }
-    std::sort(inputs.begin(), inputs.end());
-    for (const auto& input : inputs) {
-        const char* semantic = spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
-        std::string name;
-        uint32_t index = 0;
-        SplitSemantic(semantic ? semantic : "", &name, &index);
-        if (stage == EFxStage::Vertex) {
-            InputSignatureElement e;
-            e.semanticName = name;
-            e.semanticIndex = index;
-            e.location = VertexInputLocation(name, index);
-            if (e.location < 0) return failed("more than 16 distinct vertex-input semantics");
-            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation, static_cast<unsigned>(e.location));
-            spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
-            out->m_Inputs.push_back(e);
-        } else {
-            spvc_compiler_set_name(compiler, input.second, GlslName(previousStage, name, index).c_str());
-        }
-    }
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
-    for (size_t i = 0; i < count; ++i) {
-        const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
-        std::string name;
-        uint32_t index = 0;
-        SplitSemantic(semantic ? semantic : "", &name, &index);
-        if (stage == EFxStage::Pixel) {
-            // SV_TargetN is colour output N.
-            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
-            spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
-        } else {
-            spvc_compiler_set_name(compiler, list[i].id, GlslName(self, name, index).c_str());
-        }
-    }
-
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
-    for (size_t i = 0; i < count; ++i) {
-        CBlockLayout block;
-        const char* typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
-        block.m_Name = typeName && *typeName ? typeName : list[i].name;
-        block.m_GlslName = "fx_cb_" + Sanitize(block.m_Name);
-        spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
-        size_t size = 0;
-        spvc_compiler_get_declared_struct_size(compiler, type, &size);
-        block.m_Size = static_cast<uint32_t>(size);
-        unsigned members = spvc_type_get_num_member_types(type);
-        for (unsigned m = 0; m < members; ++m) {
-            CBlockMember member;
-            const char* memberName = spvc_compiler_get_member_name(compiler, list[i].base_type_id, m);
-            member.m_Name = memberName ? memberName : "";
-            spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
-            spvc_type_id memberTypeId = spvc_type_get_member_type(type, m);
-            spvc_type memberType = spvc_compiler_get_type_handle(compiler, memberTypeId);
-            size_t memberSize = 0;
-            spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
-            member.m_Size = static_cast<uint32_t>(memberSize);
-            spvc_basetype base = spvc_type_get_basetype(memberType);
-            member.m_Numeric = base != SPVC_BASETYPE_STRUCT;
-            member.m_Base = BaseOf(base);
-            member.m_VecSize = static_cast<int>(spvc_type_get_vector_size(memberType));
-            member.m_Columns = static_cast<int>(spvc_type_get_columns(memberType));
-            if (spvc_type_get_num_array_dimensions(memberType) > 0) {
-                member.m_Elements = 1;
-                for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
-                    if (spvc_type_array_dimension_is_literal(memberType, d)) {
-                        member.m_Elements *= static_cast<int>(spvc_type_get_array_dimension(memberType, d));
-                    }
-                }
-                spvc_compiler_type_struct_member_array_stride(compiler, type, m, &member.m_ArrayStride);
-            }
-            if (member.m_Columns > 1) {
-                spvc_compiler_type_struct_member_matrix_stride(compiler, type, m, &member.m_MatrixStride);
-                member.m_RowMajor = spvc_compiler_has_member_decoration(compiler, list[i].base_type_id, m,
-                                                                        SpvDecorationRowMajor);
-            }
-            block.m_Members.push_back(member);
-        }
-        spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
-        spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
-        out->m_Blocks.push_back(block);
-    }
-
-    const spvc_combined_image_sampler* combined = nullptr;
-    spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
-    for (size_t i = 0; i < count; ++i) {
-        CStageSampler s;
-        const char* texture = spvc_compiler_get_name(compiler, combined[i].image_id);
-        const char* sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
-        s.m_Texture = texture ? texture : "";
-        s.m_Sampler = combined[i].sampler_id == dummySampler || !sampler ? "" : sampler;
-        s.m_GlslName = "fx_s_" + Sanitize(s.m_Texture) + "_" + Sanitize(s.m_Sampler);
-        spvc_compiler_set_name(compiler, combined[i].combined_id, s.m_GlslName.c_str());
-        out->m_Samplers.push_back(s);
-    }
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
-    for (size_t i = 0; i < count; ++i) {
-        for (CStageSampler& s : out->m_Samplers) {
-            if (s.m_Texture == spvc_compiler_get_name(compiler, list[i].id)) {
-                s.m_Target = TargetOf(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
-            }
-        }
-    }
+    NameOutputs(compiler, resources, stage);
+    ReflectBlocks(compiler, resources, out);
+    ReflectSamplers(compiler, resources, dummySampler, out);
 
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
@@ -375,26 +407,6 @@ std::string GlslKey(EFxStage stage, const std::string& entry, const char* previo
 }  // namespace
 
 namespace {
-
-// Runs job(0) .. job(count - 1) on a few large-stack workers.
-void RunOnWorkers(size_t count, const std::function<void(size_t)>& job) {
-    std::mutex mutex;
-    size_t next = 0;
-    auto work = [&] {
-        while (true) {
-            size_t index = 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (next >= count) return;
-                index = next++;
-            }
-            job(index);
-        }
-    };
-    size_t workers = std::min<size_t>(count, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    std::vector<std::unique_ptr<CLargeStackThread>> threads;
-    for (size_t i = 0; i < workers; ++i) threads.push_back(std::make_unique<CLargeStackThread>(work));
-}
 
 void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
     uint32_t length = static_cast<uint32_t>(size);
@@ -449,27 +461,45 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     std::vector<std::vector<uint32_t>> words(todo.size());
     std::vector<std::string> failures(todo.size());
     std::vector<char> compiled(todo.size(), 0);
-    auto compileAll = [&] {
-        RunOnWorkers(todo.size(), [&](size_t i) {
-            compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
-        });
-    };
     // The compiler runs in a child process: some erroneous sources make it
     // dereference null, which must fail the effect, not end the program.
-    std::string output;
-    EIsolatedRun run = RunIsolated(
-        [&] {
-            compileAll();
-            std::string out;
-            for (size_t i = 0; i < todo.size(); ++i) {
-                if (compiled[i]) AppendRecord(&out, true, words[i].data(), words[i].size() * sizeof(uint32_t));
-                else AppendRecord(&out, false, failures[i].data(), failures[i].size());
+    // The child stays for the next effects (a fork of a process that holds
+    // a GL driver costs more than compiling an effect); the stages compile
+    // one after another there, as threads in it cost more CPU time than
+    // they save.
+    static CIsolatedServer s_Server([](const std::string& request) {
+        size_t at = 0;
+        bool ok = false;
+        std::string fileName, source, stage;
+        std::string out;
+        if (!ReadRecord(request, &at, &ok, &fileName) || !ReadRecord(request, &at, &ok, &source)) return out;
+        CEffectCompiler compiler(fileName);
+        while (ReadRecord(request, &at, &ok, &stage) && !stage.empty()) {
+            std::vector<uint32_t> spirv;
+            std::string errors;
+            if (compiler.CompileSpirv(source, static_cast<EFxStage>(stage[0]), stage.substr(1), &spirv, &errors)) {
+                AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
+            } else {
+                AppendRecord(&out, false, errors.data(), errors.size());
             }
-            return out;
-        },
-        kCompileTimeoutSeconds, &output);
+        }
+        return out;
+    });
+    std::string request;
+    AppendRecord(&request, true, m_FileName.data(), m_FileName.size());
+    AppendRecord(&request, true, hlsl.data(), hlsl.size());
+    for (const SRequest& r : todo) {
+        std::string stage = static_cast<char>(r.m_Stage) + r.m_Entry;
+        AppendRecord(&request, true, stage.data(), stage.size());
+    }
+    std::string output;
+    EIsolatedRun run = s_Server.Call(request, kCompileTimeoutSeconds, &output);
     if (run == EIsolatedRun::NotRun) {
-        compileAll();
+        RunWithLargeStack([&] {
+            for (size_t i = 0; i < todo.size(); ++i) {
+                compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
+            }
+        });
     } else {
         size_t at = 0;
         for (size_t i = 0; i < todo.size(); ++i) {
@@ -493,38 +523,6 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     for (size_t i = 0; i < todo.size(); ++i) {
         if (compiled[i]) m_Spirv.emplace(keys[i], std::move(words[i]));
         else m_SpirvErrors.emplace(keys[i], failures[i]);
-    }
-}
-
-void CEffectCompiler::CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests) {
-    CompileSpirvBatch(hlsl, requests);
-    struct SResult {
-        SRequest m_Request;
-        std::string m_GlslKey;
-        const std::vector<uint32_t>* m_Spirv;
-        std::unique_ptr<CStageGlsl> m_Glsl;
-    };
-    std::vector<SResult> results;
-    for (const SRequest& r : requests) {
-        std::string key = GlslKey(r.m_Stage, r.m_Entry, r.m_PreviousStage);
-        auto spirv = m_Spirv.find(SpirvKey(r.m_Stage, r.m_Entry));
-        if (spirv == m_Spirv.end() || m_Glsl.count(key) ||
-            std::any_of(results.begin(), results.end(), [&](const SResult& s) { return s.m_GlslKey == key; })) {
-            continue;
-        }
-        results.push_back(SResult{r, key, &spirv->second, nullptr});
-    }
-    RunOnWorkers(results.size(), [&](size_t i) {
-        SResult& result = results[i];
-        std::string ignored;
-        auto glsl = std::make_unique<CStageGlsl>();
-        const char* previous = result.m_Request.m_PreviousStage ? result.m_Request.m_PreviousStage : "vs";
-        if (CrossCompile(*result.m_Spirv, result.m_Request.m_Stage, previous, glsl.get(), &ignored)) {
-            result.m_Glsl = std::move(glsl);
-        }
-    });
-    for (SResult& result : results) {
-        if (result.m_Glsl) m_Glsl.emplace(result.m_GlslKey, std::move(result.m_Glsl));
     }
 }
 
@@ -563,7 +561,7 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
             }
         }
     }
-    compiler->CompileInParallel(source->m_Hlsl, requests);
+    compiler->CompileSpirvBatch(source->m_Hlsl, requests);
     for (const CEffectCompiler::SRequest& r : requests) {
         if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
     }

@@ -73,15 +73,13 @@ public:
         std::string m_Entry;
         const char* m_PreviousStage;
     };
-    // Compiles the requests side by side on worker threads into the cache,
-    // so that Compile then finds them; failures are left for Compile to
-    // report in order. The HLSL compiler itself runs in a child process.
-    void CompileInParallel(const std::string& hlsl, const std::vector<SRequest>& requests);
+    // Compiles the HLSL of every request not done yet into the cache, all in
+    // one child process (the HLSL compiler may crash on some erroneous
+    // sources), so that Compile then finds them; failures are left for
+    // Compile to report in order.
+    void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
 
 private:
-    // HLSL to SPIR-V for every request not done yet, in a child process;
-    // results land in m_Spirv, failures (with their messages) in m_SpirvErrors.
-    void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, CStageGlsl* out,

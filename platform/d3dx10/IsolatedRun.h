@@ -16,3 +16,29 @@ enum class EIsolatedRun { Done, Failed, NotRun };
 // the library the child uses while the fork happens: its locks would stay
 // taken in the child.
 EIsolatedRun RunIsolated(const std::function<std::string()>& work, int timeoutSeconds, std::string* output);
+
+// A child process that stays: forked on the first Call, it answers every
+// request with handler(request) (on a large-stack thread), so that the fork
+// and the child's first touches of its memory are paid once, not per call.
+// Call is Done with *reply filled, Failed when the child died or was late
+// (it is then killed; the next Call forks another), NotRun when no child
+// could be made. One Call at a time; the fork rule of RunIsolated holds
+// for the first Call. A process forked from the owner makes its own child.
+class CIsolatedServer {
+public:
+    explicit CIsolatedServer(std::function<std::string(const std::string&)> handler);
+    ~CIsolatedServer();
+    CIsolatedServer(const CIsolatedServer&) = delete;
+    CIsolatedServer& operator=(const CIsolatedServer&) = delete;
+
+    EIsolatedRun Call(const std::string& request, int timeoutSeconds, std::string* reply);
+
+private:
+    bool Start();
+    void Stop(bool kill);
+
+    std::function<std::string(const std::string&)> m_Handler;
+    int m_Socket = -1;
+    int m_Child = -1;
+    int m_Owner = -1;
+};
