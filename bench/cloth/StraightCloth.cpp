@@ -9,7 +9,7 @@ void CStraightCloth::CopyFrom(const CCloth (&particles)[kClothRows][kClothColumn
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
             const CCloth& from = particles[r][c];
-            Particle& to = m_Particles[r * kClothColumns + c];
+            SParticle& to = m_Particles[r * kClothColumns + c];
             std::memcpy(to.position, from.m_Position, sizeof to.position);
             std::memcpy(to.velocity, from.m_Velocity, sizeof to.velocity);
             to.mass = from.m_Mass;
@@ -26,7 +26,7 @@ void CStraightCloth::CopyFrom(const CCloth (&particles)[kClothRows][kClothColumn
 bool CStraightCloth::SameAs(const CCloth (&particles)[kClothRows][kClothColumns]) const {
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
-            const Particle& mine = m_Particles[r * kClothColumns + c];
+            const SParticle& mine = m_Particles[r * kClothColumns + c];
             if (std::memcmp(mine.position, particles[r][c].m_Position, sizeof mine.position) != 0 ||
                 std::memcmp(mine.velocity, particles[r][c].m_Velocity, sizeof mine.velocity) != 0)
                 return false;
@@ -38,7 +38,7 @@ void CStraightCloth::ComputeSprings() {
     const double rest = 0.2f;
     const double stiffness = 1800.0f;
     const double horizontalLength = 0.21f;
-    for (Spring& s : m_Horizontal) {
+    for (SSpring& s : m_Horizontal) {
         const float* a = m_Particles[s.first].position;
         const float* b = m_Particles[s.second].position;
         for (int k = 0; k < 3; ++k) {
@@ -47,7 +47,7 @@ void CStraightCloth::ComputeSprings() {
             s.force[k] = static_cast<float>(((horizontalLength - rest) * stiffness) * direction);
         }
     }
-    for (Spring& s : m_Vertical) {
+    for (SSpring& s : m_Vertical) {
         const float* a = m_Particles[s.first].position;
         const float* b = m_Particles[s.second].position;
         float delta[3];
@@ -64,7 +64,7 @@ void CStraightCloth::ComputeSprings() {
 
 void CStraightCloth::StepWith(float windForce) {
     ComputeSprings();
-    for (Particle& p : m_Particles) {
+    for (SParticle& p : m_Particles) {
         p.force[0] = 0.0f;
         p.force[1] = static_cast<float>(static_cast<double>(m_Gravity) * p.mass);
         p.force[2] = windForce;
@@ -72,16 +72,16 @@ void CStraightCloth::StepWith(float windForce) {
     // Cell by cell, as the real step adds them: both springs' first ends, then both second ends.
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
-            const Spring* horizontal = c < kClothColumns - 1 ? &m_Horizontal[r * (kClothColumns - 1) + c] : nullptr;
-            const Spring* vertical = r < kClothRows - 1 ? &m_Vertical[r * kClothColumns + c] : nullptr;
-            for (const Spring* s : {horizontal, vertical})
+            const SSpring* horizontal = c < kClothColumns - 1 ? &m_Horizontal[r * (kClothColumns - 1) + c] : nullptr;
+            const SSpring* vertical = r < kClothRows - 1 ? &m_Vertical[r * kClothColumns + c] : nullptr;
+            for (const SSpring* s : {horizontal, vertical})
                 if (s)
                     for (int k = 0; k < 3; ++k) m_Particles[s->first].force[k] += s->force[k];
-            for (const Spring* s : {horizontal, vertical})
+            for (const SSpring* s : {horizontal, vertical})
                 if (s)
                     for (int k = 0; k < 3; ++k) m_Particles[s->second].force[k] -= s->force[k];
         }
-    for (Particle& p : m_Particles) {
+    for (SParticle& p : m_Particles) {
         if (!p.movable) continue;
         for (int k = 0; k < 3; ++k) {
             const float acceleration = static_cast<float>(static_cast<double>(p.force[k]) / p.mass);

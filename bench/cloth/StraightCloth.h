@@ -14,14 +14,14 @@ public:
     bool SameAs(const CCloth (&particles)[kClothRows][kClothColumns]) const;
 
 private:
-    struct Particle {
+    struct SParticle {
         float position[3];
         float velocity[3];
         float force[3];
         float mass;
         bool movable;
     };
-    struct Spring {
+    struct SSpring {
         int first;   // particle index
         int second;
         float force[3];
@@ -31,8 +31,8 @@ private:
     static const int kVertical = (kClothRows - 1) * kClothColumns;
 
     void ComputeSprings();
-    Particle m_Particles[kCount];
-    Spring m_Horizontal[kHorizontal];
-    Spring m_Vertical[kVertical];
+    SParticle m_Particles[kCount];
+    SSpring m_Horizontal[kHorizontal];
+    SSpring m_Vertical[kVertical];
     float m_Gravity = -3.174f;
 };

@@ -68,22 +68,22 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
     text << file.rdbuf();
     CEffectCompiler compiler(path);
     std::string preprocessed, errors;
-    CFxEffectSource source;
+    SFxEffectSource source;
     std::vector<std::vector<std::pair<GLenum, std::string>>> programs;
     if (!compiler.Preprocess(text.str(), nullptr, &preprocessed, &errors) ||
         !ParseEffectSource(preprocessed, path, true, &source, &errors)) {
         return programs;
     }
     const GLenum kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
-    std::set<std::vector<const CStageGlsl*>> seen;
-    for (const CFxTechnique& t : source.m_Techniques) {
-        for (const CFxPass& p : t.m_Passes) {
-            std::vector<const CStageGlsl*> stages;
+    std::set<std::vector<const SStageGlsl*>> seen;
+    for (const SFxTechnique& t : source.m_Techniques) {
+        for (const SFxPass& p : t.m_Passes) {
+            std::vector<const SStageGlsl*> stages;
             std::vector<std::pair<GLenum, std::string>> program;
             bool gs = false;
             for (int s = 0; s < 3; ++s) {
                 if (p.m_Shaders[s].m_Null) continue;
-                const CStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s), p.m_Shaders[s].m_Entry,
+                const SStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s), p.m_Shaders[s].m_Entry,
                                                           s == 2 && gs ? "gs" : "vs", &errors);
                 if (!glsl) return {};
                 gs |= s == 1;

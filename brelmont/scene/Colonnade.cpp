@@ -17,10 +17,10 @@ constexpr BoxCorners g_GalleryCorners     = MakeBoxCorners(30, 0.5f, 5.7f);
 constexpr BoxCorners g_RailCorners        = MakeBoxCorners(20, 1, 0.05f);
 constexpr BoxCorners g_SupportCorners     = MakeBoxCorners(30, 0.5f, 1);
 
-const BoxSkin kPillarBlockSkin = {&g_PillarBlockCorners, kPillarsTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kGallerySkin     = {&g_GalleryCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kRailSkin        = {&g_RailCorners, kRailsTexture, {0, 1, 1}, &g_StandardFaceTexCoords, nullptr, true};
-const BoxSkin kSupportSkin     = {&g_SupportCorners, kSupportTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kPillarBlockSkin = {&g_PillarBlockCorners, kPillarsTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kGallerySkin     = {&g_GalleryCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kRailSkin        = {&g_RailCorners, kRailsTexture, {0, 1, 1}, &g_StandardFaceTexCoords, nullptr, true};
+const SBoxSkin kSupportSkin     = {&g_SupportCorners, kSupportTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
 
 void DrawPillarBlockFace(int a, int b, int c, int d) { DrawBoxFace(kPillarBlockSkin, a, b, c, d); }
 void DrawGalleryFace(int a, int b, int c, int d) { DrawBoxFace(kGallerySkin, a, b, c, d); }
@@ -28,7 +28,7 @@ void DrawGalleryFace(int a, int b, int c, int d) { DrawBoxFace(kGallerySkin, a, 
 void DrawRailFace(int a, int b, int c, int d) { DrawBoxFace(kRailSkin, a, b, c, d); }
 void DrawSupportFace(int a, int b, int c, int d) { DrawBoxFace(kSupportSkin, a, b, c, d); }
 
-const NormalMark kPillarBlockMarks[] = {
+const SNormalMark kPillarBlockMarks[] = {
     {kBoxBottom, {0, 0, 0}, 'x'},
     {kBoxTop, {0, 0, 0}, 'y'},
     {kBoxLeft, {0, 0, 0}, 'x'},
@@ -36,7 +36,7 @@ const NormalMark kPillarBlockMarks[] = {
     {kBoxFront, {0.6f, 0, 0}, 'z'},
 };
 // Galleries 1 to 3 and the support beam.
-const NormalMark kBeamMarks[] = {
+const SNormalMark kBeamMarks[] = {
     {kBoxBottom, {0, 0, 0}, 'x'},
     {kBoxLeft, {0, 0, 0}, 'y'},
     {kBoxRight, {-0.1f, 0, 0}, 'x'},
@@ -44,30 +44,30 @@ const NormalMark kBeamMarks[] = {
     {kBoxFaceCount, {0, 0, 0}, 'z'},
 };
 // Gallery 4 has its left and right marks the other way round.
-const NormalMark kLastGalleryMarks[] = {
+const SNormalMark kLastGalleryMarks[] = {
     {kBoxBottom, {0, 0, 0}, 'x'},
     {kBoxLeft, {0, 0, 0}, 'y'},
     {kBoxRight, {0, 0, 0}, 'x'},
     {kBoxFront, {-0.1f, 0, 0}, 'x'},
     {kBoxFaceCount, {0, 0, 0}, 'z'},
 };
-const NormalMark kRailMarks[] = {
+const SNormalMark kRailMarks[] = {
     {kBoxFaceCount, {1, 0, 0}, 'z'},
 };
 
 // A copy of a long piece along one side of the hall: moved, and turned a
 // quarter about y for the sides x = +-d.
-struct SideCopy {
+struct SSideCopy {
   float m_Move[3];
   bool  m_bTurned;
 };
 
-const SideCopy kGalleryCopies[] = {
+const SSideCopy kGalleryCopies[] = {
     {{0, 7.3f, -25}, false}, {{0, 7.3f, 25}, false}, {{-25, 7.3f, 0}, true}, {{25, 7.3f, 0}, true}};
-const SideCopy kRailCopies[] = {
+const SSideCopy kRailCopies[] = {
     {{0, 8.8f, -20}, false}, {{0, 8.8f, 20}, false}, {{-20, 8.8f, 0}, true}, {{20, 8.8f, 0}, true}};
 
-void DrawSideCopy(const SideCopy& copy, BoxFaceRoutine face, const NormalMark* marks, int markCount) {
+void DrawSideCopy(const SSideCopy& copy, BoxFaceRoutine face, const SNormalMark* marks, int markCount) {
   glPushMatrix();
   glTranslatef(copy.m_Move[0], copy.m_Move[1], copy.m_Move[2]);
   if (copy.m_bTurned) glRotatef(90, 0, 1, 0);
@@ -136,7 +136,7 @@ void DrawGalleries() {
 
 // Leaves the alpha test on, kRailsTexture bound, cyan current.
 void DrawRails() {
-  for (const SideCopy& copy : kRailCopies) DrawSideCopy(copy, DrawRailFace, kRailMarks, std::size(kRailMarks));
+  for (const SSideCopy& copy : kRailCopies) DrawSideCopy(copy, DrawRailFace, kRailMarks, std::size(kRailMarks));
 }
 
 // The beam across the middle at the galleries' height. Leaves kSupportTexture bound,

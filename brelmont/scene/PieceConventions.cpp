@@ -28,12 +28,12 @@ namespace {
 const float kAlphaReference = 114.25f / 255;
 
 // The normal set before each face; the back face keeps the bottom's.
-struct StandardNormal {
+struct SStandardNormal {
   bool  m_bSet;
   float m_Normal[3];
 };
 
-const StandardNormal kStandardNormals[kBoxFaceCount] = {
+const SStandardNormal kStandardNormals[kBoxFaceCount] = {
     {true, {1, 0, 0}}, {false, {0, 0, 0}}, {true, {0, 1, 0}},
     {true, {1, 0, 0}}, {true, {1, 0, 0}},  {true, {0, 0, 1}},
 };
@@ -74,7 +74,7 @@ void EmitLevelQuad(float halfX, float y, float halfZ, float repeat, bool fogTint
   }
 }
 
-void DrawBoxFace(const BoxSkin& skin, int a, int b, int c, int d) {
+void DrawBoxFace(const SBoxSkin& skin, int a, int b, int c, int d) {
   const int corners[4] = {a, b, c, d};
   glPushMatrix();
   if (skin.m_bAlphaTested) {
@@ -94,7 +94,7 @@ void DrawBoxFace(const BoxSkin& skin, int a, int b, int c, int d) {
   glPopMatrix();
 }
 
-void DrawBoxFaces(BoxFaceRoutine face, const NormalMark* marks, int markCount) {
+void DrawBoxFaces(BoxFaceRoutine face, const SNormalMark* marks, int markCount) {
   int next = 0;
   auto drawMarksBefore = [&](int faceIndex) {
     for (; next < markCount && marks[next].m_Before == faceIndex; ++next)

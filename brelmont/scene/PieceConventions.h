@@ -59,7 +59,7 @@ typedef float FaceTexCoords[4][2];
 extern const FaceTexCoords g_StandardFaceTexCoords;  // (0,0) (0,1) (1,1) (1,0)
 
 // Everything that tells one box piece's faces from another's.
-struct BoxSkin {
+struct SBoxSkin {
   const BoxCorners*    m_pCorners;
   TextureSlot          m_Slot;          // g_TextureNames index
   float                m_Colour[3];
@@ -72,12 +72,12 @@ struct BoxSkin {
 // wireframe modes); colour; the four corners a, b, c, d, each with its fog
 // coordinate and texture coordinate; pop. Leaves the piece's texture bound
 // and its colour current.
-void DrawBoxFace(const BoxSkin& skin, int a, int b, int c, int d);
+void DrawBoxFace(const SBoxSkin& skin, int a, int b, int c, int d);
 
 // A normal mark drawn between a box's faces: before face m_Before of the
 // face order (kBoxFaceCount: after the last face). A piece lists its marks in
 // drawing order.
-struct NormalMark {
+struct SNormalMark {
   int   m_Before;
   float m_Point[3];
   char  m_Axis;
@@ -89,9 +89,9 @@ typedef void (*BoxFaceRoutine)(int a, int b, int c, int d);
 // its standard normal (bottom (1,0,0); back none; top (0,1,0); left and right
 // (1,0,0); front (0,0,1)), with the marks between them. The caller pushes
 // and places the box; the current normal is left at (0, 0, 1).
-void DrawBoxFaces(BoxFaceRoutine face, const NormalMark* marks, int markCount);
+void DrawBoxFaces(BoxFaceRoutine face, const SNormalMark* marks, int markCount);
 
 template <int N>
-void DrawBoxFaces(BoxFaceRoutine face, const NormalMark (&marks)[N]) {
+void DrawBoxFaces(BoxFaceRoutine face, const SNormalMark (&marks)[N]) {
   DrawBoxFaces(face, marks, N);
 }

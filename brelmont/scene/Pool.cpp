@@ -26,11 +26,11 @@ const FaceTexCoords kRimTexCoords       = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
 // the inner face shades from the fog colour at y 0.9 to its texture at 2.1.
 const float kRimFogCoords[4] = {1, 1, 0, 0};
 
-const BoxSkin kLowerTierSkin = {&g_PoolBaseLowerCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kUpperTierSkin = {&g_PoolBaseUpperCorners, kPoolTexture, {1, 0, 1}, &kUpperTierTexCoords, nullptr, false};
-const BoxSkin kRimSkin       = {&g_PoolRimCorners, kPoolTexture, {1, 0, 1}, &kRimTexCoords, kRimFogCoords, false};
-const BoxSkin kUpperStepSkin = {&g_UpperStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
-const BoxSkin kLowerStepSkin = {&g_LowerStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kLowerTierSkin = {&g_PoolBaseLowerCorners, kPoolTexture, {1, 0, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kUpperTierSkin = {&g_PoolBaseUpperCorners, kPoolTexture, {1, 0, 1}, &kUpperTierTexCoords, nullptr, false};
+const SBoxSkin kRimSkin       = {&g_PoolRimCorners, kPoolTexture, {1, 0, 1}, &kRimTexCoords, kRimFogCoords, false};
+const SBoxSkin kUpperStepSkin = {&g_UpperStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
+const SBoxSkin kLowerStepSkin = {&g_LowerStepCorners, kPoolStepsTexture, {1, 1, 1}, &g_StandardFaceTexCoords, nullptr, false};
 
 void EnableFogTint() {
   if (g_pglFogCoordfEXT) glEnable(GL_FOG);
@@ -53,7 +53,7 @@ void DrawPoolRimFace(BoxFace face) {
 
 // A rim block: turned about y, pushed out along its local z; the normal of
 // its two tinted faces and where its x marks stand.
-struct RimBlock {
+struct SRimBlock {
   float m_Turn;
   float m_Offset;
   float m_TintedNormal[3];
@@ -61,20 +61,20 @@ struct RimBlock {
   bool  m_bRightMark;
 };
 
-const RimBlock kRimBlocks[] = {
+const SRimBlock kRimBlocks[] = {
     {0, 4, {1, 0, 0}, -4, true},         // z 3.7 to 4.3, inner face towards -z
     {180, 4, {0, 1, 0}, -4, true},       // z -4.3 to -3.7
     {270, 3.7f, {0, 0, 1}, -3.4f, false},  // x -4 to -3.4
     {90, 3.7f, {1, 0, 0}, -3.4f, false},   // x 3.4 to 4
 };
 
-const NormalMark kUpperStepMarks[] = {
+const SNormalMark kUpperStepMarks[] = {
     {kBoxTop, {-2, 0.1f, 0}, 'x'},
     {kBoxLeft, {0.2f, 0.1f, 0}, 'y'},
     {kBoxRight, {0.2f, 0.1f, 0}, 'x'},
     {kBoxFaceCount, {-0.2f, -0.1f, 0}, 'z'},
 };
-const NormalMark kLowerStepMarks[] = {
+const SNormalMark kLowerStepMarks[] = {
     {kBoxTop, {-2, 0, 0}, 'x'},
     {kBoxLeft, {0.2f, 0.1f, 0}, 'y'},
     {kBoxRight, {0.2f, 0.1f, 0}, 'x'},
@@ -102,7 +102,7 @@ void DrawPoolBase() {
 // The four rim blocks; bottom and inner faces fog-tinted. Leaves blending
 // and fog disabled, kPoolTexture bound, fog coordinate 0, normal (0, 0, 1).
 void DrawPoolRim() {
-  for (const RimBlock& block : kRimBlocks) {
+  for (const SRimBlock& block : kRimBlocks) {
     glPushMatrix();
     glDisable(GL_BLEND);
     if (block.m_Turn != 0) glRotatef(block.m_Turn, 0, 1, 0);

@@ -11,7 +11,7 @@ namespace {
 
 // A flat panel in its local x-z plane, facing local +y, its texture repeated
 // m_Repeat times each way.
-struct QuadPanel {
+struct SQuadPanel {
   TextureSlot m_Slot;
   bool  m_bColoured;  // the floor takes the current colour (white from the display)
   float m_Colour[3];
@@ -20,14 +20,14 @@ struct QuadPanel {
   float m_Repeat;
 };
 
-const QuadPanel kFloorPanel    = {kFloorTexture, false, {0, 0, 0}, 30, 30, 10};
-const QuadPanel kWallPanel     = {kWallsTexture, true, {0, 1, 0}, 30, 6, 5};
-const QuadPanel kEndWallPanel  = {kWallsTexture, true, {1, 1, 0}, 30, 10, 10};
-const QuadPanel kWindowPanel   = {kWindowsTexture, true, {0, 1, 1}, 3, 3, 1};
+const SQuadPanel kFloorPanel    = {kFloorTexture, false, {0, 0, 0}, 30, 30, 10};
+const SQuadPanel kWallPanel     = {kWallsTexture, true, {0, 1, 0}, 30, 6, 5};
+const SQuadPanel kEndWallPanel  = {kWallsTexture, true, {1, 1, 0}, 30, 10, 10};
+const SQuadPanel kWindowPanel   = {kWindowsTexture, true, {0, 1, 1}, 3, 3, 1};
 
 // Leaves the panel's texture bound, its colour and the normal (0, 1, 0)
 // current (red after the normal mark in mode 2).
-void DrawQuadPanel(const QuadPanel& panel) {
+void DrawQuadPanel(const SQuadPanel& panel) {
   glPushMatrix();
   glBindTexture(GL_TEXTURE_2D, g_TextureNames[panel.m_Slot]);
   ChoosePrimitive(GL_QUADS);
@@ -46,25 +46,25 @@ void DrawWindowPanel() { DrawQuadPanel(kWindowPanel); }
 
 // An upright panel: stood up (-90 degrees about x), moved, then turned about
 // z and flipped about x where the copy asks for it.
-struct PanelPlacement {
+struct SPanelPlacement {
   float m_Move[3];
   float m_TurnZ;
   bool  m_bFlipX;
 };
 
-const PanelPlacement kWallPlacements[] = {
+const SPanelPlacement kWallPlacements[] = {
     {{0, -30, 6}, 0, false},   // z = 30, faces -z
     {{0, 30, 6}, 0, true},     // z = -30, faces +z
     {{30, 0, 6}, -90, true},   // x = 30, faces -x
     {{-30, 0, 6}, -90, false}, // x = -30, faces +x
 };
-const PanelPlacement kEndWallPlacements[] = {
+const SPanelPlacement kEndWallPlacements[] = {
     {{0, -33, 17}, 0, false},  // z = 33, faces -z
     {{0, 33, 17}, 0, true},    // z = -33, faces +z
 };
-const PanelPlacement kWindowPlacement = {{0, 31, 17}, 0, true};  // z = -31, faces +z
+const SPanelPlacement kWindowPlacement = {{0, 31, 17}, 0, true};  // z = -31, faces +z
 
-void DrawPlacedPanel(void (*panel)(), const PanelPlacement& place) {
+void DrawPlacedPanel(void (*panel)(), const SPanelPlacement& place) {
   glPushMatrix();
   glRotatef(-90, 1, 0, 0);
   glTranslatef(place.m_Move[0], place.m_Move[1], place.m_Move[2]);
@@ -127,12 +127,12 @@ void DrawFloor() { DrawQuadPanel(kFloorPanel); }
 
 // Leaves kWallsTexture bound and green current.
 void DrawWalls() {
-  for (const PanelPlacement& place : kWallPlacements) DrawPlacedPanel(DrawWallPanel, place);
+  for (const SPanelPlacement& place : kWallPlacements) DrawPlacedPanel(DrawWallPanel, place);
 }
 
 // Leaves kWallsTexture bound and yellow current.
 void DrawEndWalls() {
-  for (const PanelPlacement& place : kEndWallPlacements) DrawPlacedPanel(DrawEndWallPanel, place);
+  for (const SPanelPlacement& place : kEndWallPlacements) DrawPlacedPanel(DrawEndWallPanel, place);
 }
 
 // Leaves kWindowsTexture bound and cyan current.

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const D3D10_SHADER_MACRO defines[] = {{"DIRECT3D_VERSION", "0xa00"}, {nullptr, nullptr}};
     for (bool strict : {false, true}) {
         CEffectCompiler compiler("fuzz.fx");
-        CFxEffectSource source;
+        SFxEffectSource source;
         std::string errors;
         if (!TranslateEffect("fuzz.fx", text, defines, strict, &compiler, &source, &errors) && errors.empty()) {
             std::abort();

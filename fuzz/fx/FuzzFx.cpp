@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string marked = ApplyStringizing(MarkStringizing(text));
     if (std::count(marked.begin(), marked.end(), '\n') != std::count(text.begin(), text.end(), '\n')) std::abort();
     for (bool strict : {false, true}) {
-        CFxEffectSource source;
+        SFxEffectSource source;
         std::string errors;
         if (!ParseEffectSource(text, "fuzz.fx", strict, &source, &errors)) {
             if (errors.empty()) std::abort();
             continue;
         }
-        for (const CFxTechnique& t : source.m_Techniques) {
-            for (const CFxPass& p : t.m_Passes) {
+        for (const SFxTechnique& t : source.m_Techniques) {
+            for (const SFxPass& p : t.m_Passes) {
                 if (p.m_DepthStencil >= static_cast<int>(source.m_DepthStencilStates.size()) ||
                     p.m_Blend >= static_cast<int>(source.m_BlendStates.size()) ||
                     p.m_Rasterizer >= static_cast<int>(source.m_RasterizerStates.size())) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
-        for (const CFxVariable& v : source.m_Variables) {
+        for (const SFxVariable& v : source.m_Variables) {
             if (v.m_Sampler >= static_cast<int>(source.m_Samplers.size())) std::abort();
         }
     }

@@ -29,13 +29,13 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
 void SetDefaultPipelineState() {
     GLUseProgramCached(0);
-    GLDepthStencil depthStencil = {true, true, GL_LESS, false, 0, 0xFF, 0xFF,
+    SGLDepthStencil depthStencil = {true, true, GL_LESS, false, 0, 0xFF, 0xFF,
                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     GLSetDepthStencil(depthStencil);
-    GLBlend blend = {false, 0xF, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,
+    SGLBlend blend = {false, 0xF, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,
                      0xFFFFFFFFu};
     GLSetBlend(blend);
-    GLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
+    SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
     GLSetRasterizer(rasterizer);
     GLSetRasterizerDiscard(false);
 }
@@ -219,10 +219,10 @@ private:
         if (!m_bVertexArrayDirty) return;
         uint32_t enabled = 0;
         if (m_pInputLayout) {
-            for (const InputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
+            for (const SInputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
                 CBuffer* buffer = m_pVertexBuffers[a.slot].Get();
                 if (!buffer || a.location >= 32) continue;
-                GLAttribute attribute = {buffer->m_Name, a.format->components, a.format->pixelType,
+                SGLAttribute attribute = {buffer->m_Name, a.format->components, a.format->pixelType,
                                          a.format->normalized, a.format->integer,
                                          static_cast<GLsizei>(m_Strides[a.slot]),
                                          static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset), a.instanceStepRate};

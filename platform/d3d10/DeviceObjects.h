@@ -26,7 +26,7 @@ protected:
 };
 
 // How a DXGI format is stored in GL textures and read as a vertex attribute.
-struct GLFormatInfo {
+struct SGLFormatInfo {
     DXGI_FORMAT format;
     GLenum internalFormat;  // texture storage; 0 when no texture of it is made
     GLenum pixelFormat;
@@ -36,7 +36,7 @@ struct GLFormatInfo {
     GLboolean normalized;
     bool integer;           // read with glVertexAttribIPointer
 };
-const GLFormatInfo* FindGLFormat(DXGI_FORMAT format);
+const SGLFormatInfo* FindGLFormat(DXGI_FORMAT format);
 
 class CBuffer final : public TDeviceChild<ID3D10Buffer> {
 public:
@@ -91,18 +91,18 @@ public:
     GLuint m_Framebuffer;
 };
 
-struct InputLayoutAttribute {
+struct SInputLayoutAttribute {
     GLuint location;
     UINT slot;
     UINT offset;
-    const GLFormatInfo* format;
+    const SGLFormatInfo* format;
     UINT instanceStepRate;  // 0: per vertex
 };
 
 class CInputLayout final : public TDeviceChild<ID3D10InputLayout> {
 public:
     using TDeviceChild::TDeviceChild;
-    std::vector<InputLayoutAttribute> m_Attributes;
+    std::vector<SInputLayoutAttribute> m_Attributes;
 };
 
 // Binds the device's current output framebuffer for drawing again, after a

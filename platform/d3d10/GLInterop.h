@@ -24,7 +24,7 @@ long D3D10LiveObjectCount();
 // pIAInputSignature): the vertex shader's inputs with the GL attribute
 // location each was linked at. CreateInputLayout matches its elements to
 // these by semantic name (case-insensitive) and index.
-struct InputSignatureElement {
+struct SInputSignatureElement {
     std::string semanticName;
     uint32_t semanticIndex = 0;
     int32_t location = -1;
@@ -33,14 +33,14 @@ struct InputSignatureElement {
 const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
 
 // Layout: magic, count, then per element: index, location, name length, name bytes.
-inline std::vector<uint8_t> EncodeInputSignature(const std::vector<InputSignatureElement>& elements) {
+inline std::vector<uint8_t> EncodeInputSignature(const std::vector<SInputSignatureElement>& elements) {
     std::vector<uint8_t> out;
     auto put32 = [&out](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     put32(kInputSignatureMagic);
     put32(static_cast<uint32_t>(elements.size()));
-    for (const InputSignatureElement& e : elements) {
+    for (const SInputSignatureElement& e : elements) {
         put32(e.semanticIndex);
         put32(static_cast<uint32_t>(e.location));
         put32(static_cast<uint32_t>(e.semanticName.size()));
@@ -49,7 +49,7 @@ inline std::vector<uint8_t> EncodeInputSignature(const std::vector<InputSignatur
     return out;
 }
 
-inline bool DecodeInputSignature(const void* data, size_t size, std::vector<InputSignatureElement>* elements) {
+inline bool DecodeInputSignature(const void* data, size_t size, std::vector<SInputSignatureElement>* elements) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     size_t pos = 0;
     auto get32 = [&](uint32_t* v) {
@@ -63,7 +63,7 @@ inline bool DecodeInputSignature(const void* data, size_t size, std::vector<Inpu
     if (size < 8 || !get32(&magic) || magic != kInputSignatureMagic || !get32(&count)) return false;
     elements->clear();
     for (uint32_t i = 0; i < count; ++i) {
-        InputSignatureElement e;
+        SInputSignatureElement e;
         uint32_t location = 0, length = 0;
         if (!get32(&e.semanticIndex) || !get32(&location) || !get32(&length) || size - pos < length) return false;
         e.location = static_cast<int32_t>(location);

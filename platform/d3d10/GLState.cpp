@@ -8,7 +8,7 @@ namespace {
 
 // One GL call's last arguments; unknown until first sent.
 template <class... T>
-struct TSlot {
+struct SCachedValue {
     bool known = false;
     std::tuple<T...> value;
     bool Changed(T... v) {
@@ -22,39 +22,39 @@ struct TSlot {
 
 const int kUnits = 16;
 
-struct CState {
-    std::map<GLenum, TSlot<bool>> caps;
-    TSlot<bool> depthWrite;
-    TSlot<GLenum> depthFunc;
-    TSlot<GLenum, GLint, GLuint> stencilFunc[2];
-    TSlot<GLenum, GLenum, GLenum> stencilOp[2];
-    TSlot<GLuint> stencilWrite;
-    TSlot<bool, bool, bool, bool> colourMask;
-    TSlot<GLenum, GLenum, GLenum, GLenum> blendFunc;
-    TSlot<GLenum, GLenum> blendEquation;
-    TSlot<float, float, float, float> blendColour;
-    TSlot<GLuint> sampleMask;
-    TSlot<GLenum> fill, cullFace, frontFace;
-    TSlot<float, float, float> polygonOffset;
-    TSlot<GLuint> restartIndex;
-    TSlot<GLint, GLint, GLsizei, GLsizei> viewport, scissor;
-    TSlot<float, float> depthRange;
-    TSlot<GLuint> program, framebuffer, vertexArray, arrayBuffer;
-    TSlot<GLuint> uniformBuffers[36];
-    TSlot<GLuint> activeUnit;
-    TSlot<GLenum, GLuint> textures[kUnits];
-    TSlot<GLuint> samplers[kUnits];
+struct SState {
+    std::map<GLenum, SCachedValue<bool>> caps;
+    SCachedValue<bool> depthWrite;
+    SCachedValue<GLenum> depthFunc;
+    SCachedValue<GLenum, GLint, GLuint> stencilFunc[2];
+    SCachedValue<GLenum, GLenum, GLenum> stencilOp[2];
+    SCachedValue<GLuint> stencilWrite;
+    SCachedValue<bool, bool, bool, bool> colourMask;
+    SCachedValue<GLenum, GLenum, GLenum, GLenum> blendFunc;
+    SCachedValue<GLenum, GLenum> blendEquation;
+    SCachedValue<float, float, float, float> blendColour;
+    SCachedValue<GLuint> sampleMask;
+    SCachedValue<GLenum> fill, cullFace, frontFace;
+    SCachedValue<float, float, float> polygonOffset;
+    SCachedValue<GLuint> restartIndex;
+    SCachedValue<GLint, GLint, GLsizei, GLsizei> viewport, scissor;
+    SCachedValue<float, float> depthRange;
+    SCachedValue<GLuint> program, framebuffer, vertexArray, arrayBuffer;
+    SCachedValue<GLuint> uniformBuffers[36];
+    SCachedValue<GLuint> activeUnit;
+    SCachedValue<GLenum, GLuint> textures[kUnits];
+    SCachedValue<GLuint> samplers[kUnits];
     // Of the vertex array attributesOf names.
     GLuint attributesOf = 0;
     bool attributesKnown = false;
-    std::array<GLAttribute, 32> attributes{};
+    std::array<SGLAttribute, 32> attributes{};
     uint32_t attributeKnown = 0;
     uint32_t enabled = 0, enabledKnown = 0;
-    TSlot<GLuint> elementBuffer;
+    SCachedValue<GLuint> elementBuffer;
 };
 
-CState& State() {
-    static CState state;
+SState& State() {
+    static SState state;
     return state;
 }
 
@@ -64,8 +64,8 @@ void Enable(GLenum cap, bool on) {
     else glDisable(cap);
 }
 
-void StencilFace(int i, GLenum face, const GLStencilFace& f, GLint ref, GLuint readMask) {
-    CState& s = State();
+void StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask) {
+    SState& s = State();
     if (s.stencilFunc[i].Changed(f.func, ref, readMask)) glStencilFuncSeparate(face, f.func, ref, readMask);
     if (s.stencilOp[i].Changed(f.fail, f.depthFail, f.pass)) glStencilOpSeparate(face, f.fail, f.depthFail, f.pass);
 }
@@ -85,7 +85,7 @@ void ColourMask(uint8_t m) {
 
 // Attribute state belongs to the bound vertex array; another one starts unknown.
 void AdoptBoundVertexArray() {
-    CState& s = State();
+    SState& s = State();
     GLuint bound = s.vertexArray.known ? std::get<0>(s.vertexArray.value) : 0;
     if (s.attributesKnown && s.attributesOf == bound && s.vertexArray.known) return;
     s.attributesOf = bound;
@@ -97,10 +97,10 @@ void AdoptBoundVertexArray() {
 
 }  // namespace
 
-void GLStateInvalidate() { State() = CState(); }
+void GLStateInvalidate() { State() = SState(); }
 
-void GLSetDepthStencil(const GLDepthStencil& d) {
-    CState& s = State();
+void GLSetDepthStencil(const SGLDepthStencil& d) {
+    SState& s = State();
     Enable(GL_DEPTH_TEST, d.depthTest);
     DepthWrite(d.depthWrite);
     if (s.depthFunc.Changed(d.depthFunc)) glDepthFunc(d.depthFunc);
@@ -110,8 +110,8 @@ void GLSetDepthStencil(const GLDepthStencil& d) {
     StencilWrite(d.writeMask);
 }
 
-void GLSetBlend(const GLBlend& b) {
-    CState& s = State();
+void GLSetBlend(const SGLBlend& b) {
+    SState& s = State();
     Enable(GL_BLEND, b.enable);
     ColourMask(b.writeMask);
     if (s.blendFunc.Changed(b.src, b.dest, b.srcAlpha, b.destAlpha))
@@ -124,8 +124,8 @@ void GLSetBlend(const GLBlend& b) {
     if (s.sampleMask.Changed(b.sampleMask)) glSampleMaski(0, b.sampleMask);
 }
 
-void GLSetRasterizer(const GLRasterizer& r) {
-    CState& s = State();
+void GLSetRasterizer(const SGLRasterizer& r) {
+    SState& s = State();
     if (s.fill.Changed(r.fill)) glPolygonMode(GL_FRONT_AND_BACK, r.fill);
     Enable(GL_CULL_FACE, r.cull);
     if (s.cullFace.Changed(r.cullFace)) glCullFace(r.cullFace);
@@ -147,7 +147,7 @@ void GLSetRasterizer(const GLRasterizer& r) {
 // Sent whatever is known: a clear must not depend on the cache being right
 // about state another user of the context may have touched.
 void GLSetClearMasks(bool colour, bool depth, bool stencil) {
-    CState& s = State();
+    SState& s = State();
     s.caps[GL_SCISSOR_TEST] = {};
     s.caps[GL_RASTERIZER_DISCARD] = {};
     Enable(GL_SCISSOR_TEST, false);
@@ -174,7 +174,7 @@ void GLSetPrimitiveRestart(bool on, GLuint index) {
 }
 
 void GLSetViewport(GLint x, GLint y, GLsizei width, GLsizei height, float minDepth, float maxDepth) {
-    CState& s = State();
+    SState& s = State();
     if (s.viewport.Changed(x, y, width, height)) glViewport(x, y, width, height);
     if (s.depthRange.Changed(minDepth, maxDepth)) glDepthRange(minDepth, maxDepth);
 }
@@ -200,7 +200,7 @@ void GLBindArrayBufferCached(GLuint buffer) {
 }
 
 void GLBindUniformBufferBaseCached(GLuint index, GLuint buffer) {
-    CState& s = State();
+    SState& s = State();
     if (index >= sizeof s.uniformBuffers / sizeof s.uniformBuffers[0]) {
         glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
         return;
@@ -209,7 +209,7 @@ void GLBindUniformBufferBaseCached(GLuint index, GLuint buffer) {
 }
 
 void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint sampler) {
-    CState& s = State();
+    SState& s = State();
     bool cached = unit < static_cast<GLuint>(kUnits);
     if (!cached || s.textures[unit].Changed(target, texture)) {
         if (s.activeUnit.Changed(unit)) glActiveTexture(GL_TEXTURE0 + unit);
@@ -218,11 +218,11 @@ void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint 
     if (!cached || s.samplers[unit].Changed(sampler)) glBindSampler(unit, sampler);
 }
 
-void GLSetAttribute(GLuint location, const GLAttribute& a) {
+void GLSetAttribute(GLuint location, const SGLAttribute& a) {
     if (location >= 32) return;
     AdoptBoundVertexArray();
-    CState& s = State();
-    GLAttribute& known = s.attributes[location];
+    SState& s = State();
+    SGLAttribute& known = s.attributes[location];
     bool same = (s.attributeKnown & (1u << location)) && known.buffer == a.buffer && known.components == a.components &&
                 known.type == a.type && known.normalized == a.normalized && known.integer == a.integer &&
                 known.stride == a.stride && known.offset == a.offset;
@@ -241,7 +241,7 @@ void GLSetAttribute(GLuint location, const GLAttribute& a) {
 
 void GLSetEnabledAttributes(uint32_t enabled) {
     AdoptBoundVertexArray();
-    CState& s = State();
+    SState& s = State();
     // Locations the context lacks stay out of it.
     static const uint32_t kLocations = [] {
         GLint count = 16;

@@ -8,22 +8,22 @@
 
 #include <epoxy/gl.h>
 
-struct GLStencilFace {
+struct SGLStencilFace {
     GLenum func, fail, depthFail, pass;
 };
 
-struct GLDepthStencil {
+struct SGLDepthStencil {
     bool depthTest;
     bool depthWrite;
     GLenum depthFunc;
     bool stencilTest;
     GLint ref;
     GLuint readMask, writeMask;
-    GLStencilFace front, back;
+    SGLStencilFace front, back;
 };
 
 // Blending of the one bound render target.
-struct GLBlend {
+struct SGLBlend {
     bool enable;
     uint8_t writeMask;  // bit 0 red .. bit 3 alpha
     GLenum src, dest, srcAlpha, destAlpha, op, opAlpha;
@@ -32,7 +32,7 @@ struct GLBlend {
     GLuint sampleMask;
 };
 
-struct GLRasterizer {
+struct SGLRasterizer {
     GLenum fill;
     bool cull;
     GLenum cullFace, frontFace;
@@ -42,7 +42,7 @@ struct GLRasterizer {
 };
 
 // One vertex attribute as glVertexAttrib*Pointer and the divisor set it.
-struct GLAttribute {
+struct SGLAttribute {
     GLuint buffer;
     GLint components;
     GLenum type;
@@ -58,9 +58,9 @@ struct GLAttribute {
 // look like the bound one).
 void GLStateInvalidate();
 
-void GLSetDepthStencil(const GLDepthStencil& state);
-void GLSetBlend(const GLBlend& state);
-void GLSetRasterizer(const GLRasterizer& state);
+void GLSetDepthStencil(const SGLDepthStencil& state);
+void GLSetBlend(const SGLBlend& state);
+void GLSetRasterizer(const SGLRasterizer& state);
 
 // The masks, scissor and discard clears obey in GL but not in Direct3D;
 // always sent, so a clear never depends on what others left in the context.
@@ -81,6 +81,6 @@ void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint 
 // Attribute arrays and index buffer of the vertex array bound through
 // GLBindVertexArrayCached; what is known belongs to one vertex array and is
 // forgotten when another one is changed. enabled: a mask of locations 0..31.
-void GLSetAttribute(GLuint location, const GLAttribute& attribute);
+void GLSetAttribute(GLuint location, const SGLAttribute& attribute);
 void GLSetEnabledAttributes(uint32_t enabled);
 void GLBindElementBufferCached(GLuint buffer);

@@ -10,7 +10,7 @@
 HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DESC* pElements, UINT count,
                             const void* pSignature, SIZE_T signatureLength, ID3D10InputLayout** ppLayout) {
     if (count > 0 && !pElements) return E_INVALIDARG;
-    std::vector<InputSignatureElement> inputs;
+    std::vector<SInputSignatureElement> inputs;
     if (!DecodeInputSignature(pSignature, signatureLength, &inputs)) {
         OutputDebugStringA("CreateInputLayout: the shader bytecode is not an input signature of this platform\n");
         return E_INVALIDARG;
@@ -21,7 +21,7 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
     UINT nextOffset[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     for (UINT i = 0; i < count; ++i) {
         const D3D10_INPUT_ELEMENT_DESC& e = pElements[i];
-        const GLFormatInfo* format = FindGLFormat(e.Format);
+        const SGLFormatInfo* format = FindGLFormat(e.Format);
         if (!format || format->components == 0 || e.InputSlot >= D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT ||
             !e.SemanticName) {
             OutputDebugStringA("CreateInputLayout: an element has an unsupported format, slot or no semantic\n");
@@ -31,8 +31,8 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
         nextOffset[e.InputSlot] = offsets[i] + format->bytesPerPixel;
     }
 
-    std::vector<InputLayoutAttribute> attributes;
-    for (const InputSignatureElement& input : inputs) {
+    std::vector<SInputLayoutAttribute> attributes;
+    for (const SInputSignatureElement& input : inputs) {
         if (input.location < 0) continue;
         const D3D10_INPUT_ELEMENT_DESC* match = nullptr;
         UINT index = 0;
@@ -51,7 +51,7 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
             OutputDebugStringA(message);
             return E_INVALIDARG;
         }
-        InputLayoutAttribute a;
+        SInputLayoutAttribute a;
         a.location = static_cast<GLuint>(input.location);
         a.slot = match->InputSlot;
         a.offset = offsets[index];

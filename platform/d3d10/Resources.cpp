@@ -6,7 +6,7 @@
 
 namespace {
 
-const GLFormatInfo kFormats[] = {
+const SGLFormatInfo kFormats[] = {
     {DXGI_FORMAT_R32G32B32A32_FLOAT, GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, 4, GL_FALSE, false},
     {DXGI_FORMAT_R32G32B32_FLOAT, GL_RGB32F, GL_RGB, GL_FLOAT, 12, 3, GL_FALSE, false},
     {DXGI_FORMAT_R16G16B16A16_FLOAT, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8, 4, GL_FALSE, false},
@@ -25,8 +25,8 @@ const GLFormatInfo kFormats[] = {
 
 }  // namespace
 
-const GLFormatInfo* FindGLFormat(DXGI_FORMAT format) {
-    for (const GLFormatInfo& info : kFormats)
+const SGLFormatInfo* FindGLFormat(DXGI_FORMAT format) {
+    for (const SGLFormatInfo& info : kFormats)
         if (info.format == format) return &info;
     return nullptr;
 }
@@ -75,7 +75,7 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
                           const D3D10_SUBRESOURCE_DATA* pInitialData, CTexture2D** ppTexture) {
     if (!pDesc || pDesc->Width == 0 || pDesc->Height == 0) return E_INVALIDARG;
     if (pDesc->ArraySize > 1 || pDesc->SampleDesc.Count > 1) return E_NOTIMPL;
-    const GLFormatInfo* format = FindGLFormat(pDesc->Format);
+    const SGLFormatInfo* format = FindGLFormat(pDesc->Format);
     if (!format || !format->internalFormat) return E_INVALIDARG;
     D3D10_TEXTURE2D_DESC desc = *pDesc;
     UINT fullCount = FullMipCount(desc.Width, desc.Height);

@@ -27,13 +27,13 @@ namespace {
 class CEffect;
 
 // A uniform block shared by every pass that reads it, at binding point = its index.
-struct CEffectBlock : CBlockStorage {
+struct SEffectBlock : SBlockStorage {
     std::string m_Name;
     GLuint m_Buffer = 0;
     size_t m_BufferSize = 0;
 };
 
-struct CUnitBinding {
+struct SUnitBinding {
     CEffectVariable* m_Texture = nullptr;
     GLuint m_Sampler = 0;
     GLenum m_Target = GL_TEXTURE_2D;
@@ -45,8 +45,8 @@ public:
         static CEffectPass s_Invalid(nullptr, nullptr, nullptr);
         return &s_Invalid;
     }
-    CEffectPass(CEffect* effect, const CFxPass* desc, const CEffectProgram* program)
-        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()), m_Effect(effect),
+    CEffectPass(CEffect* effect, const SFxPass* desc, const SEffectProgram* program)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()), m_Effect(effect),
           m_Program(program) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
@@ -55,14 +55,14 @@ public:
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT Apply(UINT Flags) override;
 
-    const CFxPass* m_Desc;
+    const SFxPass* m_Desc;
     CAnnotations m_Annotations;
     std::vector<uint8_t> m_Signature;
-    std::vector<CUnitBinding> m_Units;
+    std::vector<SUnitBinding> m_Units;
 
 private:
     CEffect* m_Effect;
-    const CEffectProgram* m_Program;
+    const SEffectProgram* m_Program;
 };
 
 class CEffectTechnique final : public ID3D10EffectTechnique {
@@ -71,8 +71,8 @@ public:
         static CEffectTechnique s_Invalid(nullptr);
         return &s_Invalid;
     }
-    explicit CEffectTechnique(const CFxTechnique* desc)
-        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<CFxVariable>()) {}
+    explicit CEffectTechnique(const SFxTechnique* desc)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()) {}
 
     BOOL IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
@@ -94,7 +94,7 @@ public:
         return CEffectPass::Invalid();
     }
 
-    const CFxTechnique* m_Desc;
+    const SFxTechnique* m_Desc;
     CAnnotations m_Annotations;
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
 };
@@ -158,9 +158,9 @@ public:
     }
 
     // Uploads changed blocks and binds the program's blocks at their points.
-    void BindBlocks(const CEffectProgram& program) {
+    void BindBlocks(const SEffectProgram& program) {
         for (int index : program.m_Blocks) {
-            CEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
+            SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
             if (block.m_Dirty) {
                 glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
                 glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()), block.m_Bytes.data());
@@ -170,7 +170,7 @@ public:
         }
     }
 
-    const CFxEffectSource& Source() const { return m_Source; }
+    const SFxEffectSource& Source() const { return m_Source; }
 
 private:
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -185,18 +185,18 @@ private:
         }
         return -1;
     }
-    void AddBlocks(const CStageGlsl& stage);
-    bool BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const CFxTechnique& technique,
-                   const CFxPass& pass, CEffectTechnique* out, std::string* errors);
+    void AddBlocks(const SStageGlsl& stage);
+    bool BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
+                   const SFxPass& pass, CEffectTechnique* out, std::string* errors);
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
     CRefPtr<ID3D10Device> m_Device;  // first member, so the last to go
-    CFxEffectSource m_Source;
+    SFxEffectSource m_Source;
     std::vector<std::unique_ptr<CEffectVariable>> m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
-    std::vector<std::unique_ptr<CEffectBlock>> m_Blocks;
-    std::vector<CBlockLayout> m_Layouts;  // as the stages reflect them, for placing variables
-    std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<CEffectProgram>> m_Programs;
+    std::vector<std::unique_ptr<SEffectBlock>> m_Blocks;
+    std::vector<SBlockLayout> m_Layouts;  // as the stages reflect them, for placing variables
+    std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
     std::vector<GLuint> m_SamplerObjects;
     GLuint m_DefaultSampler = 0;
 };
@@ -215,11 +215,11 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
 
 HRESULT CEffectPass::Apply(UINT) {
     if (!m_Desc) return E_FAIL;
-    const CFxEffectSource& source = m_Effect->Source();
+    const SFxEffectSource& source = m_Effect->Source();
     GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
-    static const CFxDepthStencilDesc kDefaultDepthStencil;
-    static const CFxBlendDesc kDefaultBlend;
-    static const CFxRasterizerDesc kDefaultRasterizer;
+    static const SFxDepthStencilDesc kDefaultDepthStencil;
+    static const SFxBlendDesc kDefaultBlend;
+    static const SFxRasterizerDesc kDefaultRasterizer;
     int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
     ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
                            m_Desc->m_StencilRef);
@@ -229,45 +229,45 @@ HRESULT CEffectPass::Apply(UINT) {
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
-        const CUnitBinding& unit = m_Units[i];
+        const SUnitBinding& unit = m_Units[i];
         GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
                                 unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
     return S_OK;
 }
 
-void CEffect::AddBlocks(const CStageGlsl& stage) {
-    for (const CBlockLayout& layout : stage.m_Blocks) {
+void CEffect::AddBlocks(const SStageGlsl& stage) {
+    for (const SBlockLayout& layout : stage.m_Blocks) {
         int index = BlockIndex(layout.m_Name);
         if (index < 0) {
-            m_Blocks.push_back(std::make_unique<CEffectBlock>());
+            m_Blocks.push_back(std::make_unique<SEffectBlock>());
             m_Blocks.back()->m_Name = layout.m_Name;
             index = static_cast<int>(m_Blocks.size() - 1);
         }
-        CEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
+        SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
         if (block.m_Bytes.size() < layout.m_Size) block.m_Bytes.resize(layout.m_Size, 0);
         m_Layouts.push_back(layout);
     }
 }
 
-bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const CFxTechnique& technique,
-                        const CFxPass& pass, CEffectTechnique* out, std::string* errors) {
-    const CStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
+bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
+                        const SFxPass& pass, CEffectTechnique* out, std::string* errors) {
+    const SStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
     for (int s = 0; s < 3; ++s) {
-        const CFxShader& shader = pass.m_Shaders[s];
+        const SFxShader& shader = pass.m_Shaders[s];
         if (shader.m_Null) continue;
         const char* previous = s == 2 && stages[1] ? "gs" : "vs";
         stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
         if (!stages[s]) return false;
         AddBlocks(*stages[s]);
     }
-    const CEffectProgram* program = nullptr;
+    const SEffectProgram* program = nullptr;
     if (stages[0] || stages[1] || stages[2]) {
         auto key = std::make_tuple(static_cast<const void*>(stages[0]), static_cast<const void*>(stages[1]),
                                    static_cast<const void*>(stages[2]));
         auto found = m_Programs.find(key);
         if (found == m_Programs.end()) {
-            auto linked = std::make_unique<CEffectProgram>();
+            auto linked = std::make_unique<SEffectProgram>();
             std::string log;
             if (!LinkEffectProgram(stages, shaders, [this](const std::string& name) { return BlockIndex(name); },
                                    linked.get(), &log)) {
@@ -279,7 +279,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         }
         program = found->second.get();
         for (size_t i = 0; i < program->m_Blocks.size(); ++i) {
-            CEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
+            SEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
             size_t size = static_cast<size_t>(program->m_BlockSizes[i]);
             if (block.m_Bytes.size() < size) block.m_Bytes.resize(size, 0);
         }
@@ -287,8 +287,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
     auto p = std::make_unique<CEffectPass>(this, &pass, program);
     if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
     if (program) {
-        for (const CProgramUnit& unit : program->m_Units) {
-            CUnitBinding binding;
+        for (const SProgramUnit& unit : program->m_Units) {
+            SUnitBinding binding;
             binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
             binding.m_Target = unit.m_Target;
             CEffectVariable* sampler = unit.m_Sampler.empty() ? nullptr : FindVariable(unit.m_Sampler, EFxVariableKind::Sampler);
@@ -306,14 +306,14 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     CEffectCompiler compiler(path);
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
-    for (const CFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
-    m_DefaultSampler = CreateSamplerObject(CFxSamplerDesc());
-    for (const CFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
+    for (const SFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
+    m_DefaultSampler = CreateSamplerObject(SFxSamplerDesc());
+    for (const SFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
 
     CShaderObjectCache shaders;
-    for (const CFxTechnique& technique : m_Source.m_Techniques) {
+    for (const SFxTechnique& technique : m_Source.m_Techniques) {
         auto t = std::make_unique<CEffectTechnique>(&technique);
-        for (const CFxPass& pass : technique.m_Passes) {
+        for (const SFxPass& pass : technique.m_Passes) {
             if (!BuildPass(&compiler, &shaders, technique, pass, t.get(), errors)) return E_FAIL;
         }
         m_Techniques.push_back(std::move(t));
@@ -323,14 +323,14 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     // from: its cbuffer's, or for a loose global the one block that is no
     // declared cbuffer (the compiler's name for it is its own business).
     std::set<std::string> buffers;
-    for (const CFxVariable& d : m_Source.m_Variables) buffers.insert(d.m_Buffer);
+    for (const SFxVariable& d : m_Source.m_Variables) buffers.insert(d.m_Buffer);
     for (size_t i = 0; i < m_Variables.size(); ++i) {
         const std::string& buffer = m_Source.m_Variables[i].m_Buffer;
         bool placed = false;
-        for (const CBlockLayout& layout : m_Layouts) {
+        for (const SBlockLayout& layout : m_Layouts) {
             bool match = buffer.empty() ? buffers.count(layout.m_Name) == 0 : layout.m_Name == buffer;
             if (!match || placed) continue;
-            for (const CBlockMember& member : layout.m_Members) {
+            for (const SBlockMember& member : layout.m_Members) {
                 if (member.m_Name != m_Variables[i]->Name()) continue;
                 m_Variables[i]->BindToBlock(m_Blocks[static_cast<size_t>(BlockIndex(layout.m_Name))].get(), member);
                 placed = true;
@@ -399,9 +399,9 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
 bool D3DX10DescribeEffectPassShaders(ID3D10EffectPass* pPass, std::string entries[3], std::string profiles[3]) {
     // Every valid pass handed out by this layer is one of ours.
     if (!pPass || !pPass->IsValid()) return false;
-    const CFxPass* desc = static_cast<CEffectPass*>(pPass)->m_Desc;
+    const SFxPass* desc = static_cast<CEffectPass*>(pPass)->m_Desc;
     for (int s = 0; s < 3; ++s) {
-        const CFxShader& shader = desc->m_Shaders[s];
+        const SFxShader& shader = desc->m_Shaders[s];
         entries[s] = shader.m_Null ? "" : shader.m_Function;
         profiles[s] = shader.m_Null ? "" : shader.m_Profile;
     }

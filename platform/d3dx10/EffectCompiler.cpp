@@ -218,7 +218,7 @@ namespace {
 // process-wide attribute location, a later stage's named for the previous
 // stage's outputs. False when the vertex semantics outnumber the locations.
 bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, const char* previousStage,
-                CStageGlsl* out) {
+                SStageGlsl* out) {
     const spvc_reflected_resource* list = nullptr;
     size_t count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
@@ -233,7 +233,7 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
         uint32_t index = 0;
         SplitSemantic(semantic ? semantic : "", &name, &index);
         if (stage == EFxStage::Vertex) {
-            InputSignatureElement e;
+            SInputSignatureElement e;
             e.semanticName = name;
             e.semanticIndex = index;
             e.location = VertexInputLocation(name, index);
@@ -268,8 +268,8 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
     }
 }
 
-CBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
-    CBlockMember member;
+SBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
+    SBlockMember member;
     const char* memberName = spvc_compiler_get_member_name(compiler, blockType, m);
     member.m_Name = memberName ? memberName : "";
     spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
@@ -300,12 +300,12 @@ CBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_
 
 // Uniform blocks with their members' layout, renamed so that every stage
 // gives a block the same GLSL name.
-void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, CStageGlsl* out) {
+void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl* out) {
     const spvc_reflected_resource* list = nullptr;
     size_t count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
     for (size_t i = 0; i < count; ++i) {
-        CBlockLayout block;
+        SBlockLayout block;
         const char* typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
         block.m_Name = typeName && *typeName ? typeName : list[i].name;
         block.m_GlslName = "fx_cb_" + Sanitize(block.m_Name);
@@ -323,12 +323,12 @@ void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, CStageGlsl*
 
 // The combined image samplers SPIRV-Cross made, named for their texture and
 // sampler ("" for a texture read without one), with the texture's target.
-void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_variable_id dummySampler, CStageGlsl* out) {
+void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_variable_id dummySampler, SStageGlsl* out) {
     const spvc_combined_image_sampler* combined = nullptr;
     size_t count = 0;
     spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
     for (size_t i = 0; i < count; ++i) {
-        CStageSampler s;
+        SStageSampler s;
         const char* texture = spvc_compiler_get_name(compiler, combined[i].image_id);
         const char* sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
         s.m_Texture = texture ? texture : "";
@@ -340,7 +340,7 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
     const spvc_reflected_resource* list = nullptr;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
     for (size_t i = 0; i < count; ++i) {
-        for (CStageSampler& s : out->m_Samplers) {
+        for (SStageSampler& s : out->m_Samplers) {
             if (s.m_Texture == spvc_compiler_get_name(compiler, list[i].id)) {
                 s.m_Target = TargetOf(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
             }
@@ -351,7 +351,7 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 }  // namespace
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
-                                   CStageGlsl* out, std::string* errors) {
+                                   SStageGlsl* out, std::string* errors) {
     SCrossContext cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
@@ -526,7 +526,7 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     }
 }
 
-const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
+const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                            const char* previousStage, std::string* errors) {
     std::string spirvKey = SpirvKey(stage, entry);
     std::string glslKey = GlslKey(stage, entry, previousStage);
@@ -539,21 +539,21 @@ const CStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
         if (failure != m_SpirvErrors.end()) *errors += failure->second;
         return nullptr;
     }
-    auto glsl = std::make_unique<CStageGlsl>();
+    auto glsl = std::make_unique<SStageGlsl>();
     if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
     return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
 }
 
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
-                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors) {
+                     CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors) {
     std::string preprocessed;
     if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
-    for (const CFxTechnique& technique : source->m_Techniques) {
-        for (const CFxPass& pass : technique.m_Passes) {
+    for (const SFxTechnique& technique : source->m_Techniques) {
+        for (const SFxPass& pass : technique.m_Passes) {
             for (int s = 0; s < 3; ++s) {
                 if (pass.m_Shaders[s].m_Null) continue;
                 const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";

@@ -18,7 +18,7 @@
 // A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
 // matrices transposed: an HLSL RxC matrix has m_Columns = R columns of
 // m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
-struct CBlockMember {
+struct SBlockMember {
     std::string m_Name;
     uint32_t m_Offset = 0;
     uint32_t m_Size = 0;  // bytes the member covers
@@ -32,25 +32,25 @@ struct CBlockMember {
     bool m_Numeric = true;  // false for structs: reachable only through raw bytes
 };
 
-struct CBlockLayout {
+struct SBlockLayout {
     std::string m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
     std::string m_GlslName;  // the name every stage's GLSL gives the block
     uint32_t m_Size = 0;
-    std::vector<CBlockMember> m_Members;
+    std::vector<SBlockMember> m_Members;
 };
 
-struct CStageSampler {
+struct SStageSampler {
     std::string m_GlslName;
     std::string m_Texture;
     std::string m_Sampler;  // "" when the texture is read without one
     GLenum m_Target = GL_TEXTURE_2D;
 };
 
-struct CStageGlsl {
+struct SStageGlsl {
     std::string m_Glsl;
-    std::vector<InputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
-    std::vector<CBlockLayout> m_Blocks;
-    std::vector<CStageSampler> m_Samplers;
+    std::vector<SInputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
+    std::vector<SBlockLayout> m_Blocks;
+    std::vector<SStageSampler> m_Samplers;
 };
 
 class CEffectCompiler {
@@ -65,7 +65,7 @@ public:
     // outputs are named for their semantic with the prefix of the stage
     // ("vs", "gs"); inputs after a previous stage use that stage's prefix, so
     // producer and consumer meet by semantic. Results are cached.
-    const CStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
+    const SStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
                               const char* previousStage, std::string* errors);
 
     struct SRequest {
@@ -82,13 +82,13 @@ public:
 private:
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
-    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, CStageGlsl* out,
+    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, SStageGlsl* out,
                       std::string* errors);
 
     std::string m_FileName;
     std::map<std::string, std::vector<uint32_t>> m_Spirv;
     std::map<std::string, std::string> m_SpirvErrors;
-    std::map<std::string, std::unique_ptr<CStageGlsl>> m_Glsl;
+    std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
 
 // Effect creation up to what needs GL: preprocesses text (the file at path),
@@ -96,7 +96,7 @@ private:
 // cache. False with "file:line: error: ..." lines in errors (and the
 // parser's warnings either way).
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
-                     CEffectCompiler* compiler, CFxEffectSource* source, std::string* errors);
+                     CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors);
 
 // "TEXCOORD1" -> ("TEXCOORD", 1); names are upper-cased, as semantics match
 // without regard to case.

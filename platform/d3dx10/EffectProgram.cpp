@@ -18,7 +18,7 @@ CShaderObjectCache::~CShaderObjectCache() {
     for (const auto& s : m_Shaders) glDeleteShader(s.second);
 }
 
-GLuint CShaderObjectCache::Get(const CStageGlsl* stage, GLenum type, std::string* log) {
+GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string* log) {
     for (const auto& s : m_Shaders) {
         if (s.first == stage) return s.second;
     }
@@ -41,8 +41,8 @@ GLuint CShaderObjectCache::Get(const CStageGlsl* stage, GLenum type, std::string
     return shader;
 }
 
-bool LinkEffectProgram(const CStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, CEffectProgram* out, std::string* log) {
+bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log) {
     GLuint program = glCreateProgram();
     std::vector<GLuint> attached;
     for (int s = 0; s < 3; ++s) {
@@ -70,7 +70,7 @@ bool LinkEffectProgram(const CStageGlsl* const stages[3], CShaderObjectCache* sh
     glUseProgram(program);
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
-        for (const CBlockLayout& block : stages[s]->m_Blocks) {
+        for (const SBlockLayout& block : stages[s]->m_Blocks) {
             GLuint index = glGetUniformBlockIndex(program, block.m_GlslName.c_str());
             int binding = blockIndex(block.m_Name);
             if (index == GL_INVALID_INDEX || binding < 0) continue;
@@ -83,16 +83,16 @@ bool LinkEffectProgram(const CStageGlsl* const stages[3], CShaderObjectCache* sh
             out->m_Blocks.push_back(binding);
             out->m_BlockSizes.push_back(size);
         }
-        for (const CStageSampler& sampler : stages[s]->m_Samplers) {
+        for (const SStageSampler& sampler : stages[s]->m_Samplers) {
             GLint location = glGetUniformLocation(program, sampler.m_GlslName.c_str());
             if (location < 0) continue;
             bool known = false;
-            for (const CProgramUnit& unit : out->m_Units) {
+            for (const SProgramUnit& unit : out->m_Units) {
                 known |= unit.m_Texture == sampler.m_Texture && unit.m_Sampler == sampler.m_Sampler;
             }
             if (known) continue;
             glUniform1i(location, static_cast<GLint>(out->m_Units.size()));
-            out->m_Units.push_back(CProgramUnit{sampler.m_Texture, sampler.m_Sampler, sampler.m_Target});
+            out->m_Units.push_back(SProgramUnit{sampler.m_Texture, sampler.m_Sampler, sampler.m_Target});
         }
     }
     glUseProgram(static_cast<GLuint>(previous));

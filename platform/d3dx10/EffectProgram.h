@@ -10,17 +10,17 @@
 
 #include "platform/d3dx10/EffectCompiler.h"
 
-struct CProgramUnit {
+struct SProgramUnit {
     std::string m_Texture;  // the texture variable's name
     std::string m_Sampler;  // the sampler variable's name, "" for none
     GLenum m_Target = GL_TEXTURE_2D;
 };
 
-struct CEffectProgram {
+struct SEffectProgram {
     GLuint m_Program = 0;
     std::vector<int> m_Blocks;          // effect block indices, each bound at its own index
     std::vector<GLint> m_BlockSizes;    // bytes the driver reads of each
-    std::vector<CProgramUnit> m_Units;  // texture unit i
+    std::vector<SProgramUnit> m_Units;  // texture unit i
 };
 
 // Compiles GLSL shader objects once per stage result.
@@ -28,14 +28,14 @@ class CShaderObjectCache {
 public:
     ~CShaderObjectCache();
     // 0 with the driver's log in *log on failure.
-    GLuint Get(const CStageGlsl* stage, GLenum type, std::string* log);
+    GLuint Get(const SStageGlsl* stage, GLenum type, std::string* log);
 
 private:
-    std::vector<std::pair<const CStageGlsl*, GLuint>> m_Shaders;
+    std::vector<std::pair<const SStageGlsl*, GLuint>> m_Shaders;
 };
 
 // Links the present stages (null for an absent one). blockIndex gives the
 // effect's index of a block by its HLSL name. Returns false with the
 // driver's log.
-bool LinkEffectProgram(const CStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, CEffectProgram* out, std::string* log);
+bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log);

@@ -58,9 +58,9 @@ GLenum Address(EFxAddress a) {
 
 }  // namespace
 
-void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef) {
+void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
     // With the test off GL writes no depth either, as Direct3D does.
-    GLDepthStencil d;
+    SGLDepthStencil d;
     d.depthTest = desc.m_DepthEnable;
     d.depthWrite = desc.m_DepthWriteAll;
     d.depthFunc = Comparison(desc.m_DepthFunc);
@@ -76,8 +76,8 @@ void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef
 }
 
 // The device binds one render target: its blend is the state's first.
-void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
-    GLBlend b;
+void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
+    SGLBlend b;
     b.enable = desc.m_BlendEnable[0];
     b.writeMask = desc.m_WriteMask[0];
     b.src = BlendFactor(desc.m_SrcBlend);
@@ -92,8 +92,8 @@ void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsig
     GLSetBlend(b);
 }
 
-void ApplyRasterizerState(const CFxRasterizerDesc& desc) {
-    GLRasterizer r;
+void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
+    SGLRasterizer r;
     r.fill = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
     r.cull = desc.m_CullMode != kFxCullNone;
     r.cullFace = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
@@ -109,7 +109,7 @@ void ApplyRasterizerState(const CFxRasterizerDesc& desc) {
     GLSetRasterizer(r);
 }
 
-GLuint CreateSamplerObject(const CFxSamplerDesc& desc) {
+GLuint CreateSamplerObject(const SFxSamplerDesc& desc) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
     EFxFilter f = desc.m_Filter;

@@ -8,9 +8,9 @@
 
 #include "platform/d3dx10/parser/FxStates.h"
 
-void ApplyDepthStencilState(const CFxDepthStencilDesc& desc, unsigned stencilRef);
-void ApplyBlendState(const CFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
-void ApplyRasterizerState(const CFxRasterizerDesc& desc);
+void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef);
+void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
+void ApplyRasterizerState(const SFxRasterizerDesc& desc);
 
 // A GL sampler object with the sampler state's filtering, addressing and LOD.
-GLuint CreateSamplerObject(const CFxSamplerDesc& desc);
+GLuint CreateSamplerObject(const SFxSamplerDesc& desc);

@@ -9,8 +9,8 @@ uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 
 // Direct3D's packing for a variable no shader reads: HLSL column_major
 // matrices keep a column per register, arrays a register per element.
-CVariableLayout DeclaredLayout(const CFxVariable& v) {
-    CVariableLayout l;
+SVariableLayout DeclaredLayout(const SFxVariable& v) {
+    SVariableLayout l;
     l.m_Base = v.m_Base;
     l.m_Elements = v.m_Elements;
     uint32_t registers = 1;
@@ -39,7 +39,7 @@ CEffectVariable* CEffectVariable::Invalid() {
     return &s_Invalid;
 }
 
-CEffectType::CEffectType(const CFxVariable& v) : m_Valid(true), m_Name(v.m_Type) {
+CEffectType::CEffectType(const SFxVariable& v) : m_Valid(true), m_Name(v.m_Type) {
     m_Desc.TypeName = m_Name.c_str();
     m_Desc.Elements = static_cast<UINT>(v.m_Elements);
     m_Desc.Rows = static_cast<UINT>(v.m_Rows);
@@ -67,8 +67,8 @@ HRESULT CEffectType::GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) {
     return S_OK;
 }
 
-CAnnotations::CAnnotations(const std::vector<CFxVariable>& declarations) {
-    for (const CFxVariable& d : declarations) m_List.push_back(std::make_unique<CEffectVariable>(d));
+CAnnotations::CAnnotations(const std::vector<SFxVariable>& declarations) {
+    for (const SFxVariable& d : declarations) m_List.push_back(std::make_unique<CEffectVariable>(d));
 }
 
 CAnnotations::~CAnnotations() = default;
@@ -86,7 +86,7 @@ ID3D10EffectVariable* CAnnotations::ByName(LPCSTR name) const {
 
 CEffectVariable::CEffectVariable() : m_Annotations(std::make_unique<CAnnotations>()) {}
 
-CEffectVariable::CEffectVariable(const CFxVariable& declaration)
+CEffectVariable::CEffectVariable(const SFxVariable& declaration)
     : m_Valid(true),
       m_Name(declaration.m_Name),
       m_Semantic(declaration.m_Semantic),
@@ -105,7 +105,7 @@ CEffectVariable::CEffectVariable(const CFxVariable& declaration)
     }
 }
 
-void CEffectVariable::BindToBlock(CBlockStorage* block, const CBlockMember& member) {
+void CEffectVariable::BindToBlock(SBlockStorage* block, const SBlockMember& member) {
     if (!Numeric() || !member.m_Numeric) return;
     m_Block = block;
     m_Offset = member.m_Offset;

@@ -14,8 +14,8 @@
 #include "platform/d3dx10/parser/FxParser.h"
 
 // Where a numeric variable's bytes are and how they are laid out (SPIR-V's
-// view: see CBlockMember).
-struct CVariableLayout {
+// view: see SBlockMember).
+struct SVariableLayout {
     uint32_t m_Size = 0;
     EFxBaseType m_Base = EFxBaseType::Float;
     int m_VecSize = 1;
@@ -28,7 +28,7 @@ struct CVariableLayout {
 
 // The bytes of one uniform block as the shaders read them, and whether they
 // changed since the last upload.
-struct CBlockStorage {
+struct SBlockStorage {
     std::vector<uint8_t> m_Bytes;
     bool m_Dirty = true;
 };
@@ -37,7 +37,7 @@ struct CBlockStorage {
 class CEffectType final : public ID3D10EffectType {
 public:
     CEffectType() = default;
-    explicit CEffectType(const CFxVariable& declaration);
+    explicit CEffectType(const SFxVariable& declaration);
     BOOL IsValid() override { return m_Valid; }
     HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) override;
 
@@ -53,7 +53,7 @@ class CEffectVariable;
 class CAnnotations {
 public:
     CAnnotations() = default;
-    explicit CAnnotations(const std::vector<CFxVariable>& declarations);
+    explicit CAnnotations(const std::vector<SFxVariable>& declarations);
     ~CAnnotations();
     UINT Count() const { return static_cast<UINT>(m_List.size()); }
     ID3D10EffectVariable* ByIndex(UINT index) const;
@@ -74,11 +74,11 @@ public:
 
     // A variable of the declared kind; numeric ones get storage of their own
     // until BindToBlock places them in a uniform block.
-    explicit CEffectVariable(const CFxVariable& declaration);
+    explicit CEffectVariable(const SFxVariable& declaration);
 
     // Moves the variable's bytes into a block (the member's layout); the
     // initial value is written there.
-    void BindToBlock(CBlockStorage* block, const CBlockMember& member);
+    void BindToBlock(SBlockStorage* block, const SBlockMember& member);
 
     ID3D10EffectVariable* Interface() { return static_cast<ID3D10EffectScalarVariable*>(this); }
     const std::string& Name() const { return m_Name; }
@@ -136,9 +136,9 @@ private:
     EFxVariableKind m_Kind = EFxVariableKind::Other;
     int m_Rows = 1;     // HLSL rows and columns
     int m_HlslColumns = 1;
-    CVariableLayout m_Layout;
+    SVariableLayout m_Layout;
     std::vector<uint8_t> m_Own;      // storage while in no block
-    CBlockStorage* m_Block = nullptr;
+    SBlockStorage* m_Block = nullptr;
     bool m_bChanged = false;
     uint32_t m_Offset = 0;
     std::vector<double> m_Initial;

@@ -39,7 +39,7 @@ bool EqualsNoCase(const std::wstring& a, const WCHAR* b) {
 
 int ToInt(const std::wstring& value) { return static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)); }
 
-struct Option {
+struct SOption {
     const WCHAR* name;
     void (*apply)(DXUTCommandLineOptions& o, bool hasValue, const std::wstring& value);
 };
@@ -48,7 +48,7 @@ struct Option {
 #define NUMBER(field) [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) { if (has) o.field = ToInt(v); }
 #define FLAG(field) [](DXUTCommandLineOptions& o, bool, const std::wstring&) { o.field = true; }
 
-const Option kOptions[] = {
+const SOption kOptions[] = {
     {L"forceapi", NUMBER(nForceAPI)},
     {L"adapter", NUMBER(nAdapter)},
     {L"windowed", [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
@@ -147,7 +147,7 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
             std::wstring name = argument.substr(1, colon == std::wstring::npos ? std::wstring::npos : colon - 1);
             bool hasValue = colon != std::wstring::npos && colon + 1 < argument.size();
             std::wstring value = hasValue ? argument.substr(colon + 1) : std::wstring();
-            for (const Option& option : kOptions) {
+            for (const SOption& option : kOptions) {
                 if (!EqualsNoCase(name, option.name)) continue;  // a value given to a flag is ignored
                 option.apply(*pOptions, hasValue, value);
                 matched = true;

@@ -3,13 +3,13 @@
 
 namespace {
 
-struct ErrorInfo {
+struct SErrorInfo {
     HRESULT hr;
     int exitCode;
     LPCWSTR message;
 };
 
-const ErrorInfo kErrors[] = {
+const SErrorInfo kErrors[] = {
     {DXUTERR_NODIRECT3D, 2,
      L"Could not initialize Direct3D 10. This application requires a Direct3D 10 class\ndevice (hardware or "
      L"reference rasterizer) running on Windows Vista (or later)."},
@@ -24,8 +24,8 @@ const ErrorInfo kErrors[] = {
     {DXUTERR_DEVICEREMOVED, 11, L"The Direct3D device was removed."},
 };
 
-const ErrorInfo* Find(HRESULT hr) {
-    for (const ErrorInfo& info : kErrors)
+const SErrorInfo* Find(HRESULT hr) {
+    for (const SErrorInfo& info : kErrors)
         if (info.hr == hr) return &info;
     return nullptr;
 }
@@ -34,11 +34,11 @@ const ErrorInfo* Find(HRESULT hr) {
 
 int DXUTExitCodeOf(HRESULT hr) {
     if (SUCCEEDED(hr)) return 0;
-    const ErrorInfo* info = Find(hr);
+    const SErrorInfo* info = Find(hr);
     return info ? info->exitCode : 1;
 }
 
 LPCWSTR DXUTErrorMessageOf(HRESULT hr) {
-    const ErrorInfo* info = Find(hr);
+    const SErrorInfo* info = Find(hr);
     return info ? info->message : nullptr;
 }

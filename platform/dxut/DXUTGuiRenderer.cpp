@@ -52,13 +52,13 @@ GLuint CompileShader(GLenum stage, const char* source) {
 // blending onto all four channels, no depth or stencil, no culling, solid
 // fill, the scissor on, no depth clamp, offset or discard.
 void SetGuiPipelineState() {
-    GLDepthStencil depthStencil = {false, false, GL_ALWAYS, false, 0, 0xFF, 0,
+    SGLDepthStencil depthStencil = {false, false, GL_ALWAYS, false, 0, 0xFF, 0,
                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     GLSetDepthStencil(depthStencil);
-    GLBlend blend = {true,          0xF,           GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
+    SGLBlend blend = {true,          0xF,           GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
                      GL_FUNC_ADD,   GL_FUNC_ADD,   {0, 0, 0, 0}, false,                  0xFFFFFFFFu};
     GLSetBlend(blend);
-    GLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
+    SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
     GLSetRasterizer(rasterizer);
     GLSetRasterizerDiscard(false);
     GLSetPrimitiveRestart(false, 0);

@@ -93,13 +93,13 @@ Image DrawAndRead() {
     return image;
 }
 
-struct Box {
+struct SBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     bool Empty() const { return right < 0; }
 };
 
-Box DifferenceBox(const Image& a, const Image& b) {
-    Box box;
+SBox DifferenceBox(const Image& a, const Image& b) {
+    SBox box;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
@@ -112,7 +112,7 @@ Box DifferenceBox(const Image& a, const Image& b) {
 }
 
 // The HUD text's pixels: what changes between two rates.
-Box HudTextBox() {
+SBox HudTextBox() {
     g_Fps = 0;
     const Image zero = DrawAndRead();
     g_Fps = 88888;
@@ -265,7 +265,7 @@ TEST_F(ShellWindow, ZeroHeightKeepsTheProjection) {
 
 TEST_F(ShellWindow, HudTextKeepsItsPlaceAfterAResize) {
     ChooseUnlitUntextured();
-    const Box full = HudTextBox();
+    const SBox full = HudTextBox();
     ASSERT_FALSE(full.Empty());
     // Baseline 20 units below the top edge; 8 x 13 glyphs, five of them.
     EXPECT_LE(full.left, 1);
@@ -275,7 +275,7 @@ TEST_F(ShellWindow, HudTextKeepsItsPlaceAfterAResize) {
     EXPECT_LT(full.right, 5 * 8);
 
     ASSERT_TRUE(ResizeWindow(512, 384));
-    const Box half = HudTextBox();
+    const SBox half = HudTextBox();
     ASSERT_TRUE(ResizeWindow(1024, 768));
     ASSERT_FALSE(half.Empty());
     // Same place in the 1024 x 768 layout: the baseline moves from 20 to 10

@@ -20,7 +20,7 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore) {
-    struct Case {
+    struct SCase {
         const char* file;
         bool empty;         // left as an empty file instead of removed
         int exitCode;       // what the run ends with, as without the report
@@ -34,7 +34,7 @@ TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore
         {"zuvivazuv.png", true, 0, true, "/zuvivazuv.png\": not a readable image"},
         {"ZuviVazuv.sdkmesh", true, 0, true, "/ZuviVazuv.sdkmesh\": damaged SDKMESH file"},
     };
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
         SCOPED_TRACE(c.file);
         CMediaFolder folder({c.file});
         if (c.empty) std::ofstream(folder.Path() + "/" + c.file).flush();
@@ -67,7 +67,7 @@ TEST(KorvaneReports, ACaptureThatCannotBeWrittenEndsWithCodeOneNamingTheFile) {
 }
 
 TEST(KorvaneReports, ADriverShortOfTheDevicesNeedsIsDescribedBeforeTheFrameworksMessage) {
-    struct Case {
+    struct SCase {
         const char* version;     // MESA_GL_VERSION_OVERRIDE
         const char* extensions;  // MESA_EXTENSION_OVERRIDE, or null
         int exitCode;
@@ -79,7 +79,7 @@ TEST(KorvaneReports, ADriverShortOfTheDevicesNeedsIsDescribedBeforeTheFrameworks
          "Could not find any compatible Direct3D devices."},
     };
     CMediaFolder folder;
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
         SCOPED_TRACE(c.version);
         setenv("MESA_GL_VERSION_OVERRIDE", c.version, 1);
         if (c.extensions) setenv("MESA_EXTENSION_OVERRIDE", c.extensions, 1);

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Step {
+struct SStep {
     bool left, right, middle;     // buttons after the message
     bool viewer, model, light;    // keyboard movement afterwards
 };
 
-struct Sequence {
+struct SSequence {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<SStep> steps;
 };
 
 void ResetToStart() {
@@ -32,7 +32,7 @@ TEST(MouseButtonRules, Table) {
     EXPECT_FALSE(g_ModelCamera.IsPositionMovementEnabled());
     EXPECT_FALSE(g_LightCamera.IsPositionMovementEnabled());
 
-    const Sequence sequences[] = {
+    const SSequence sequences[] = {
         {"left click", {{1, 0, 0, 1, 0, 0}, {0, 0, 0, 1, 0, 0}}},
         {"right click", {{0, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}}},
         {"middle click", {{0, 0, 1, 0, 0, 1}, {0, 0, 0, 1, 0, 0}}},
@@ -43,10 +43,10 @@ TEST(MouseButtonRules, Table) {
         {"left pressed under the right", {{0, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 1, 0}, {1, 0, 0, 1, 0, 0}}},
         {"wheel with no change", {{0, 1, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 0}}},
     };
-    for (const Sequence& sequence : sequences) {
+    for (const SSequence& sequence : sequences) {
         ResetToStart();
         for (size_t i = 0; i < sequence.steps.size(); ++i) {
-            const Step& s = sequence.steps[i];
+            const SStep& s = sequence.steps[i];
             SCOPED_TRACE(testing::Message() << sequence.name << ", step " << i);
             OnMouseButtons(s.left, s.right, s.middle, false, false, 0, 10, 10, nullptr);
             EXPECT_EQ(g_FPSModelViewCamera.IsPositionMovementEnabled(), s.viewer);

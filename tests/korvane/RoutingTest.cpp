@@ -29,10 +29,10 @@ protected:
     }
     static void Frame() { OnFrameMove(0.0, 0.1f, nullptr); }
 
-    struct Matrices {
+    struct SMatrices {
         D3DXMATRIX viewer, model, light;
     };
-    static Matrices Now() {
+    static SMatrices Now() {
         return {*g_FPSModelViewCamera.GetViewMatrix(), *g_ModelCamera.GetWorldMatrix(), *g_LightCamera.GetWorldMatrix()};
     }
     static bool Near(const D3DXMATRIX& a, const D3DXMATRIX& b) {
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(RoutingTest, ClickOnTheButtonTogglesFullScreenAndTheViewerDoesNotTurn) {
     Frame();
-    Matrices before = Now();
+    SMatrices before = Now();
     Send(WM_MOUSEMOVE, 0, 50, 20);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 50, 20);
     EXPECT_TRUE(g_bLeftButtonDown);  // the mouse handler saw it first
@@ -72,11 +72,11 @@ TEST_F(RoutingTest, ClickOnTheButtonTogglesFullScreenAndTheViewerDoesNotTurn) {
 
 TEST_F(RoutingTest, TheWheelMovesNoCameraButDragsElsewhereDo) {
     Frame();
-    Matrices before = Now();
+    SMatrices before = Now();
     DXUTStaticWndProc(DXUTGetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(500, 400));
     DXUTStaticWndProc(DXUTGetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, -360), MAKELPARAM(500, 400));
     Frame();
-    Matrices after = Now();
+    SMatrices after = Now();
     EXPECT_TRUE(Near(after.viewer, before.viewer));
     EXPECT_TRUE(Near(after.model, before.model));
     EXPECT_TRUE(Near(after.light, before.light));

@@ -32,7 +32,7 @@ const int kEventTimeoutMs = 10000;
 const int kMinSide = 2;
 const int kMaxWindowSide = 32767;
 
-struct CaptureOptions {
+struct SCaptureOptions {
     long frames = 30;
     bool hasMode = false;
     long mode = 0;
@@ -90,7 +90,7 @@ int LargestSide() {
     return side;
 }
 
-bool ParseArguments(int argc, char** argv, CaptureOptions* options) {
+bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    CaptureOptions options;
+    SCaptureOptions options;
     if (!ParseArguments(argc, argv, &options)) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -11,7 +11,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Applies "#line N [\"file\"]" found in a directive's text; other directives
 // are ignored.
-void ApplyLineDirective(const std::string& directive, int* nextLine, int* file, CFxTokenList* out) {
+void ApplyLineDirective(const std::string& directive, int* nextLine, int* file, SFxTokenList* out) {
     size_t i = 0;
     auto skipSpace = [&] {
         while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
@@ -44,7 +44,7 @@ void ApplyLineDirective(const std::string& directive, int* nextLine, int* file, 
 // layout has come since the line began (where '#' opens a directive).
 class CFxScanner {
 public:
-    CFxScanner(const std::string& text, CFxTokenList* out, std::string* error)
+    CFxScanner(const std::string& text, SFxTokenList* out, std::string* error)
         : m_Text(text), m_Out(out), m_Error(error) {}
 
     // Appends every token of the text and then the End token; false on an
@@ -68,7 +68,7 @@ public:
             }
             if (!ok) return false;
         }
-        CFxToken end;
+        SFxToken end;
         end.m_Begin = end.m_End = m_Text.size();
         end.m_Line = m_Line;
         end.m_File = m_File;
@@ -78,7 +78,7 @@ public:
 
 private:
     const std::string& m_Text;
-    CFxTokenList* m_Out;
+    SFxTokenList* m_Out;
     std::string* m_Error;
     size_t m_I = 0;
     int m_Line = 1;
@@ -129,7 +129,7 @@ private:
     // Reads the identifier, number, string or punctuation character at m_I.
     bool ReadToken() {
         m_LineStart = false;
-        CFxToken token;
+        SFxToken token;
         token.m_Begin = m_I;
         token.m_Line = m_Line;
         token.m_File = m_File;
@@ -186,7 +186,7 @@ private:
 
 }  // namespace
 
-bool TokenizeEffect(const std::string& text, const std::string& fileName, CFxTokenList* out, std::string* error) {
+bool TokenizeEffect(const std::string& text, const std::string& fileName, SFxTokenList* out, std::string* error) {
     out->m_Tokens.clear();
     out->m_Files.assign(1, fileName);
     return CFxScanner(text, out, error).Run();

@@ -8,19 +8,19 @@
 
 enum class EFxToken { End, Identifier, Number, String, Punct };
 
-struct CFxToken {
+struct SFxToken {
     EFxToken m_Kind = EFxToken::End;
     std::string m_Text;
     size_t m_Begin = 0;  // byte range in the source
     size_t m_End = 0;
     int m_Line = 0;  // line as the source names it (after #line)
-    int m_File = 0;  // index into CFxTokenList::m_Files
+    int m_File = 0;  // index into SFxTokenList::m_Files
 
     bool Is(const char* text) const { return m_Kind != EFxToken::End && m_Kind != EFxToken::String && m_Text == text; }
 };
 
-struct CFxTokenList {
-    std::vector<CFxToken> m_Tokens;     // always ends with an End token
+struct SFxTokenList {
+    std::vector<SFxToken> m_Tokens;     // always ends with an End token
     std::vector<std::string> m_Files;   // [0] is the file itself; #line may add more
 };
 
@@ -28,4 +28,4 @@ struct CFxTokenList {
 // "#line N" and "#line N \"file\"" set the line (and file) of what follows.
 // Returns false with a "file:line: error: ..." message on an unterminated
 // comment or string.
-bool TokenizeEffect(const std::string& text, const std::string& fileName, CFxTokenList* out, std::string* error);
+bool TokenizeEffect(const std::string& text, const std::string& fileName, SFxTokenList* out, std::string* error);

@@ -39,9 +39,9 @@ bool CheckFxNesting(const std::string& text, const std::string& fileName, std::s
     return true;
 }
 
-bool CheckFxTokenNesting(const CFxTokenList& tokens, std::string* error) {
+bool CheckFxTokenNesting(const SFxTokenList& tokens, std::string* error) {
     int depth = 0;
-    for (const CFxToken& t : tokens.m_Tokens) {
+    for (const SFxToken& t : tokens.m_Tokens) {
         if (t.m_Kind != EFxToken::Punct) continue;
         if (t.Is("(") || t.Is("[") || t.Is("{")) {
             if (++depth > kMaxFxNesting) {

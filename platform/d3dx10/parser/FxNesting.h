@@ -15,4 +15,4 @@ const int kMaxFxNesting = 128;
 bool CheckFxNesting(const std::string& text, const std::string& fileName, std::string* error);
 
 // The same over tokens, whose lines and files follow #line.
-bool CheckFxTokenNesting(const CFxTokenList& tokens, std::string* error);
+bool CheckFxTokenNesting(const SFxTokenList& tokens, std::string* error);

@@ -13,7 +13,7 @@ namespace {
 
 const size_t kNoToken = static_cast<size_t>(-1);
 
-struct CFxParam {
+struct SFxParam {
     std::string m_Text;
     std::string m_Name;
     std::string m_TypeName;
@@ -24,34 +24,34 @@ struct CFxParam {
     size_t m_SamplerType = kNoToken;  // the type token of a sampler2D (...) parameter
 };
 
-struct CFxFunction {
+struct SFxFunction {
     std::string m_Attributes;
     std::string m_ReturnType;
     std::string m_Semantic;
     size_t m_SemanticToken = kNoToken;
-    std::vector<CFxParam> m_Params;
+    std::vector<SFxParam> m_Params;
     size_t m_BodyBegin = kNoToken, m_BodyEnd = kNoToken;  // tokens inside the braces
 };
 
 // A texture variable of the older syntax (texture, texture2D, ...) or a
 // sampler variable initialized with sampler_state.
-struct CFxLegacyTexture {
+struct SFxLegacyTexture {
     size_t m_TypeToken;
     std::string m_Dimension;  // "1D", "2D", "3D", "CUBE" or "" when the type says none
 };
-struct CFxLegacySampler {
+struct SFxLegacySampler {
     std::string m_Texture;
     std::string m_Dimension;
 };
 
-struct CFxStateRef {
+struct SFxStateRef {
     EFxStateKind m_Kind;
     int m_Index;
 };
 
-struct CFxShaderUse {
+struct SFxShaderUse {
     EFxStage m_Stage;
-    CFxShader* m_Shader;  // resolved after parsing; points into m_Techniques
+    SFxShader* m_Shader;  // resolved after parsing; points into m_Techniques
     std::vector<std::string> m_Args;
     int m_File;
 };
@@ -90,7 +90,7 @@ std::string ModernProfile(const std::string& profile, EFxStage stage) {
 }
 
 // Scalar, vector and matrix type names: float, float3, float4x4, int2, ...
-bool ClassifyNumeric(const std::string& type, CFxVariable* v) {
+bool ClassifyNumeric(const std::string& type, SFxVariable* v) {
     static const struct {
         const char* m_Name;
         EFxBaseType m_Base;
@@ -124,7 +124,7 @@ bool ClassifyNumeric(const std::string& type, CFxVariable* v) {
 
 class CFxParser {
 public:
-    CFxParser(const CFxTokenList& tokens, const std::string& text, bool strict, CFxEffectSource* out)
+    CFxParser(const SFxTokenList& tokens, const std::string& text, bool strict, SFxEffectSource* out)
         : m_T(tokens.m_Tokens), m_Files(tokens.m_Files), m_Text(text), m_Strict(strict), m_Out(out) {}
 
     bool Run() {
@@ -141,15 +141,15 @@ public:
     std::string m_Errors;
 
 private:
-    const std::vector<CFxToken>& m_T;
+    const std::vector<SFxToken>& m_T;
     const std::vector<std::string>& m_Files;
     const std::string& m_Text;
     bool m_Strict;
-    CFxEffectSource* m_Out;
+    SFxEffectSource* m_Out;
     size_t m_P = 0;
-    std::map<std::string, CFxFunction> m_Functions;
-    std::map<std::string, CFxStateRef> m_States;
-    std::map<std::string, std::pair<EFxStage, CFxShader>> m_ShaderVariables;
+    std::map<std::string, SFxFunction> m_Functions;
+    std::map<std::string, SFxStateRef> m_States;
+    std::map<std::string, std::pair<EFxStage, SFxShader>> m_ShaderVariables;
     // Shader uses by (technique, pass, stage); resolved once all functions are known.
     struct SUse {
         size_t m_Technique, m_Pass;
@@ -159,8 +159,8 @@ private:
     };
     std::vector<SUse> m_Uses;
     std::map<std::string, std::vector<size_t>> m_StructSemantics;  // struct name -> its fields' semantic tokens
-    std::map<std::string, CFxLegacyTexture> m_LegacyTextures;
-    std::map<std::string, CFxLegacySampler> m_LegacySamplers;
+    std::map<std::string, SFxLegacyTexture> m_LegacyTextures;
+    std::map<std::string, SFxLegacySampler> m_LegacySamplers;
     std::map<size_t, std::string> m_TokenEdits;  // token index -> the text the compiler sees instead
     struct SRangeEdit {
         size_t m_Begin, m_End;
@@ -179,12 +179,12 @@ private:
     };
     std::vector<SSamplerParam> m_SamplerParams;
 
-    const CFxToken& Peek(size_t k = 0) const {
+    const SFxToken& Peek(size_t k = 0) const {
         size_t i = m_P + k;
         return i < m_T.size() ? m_T[i] : m_T.back();
     }
-    const CFxToken& Next() {
-        const CFxToken& t = Peek();
+    const SFxToken& Next() {
+        const SFxToken& t = Peek();
         if (m_P + 1 < m_T.size()) ++m_P;
         return t;
     }
@@ -195,7 +195,7 @@ private:
         m_Errors += name + ":" + std::to_string(line) + ": error: " + message + "\n";
         return false;
     }
-    bool Fail(const CFxToken& at, const std::string& message) {
+    bool Fail(const SFxToken& at, const std::string& message) {
         std::string near = at.m_Kind == EFxToken::End ? "end of file" : "'" + at.m_Text.substr(0, 40) + "'";
         return FailAt(at.m_File, at.m_Line, message + " (at " + near + ")");
     }
@@ -209,7 +209,7 @@ private:
         *name = Next().m_Text;
         return true;
     }
-    bool Deprecated(const CFxToken& at) {
+    bool Deprecated(const SFxToken& at) {
         return Fail(at, "'" + at.m_Text + "' is deprecated syntax, not allowed under strictness");
     }
 
@@ -218,7 +218,7 @@ private:
             if (m_Out->m_Hlsl[i] != '\n') m_Out->m_Hlsl[i] = ' ';
         }
     }
-    std::string Source(const std::vector<CFxToken>& tokens) const {
+    std::string Source(const std::vector<SFxToken>& tokens) const {
         if (tokens.empty()) return "";
         return m_Text.substr(tokens.front().m_Begin, tokens.back().m_End - tokens.front().m_Begin);
     }
@@ -226,7 +226,7 @@ private:
 
     // At an opening token: moves past its matching close.
     bool SkipBalanced(const char* open, const char* close) {
-        const CFxToken& start = Peek();
+        const SFxToken& start = Peek();
         int depth = 0;
         do {
             if (AtEnd()) return Fail(start, std::string("unmatched '") + open + "'");
@@ -239,12 +239,12 @@ private:
 
     // Collects tokens up to (not including) one of the terminators at nesting
     // depth 0 of (), [] and {}.
-    bool CollectUntil(const char* terminators, std::vector<CFxToken>* out) {
+    bool CollectUntil(const char* terminators, std::vector<SFxToken>* out) {
         out->clear();
         int depth = 0;
-        const CFxToken& start = Peek();
+        const SFxToken& start = Peek();
         while (true) {
-            const CFxToken& t = Peek();
+            const SFxToken& t = Peek();
             if (t.m_Kind == EFxToken::End) return Fail(start, "unexpected end of file");
             if (depth == 0 && t.m_Kind == EFxToken::Punct && t.m_Text.size() == 1 &&
                 std::strchr(terminators, t.m_Text[0])) {
@@ -259,7 +259,7 @@ private:
     }
 
     // <annotations>: kept where asked for, blanked for the compiler.
-    bool SkipAnnotations(std::vector<CFxVariable>* out = nullptr) {
+    bool SkipAnnotations(std::vector<SFxVariable>* out = nullptr) {
         if (!Peek().Is("<")) return true;
         size_t begin = Peek().m_Begin;
         size_t first = m_P + 1;
@@ -271,7 +271,7 @@ private:
 
     // "type name = value;" ... between tokens first and last (exclusive);
     // ones that are not of that form are left out.
-    void ReadAnnotations(size_t first, size_t last, std::vector<CFxVariable>* out) {
+    void ReadAnnotations(size_t first, size_t last, std::vector<SFxVariable>* out) {
         size_t i = first;
         while (i < last) {
             size_t end = i;
@@ -285,15 +285,15 @@ private:
             while (k < end && m_T[k].m_Kind == EFxToken::Identifier && IN_LIST(m_T[k].m_Text, kModifiers)) ++k;
             if (k + 3 <= end && m_T[k].m_Kind == EFxToken::Identifier && m_T[k + 1].m_Kind == EFxToken::Identifier &&
                 m_T[k + 2].Is("=")) {
-                CFxVariable a;
+                SFxVariable a;
                 a.m_Type = m_T[k].m_Text;
                 a.m_Name = m_T[k + 1].m_Text;
                 a.m_Line = m_T[k].m_Line;
                 ClassifyType(a.m_Type, {}, &a);
-                std::vector<CFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
+                std::vector<SFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
                 if (a.m_Type == "string" || (!value.empty() && value[0].m_Kind == EFxToken::String)) {
                     a.m_Kind = EFxVariableKind::String;
-                    for (const CFxToken& t : value) {
+                    for (const SFxToken& t : value) {
                         if (t.m_Kind == EFxToken::String) a.m_String += Unquote(t.m_Text);
                     }
                 } else {
@@ -320,7 +320,7 @@ private:
     }
 
     bool TopLevel() {
-        const CFxToken& t = Peek();
+        const SFxToken& t = Peek();
         if (t.Is(";")) {
             Next();
             return true;
@@ -345,7 +345,7 @@ private:
         }
         if (t.m_Text == "struct") return ParseStruct();
         if (t.m_Text == "typedef") {
-            std::vector<CFxToken> skipped;
+            std::vector<SFxToken> skipped;
             return CollectUntil(";", &skipped) && Expect(";");
         }
         return ParseDeclaration("");
@@ -364,7 +364,7 @@ private:
                 semantics.push_back(i + 1);
             }
         }
-        std::vector<CFxToken> rest;
+        std::vector<SFxToken> rest;
         return CollectUntil(";", &rest) && Expect(";");
     }
 
@@ -373,13 +373,13 @@ private:
     bool ParseStateFields(Desc* desc) {
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
-            const CFxToken& fieldToken = Peek();
+            const SFxToken& fieldToken = Peek();
             std::string field;
             if (!ExpectIdentifier(&field)) return false;
             int index = 0;
             if (Peek().Is("[")) {
                 Next();
-                std::vector<CFxToken> indexTokens;
+                std::vector<SFxToken> indexTokens;
                 double number = 0;
                 if (!CollectUntil("]", &indexTokens)) return false;
                 if (!ParseFxNumber(indexTokens, &number) || number < 0 || number > 64) {
@@ -389,11 +389,11 @@ private:
                 Next();
             }
             if (!Expect("=")) return false;
-            std::vector<CFxToken> value;
+            std::vector<SFxToken> value;
             if (!CollectUntil(";}", &value) || !Expect(";")) return false;
             if (m_Strict && !value.empty() && value[0].Is("compile")) return Deprecated(value[0]);
             // Direct3D 10 ignores a texture named in a sampler's body.
-            if (!m_Strict && std::is_same<Desc, CFxSamplerDesc>::value && EqualsNoCase(field, "Texture")) continue;
+            if (!m_Strict && std::is_same<Desc, SFxSamplerDesc>::value && EqualsNoCase(field, "Texture")) continue;
             std::string message;
             if (!SetFxStateField(desc, field, index, value, &message)) return Fail(fieldToken, message);
         }
@@ -401,9 +401,9 @@ private:
         return true;
     }
 
-    bool DeclareState(const CFxToken& at, const std::string& name, EFxStateKind kind, int index) {
+    bool DeclareState(const SFxToken& at, const std::string& name, EFxStateKind kind, int index) {
         if (m_States.count(name) || m_ShaderVariables.count(name)) return Fail(at, "redefinition of '" + name + "'");
-        m_States[name] = CFxStateRef{kind, index};
+        m_States[name] = SFxStateRef{kind, index};
         return true;
     }
 
@@ -420,7 +420,7 @@ private:
     bool ParseStateObject(EFxStateKind kind) {
         size_t begin = Peek().m_Begin;
         Next();
-        const CFxToken& nameToken = Peek();
+        const SFxToken& nameToken = Peek();
         std::string name;
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is("[")) return Fail(Peek(), "arrays of state objects are not supported");
@@ -441,8 +441,8 @@ private:
     // The compiler sees "SamplerState Name;".
     bool ParseSampler() {
         Next();
-        const CFxToken& nameToken = Peek();
-        CFxVariable v;
+        const SFxToken& nameToken = Peek();
+        SFxVariable v;
         v.m_Kind = EFxVariableKind::Sampler;
         v.m_Type = "SamplerState";
         v.m_Line = nameToken.m_Line;
@@ -460,7 +460,7 @@ private:
             if (!Peek(1).Is("sampler_state")) return Fail(Peek(), "sampler initializers are not supported");
             size_t begin = Peek().m_Begin;
             Next();
-            std::vector<CFxToken> init;
+            std::vector<SFxToken> init;
             if (!CollectUntil(";", &init) || !ReadLegacySampler(v.m_Type, init, &v)) return false;
             Blank(begin, PrevEnd());
             if (!Expect(";")) return false;
@@ -483,10 +483,10 @@ private:
     bool ParseShaderVariable(EFxStage stage) {
         size_t begin = Peek().m_Begin;
         Next();
-        const CFxToken& nameToken = Peek();
+        const SFxToken& nameToken = Peek();
         std::string name;
         if (!ExpectIdentifier(&name) || !Expect("=")) return false;
-        CFxShader shader;
+        SFxShader shader;
         std::vector<std::string> args;
         if (!ParseShaderExpression(stage, &shader, &args) || !Expect(";")) return false;
         if (m_States.count(name) || m_ShaderVariables.count(name)) return Fail(nameToken, "redefinition of '" + name + "'");
@@ -515,8 +515,8 @@ private:
     }
 
     // NULL | 0 | CompileShader(profile, Function(args)) | shader variable
-    bool ParseShaderExpression(EFxStage stage, CFxShader* shader, std::vector<std::string>* args) {
-        const CFxToken& t = Peek();
+    bool ParseShaderExpression(EFxStage stage, SFxShader* shader, std::vector<std::string>* args) {
+        const SFxToken& t = Peek();
         shader->m_Line = t.m_Line;
         if (t.Is("NULL") || t.Is("0")) {
             Next();
@@ -530,7 +530,7 @@ private:
             bool call = t.Is("CompileShader");
             Next();
             if (call && !Expect("(")) return false;
-            const CFxToken& profileToken = Peek();
+            const SFxToken& profileToken = Peek();
             std::string profile;
             if (!ExpectIdentifier(&profile)) return false;
             if (!m_Strict) profile = ModernProfile(profile, stage);
@@ -544,7 +544,7 @@ private:
             args->clear();
             if (!Peek().Is(")")) {
                 while (true) {
-                    std::vector<CFxToken> arg;
+                    std::vector<SFxToken> arg;
                     if (!CollectUntil(",)", &arg)) return false;
                     if (arg.empty()) return Fail(Peek(), "empty argument");
                     args->push_back(Source(arg));
@@ -574,7 +574,7 @@ private:
     }
 
     bool ParseStateReference(EFxStateKind kind, int* index) {
-        const CFxToken& t = Peek();
+        const SFxToken& t = Peek();
         if (t.Is("NULL") || t.Is("0")) {
             Next();
             *index = -1;
@@ -590,9 +590,9 @@ private:
     }
 
     bool ParseUnsigned(unsigned* out) {
-        std::vector<CFxToken> value;
+        std::vector<SFxToken> value;
         double number = 0;
-        const CFxToken& at = Peek();
+        const SFxToken& at = Peek();
         if (!CollectUntil(",)", &value)) return false;
         if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 4294967295.0) {
             return Fail(at, "expected an integer");
@@ -601,8 +601,8 @@ private:
         return true;
     }
 
-    bool ParsePassStatement(size_t technique, CFxPass* pass) {
-        const CFxToken& t = Peek();
+    bool ParsePassStatement(size_t technique, SFxPass* pass) {
+        const SFxToken& t = Peek();
         std::string call;
         if (!ExpectIdentifier(&call)) return false;
         if (Peek().Is("=") || Peek().Is("[")) {
@@ -612,7 +612,7 @@ private:
         if (!Expect("(")) return false;
         for (int s = 0; s < 3; ++s) {
             if (call != kStageSetters[s]) continue;
-            CFxShader& shader = pass->m_Shaders[s];
+            SFxShader& shader = pass->m_Shaders[s];
             SUse use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
             if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
             if (!shader.m_Null) m_Uses.push_back(use);
@@ -624,8 +624,8 @@ private:
         }
         if (call == "SetBlendState") {
             if (!ParseStateReference(EFxStateKind::Blend, &pass->m_Blend) || !Expect(",")) return false;
-            std::vector<CFxToken> factor;
-            const CFxToken& at = Peek();
+            std::vector<SFxToken> factor;
+            const SFxToken& at = Peek();
             if (!CollectUntil(",)", &factor)) return false;
             if (!ParseFxFloat4(factor, pass->m_BlendFactor)) return Fail(at, "expected a float4 blend factor");
             return Expect(",") && ParseUnsigned(&pass->m_SampleMask) && Expect(")") && Expect(";");
@@ -641,7 +641,7 @@ private:
     size_t FindStateAssignment(size_t open) const {
         int depth = 0;
         for (size_t i = open; i < m_T.size() && m_T[i].m_Kind != EFxToken::End; ++i) {
-            const CFxToken& t = m_T[i];
+            const SFxToken& t = m_T[i];
             if (t.Is("{")) ++depth;
             else if (t.Is("}") && --depth == 0) break;
             else if (depth == 2 && t.m_Kind == EFxToken::Identifier && (m_T[i - 1].Is("{") || m_T[i - 1].Is(";")) &&
@@ -653,11 +653,11 @@ private:
     }
 
     bool ParseTechnique() {
-        const CFxToken& keyword = Peek();
+        const SFxToken& keyword = Peek();
         size_t begin = keyword.m_Begin;
         if (m_Strict && keyword.m_Text == "technique") return Deprecated(keyword);
         Next();
-        CFxTechnique technique;
+        SFxTechnique technique;
         technique.m_Line = keyword.m_Line;
         if (Peek().m_Kind == EFxToken::Identifier) technique.m_Name = Next().m_Text;
         if (!SkipAnnotations(&technique.m_Annotations)) return false;
@@ -665,7 +665,7 @@ private:
             size_t assignment = FindStateAssignment(m_P);
             if (assignment != kNoToken) {
                 // A Direct3D 9 technique beside the Direct3D 10 ones: left out.
-                const CFxToken& a = m_T[assignment];
+                const SFxToken& a = m_T[assignment];
                 m_Out->m_Warnings += m_Files[static_cast<size_t>(a.m_File)] + ":" + std::to_string(a.m_Line) +
                                      ": warning: technique '" + technique.m_Name + "' skipped: '" + a.m_Text +
                                      " =' is a Direct3D 9 pass assignment\n";
@@ -679,10 +679,10 @@ private:
         size_t index = m_Out->m_Techniques.size();
         m_Out->m_Techniques.push_back(technique);
         while (!Peek().Is("}")) {
-            const CFxToken& passToken = Peek();
+            const SFxToken& passToken = Peek();
             if (!passToken.Is("pass")) return Fail(passToken, "expected 'pass'");
             Next();
-            CFxPass pass;
+            SFxPass pass;
             pass.m_Line = passToken.m_Line;
             if (Peek().m_Kind == EFxToken::Identifier) pass.m_Name = Next().m_Text;
             if (!SkipAnnotations(&pass.m_Annotations) || !Expect("{")) return false;
@@ -693,7 +693,7 @@ private:
             }
             Next();
             if (Peek().Is(";")) Next();
-            std::vector<CFxPass>& passes = m_Out->m_Techniques[index].m_Passes;
+            std::vector<SFxPass>& passes = m_Out->m_Techniques[index].m_Passes;
             for (size_t u = firstUse; u < m_Uses.size(); ++u) m_Uses[u].m_Pass = passes.size();
             passes.push_back(pass);
         }
@@ -730,7 +730,7 @@ private:
     // What the declarators of one declaration share: the variable each starts
     // from, and what its type says about reading and keeping them.
     struct SDeclaredType {
-        CFxVariable m_Prototype;
+        SFxVariable m_Prototype;
         std::string m_Name;    // the type's first token: float4, Texture2D, sampler2D, ...
         size_t m_Token = 0;    // index of that token
         bool m_Static = false, m_Const = false, m_String = false;
@@ -753,19 +753,19 @@ private:
             type.m_Prototype.m_RowMajor |= Peek().m_Text == "row_major";
             Next();
         }
-        const CFxToken& typeToken = Peek();
+        const SFxToken& typeToken = Peek();
         type.m_Token = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
         type.m_Name = Next().m_Text;
-        std::vector<CFxToken> templateArgs;
+        std::vector<SFxToken> templateArgs;
         if (Peek().Is("<")) {
             size_t open = m_P;
             if (!SkipBalanced("<", ">")) return false;
             templateArgs.assign(m_T.begin() + static_cast<long>(open) + 1, m_T.begin() + static_cast<long>(m_P) - 1);
         }
         std::string typeText = m_Text.substr(typeToken.m_Begin, PrevEnd() - typeToken.m_Begin);
-        const CFxToken& nameToken = Peek();
+        const SFxToken& nameToken = Peek();
         std::string name;
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is("(")) {
@@ -792,13 +792,13 @@ private:
     // after the type: a variable each (a static one is left out); stops at the ';'.
     bool ParseDeclarators(const SDeclaredType& type, std::string name, int line) {
         while (true) {
-            CFxVariable v = type.m_Prototype;
+            SFxVariable v = type.m_Prototype;
             v.m_Name = name;
             v.m_Line = line;
             if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
             if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
             if (type.m_LegacyTexture) {
-                m_LegacyTextures[v.m_Name] = CFxLegacyTexture{type.m_Token, DimensionOf(type.m_Name.substr(7))};
+                m_LegacyTextures[v.m_Name] = SFxLegacyTexture{type.m_Token, DimensionOf(type.m_Name.substr(7))};
             }
             if (!type.m_Static) m_Out->m_Variables.push_back(v);
             if (!Peek().Is(",")) return true;
@@ -809,10 +809,10 @@ private:
 
     // [n][m]...: multiplies the element count; a size that is no number from
     // 1 to 65536 is left out, and the count stops at 65536.
-    bool ParseArraySizes(CFxVariable* v) {
+    bool ParseArraySizes(SFxVariable* v) {
         while (Peek().Is("[")) {
             Next();
-            std::vector<CFxToken> size;
+            std::vector<SFxToken> size;
             double number = 0;
             if (!CollectUntil("]", &size)) return false;
             Next();
@@ -826,7 +826,7 @@ private:
 
     // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
     // a semantic is kept in v and blanked for the compiler.
-    bool ParseBindings(CFxVariable* v) {
+    bool ParseBindings(SFxVariable* v) {
         while (Peek().Is(":")) {
             size_t colon = Peek().m_Begin;
             Next();
@@ -846,19 +846,19 @@ private:
 
     // At '=': the initial value (numbers, a string, or an older sampler_state
     // block) into v; a uniform's value is blanked for the compiler.
-    bool ParseVariableInitializer(const SDeclaredType& type, CFxVariable* v) {
+    bool ParseVariableInitializer(const SDeclaredType& type, SFxVariable* v) {
         size_t initBegin = Peek().m_Begin;
         Next();
-        std::vector<CFxToken> init;
+        std::vector<SFxToken> init;
         if (!CollectUntil(",;", &init)) return false;
-        for (const CFxToken& t : init) {
+        for (const SFxToken& t : init) {
             if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
         }
         if (type.m_LegacySampler && !init.empty() && init[0].Is("sampler_state")) {
             if (!ReadLegacySampler(type.m_Name, init, v)) return false;
             m_TokenEdits[type.m_Token] = "SamplerState";
         } else if (type.m_String) {
-            for (const CFxToken& t : init) {
+            for (const SFxToken& t : init) {
                 if (t.m_Kind == EFxToken::String) v->m_String += Unquote(t.m_Text);
             }
         } else {
@@ -880,12 +880,12 @@ private:
     // sampler_state { Texture = <t>; MinFilter = Linear; AddressU = Wrap; ... }
     // of a sampler variable: its state, and the texture it reads. Fields
     // this layer has no use for (SRGBTexture, MaxMipLevel, ...) are left out.
-    bool ReadLegacySampler(const std::string& typeName, const std::vector<CFxToken>& init, CFxVariable* v) {
+    bool ReadLegacySampler(const std::string& typeName, const std::vector<SFxToken>& init, SFxVariable* v) {
         m_Out->m_Samplers.emplace_back();
-        CFxSamplerDesc& desc = m_Out->m_Samplers.back();
+        SFxSamplerDesc& desc = m_Out->m_Samplers.back();
         v->m_Kind = EFxVariableKind::Sampler;
         v->m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
-        CFxLegacySampler legacy{"", DimensionOf(typeName.substr(7))};
+        SFxLegacySampler legacy{"", DimensionOf(typeName.substr(7))};
         int filters[3] = {1, 1, 1};  // min, mag, mip: 0 point, 1 linear, 2 anisotropic
         bool filtered = false;
         size_t i = 1;
@@ -895,7 +895,7 @@ private:
             while (end < init.size() && !init[end].Is(";") && !init[end].Is("}")) ++end;
             if (end >= i + 3 && init[i].m_Kind == EFxToken::Identifier && init[i + 1].Is("=")) {
                 const std::string& field = init[i].m_Text;
-                std::vector<CFxToken> value(init.begin() + static_cast<long>(i) + 2, init.begin() + static_cast<long>(end));
+                std::vector<SFxToken> value(init.begin() + static_cast<long>(i) + 2, init.begin() + static_cast<long>(end));
                 static const char* const kFilterFields[] = {"MinFilter", "MagFilter", "MipFilter"};
                 bool isFilter = false;
                 for (int f = 0; f < 3; ++f) {
@@ -909,11 +909,11 @@ private:
                 if (isFilter) {
                     // combined below
                 } else if (EqualsNoCase(field, "Texture")) {
-                    for (const CFxToken& t : value) {
+                    for (const SFxToken& t : value) {
                         if (t.m_Kind == EFxToken::Identifier) legacy.m_Texture = t.m_Text;
                     }
                 } else if (value.size() == 1 && EqualsNoCase(value[0].m_Text, "MIRRORONCE")) {
-                    CFxToken named = value[0];
+                    SFxToken named = value[0];
                     named.m_Text = "MIRROR_ONCE";
                     std::string ignored;
                     SetFxStateField(&desc, field, 0, {named}, &ignored);
@@ -945,11 +945,11 @@ private:
         return true;
     }
 
-    static void ClassifyType(const std::string& type, const std::vector<CFxToken>& args, CFxVariable* v) {
+    static void ClassifyType(const std::string& type, const std::vector<SFxToken>& args, SFxVariable* v) {
         if (type == "vector" || type == "matrix") {
             std::string base = "float";
             std::vector<int> dims;
-            for (const CFxToken& t : args) {
+            for (const SFxToken& t : args) {
                 if (t.m_Kind == EFxToken::Identifier) base = t.m_Text;
                 if (t.m_Kind == EFxToken::Number && t.m_Text.size() == 1 && t.m_Text[0] >= '1' && t.m_Text[0] <= '4') {
                     dims.push_back(t.m_Text[0] - '0');
@@ -971,9 +971,9 @@ private:
         }
     }
 
-    static void ReadInitializer(const std::vector<CFxToken>& init, std::vector<double>* out) {
+    static void ReadInitializer(const std::vector<SFxToken>& init, std::vector<double>* out) {
         for (size_t i = 0; i < init.size(); ++i) {
-            std::vector<CFxToken> one;
+            std::vector<SFxToken> one;
             if (init[i].Is("-") && i + 1 < init.size() && init[i + 1].m_Kind == EFxToken::Number) {
                 one = {init[i], init[i + 1]};
                 ++i;
@@ -990,11 +990,11 @@ private:
     // Type, name, semantic token, uniform and out of the parameter whose tokens
     // (p->m_Begin to p->m_End) are param; a sampler2D parameter of the older
     // syntax is noted for translation.
-    void ReadParam(const std::vector<CFxToken>& param, CFxParam* p) {
+    void ReadParam(const std::vector<SFxToken>& param, SFxParam* p) {
         int depth = 0;
         bool semantic = false;
         for (size_t k = 0; k < param.size(); ++k) {
-            const CFxToken& t = param[k];
+            const SFxToken& t = param[k];
             if (t.Is("=")) break;
             if (t.Is(":")) {
                 semantic = true;
@@ -1026,14 +1026,14 @@ private:
     }
 
     bool ParseFunction(const std::string& attributes, const std::string& returnType, const std::string& name) {
-        CFxFunction f;
+        SFxFunction f;
         f.m_Attributes = attributes;
         f.m_ReturnType = returnType;
         Next();  // (
         if (Peek().Is("void") && Peek(1).Is(")")) Next();
         while (!Peek().Is(")")) {
-            std::vector<CFxToken> param;
-            CFxParam p;
+            std::vector<SFxToken> param;
+            SFxParam p;
             p.m_Begin = m_P;
             if (!CollectUntil(",)", &param)) return false;
             if (param.empty()) return Fail(Peek(), "expected a parameter");
@@ -1054,7 +1054,7 @@ private:
             if (!SkipBalanced("{", "}")) return false;
             f.m_BodyEnd = m_P - 1;
             SBody body{f.m_BodyBegin, f.m_BodyEnd, {}};
-            for (const CFxParam& p : f.m_Params) {
+            for (const SFxParam& p : f.m_Params) {
                 if (p.m_SamplerType != kNoToken) body.m_SamplerParams.push_back(p.m_Name);
             }
             m_Bodies.push_back(body);
@@ -1071,7 +1071,7 @@ private:
     // for each function given arguments.
     bool Resolve() {
         for (const SUse& use : m_Uses) {
-            const CFxShader& shader =
+            const SFxShader& shader =
                 m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
             auto found = m_Functions.find(shader.m_Function);
             if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, use.m_Stage);
@@ -1088,14 +1088,14 @@ private:
     // wrapper (made once per call in wrappers) that passes the arguments;
     // false when the function is not declared or takes other arguments.
     bool ResolveUse(const SUse& use, std::map<std::string, std::string>* wrappers) {
-        CFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+        SFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
         auto found = m_Functions.find(shader.m_Function);
         if (found == m_Functions.end()) {
             return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
         }
-        const CFxFunction& f = found->second;
+        const SFxFunction& f = found->second;
         size_t uniforms = 0;
-        for (const CFxParam& p : f.m_Params) uniforms += p.m_Uniform;
+        for (const SFxParam& p : f.m_Params) uniforms += p.m_Uniform;
         if (use.m_Args.size() != uniforms) {
             return FailAt(use.m_File, shader.m_Line,
                           "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
@@ -1110,7 +1110,7 @@ private:
         std::string params;
         size_t arg = 0;
         for (size_t i = 0; i < f.m_Params.size(); ++i) {
-            const CFxParam& p = f.m_Params[i];
+            const SFxParam& p = f.m_Params[i];
             std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
             if (p.m_Uniform && p.m_SamplerType != kNoToken) {
                 // A sampler2D parameter now takes the texture before the sampler.
@@ -1173,10 +1173,10 @@ private:
         for (size_t token : found->second) MapSemanticToken(stage, output, token);
     }
 
-    void MapStageSemantics(const CFxFunction& f, EFxStage stage) {
+    void MapStageSemantics(const SFxFunction& f, EFxStage stage) {
         MapSemanticToken(stage, true, f.m_SemanticToken);
         MapStructSemantics(stage, true, f.m_ReturnType);
-        for (const CFxParam& p : f.m_Params) {
+        for (const SFxParam& p : f.m_Params) {
             if (p.m_Uniform) continue;
             MapSemanticToken(stage, p.m_Out, p.m_SemanticToken);
             MapStructSemantics(stage, p.m_Out, p.m_TypeName);
@@ -1269,14 +1269,14 @@ private:
         std::string out;
         size_t at = m_T[begin].m_Begin;
         for (size_t i = begin; i < end; ++i) {
-            const CFxToken& t = m_T[i];
+            const SFxToken& t = m_T[i];
             if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") || (i > 0 && m_T[i - 1].Is("."))) {
                 continue;
             }
             auto function = m_Functions.find(t.m_Text);
             bool passesSamplers = false;
             if (function != m_Functions.end()) {
-                for (const CFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
+                for (const SFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
             }
             if (!passesSamplers && !StartsWith(t.m_Text, "tex")) continue;
             std::vector<std::pair<size_t, size_t>> args;
@@ -1358,7 +1358,7 @@ private:
     void ApplyEdits() {
         std::vector<SRangeEdit> edits = m_RangeEdits;
         for (const auto& e : m_TokenEdits) {
-            const CFxToken& t = m_T[e.first];
+            const SFxToken& t = m_T[e.first];
             if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
             edits.push_back({t.m_Begin, t.m_End, e.second});
         }
@@ -1374,10 +1374,10 @@ private:
 
 }  // namespace
 
-bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, CFxEffectSource* out,
+bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors) {
-    *out = CFxEffectSource();
-    CFxTokenList tokens;
+    *out = SFxEffectSource();
+    SFxTokenList tokens;
     if (!TokenizeEffect(text, fileName, &tokens, errors) || !CheckFxTokenNesting(tokens, errors)) return false;
     CFxParser parser(tokens, text, strict, out);
     if (!parser.Run()) {

@@ -17,7 +17,7 @@ enum class EFxBaseType { Float, Int, UInt, Bool };
 
 // A global variable (or an annotation) as declared. Numeric types give rows x columns as HLSL
 // writes them (float3x4: 3 rows, 4 columns; float4: 1 row, 4 columns).
-struct CFxVariable {
+struct SFxVariable {
     std::string m_Name;
     std::string m_Semantic;
     std::string m_Type;
@@ -31,12 +31,12 @@ struct CFxVariable {
     int m_Sampler = -1;            // index into m_Samplers for sampler variables
     std::vector<double> m_Initial;  // numbers of the initializer, in order
     std::string m_String;           // a string variable's value
-    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
+    std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
     int m_Line = 0;
 };
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
-struct CFxShader {
+struct SFxShader {
     bool m_Null = true;
     std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
     std::string m_Function;  // the HLSL function as written
@@ -45,12 +45,12 @@ struct CFxShader {
     int m_Line = 0;
 };
 
-struct CFxPass {
+struct SFxPass {
     std::string m_Name;
     int m_Line = 0;
-    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
-    CFxShader m_Shaders[3];  // by EFxStage
-    int m_DepthStencil = -1;  // index into CFxEffectSource's states, -1: defaults
+    std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
+    SFxShader m_Shaders[3];  // by EFxStage
+    int m_DepthStencil = -1;  // index into SFxEffectSource's states, -1: defaults
     int m_Blend = -1;
     int m_Rasterizer = -1;
     unsigned m_StencilRef = 0;
@@ -58,21 +58,21 @@ struct CFxPass {
     unsigned m_SampleMask = 0xffffffffu;
 };
 
-struct CFxTechnique {
+struct SFxTechnique {
     std::string m_Name;
     int m_Line = 0;
-    std::vector<CFxVariable> m_Annotations;  // string, scalar or vector values
-    std::vector<CFxPass> m_Passes;
+    std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
+    std::vector<SFxPass> m_Passes;
 };
 
-struct CFxEffectSource {
+struct SFxEffectSource {
     std::string m_Hlsl;  // the source with effect syntax blanked, wrappers appended
-    std::vector<CFxTechnique> m_Techniques;
-    std::vector<CFxVariable> m_Variables;
-    std::vector<CFxDepthStencilDesc> m_DepthStencilStates;
-    std::vector<CFxBlendDesc> m_BlendStates;
-    std::vector<CFxRasterizerDesc> m_RasterizerStates;
-    std::vector<CFxSamplerDesc> m_Samplers;
+    std::vector<SFxTechnique> m_Techniques;
+    std::vector<SFxVariable> m_Variables;
+    std::vector<SFxDepthStencilDesc> m_DepthStencilStates;
+    std::vector<SFxBlendDesc> m_BlendStates;
+    std::vector<SFxRasterizerDesc> m_RasterizerStates;
+    std::vector<SFxSamplerDesc> m_Samplers;
     std::vector<std::string> m_Files;  // file names tokens refer to, [0] the file
     std::string m_Warnings;            // "file:line: warning: ..." lines
 };
@@ -89,5 +89,5 @@ struct CFxEffectSource {
 // the stage; a technique (not technique10) whose passes assign Direct3D 9
 // states is skipped with a warning. Returns false with "file:line: error:
 // ..." lines in errors; never throws on any input.
-bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, CFxEffectSource* out,
+bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors);

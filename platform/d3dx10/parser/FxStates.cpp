@@ -65,7 +65,7 @@ const SFxEnum kAddress = FX_ENUM("D3D10_TEXTURE_ADDRESS_", kAddressValues);
 const SFxEnum kFilter = FX_ENUM("D3D10_FILTER_", kFilterValues);
 #undef FX_ENUM
 
-bool LookUpEnum(const SFxEnum& e, const std::vector<CFxToken>& value, int* out) {
+bool LookUpEnum(const SFxEnum& e, const std::vector<SFxToken>& value, int* out) {
     if (value.size() == 1 && value[0].m_Kind == EFxToken::Identifier) {
         std::string name = value[0].m_Text;
         size_t prefix = std::strlen(e.m_Prefix);
@@ -98,62 +98,62 @@ float ToFloat(double v) {
 
 // Value readers, one per field type: each reads value into *out and returns
 // true, or returns false and leaves *out as it was.
-bool ReadValue(const std::vector<CFxToken>& value, bool* out) {
+bool ReadValue(const std::vector<SFxToken>& value, bool* out) {
     double number = 0;
     if (!ParseFxNumber(value, &number)) return false;
     *out = number != 0;
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, uint8_t* out) {
+bool ReadValue(const std::vector<SFxToken>& value, uint8_t* out) {
     double number = 0;
     if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number)) return false;
     *out = static_cast<uint8_t>(number);
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, int* out) {
+bool ReadValue(const std::vector<SFxToken>& value, int* out) {
     double number = 0;
     if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 2147483647.0) return false;
     *out = static_cast<int>(number);
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, unsigned* out) {
+bool ReadValue(const std::vector<SFxToken>& value, unsigned* out) {
     double number = 0;
     if (!ParseFxNumber(value, &number) || number < 0 || number > 4294967295.0) return false;
     *out = static_cast<unsigned>(number);
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, float* out) {
+bool ReadValue(const std::vector<SFxToken>& value, float* out) {
     double number = 0;
     if (!ParseFxNumber(value, &number)) return false;
     *out = ToFloat(number);
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, float (*out)[4]) { return ParseFxFloat4(value, *out); }
+bool ReadValue(const std::vector<SFxToken>& value, float (*out)[4]) { return ParseFxFloat4(value, *out); }
 
 template <class E>
-bool ReadEnum(const SFxEnum& e, const std::vector<CFxToken>& value, E* out) {
+bool ReadEnum(const SFxEnum& e, const std::vector<SFxToken>& value, E* out) {
     int v = 0;
     if (!LookUpEnum(e, value, &v)) return false;
     *out = static_cast<E>(v);
     return true;
 }
 
-bool ReadValue(const std::vector<CFxToken>& value, EFxComparison* out) { return ReadEnum(kComparison, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxStencilOp* out) { return ReadEnum(kStencilOp, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxBlend* out) { return ReadEnum(kBlend, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxBlendOp* out) { return ReadEnum(kBlendOp, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxFill* out) { return ReadEnum(kFill, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxCull* out) { return ReadEnum(kCull, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxAddress* out) { return ReadEnum(kAddress, value, out); }
-bool ReadValue(const std::vector<CFxToken>& value, EFxFilter* out) { return ReadEnum(kFilter, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxComparison* out) { return ReadEnum(kComparison, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxStencilOp* out) { return ReadEnum(kStencilOp, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxBlend* out) { return ReadEnum(kBlend, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxBlendOp* out) { return ReadEnum(kBlendOp, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxFill* out) { return ReadEnum(kFill, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxCull* out) { return ReadEnum(kCull, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxAddress* out) { return ReadEnum(kAddress, value, out); }
+bool ReadValue(const std::vector<SFxToken>& value, EFxFilter* out) { return ReadEnum(kFilter, value, out); }
 
 // DepthWriteMask is ZERO or ALL, held as whether depth is written.
-bool ReadDepthWriteMask(const std::vector<CFxToken>& value, bool* out) {
+bool ReadDepthWriteMask(const std::vector<SFxToken>& value, bool* out) {
     int v = 0;
     if (!LookUpEnum(kDepthWrite, value, &v)) return false;
     *out = v != 0;
@@ -166,82 +166,82 @@ template <class Desc>
 struct SFxField {
     const char* m_Name;
     int m_Count;
-    bool (*m_Read)(Desc* desc, int index, const std::vector<CFxToken>& value);
+    bool (*m_Read)(Desc* desc, int index, const std::vector<SFxToken>& value);
 };
 
 #define FIELD(Desc, name, member) \
-    { name, 1, [](Desc* d, int, const std::vector<CFxToken>& v) { return ReadValue(v, &d->member); } }
+    { name, 1, [](Desc* d, int, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member); } }
 #define FIELD8(Desc, name, member) \
-    { name, 8, [](Desc* d, int i, const std::vector<CFxToken>& v) { return ReadValue(v, &d->member[i]); } }
+    { name, 8, [](Desc* d, int i, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member[i]); } }
 
-const SFxField<CFxDepthStencilDesc> kDepthStencilFields[] = {
-    FIELD(CFxDepthStencilDesc, "DepthEnable", m_DepthEnable),
+const SFxField<SFxDepthStencilDesc> kDepthStencilFields[] = {
+    FIELD(SFxDepthStencilDesc, "DepthEnable", m_DepthEnable),
     {"DepthWriteMask", 1,
-     [](CFxDepthStencilDesc* d, int, const std::vector<CFxToken>& v) { return ReadDepthWriteMask(v, &d->m_DepthWriteAll); }},
-    FIELD(CFxDepthStencilDesc, "DepthFunc", m_DepthFunc),
-    FIELD(CFxDepthStencilDesc, "StencilEnable", m_StencilEnable),
-    FIELD(CFxDepthStencilDesc, "StencilReadMask", m_StencilReadMask),
-    FIELD(CFxDepthStencilDesc, "StencilWriteMask", m_StencilWriteMask),
-    FIELD(CFxDepthStencilDesc, "FrontFaceStencilFail", m_Front.m_Fail),
-    FIELD(CFxDepthStencilDesc, "FrontFaceStencilDepthFail", m_Front.m_DepthFail),
-    FIELD(CFxDepthStencilDesc, "FrontFaceStencilPass", m_Front.m_Pass),
-    FIELD(CFxDepthStencilDesc, "FrontFaceStencilFunc", m_Front.m_Func),
-    FIELD(CFxDepthStencilDesc, "BackFaceStencilFail", m_Back.m_Fail),
-    FIELD(CFxDepthStencilDesc, "BackFaceStencilDepthFail", m_Back.m_DepthFail),
-    FIELD(CFxDepthStencilDesc, "BackFaceStencilPass", m_Back.m_Pass),
-    FIELD(CFxDepthStencilDesc, "BackFaceStencilFunc", m_Back.m_Func),
+     [](SFxDepthStencilDesc* d, int, const std::vector<SFxToken>& v) { return ReadDepthWriteMask(v, &d->m_DepthWriteAll); }},
+    FIELD(SFxDepthStencilDesc, "DepthFunc", m_DepthFunc),
+    FIELD(SFxDepthStencilDesc, "StencilEnable", m_StencilEnable),
+    FIELD(SFxDepthStencilDesc, "StencilReadMask", m_StencilReadMask),
+    FIELD(SFxDepthStencilDesc, "StencilWriteMask", m_StencilWriteMask),
+    FIELD(SFxDepthStencilDesc, "FrontFaceStencilFail", m_Front.m_Fail),
+    FIELD(SFxDepthStencilDesc, "FrontFaceStencilDepthFail", m_Front.m_DepthFail),
+    FIELD(SFxDepthStencilDesc, "FrontFaceStencilPass", m_Front.m_Pass),
+    FIELD(SFxDepthStencilDesc, "FrontFaceStencilFunc", m_Front.m_Func),
+    FIELD(SFxDepthStencilDesc, "BackFaceStencilFail", m_Back.m_Fail),
+    FIELD(SFxDepthStencilDesc, "BackFaceStencilDepthFail", m_Back.m_DepthFail),
+    FIELD(SFxDepthStencilDesc, "BackFaceStencilPass", m_Back.m_Pass),
+    FIELD(SFxDepthStencilDesc, "BackFaceStencilFunc", m_Back.m_Func),
 };
 
-const SFxField<CFxBlendDesc> kBlendFields[] = {
-    FIELD(CFxBlendDesc, "AlphaToCoverageEnable", m_AlphaToCoverage),
-    FIELD8(CFxBlendDesc, "BlendEnable", m_BlendEnable),
-    FIELD(CFxBlendDesc, "SrcBlend", m_SrcBlend),
-    FIELD(CFxBlendDesc, "DestBlend", m_DestBlend),
-    FIELD(CFxBlendDesc, "BlendOp", m_BlendOp),
-    FIELD(CFxBlendDesc, "SrcBlendAlpha", m_SrcBlendAlpha),
-    FIELD(CFxBlendDesc, "DestBlendAlpha", m_DestBlendAlpha),
-    FIELD(CFxBlendDesc, "BlendOpAlpha", m_BlendOpAlpha),
-    FIELD8(CFxBlendDesc, "RenderTargetWriteMask", m_WriteMask),
+const SFxField<SFxBlendDesc> kBlendFields[] = {
+    FIELD(SFxBlendDesc, "AlphaToCoverageEnable", m_AlphaToCoverage),
+    FIELD8(SFxBlendDesc, "BlendEnable", m_BlendEnable),
+    FIELD(SFxBlendDesc, "SrcBlend", m_SrcBlend),
+    FIELD(SFxBlendDesc, "DestBlend", m_DestBlend),
+    FIELD(SFxBlendDesc, "BlendOp", m_BlendOp),
+    FIELD(SFxBlendDesc, "SrcBlendAlpha", m_SrcBlendAlpha),
+    FIELD(SFxBlendDesc, "DestBlendAlpha", m_DestBlendAlpha),
+    FIELD(SFxBlendDesc, "BlendOpAlpha", m_BlendOpAlpha),
+    FIELD8(SFxBlendDesc, "RenderTargetWriteMask", m_WriteMask),
 };
 
-const SFxField<CFxRasterizerDesc> kRasterizerFields[] = {
-    FIELD(CFxRasterizerDesc, "FillMode", m_FillMode),
-    FIELD(CFxRasterizerDesc, "CullMode", m_CullMode),
-    FIELD(CFxRasterizerDesc, "FrontCounterClockwise", m_FrontCounterClockwise),
-    FIELD(CFxRasterizerDesc, "DepthBias", m_DepthBias),
-    FIELD(CFxRasterizerDesc, "DepthBiasClamp", m_DepthBiasClamp),
-    FIELD(CFxRasterizerDesc, "SlopeScaledDepthBias", m_SlopeScaledDepthBias),
-    FIELD(CFxRasterizerDesc, "DepthClipEnable", m_DepthClipEnable),
-    FIELD(CFxRasterizerDesc, "ScissorEnable", m_ScissorEnable),
-    FIELD(CFxRasterizerDesc, "MultisampleEnable", m_MultisampleEnable),
-    FIELD(CFxRasterizerDesc, "AntialiasedLineEnable", m_AntialiasedLineEnable),
+const SFxField<SFxRasterizerDesc> kRasterizerFields[] = {
+    FIELD(SFxRasterizerDesc, "FillMode", m_FillMode),
+    FIELD(SFxRasterizerDesc, "CullMode", m_CullMode),
+    FIELD(SFxRasterizerDesc, "FrontCounterClockwise", m_FrontCounterClockwise),
+    FIELD(SFxRasterizerDesc, "DepthBias", m_DepthBias),
+    FIELD(SFxRasterizerDesc, "DepthBiasClamp", m_DepthBiasClamp),
+    FIELD(SFxRasterizerDesc, "SlopeScaledDepthBias", m_SlopeScaledDepthBias),
+    FIELD(SFxRasterizerDesc, "DepthClipEnable", m_DepthClipEnable),
+    FIELD(SFxRasterizerDesc, "ScissorEnable", m_ScissorEnable),
+    FIELD(SFxRasterizerDesc, "MultisampleEnable", m_MultisampleEnable),
+    FIELD(SFxRasterizerDesc, "AntialiasedLineEnable", m_AntialiasedLineEnable),
 };
 
-const SFxField<CFxSamplerDesc> kSamplerFields[] = {
-    FIELD(CFxSamplerDesc, "Filter", m_Filter),
-    FIELD(CFxSamplerDesc, "AddressU", m_AddressU),
-    FIELD(CFxSamplerDesc, "AddressV", m_AddressV),
-    FIELD(CFxSamplerDesc, "AddressW", m_AddressW),
-    FIELD(CFxSamplerDesc, "MipLODBias", m_MipLODBias),
-    FIELD(CFxSamplerDesc, "MaxAnisotropy", m_MaxAnisotropy),
-    FIELD(CFxSamplerDesc, "ComparisonFunc", m_ComparisonFunc),
-    FIELD(CFxSamplerDesc, "BorderColor", m_BorderColor),
-    FIELD(CFxSamplerDesc, "MinLOD", m_MinLOD),
-    FIELD(CFxSamplerDesc, "MaxLOD", m_MaxLOD),
+const SFxField<SFxSamplerDesc> kSamplerFields[] = {
+    FIELD(SFxSamplerDesc, "Filter", m_Filter),
+    FIELD(SFxSamplerDesc, "AddressU", m_AddressU),
+    FIELD(SFxSamplerDesc, "AddressV", m_AddressV),
+    FIELD(SFxSamplerDesc, "AddressW", m_AddressW),
+    FIELD(SFxSamplerDesc, "MipLODBias", m_MipLODBias),
+    FIELD(SFxSamplerDesc, "MaxAnisotropy", m_MaxAnisotropy),
+    FIELD(SFxSamplerDesc, "ComparisonFunc", m_ComparisonFunc),
+    FIELD(SFxSamplerDesc, "BorderColor", m_BorderColor),
+    FIELD(SFxSamplerDesc, "MinLOD", m_MinLOD),
+    FIELD(SFxSamplerDesc, "MaxLOD", m_MaxLOD),
 };
 #undef FIELD
 #undef FIELD8
 
-std::string ValueText(const std::vector<CFxToken>& value) {
+std::string ValueText(const std::vector<SFxToken>& value) {
     std::string s;
-    for (const CFxToken& t : value) s += (s.empty() ? "" : " ") + t.m_Text;
+    for (const SFxToken& t : value) s += (s.empty() ? "" : " ") + t.m_Text;
     return s;
 }
 
 // Finds field (without regard to case) among fields and reads value into it.
 template <class Desc, size_t N>
 bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
-              const std::vector<CFxToken>& value, std::string* message) {
+              const std::vector<SFxToken>& value, std::string* message) {
     const SFxField<Desc>* f = nullptr;
     for (const SFxField<Desc>& candidate : fields) {
         if (EqualsNoCase(field, candidate.m_Name)) {
@@ -275,12 +275,12 @@ bool EqualsNoCase(const std::string& a, const char* b) {
     return true;
 }
 
-bool ParseFxNumber(const std::vector<CFxToken>& value, double* out) {
+bool ParseFxNumber(const std::vector<SFxToken>& value, double* out) {
     size_t i = 0;
     bool negative = false;
     while (i < value.size() && (value[i].Is("-") || value[i].Is("+"))) negative ^= value[i++].Is("-");
     if (i + 1 != value.size()) return false;
-    const CFxToken& t = value[i];
+    const SFxToken& t = value[i];
     if (t.m_Kind == EFxToken::Identifier) {
         if (EqualsNoCase(t.m_Text, "TRUE")) *out = 1;
         else if (EqualsNoCase(t.m_Text, "FALSE")) *out = 0;
@@ -301,10 +301,10 @@ bool ParseFxNumber(const std::vector<CFxToken>& value, double* out) {
     return true;
 }
 
-bool ParseFxFloat4(const std::vector<CFxToken>& value, float out[4]) {
+bool ParseFxFloat4(const std::vector<SFxToken>& value, float out[4]) {
     size_t i = 0;
     if (i < value.size() && (value[i].Is("float4") || value[i].Is("half4"))) ++i;
-    std::vector<CFxToken> inner;
+    std::vector<SFxToken> inner;
     if (i < value.size() && (value[i].Is("(") || value[i].Is("{"))) {
         const char* close = value[i].Is("(") ? ")" : "}";
         if (!value.back().Is(close) || value.size() - i < 2) return false;
@@ -315,7 +315,7 @@ bool ParseFxFloat4(const std::vector<CFxToken>& value, float out[4]) {
         return false;
     }
     std::vector<double> numbers;
-    std::vector<CFxToken> one;
+    std::vector<SFxToken> one;
     for (size_t k = 0; k <= inner.size(); ++k) {
         if (k == inner.size() || inner[k].Is(",")) {
             double v = 0;
@@ -331,22 +331,22 @@ bool ParseFxFloat4(const std::vector<CFxToken>& value, float out[4]) {
     return true;
 }
 
-bool SetFxStateField(CFxDepthStencilDesc* desc, const std::string& field, int index,
-                     const std::vector<CFxToken>& value, std::string* message) {
+bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index,
+                     const std::vector<SFxToken>& value, std::string* message) {
     return SetField(kDepthStencilFields, desc, field, index, value, message);
 }
 
-bool SetFxStateField(CFxBlendDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message) {
     return SetField(kBlendFields, desc, field, index, value, message);
 }
 
-bool SetFxStateField(CFxRasterizerDesc* desc, const std::string& field, int index,
-                     const std::vector<CFxToken>& value, std::string* message) {
+bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index,
+                     const std::vector<SFxToken>& value, std::string* message) {
     return SetField(kRasterizerFields, desc, field, index, value, message);
 }
 
-bool SetFxStateField(CFxSamplerDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message) {
     return SetField(kSamplerFields, desc, field, index, value, message);
 }

@@ -35,25 +35,25 @@ enum EFxFilter : int {
     kFxFilterAnisotropic = kFxFilterAnisotropicBit | kFxFilterMinMagMipLinear,
 };
 
-struct CFxStencilFace {
+struct SFxStencilFace {
     EFxStencilOp m_Fail = kFxKeep;
     EFxStencilOp m_DepthFail = kFxKeep;
     EFxStencilOp m_Pass = kFxKeep;
     EFxComparison m_Func = kFxAlways;
 };
 
-struct CFxDepthStencilDesc {
+struct SFxDepthStencilDesc {
     bool m_DepthEnable = true;
     bool m_DepthWriteAll = true;
     EFxComparison m_DepthFunc = kFxLess;
     bool m_StencilEnable = false;
     uint8_t m_StencilReadMask = 0xff;
     uint8_t m_StencilWriteMask = 0xff;
-    CFxStencilFace m_Front;
-    CFxStencilFace m_Back;
+    SFxStencilFace m_Front;
+    SFxStencilFace m_Back;
 };
 
-struct CFxBlendDesc {
+struct SFxBlendDesc {
     bool m_AlphaToCoverage = false;
     bool m_BlendEnable[8] = {};
     EFxBlend m_SrcBlend = kFxBlendOne;
@@ -65,7 +65,7 @@ struct CFxBlendDesc {
     uint8_t m_WriteMask[8] = {0xf, 0xf, 0xf, 0xf, 0xf, 0xf, 0xf, 0xf};
 };
 
-struct CFxRasterizerDesc {
+struct SFxRasterizerDesc {
     EFxFill m_FillMode = kFxSolid;
     EFxCull m_CullMode = kFxCullBack;
     bool m_FrontCounterClockwise = false;
@@ -78,7 +78,7 @@ struct CFxRasterizerDesc {
     bool m_AntialiasedLineEnable = false;
 };
 
-struct CFxSamplerDesc {
+struct SFxSamplerDesc {
     EFxFilter m_Filter = kFxFilterMinMagMipLinear;
     EFxAddress m_AddressU = kFxClamp;
     EFxAddress m_AddressV = kFxClamp;
@@ -96,13 +96,13 @@ enum class EFxStateKind { DepthStencil, Blend, Rasterizer, Sampler };
 // Sets one field "Name[index] = value" of a state object. value holds the
 // tokens between '=' and ';'. Returns false with a message (without file and
 // line) for an unknown field, a bad index or a bad value, leaving desc as it was.
-bool SetFxStateField(CFxDepthStencilDesc* desc, const std::string& field, int index,
-                     const std::vector<CFxToken>& value, std::string* message);
-bool SetFxStateField(CFxBlendDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index,
+                     const std::vector<SFxToken>& value, std::string* message);
+bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message);
-bool SetFxStateField(CFxRasterizerDesc* desc, const std::string& field, int index,
-                     const std::vector<CFxToken>& value, std::string* message);
-bool SetFxStateField(CFxSamplerDesc* desc, const std::string& field, int index, const std::vector<CFxToken>& value,
+bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index,
+                     const std::vector<SFxToken>& value, std::string* message);
+bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message);
 
 // ASCII names compared without regard to case, as the effect format does.
@@ -110,7 +110,7 @@ bool EqualsNoCase(const std::string& a, const char* b);
 
 // Reads a number token sequence: [-] Number | TRUE | FALSE. Suffixes f, h, u, l
 // are accepted; hexadecimal integers too.
-bool ParseFxNumber(const std::vector<CFxToken>& value, double* out);
+bool ParseFxNumber(const std::vector<SFxToken>& value, double* out);
 // Reads float4(a, b, c, d), {a, b, c, d}, (a, b, c, d) or a single number
 // (repeated to four).
-bool ParseFxFloat4(const std::vector<CFxToken>& value, float out[4]);
+bool ParseFxFloat4(const std::vector<SFxToken>& value, float out[4]);

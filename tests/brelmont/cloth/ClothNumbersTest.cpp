@@ -30,14 +30,14 @@ SClothSnapshot* ClothTest::s_pStart = nullptr;
 
 const CCloth& P(int r, int c) { return g_ClothParticles[r][c]; }
 
-struct Number {
+struct SNumber {
     const char* what;
     double actual;
     double expected;
     double tolerance;
 };
 
-void ExpectNumbers(const Number* numbers, size_t count) {
+void ExpectNumbers(const SNumber* numbers, size_t count) {
     for (size_t i = 0; i < count; ++i)
         EXPECT_NEAR(numbers[i].actual, numbers[i].expected, numbers[i].tolerance) << numbers[i].what;
 }
@@ -47,7 +47,7 @@ void ExpectNumbers(const Number* numbers, size_t count) {
 TEST_F(ClothTest, StartUpNumbers) {
     const CCloth& h35 = g_ClothHorizontalSprings[3][5];
     const CCloth& v35 = g_ClothVerticalSprings[3][5];
-    const Number numbers[] = {
+    const SNumber numbers[] = {
         {"particle (0,0) x", P(0, 0).m_Position[0], 0.0, 0.0},
         {"particle (0,0) y", P(0, 0).m_Position[1], 0.0, 0.0},
         {"particle (19,39) x", P(19, 39).m_Position[0], 7.80000019073486328125, 0.0},
@@ -100,7 +100,7 @@ TEST_F(ClothTest, FirstStepWithTheBaseWind) {
         for (int c = 1; c < kClothColumns - 1; ++c) {
             SCOPED_TRACE(testing::Message() << "(" << r << ", " << c << ")");
             const CCloth& particle = P(r, c);
-            const Number numbers[] = {
+            const SNumber numbers[] = {
                 {"acceleration x", particle.m_Acceleration[0], 0.0, 1e-3},
                 {"acceleration y", particle.m_Acceleration[1], -3.174, 1e-3},
                 {"acceleration z", particle.m_Acceleration[2], 0.32004, 1e-3},

@@ -16,21 +16,21 @@ using namespace scene_test;
 
 namespace {
 
-struct Blob {
+struct SBlob {
   double m_SumX = 0, m_SumY = 0;
   int m_Pixels = 0;
 };
 
 // Connected regions of drawn pixels in the back buffer (4-neighbourhood).
-std::vector<Blob> FindBlobs() {
+std::vector<SBlob> FindBlobs() {
   std::vector<GLubyte> pixels(kWidth * kHeight * 4);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   std::vector<int> seen(kWidth * kHeight, 0);
   auto drawn = [&](int i) { return pixels[4 * i] | pixels[4 * i + 1] | pixels[4 * i + 2]; };
-  std::vector<Blob> blobs;
+  std::vector<SBlob> blobs;
   for (int start = 0; start < kWidth * kHeight; ++start) {
     if (seen[start] || !drawn(start)) continue;
-    Blob blob;
+    SBlob blob;
     std::vector<int> stack = {start};
     seen[start] = 1;
     while (!stack.empty()) {
@@ -72,10 +72,10 @@ TEST(Colonnade, FortyPillarsStandOnTheBoundaryOfTheSquare) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
 
-  const std::vector<Blob> blobs = FindBlobs();
+  const std::vector<SBlob> blobs = FindBlobs();
   EXPECT_EQ(blobs.size(), 40u);
   std::set<std::pair<int, int>> places;
-  for (const Blob& blob : blobs) {
+  for (const SBlob& blob : blobs) {
     const double x = blob.m_SumX / blob.m_Pixels / kWidth * 80 - 40;
     const double z = -(blob.m_SumY / blob.m_Pixels / kHeight * 60 - 30);  // -z is up on screen
     const int gx = static_cast<int>(std::lround(x / 5)) * 5, gz = static_cast<int>(std::lround(z / 5)) * 5;
@@ -92,17 +92,17 @@ TEST(Colonnade, FortyPillarsStandOnTheBoundaryOfTheSquare) {
 TEST(Rails, DiscardTexelsOfAlphaUpTo114AndDrawFrom115) {
   OpenHall();
   ApplyMode(kMenuLightingOff);
-  const Vec3 onRail = {0, 8.8, -19.95};  // the rail on z = -20, its side facing the hall
-  struct Case {
+  const SVec3 onRail = {0, 8.8, -19.95};  // the rail on z = -20, its side facing the hall
+  struct SCase {
     int m_Alpha;
     bool m_bDrawn;
   };
-  for (const Case c : {Case{114, false}, Case{115, true}, Case{116, true}, Case{0, false}, Case{255, true}}) {
+  for (const SCase c : {SCase{114, false}, SCase{115, true}, SCase{116, true}, SCase{0, false}, SCase{255, true}}) {
     SCOPED_TRACE(testing::Message() << "alpha " << c.m_Alpha);
     FillSlot(kRailsTexture, 255, 255, 255, c.m_Alpha);
     ViewFrom({0, 8.8, 0}, onRail);
     DrawRails();
-    EXPECT_TRUE(Near(PixelAt(onRail), c.m_bDrawn ? Rgb{0, 255, 255} : Rgb{0, 0, 0}, 1)) << PixelAt(onRail);
+    EXPECT_TRUE(Near(PixelAt(onRail), c.m_bDrawn ? SRgb{0, 255, 255} : SRgb{0, 0, 0}, 1)) << PixelAt(onRail);
   }
 }
 
@@ -113,8 +113,8 @@ TEST(Rails, FirstFrameDrawsThePiecesBeforeTheRailsWithoutAlphaTest) {
   FillSlot(kFloorTexture, 255, 255, 255, 51);
   FillSlot(kWindowsTexture, 255, 255, 255, 51);
   g_ViewX = -15, g_ViewY = -5, g_ViewZ = -15, g_ViewHeading = 0;  // eye at (15, 5, 15) looking -z
-  const Vec3 floorPoint = {16.5, 0, 2}, windowPoint = {0, 17, -31};
-  auto drawnAt = [](const Vec3& p) {
+  const SVec3 floorPoint = {16.5, 0, 2}, windowPoint = {0, 17, -31};
+  auto drawnAt = [](const SVec3& p) {
     glLoadIdentity();
     ApplyCameraTransform();
     return Distance(DrawnPointAt(p), p) < 0.3;

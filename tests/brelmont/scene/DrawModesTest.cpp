@@ -12,7 +12,7 @@ using namespace scene_test;
 
 namespace {
 
-struct Census {
+struct SCensus {
   int m_Polygons = 0, m_Lines = 0, m_RedLines = 0, m_Other = 0;
 };
 
@@ -21,12 +21,12 @@ bool IsRed(const std::vector<float>& v) {
 }
 
 // What the hall would rasterize from the start view.
-Census FeedHall() {
-  Census census;
+SCensus FeedHall() {
+  SCensus census;
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   ApplyCameraTransform();
-  for (const FedPrimitive& p : Feedback(DrawEnvironment)) {
+  for (const SFedPrimitive& p : Feedback(DrawEnvironment)) {
     if (p.m_Token == GL_POLYGON_TOKEN) {
       ++census.m_Polygons;
     } else if (p.m_Token == GL_LINE_TOKEN || p.m_Token == GL_LINE_RESET_TOKEN) {
@@ -46,7 +46,7 @@ TEST(DrawModes, WireframeModesDrawLinesOnlyAndOnlyModeTwoRedNormals) {
   for (int mode = kMenuNone; mode <= kMenuPoolTransparencyOn; ++mode) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     if (mode != kMenuNone) ApplyMode(mode);
-    const Census census = FeedHall();
+    const SCensus census = FeedHall();
     EXPECT_EQ(census.m_Other, 0);
     if (mode == kMenuDrawWireframe || mode == kMenuDrawWireframeWithNormals) {
       EXPECT_EQ(census.m_Polygons, 0);

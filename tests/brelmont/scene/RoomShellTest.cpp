@@ -10,16 +10,16 @@ using namespace scene_test;
 
 namespace {
 
-struct ShellCase {
+struct SShellCase {
   const char* m_Name;
   void (*m_Draw)();
-  Vec3 m_Point;    // a point on the surface
-  Vec3 m_Inside;   // an eye in the hall
-  Vec3 m_Outside;  // an eye behind the surface
+  SVec3 m_Point;    // a point on the surface
+  SVec3 m_Inside;   // an eye in the hall
+  SVec3 m_Outside;  // an eye behind the surface
 };
 
 // Points on the roof lie half-way between profile points 9 and 10.
-const ShellCase kCases[] = {
+const SShellCase kCases[] = {
     {"floor", DrawFloor, {5, 0, 5}, {0, 6, 0}, {0, -6, 0}},
     {"wall z=30", DrawWalls, {5, 6, 30}, {0, 6, 0}, {0, 6, 40}},
     {"wall z=-30", DrawWalls, {5, 6, -30}, {0, 6, 0}, {0, 6, -40}},
@@ -34,7 +34,7 @@ const ShellCase kCases[] = {
 };
 
 // True when the surface through `point` is what the depth buffer holds there.
-bool DrawnFrom(const ShellCase& c, const Vec3& eye) {
+bool DrawnFrom(const SShellCase& c, const SVec3& eye) {
   ViewFrom(eye, c.m_Point);
   c.m_Draw();
   return Distance(DrawnPointAt(c.m_Point), c.m_Point) < 0.3;
@@ -44,7 +44,7 @@ bool DrawnFrom(const ShellCase& c, const Vec3& eye) {
 
 TEST(RoomShell, SeenFromInsideTheHallAndCulledFromBehind) {
   OpenHall();
-  for (const ShellCase& c : kCases) {
+  for (const SShellCase& c : kCases) {
     SCOPED_TRACE(c.m_Name);
     EXPECT_TRUE(DrawnFrom(c, c.m_Inside)) << "from inside";
     EXPECT_FALSE(DrawnFrom(c, c.m_Outside)) << "from outside";

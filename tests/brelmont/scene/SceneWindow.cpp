@@ -47,7 +47,7 @@ void ApplyMode(int mode) {
   Idle();
 }
 
-void ViewFrom(const Vec3& eye, const Vec3& target) {
+void ViewFrom(const SVec3& eye, const SVec3& target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -57,17 +57,17 @@ void ViewFrom(const Vec3& eye, const Vec3& target) {
   gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, bVertical ? 0 : 1, bVertical ? -1 : 0);
 }
 
-Rgb ReadPixel(int x, int y) {
+SRgb ReadPixel(int x, int y) {
   GLubyte p[4] = {0, 0, 0, 0};
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return {p[0], p[1], p[2]};
 }
 
 namespace {
-struct Matrices {
+struct SMatrices {
   GLdouble m_Model[16], m_Projection[16];
   GLint m_Viewport[4];
-  Matrices() {
+  SMatrices() {
     glGetDoublev(GL_MODELVIEW_MATRIX, m_Model);
     glGetDoublev(GL_PROJECTION_MATRIX, m_Projection);
     glGetIntegerv(GL_VIEWPORT, m_Viewport);
@@ -75,50 +75,50 @@ struct Matrices {
 };
 }  // namespace
 
-Vec3 Project(const Vec3& world) {
-  Matrices m;
-  Vec3 w{0, 0, 0};
+SVec3 Project(const SVec3& world) {
+  SMatrices m;
+  SVec3 w{0, 0, 0};
   gluProject(world.x, world.y, world.z, m.m_Model, m.m_Projection, m.m_Viewport, &w.x, &w.y, &w.z);
   return w;
 }
 
-Rgb PixelAt(const Vec3& world) {
-  const Vec3 w = Project(world);
+SRgb PixelAt(const SVec3& world) {
+  const SVec3 w = Project(world);
   return ReadPixel(static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(w.y)));
 }
 
-Vec3 DrawnPointAt(const Vec3& world) {
-  const Vec3 w = Project(world);
+SVec3 DrawnPointAt(const SVec3& world) {
+  const SVec3 w = Project(world);
   const int x = static_cast<int>(std::floor(w.x)), y = static_cast<int>(std::floor(w.y));
   GLfloat depth = 1;
   glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-  Matrices m;
-  Vec3 p{0, 0, 0};
+  SMatrices m;
+  SVec3 p{0, 0, 0};
   gluUnProject(x + 0.5, y + 0.5, depth, m.m_Model, m.m_Projection, m.m_Viewport, &p.x, &p.y, &p.z);
   return p;
 }
 
-double Distance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+double Distance(const SVec3& a, const SVec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance) {
+bool Near(const SRgb& actual, const SRgb& expected, int tolerance) {
   return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
          std::abs(actual.b - expected.b) <= tolerance;
 }
 
-std::vector<FedPrimitive> Feedback(const std::function<void()>& draw) {
+std::vector<SFedPrimitive> Feedback(const std::function<void()>& draw) {
   constexpr int kVertexFloats = 7;  // GL_3D_COLOR in RGBA mode
   std::vector<GLfloat> buffer(8 << 20);
   glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
   glRenderMode(GL_FEEDBACK);
   draw();
   const GLint used = glRenderMode(GL_RENDER);
-  std::vector<FedPrimitive> primitives;
+  std::vector<SFedPrimitive> primitives;
   if (used < 0) std::abort();  // overflow: the buffer must be made larger
   auto vertexAt = [&](GLint at) {
     return std::vector<float>(buffer.begin() + at, buffer.begin() + at + kVertexFloats);
   };
   for (GLint at = 0; at < used;) {
-    FedPrimitive primitive{static_cast<GLenum>(buffer[at++]), {}};
+    SFedPrimitive primitive{static_cast<GLenum>(buffer[at++]), {}};
     int vertices = 0;
     switch (primitive.m_Token) {
       case GL_POLYGON_TOKEN: vertices = static_cast<int>(buffer[at++]); break;

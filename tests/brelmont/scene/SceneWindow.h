@@ -14,11 +14,11 @@ namespace scene_test {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Vec3 {
+struct SVec3 {
   double x, y, z;
 };
 
-struct Rgb {
+struct SRgb {
   int r, g, b;
 };
 
@@ -35,36 +35,36 @@ void FillSlot(int slot, int r, int g, int b, int a);
 void ApplyMode(int mode);
 
 // Clears colour and depth and puts the eye at `eye` looking at `target`.
-void ViewFrom(const Vec3& eye, const Vec3& target);
+void ViewFrom(const SVec3& eye, const SVec3& target);
 
 // The pixel of the back buffer at window coordinates (x, y), bottom-left origin.
-Rgb ReadPixel(int x, int y);
+SRgb ReadPixel(int x, int y);
 
 // Window position of a world point under the current matrices.
-Vec3 Project(const Vec3& world);
+SVec3 Project(const SVec3& world);
 
 // The drawn colour where `world` lands on screen.
-Rgb PixelAt(const Vec3& world);
+SRgb PixelAt(const SVec3& world);
 
 // The world point whose depth is stored where `world` lands on screen: equal
 // to `world` (up to a pixel's size) when that surface was drawn there.
-Vec3 DrawnPointAt(const Vec3& world);
+SVec3 DrawnPointAt(const SVec3& world);
 
-double Distance(const Vec3& a, const Vec3& b);
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance);
+double Distance(const SVec3& a, const SVec3& b);
+bool Near(const SRgb& actual, const SRgb& expected, int tolerance);
 
 // One primitive as feedback mode returns it (GL_3D_COLOR: x, y, z, r, g, b, a).
-struct FedPrimitive {
+struct SFedPrimitive {
   GLenum m_Token;  // GL_POLYGON_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, ...
   std::vector<std::vector<float>> m_Vertices;
 };
 
 // Runs `draw` in feedback mode and returns what would have been rasterized
 // (after clipping and culling).
-std::vector<FedPrimitive> Feedback(const std::function<void()>& draw);
+std::vector<SFedPrimitive> Feedback(const std::function<void()>& draw);
 
 // Readable failures for colours.
-inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+inline std::ostream& operator<<(std::ostream& out, const SRgb& c) {
   return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 

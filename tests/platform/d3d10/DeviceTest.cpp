@@ -95,14 +95,14 @@ protected:
     long m_LiveAtStart = 0;
 };
 
-struct Vertex {
+struct SVertex {
     float position[3];
     uint8_t color[4];
 };
 
 TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     MakeProgram(3, 5);
-    std::vector<InputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
+    std::vector<SInputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
     std::vector<uint8_t> blob = EncodeInputSignature(signature);
     // The element list names colour first; offsets are appended.
     const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
@@ -113,7 +113,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
 
     // Vertices 0..2 cover the left half in red; 3..5 the right half in green.
-    const Vertex vertices[] = {
+    const SVertex vertices[] = {
         {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
         {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
     };
@@ -129,7 +129,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     const float black[4] = {0, 0, 0, 0};
     m_pDevice->ClearRenderTargetView(m_pRTV, black);
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
-    UINT stride = sizeof(Vertex), offset = 0;
+    UINT stride = sizeof(SVertex), offset = 0;
     m_pDevice->IASetInputLayout(layout);
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);

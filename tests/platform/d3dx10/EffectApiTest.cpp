@@ -130,7 +130,7 @@ TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {
     EXPECT_EQ(pd.StencilRef, 7u);
     EXPECT_EQ(pd.SampleMask, 0x0Fu);
     EXPECT_EQ(pd.BlendFactor[1], 0.5f);
-    std::vector<InputSignatureElement> signature;
+    std::vector<SInputSignatureElement> signature;
     ASSERT_TRUE(DecodeInputSignature(pd.pIAInputSignature, pd.IAInputSignatureSize, &signature));
     ASSERT_EQ(signature.size(), 1u);
     EXPECT_EQ(signature[0].semanticName, "POSITION");

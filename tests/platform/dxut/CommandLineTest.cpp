@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Case {
+struct SCase {
     const wchar_t* commandLine;
     std::function<bool(const DXUTCommandLineOptions&)> check;
     std::vector<std::wstring> unrecognized;
@@ -17,7 +17,7 @@ struct Case {
 
 TEST(CommandLine, Table) {
     using O = DXUTCommandLineOptions;
-    const Case cases[] = {
+    const SCase cases[] = {
         {L"-forceapi:10", [](const O& o) { return o.nForceAPI == 10; }, {}},
         {L"/ADAPTER:2", [](const O& o) { return o.nAdapter == 2; }, {}},
         {L"-fullscreen -Windowed", [](const O& o) { return o.bWindowed && !o.bFullScreen; }, {}},
@@ -67,7 +67,7 @@ TEST(CommandLine, Table) {
         {L"--Help --windowed -helpme", [](const O& o) { return !o.bHelp && !o.bWindowed; },
          {L"--Help", L"--windowed", L"-helpme"}},
     };
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "command line: " << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
         DXUTCommandLineOptions options;
         testing::internal::CaptureStderr();

@@ -36,7 +36,7 @@ TEST(MediaSearch, FindsCandidatesInOrder) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(work.c_str()), 0);
-    struct Case {
+    struct SCase {
         const wchar_t* name;
         HRESULT hr;
         std::string found;  // empty: the name itself comes back
@@ -49,7 +49,7 @@ TEST(MediaSearch, FindsCandidatesInOrder) {
         {L"media\\sub.fx", S_OK, work + "/media/sub.fx"},
         {L"\\dxut-no-such-file.fx", DXUTERR_MEDIANOTFOUND, ""},
     };
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
         WCHAR path[MAX_PATH] = L"";
         EXPECT_EQ(DXUTFindDXSDKMediaFileCch(path, MAX_PATH, c.name), c.hr);
         std::wstring expected = c.found.empty() ? std::wstring(c.name) : std::wstring(c.found.begin(), c.found.end());

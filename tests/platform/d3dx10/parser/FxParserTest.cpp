@@ -50,24 +50,24 @@ technique10 Main {
 }
 )";
 
-CFxEffectSource Parse(const std::string& text, bool strict = true) {
-    CFxEffectSource source;
+SFxEffectSource Parse(const std::string& text, bool strict = true) {
+    SFxEffectSource source;
     std::string errors;
     EXPECT_TRUE(ParseEffectSource(text, "test.fx", strict, &source, &errors)) << errors;
     return source;
 }
 
-const CFxVariable* Find(const CFxEffectSource& s, const char* name) {
-    for (const CFxVariable& v : s.m_Variables) {
+const SFxVariable* Find(const SFxEffectSource& s, const char* name) {
+    for (const SFxVariable& v : s.m_Variables) {
         if (v.m_Name == name) return &v;
     }
     return nullptr;
 }
 
 TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
-    CFxEffectSource s = Parse(kEffect);
+    SFxEffectSource s = Parse(kEffect);
     ASSERT_EQ(s.m_DepthStencilStates.size(), 1u);
-    const CFxDepthStencilDesc& ds = s.m_DepthStencilStates[0];
+    const SFxDepthStencilDesc& ds = s.m_DepthStencilStates[0];
     EXPECT_TRUE(ds.m_DepthEnable);
     EXPECT_FALSE(ds.m_DepthWriteAll);
     EXPECT_EQ(ds.m_DepthFunc, kFxLessEqual);
@@ -81,7 +81,7 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
     EXPECT_EQ(ds.m_Back.m_Pass, kFxDecr);
     EXPECT_EQ(ds.m_Back.m_Func, kFxEqual);
 
-    const CFxBlendDesc& b = s.m_BlendStates.at(0);
+    const SFxBlendDesc& b = s.m_BlendStates.at(0);
     EXPECT_TRUE(b.m_BlendEnable[0]);
     EXPECT_FALSE(b.m_BlendEnable[1]);
     EXPECT_TRUE(b.m_BlendEnable[3]);
@@ -92,7 +92,7 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
     EXPECT_EQ(b.m_WriteMask[0], 0xF);
     EXPECT_EQ(b.m_WriteMask[1], 0x3);
 
-    const CFxRasterizerDesc& r = s.m_RasterizerStates.at(0);
+    const SFxRasterizerDesc& r = s.m_RasterizerStates.at(0);
     EXPECT_EQ(r.m_FillMode, kFxWireframe);
     EXPECT_EQ(r.m_CullMode, kFxCullFront);
     EXPECT_TRUE(r.m_FrontCounterClockwise);
@@ -102,7 +102,7 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
     EXPECT_FALSE(r.m_DepthClipEnable);
     EXPECT_TRUE(r.m_ScissorEnable && r.m_MultisampleEnable && r.m_AntialiasedLineEnable);
 
-    const CFxSamplerDesc& sm = s.m_Samplers.at(0);
+    const SFxSamplerDesc& sm = s.m_Samplers.at(0);
     EXPECT_EQ(sm.m_Filter, kFxFilterAnisotropic);
     EXPECT_EQ(sm.m_AddressU, kFxWrap);
     EXPECT_EQ(sm.m_AddressV, kFxMirror);
@@ -115,9 +115,9 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
     EXPECT_FLOAT_EQ(sm.m_MaxLOD, 8);
 
     // What no pass sets is Direct3D 10's default.
-    CFxDepthStencilDesc dsDefault;
-    CFxRasterizerDesc rDefault;
-    CFxSamplerDesc smDefault;
+    SFxDepthStencilDesc dsDefault;
+    SFxRasterizerDesc rDefault;
+    SFxSamplerDesc smDefault;
     EXPECT_TRUE(dsDefault.m_DepthEnable && dsDefault.m_DepthWriteAll && !dsDefault.m_StencilEnable);
     EXPECT_EQ(dsDefault.m_DepthFunc, kFxLess);
     EXPECT_EQ(rDefault.m_CullMode, kFxCullBack);
@@ -127,12 +127,12 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
 }
 
 TEST(FxParser, PassesTechniquesAndVariables) {
-    CFxEffectSource s = Parse(kEffect);
+    SFxEffectSource s = Parse(kEffect);
     ASSERT_EQ(s.m_Techniques.size(), 1u);
-    const CFxTechnique& t = s.m_Techniques[0];
+    const SFxTechnique& t = s.m_Techniques[0];
     EXPECT_EQ(t.m_Name, "Main");
     ASSERT_EQ(t.m_Passes.size(), 2u);
-    const CFxPass& p = t.m_Passes[0];
+    const SFxPass& p = t.m_Passes[0];
     EXPECT_EQ(p.m_Name, "P0");
     EXPECT_EQ(p.m_Shaders[0].m_Function, "VS");
     EXPECT_EQ(p.m_Shaders[0].m_Entry, "VS");
@@ -146,17 +146,17 @@ TEST(FxParser, PassesTechniquesAndVariables) {
     EXPECT_FLOAT_EQ(p.m_BlendFactor[2], 0.3f);
     EXPECT_EQ(p.m_SampleMask, 0xFFFFu);
     EXPECT_EQ(p.m_Rasterizer, 0);
-    const CFxPass& p1 = t.m_Passes[1];
+    const SFxPass& p1 = t.m_Passes[1];
     EXPECT_TRUE(p1.m_Shaders[1].m_Null && p1.m_Shaders[2].m_Null && !p1.m_Shaders[0].m_Null);
     EXPECT_EQ(p1.m_DepthStencil, -1);
     EXPECT_EQ(p1.m_SampleMask, 0xffffffffu);
 
-    const CFxVariable* world = Find(s, "World");
+    const SFxVariable* world = Find(s, "World");
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->m_Kind, EFxVariableKind::Matrix);
     EXPECT_EQ(world->m_Semantic, "WORLD");
     EXPECT_EQ(world->m_Initial.size(), 16u);
-    const CFxVariable* bones = Find(s, "Bones");
+    const SFxVariable* bones = Find(s, "Bones");
     ASSERT_NE(bones, nullptr);
     EXPECT_TRUE(bones->m_RowMajor);
     EXPECT_EQ(bones->m_Rows, 3);
@@ -173,7 +173,7 @@ TEST(FxParser, PassesTechniquesAndVariables) {
 }
 
 TEST(FxParser, CompilerSeesHlslOnlyOnTheSameLines) {
-    CFxEffectSource s = Parse(kEffect);
+    SFxEffectSource s = Parse(kEffect);
     std::string hlsl = s.m_Hlsl.substr(0, std::string(kEffect).size());
     EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kEffect, kEffect + hlsl.size(), '\n'));
     for (const char* gone : {"technique10", "DepthStencilState", "BlendState", "RasterizerState", "Filter",
@@ -216,7 +216,7 @@ TEST(FxParser, ErrorsNameFileAndLine) {
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Text);
-        CFxEffectSource source;
+        SFxEffectSource source;
         std::string errors;
         EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
@@ -239,7 +239,7 @@ technique10 T10 < string Script = "Pass=p0;"; > { pass p0 { SetVertexShader(comp
     SetPixelShader(CompileShader(ps_3_0, PS())); } }
 technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
 )";
-    CFxEffectSource source;
+    SFxEffectSource source;
     std::string errors;
     ASSERT_TRUE(ParseEffectSource(kTwin, "twin.fx", false, &source, &errors)) << errors;
     const std::string& hlsl = source.m_Hlsl;
@@ -261,7 +261,7 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
     EXPECT_NE(lines[7].find("Tex.Sample(Samp, i.UV) + Half(Tex, Samp, i.UV)"), std::string::npos) << lines[7];
 
     ASSERT_EQ(source.m_Techniques.size(), 1u);
-    const CFxTechnique& t = source.m_Techniques[0];
+    const SFxTechnique& t = source.m_Techniques[0];
     EXPECT_EQ(t.m_Name, "T10");
     EXPECT_EQ(t.m_Passes[0].m_Shaders[0].m_Profile, "vs_4_0");
     EXPECT_EQ(t.m_Passes[0].m_Shaders[2].m_Profile, "ps_4_0");
@@ -270,15 +270,15 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
     EXPECT_EQ(source.m_Warnings, "twin.fx:11: warning: technique 'T9' skipped: 'VertexShader =' is a Direct3D 9 pass "
                                  "assignment\n");
 
-    const CFxVariable& tex = source.m_Variables[0];
+    const SFxVariable& tex = source.m_Variables[0];
     EXPECT_EQ(tex.m_Kind, EFxVariableKind::Texture);
     ASSERT_EQ(tex.m_Annotations.size(), 2u);
     EXPECT_EQ(tex.m_Annotations[0].m_Kind, EFxVariableKind::String);
     EXPECT_EQ(tex.m_Annotations[0].m_String, "a.dds");
     EXPECT_EQ(tex.m_Annotations[1].m_Initial, std::vector<double>{2.2});
-    const CFxVariable& samp = source.m_Variables[1];
+    const SFxVariable& samp = source.m_Variables[1];
     ASSERT_EQ(samp.m_Kind, EFxVariableKind::Sampler);
-    const CFxSamplerDesc& desc = source.m_Samplers[static_cast<size_t>(samp.m_Sampler)];
+    const SFxSamplerDesc& desc = source.m_Samplers[static_cast<size_t>(samp.m_Sampler)];
     EXPECT_EQ(desc.m_Filter, 0x04);  // MIN_POINT_MAG_LINEAR_MIP_POINT
     EXPECT_EQ(desc.m_MaxLOD, 0.0f);
     EXPECT_EQ(desc.m_AddressU, kFxMirrorOnce);
