@@ -1,5 +1,5 @@
 // The peer: one loop per pass, springs as index pairs.
-#include "bench/cloth/StraightCloth.h"
+#include "bench/brelmont/cloth/StraightCloth.h"
 
 #include <cmath>
 #include <cstring>

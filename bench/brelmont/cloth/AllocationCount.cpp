@@ -1,5 +1,5 @@
 // Replaces the global allocation functions with counting ones.
-#include "bench/cloth/AllocationCount.h"
+#include "bench/brelmont/cloth/AllocationCount.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,8 +1,8 @@
 // One cloth pair (spring pass + step) of the real cloth against the
 // straightforward peer, with identical numbers checked first. Counter
 // `ratio` = real time over peer time; `allocations` per real pair.
-#include "bench/cloth/AllocationCount.h"
-#include "bench/cloth/StraightCloth.h"
+#include "bench/brelmont/cloth/AllocationCount.h"
+#include "bench/brelmont/cloth/StraightCloth.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
 
