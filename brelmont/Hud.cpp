@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
-float g_FrameCount = 0.0f;
+float g_FrameCount  = 0.0f;
 float g_LastFpsTime = 0.0f;
-float g_Fps = 0.0f;
+float g_Fps         = 0.0f;
 
 void MeasureFrameRate(float now) {
     g_FrameCount += 1.0f;
@@ -17,7 +17,7 @@ void MeasureFrameRate(float now) {
         // A pipe would otherwise see the lines only when the buffer fills.
         std::fflush(stdout);
         g_LastFpsTime = now;
-        g_FrameCount = 0.0f;
+        g_FrameCount  = 0.0f;
     }
 }
 

@@ -13,14 +13,14 @@ int g_DrawMode = kMenuNone;
 // The viewer: four numbers the keys change and the display applies.
 // The eye stands at (-x, -y, -z), initially (-21, 1.5, -29), looking along
 // (sin h, 0, -cos h) for heading h.
-double g_ViewX = 21.0;
-double g_ViewY = -1.5;
-double g_ViewZ = 29.0;
+double g_ViewX       = 21.0;
+double g_ViewY       = -1.5;
+double g_ViewZ       = 29.0;
 double g_ViewHeading = 120.0;
 
 namespace {
 // Not full-precision pi, on purpose: the walk follows this constant.
-const double kPi = 3.1415926532;
+const double kPi       = 3.1415926532;
 const double kTurnStep = 5.0;
 const double kRiseStep = 2.0;
 }  // namespace
@@ -29,41 +29,30 @@ const double kRiseStep = 2.0;
 
 void Keyboard(unsigned char key, int, int) {
     switch (key) {
-        case 'q':
-        case 'Q':
-            std::exit(-1);
-        case 'w':
-        case 'W':
-            g_ViewY -= kRiseStep;
-            break;
-        case 's':
-        case 'S':
-            g_ViewY += kRiseStep;
-            break;
-        default:
-            break;
+    case 'q':
+    case 'Q': std::exit(-1);
+    case 'w':
+    case 'W': g_ViewY -= kRiseStep; break;
+    case 's':
+    case 'S': g_ViewY += kRiseStep; break;
+    default: break;
     }
 }
 
 void SpecialKeys(int key, int, int) {
     const double angle = g_ViewHeading / 180 * kPi;
     switch (key) {
-        case GLUT_KEY_LEFT:
-            g_ViewHeading -= kTurnStep;
-            break;
-        case GLUT_KEY_RIGHT:
-            g_ViewHeading += kTurnStep;
-            break;
-        case GLUT_KEY_UP:
-            g_ViewX += -std::sin(angle) / 1.5;
-            g_ViewZ += std::cos(angle) / 1.5;
-            break;
-        case GLUT_KEY_DOWN:
-            g_ViewX -= -std::sin(angle) / 3;
-            g_ViewZ -= std::cos(angle) / 3;
-            break;
-        default:
-            break;
+    case GLUT_KEY_LEFT: g_ViewHeading -= kTurnStep; break;
+    case GLUT_KEY_RIGHT: g_ViewHeading += kTurnStep; break;
+    case GLUT_KEY_UP:
+        g_ViewX += -std::sin(angle) / 1.5;
+        g_ViewZ += std::cos(angle) / 1.5;
+        break;
+    case GLUT_KEY_DOWN:
+        g_ViewX -= -std::sin(angle) / 3;
+        g_ViewZ -= std::cos(angle) / 3;
+        break;
+    default: break;
     }
     glutPostRedisplay();
 }
@@ -91,40 +80,29 @@ void MenuHandler(int value) {
 // 0, 11 and 12 do nothing here: 11 and 12 are read by the water drawing.
 void ApplyModeEffects() {
     switch (g_DrawMode) {
-        case kMenuDrawWireframe:
-        case kMenuDrawWireframeWithNormals:
-            DisableLighting();
-            glDisable(GL_TEXTURE_2D);
-            break;
-        case kMenuLightingSmooth:
-            SetSmoothShading();
-            EnableLight0();
-            SetAmbientLight();
-            EnableLighting();
-            break;
-        case kMenuLightingFlat:
-            SetFlatShading();
-            EnableLight0();
-            SetAmbientLight();
-            EnableLighting();
-            break;
-        case kMenuLightingOff:
-            DisableLighting();
-            break;
-        case kMenuTexturesOn:
-            EnableTextures();
-            break;
-        case kMenuTexturesOff:
-            glDisable(GL_TEXTURE_2D);
-            break;
-        case kMenuFullscreen:
-            glutFullScreen();
-            break;
-        case kMenuBlowWind:
-        case kMenuStopWind:
-            StepClothForMode(g_DrawMode);
-            break;
-        default:
-            break;
+    case kMenuDrawWireframe:
+    case kMenuDrawWireframeWithNormals:
+        DisableLighting();
+        glDisable(GL_TEXTURE_2D);
+        break;
+    case kMenuLightingSmooth:
+        SetSmoothShading();
+        EnableLight0();
+        SetAmbientLight();
+        EnableLighting();
+        break;
+    case kMenuLightingFlat:
+        SetFlatShading();
+        EnableLight0();
+        SetAmbientLight();
+        EnableLighting();
+        break;
+    case kMenuLightingOff: DisableLighting(); break;
+    case kMenuTexturesOn: EnableTextures(); break;
+    case kMenuTexturesOff: glDisable(GL_TEXTURE_2D); break;
+    case kMenuFullscreen: glutFullScreen(); break;
+    case kMenuBlowWind:
+    case kMenuStopWind: StepClothForMode(g_DrawMode); break;
+    default: break;
     }
 }

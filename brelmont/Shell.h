@@ -28,7 +28,7 @@ extern double g_LightAngle;
 
 // glFogCoordfEXT, looked up at run time; null when the context lacks
 // GL_EXT_fog_coord, in which case callers skip the fog-coordinate calls.
-typedef void (APIENTRY* FogCoordfProc)(GLfloat coord);
+typedef void(APIENTRY* FogCoordfProc)(GLfloat coord);
 extern FogCoordfProc g_pglFogCoordfEXT;
 
 // Everything main does before the GLUT loop: GLUT and the window, the

@@ -18,15 +18,15 @@
 #include <thread>
 
 FogCoordfProc g_pglFogCoordfEXT = nullptr;
-double g_LightAngle = 0.0;
+double        g_LightAngle      = 0.0;
 
 namespace {
 // No stencil, no accumulation.
 const unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
-const int kStartWidth = 1024, kStartHeight = 768;
+const int          kStartWidth = 1024, kStartHeight = 768;
 
 const GLenum kFogCoordinateSource = 0x8450;  // GL_FOG_COORDINATE_SOURCE
-const GLint kFogCoordinate = 0x8451;         // GL_FOG_COORDINATE
+const GLint  kFogCoordinate       = 0x8451;  // GL_FOG_COORDINATE
 
 // Whole-token match in a space-separated extension string.
 bool HasExtension(const char* extensions, const char* name) {
@@ -34,7 +34,7 @@ bool HasExtension(const char* extensions, const char* name) {
     const size_t length = std::strlen(name);
     for (const char* at = extensions; (at = std::strstr(at, name)) != nullptr; at += length) {
         const bool startsToken = at == extensions || at[-1] == ' ';
-        const bool endsToken = at[length] == ' ' || at[length] == '\0';
+        const bool endsToken   = at[length] == ' ' || at[length] == '\0';
         if (startsToken && endsToken) return true;
     }
     return false;
@@ -76,11 +76,11 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 namespace {
-int g_ReshapeWidth = 0;
+int g_ReshapeWidth  = 0;
 int g_ReshapeHeight = 0;
 
 void NotedReshape(int width, int height) {
-    g_ReshapeWidth = width;
+    g_ReshapeWidth  = width;
     g_ReshapeHeight = height;
     Reshape(width, height);
 }
@@ -89,17 +89,17 @@ void NotedReshape(int width, int height) {
 // For tools, tests and benchmarks that run the real callbacks themselves.
 void StartBrelmontWindow(const char* programName, int width, int height) {
     static std::string s_Name;
-    static char* s_Argv[2] = {nullptr, nullptr};
-    s_Name = programName;
-    s_Argv[0] = s_Name.data();
-    int argc = 1;
+    static char*       s_Argv[2] = {nullptr, nullptr};
+    s_Name                       = programName;
+    s_Argv[0]                    = s_Name.data();
+    int argc                     = 1;
     StartBrelmont(&argc, s_Argv);
     glutReshapeFunc(NotedReshape);
     if (width != kStartWidth || height != kStartHeight) glutReshapeWindow(width, height);
 }
 
 void LastReshape(int* width, int* height) {
-    *width = g_ReshapeWidth;
+    *width  = g_ReshapeWidth;
     *height = g_ReshapeHeight;
 }
 
@@ -160,7 +160,7 @@ void SetFlatShading() {
 void EnableLight0() { glEnable(GL_LIGHT0); }
 
 void SetAmbientLight() {
-    const GLfloat globalAmbient[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    const GLfloat globalAmbient[4]   = {0.7f, 0.7f, 0.7f, 1.0f};
     const GLfloat materialAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);

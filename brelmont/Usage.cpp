@@ -28,14 +28,16 @@ void PrintUsage() {
     std::fputs(kControls, stdout);
     for (int value = kMenuDrawWireframe; value <= kMenuQuit; ++value)
         std::printf("  %2d  %s\n", value, kMenuLabels[value - 1]);
-    std::printf("  (\"Quit\" ends with exit status 0)\n"
-                "\n"
-                "Textures, read from the current directory at start (24- or 32-bit TGA):\n ");
+    std::printf(
+        "  (\"Quit\" ends with exit status 0)\n"
+        "\n"
+        "Textures, read from the current directory at start (24- or 32-bit TGA):\n ");
     for (int i = 0; i < kTextureCount; ++i) std::printf(" %s%s", g_TextureFiles[i], i == 5 ? "\n " : "");
-    std::printf("\n"
-                "A texture that does not load is named on stderr with the reason, and what\n"
-                "it covers is drawn untextured. Run from the media folder, e.g.\n"
-                "  cd build/media && ../brelmont/brelmont\n");
+    std::printf(
+        "\n"
+        "A texture that does not load is named on stderr with the reason, and what\n"
+        "it covers is drawn untextured. Run from the media folder, e.g.\n"
+        "  cd build/media && ../brelmont/brelmont\n");
 }
 
 }  // namespace

@@ -12,40 +12,40 @@
 // The manager comes first so that the dialogs, destroyed before it, can
 // still unregister from it.
 CDXUTDialogResourceManager g_DXUTDialogResourceManager;
-CDXUTDialog g_3DUserInterfaceHUD;
-CDXUTDialog g_GUIControl;
+CDXUTDialog                g_3DUserInterfaceHUD;
+CDXUTDialog                g_GUIControl;
 
 CFirstPersonCamera g_FPSModelViewCamera;
 CModelViewerCamera g_ModelCamera;
 CModelViewerCamera g_LightCamera;
-bool g_bLeftButtonDown = false;
-bool g_bRightButtonDown = false;
-bool g_bMiddleButtonDown = false;
+bool               g_bLeftButtonDown   = false;
+bool               g_bRightButtonDown  = false;
+bool               g_bMiddleButtonDown = false;
 
 const LightObject g_LightInit = {D3DXVECTOR3(-4.0f, 2.0f, -4.0f), D3DXVECTOR4(10.0f, 10.0f, 10.0f, 1.0f)};
-LightObject g_Light;
-D3DXMATRIX g_mRoomWorld;
+LightObject       g_Light;
+D3DXMATRIX        g_mRoomWorld;
 const D3DXVECTOR4 g_vAmbientLighting(0.1f, 0.1f, 0.1f, 1.0f);
 
 // Device objects: the effect with its techniques and variables, the input
 // layout, the two meshes. Made at every device creation, released at every
 // device destruction.
-ID3D10Effect* g_pEffect10 = nullptr;
-ID3D10InputLayout* g_pInputLayout = nullptr;
-ID3D10EffectTechnique* g_pTechniqueAmbient = nullptr;
-ID3D10EffectTechnique* g_pTechniqueShadow = nullptr;
-ID3D10EffectTechnique* g_pTechniqueLit = nullptr;
-ID3D10EffectMatrixVariable* g_pProjectionMatrixVariable = nullptr;
-ID3D10EffectMatrixVariable* g_pViewMatrixVariable = nullptr;
-ID3D10EffectMatrixVariable* g_pWorldMatrixVariable = nullptr;
-ID3D10EffectShaderResourceVariable* g_pDiffuseTextureVariable = nullptr;
-ID3D10EffectVectorVariable* g_pLightPositionVariable = nullptr;
-ID3D10EffectVectorVariable* g_pLightColourVariable = nullptr;
-ID3D10EffectVectorVariable* g_pAmbientLightingVariable = nullptr;
-ID3D10EffectScalarVariable* g_pShadowExtrusionAmountVariable = nullptr;
-ID3D10EffectScalarVariable* g_pShadowExtrusionBiasVariable = nullptr;
-CDXUTSDKMesh g_RoomMesh;
-CDXUTSDKMesh g_ModelMesh;
+ID3D10Effect*                       g_pEffect10                      = nullptr;
+ID3D10InputLayout*                  g_pInputLayout                   = nullptr;
+ID3D10EffectTechnique*              g_pTechniqueAmbient              = nullptr;
+ID3D10EffectTechnique*              g_pTechniqueShadow               = nullptr;
+ID3D10EffectTechnique*              g_pTechniqueLit                  = nullptr;
+ID3D10EffectMatrixVariable*         g_pProjectionMatrixVariable      = nullptr;
+ID3D10EffectMatrixVariable*         g_pViewMatrixVariable            = nullptr;
+ID3D10EffectMatrixVariable*         g_pWorldMatrixVariable           = nullptr;
+ID3D10EffectShaderResourceVariable* g_pDiffuseTextureVariable        = nullptr;
+ID3D10EffectVectorVariable*         g_pLightPositionVariable         = nullptr;
+ID3D10EffectVectorVariable*         g_pLightColourVariable           = nullptr;
+ID3D10EffectVectorVariable*         g_pAmbientLightingVariable       = nullptr;
+ID3D10EffectScalarVariable*         g_pShadowExtrusionAmountVariable = nullptr;
+ID3D10EffectScalarVariable*         g_pShadowExtrusionBiasVariable   = nullptr;
+CDXUTSDKMesh                        g_RoomMesh;
+CDXUTSDKMesh                        g_ModelMesh;
 
 namespace {
 
@@ -86,7 +86,7 @@ void InitInterface() {
     g_LightCamera.SetButtonMasks(MOUSE_MIDDLE_BUTTON, 0, 0);
 
     g_Light.m_LightPosition = g_LightInit.m_LightPosition;
-    g_Light.m_LightColour = g_LightInit.m_LightColour;
+    g_Light.m_LightColour   = g_LightInit.m_LightColour;
     D3DXMatrixTranslation(&g_mRoomWorld, 0.0f, 1.0f, 0.0f);
 }
 
@@ -110,8 +110,8 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
     WCHAR effectPath[MAX_PATH];
     DXUTFindDXSDKMediaFileCch(effectPath, MAX_PATH, L"MainFX10.fx");
 
-    HRESULT hr = D3DX10CreateEffectFromFileW(effectPath, nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS,
-                                             0, pd3dDevice, nullptr, nullptr, &g_pEffect10, nullptr, nullptr);
+    HRESULT hr = D3DX10CreateEffectFromFileW(effectPath, nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                             pd3dDevice, nullptr, nullptr, &g_pEffect10, nullptr, nullptr);
     if (FAILED(hr)) {
         // The framework calls no device-destroyed handler for a device whose
         // creation failed: the GUI's device objects go here.
@@ -119,9 +119,9 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
         return hr;
     }
 
-    g_pTechniqueLit = g_pEffect10->GetTechniqueByName("RenderLitEnvironment");
+    g_pTechniqueLit     = g_pEffect10->GetTechniqueByName("RenderLitEnvironment");
     g_pTechniqueAmbient = g_pEffect10->GetTechniqueByName("RenderWithAmbientLighting");
-    g_pTechniqueShadow = g_pEffect10->GetTechniqueByName("RenderSceneWithShadow");
+    g_pTechniqueShadow  = g_pEffect10->GetTechniqueByName("RenderSceneWithShadow");
 
     // One layout for all three techniques, made from the lit pass's inputs.
     D3D10_PASS_DESC passDesc = {};
@@ -134,15 +134,15 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
     g_RoomMesh.Create(pd3dDevice, L"\\blackholeroom.sdkmesh", false, true, nullptr);
     g_ModelMesh.Create(pd3dDevice, L"\\ZuviVazuv.sdkmesh", false, true, nullptr);
 
-    g_pProjectionMatrixVariable = g_pEffect10->GetVariableByName("ProjectionMatrix")->AsMatrix();
-    g_pViewMatrixVariable = g_pEffect10->GetVariableByName("ViewMatrix")->AsMatrix();
-    g_pWorldMatrixVariable = g_pEffect10->GetVariableByName("WorldMatrix")->AsMatrix();
-    g_pDiffuseTextureVariable = g_pEffect10->GetVariableByName("DiffuseTexture")->AsShaderResource();
-    g_pLightPositionVariable = g_pEffect10->GetVariableByName("LightPosition")->AsVector();
-    g_pLightColourVariable = g_pEffect10->GetVariableByName("LightColour")->AsVector();
-    g_pAmbientLightingVariable = g_pEffect10->GetVariableByName("AmbientLighting")->AsVector();
+    g_pProjectionMatrixVariable      = g_pEffect10->GetVariableByName("ProjectionMatrix")->AsMatrix();
+    g_pViewMatrixVariable            = g_pEffect10->GetVariableByName("ViewMatrix")->AsMatrix();
+    g_pWorldMatrixVariable           = g_pEffect10->GetVariableByName("WorldMatrix")->AsMatrix();
+    g_pDiffuseTextureVariable        = g_pEffect10->GetVariableByName("DiffuseTexture")->AsShaderResource();
+    g_pLightPositionVariable         = g_pEffect10->GetVariableByName("LightPosition")->AsVector();
+    g_pLightColourVariable           = g_pEffect10->GetVariableByName("LightColour")->AsVector();
+    g_pAmbientLightingVariable       = g_pEffect10->GetVariableByName("AmbientLighting")->AsVector();
     g_pShadowExtrusionAmountVariable = g_pEffect10->GetVariableByName("ShadowExtrusionAmount")->AsScalar();
-    g_pShadowExtrusionBiasVariable = g_pEffect10->GetVariableByName("ShadowExtrusionBias")->AsScalar();
+    g_pShadowExtrusionBiasVariable   = g_pEffect10->GetVariableByName("ShadowExtrusionBias")->AsScalar();
 
     // Every new device starts the viewer afresh; the model and the light turn
     // about the same point, their arcball rotations kept.
@@ -156,7 +156,7 @@ HRESULT CALLBACK OnDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DE
 }
 
 // The back buffer's size sets the viewer's projection and the arcball windows.
-HRESULT CALLBACK OnSwapChainResized(ID3D10Device* pd3dDevice, IDXGISwapChain*,
+HRESULT CALLBACK OnSwapChainResized(ID3D10Device*            pd3dDevice, IDXGISwapChain*,
                                     const DXGI_SURFACE_DESC* pBackBufferSurfaceDesc, void*) {
     float fAspectRatio =
         static_cast<float>(pBackBufferSurfaceDesc->Width) / static_cast<float>(pBackBufferSurfaceDesc->Height);
@@ -174,8 +174,8 @@ HRESULT CALLBACK OnSwapChainResized(ID3D10Device* pd3dDevice, IDXGISwapChain*,
 void CALLBACK OnMouseButtons(bool bLeftButtonDown, bool bRightButtonDown, bool bMiddleButtonDown, bool, bool, int, int,
                              int, void*) {
     bool wasLeft = g_bLeftButtonDown, wasRight = g_bRightButtonDown, wasMiddle = g_bMiddleButtonDown;
-    g_bLeftButtonDown = bLeftButtonDown;
-    g_bRightButtonDown = bRightButtonDown;
+    g_bLeftButtonDown   = bLeftButtonDown;
+    g_bRightButtonDown  = bRightButtonDown;
     g_bMiddleButtonDown = bMiddleButtonDown;
 
     if (wasRight && !bRightButtonDown) {
@@ -198,7 +198,8 @@ void CALLBACK OnMouseButtons(bool bLeftButtonDown, bool bRightButtonDown, bool b
         g_FPSModelViewCamera.SetEnablePositionMovement(false);
     }
 
-    if (!bRightButtonDown && !bMiddleButtonDown && !bLeftButtonDown) g_FPSModelViewCamera.SetEnablePositionMovement(true);
+    if (!bRightButtonDown && !bMiddleButtonDown && !bLeftButtonDown)
+        g_FPSModelViewCamera.SetEnablePositionMovement(true);
 }
 
 // Window messages to the GUI first, then to the three cameras.
@@ -255,7 +256,7 @@ void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool
         g_RoomMesh.Render(pd3dDevice, pTechnique, g_pDiffuseTextureVariable, nullptr, nullptr, nullptr, nullptr);
     }
 
-    D3DXMATRIX mModelWorld = *g_ModelCamera.GetWorldMatrix();
+    D3DXMATRIX mModelWorld         = *g_ModelCamera.GetWorldMatrix();
     D3DXMATRIX mModelWorldViewProj = mModelWorld * mView * mProj;
     g_pProjectionMatrixVariable->SetMatrix(mModelWorldViewProj);
     g_pWorldMatrixVariable->SetMatrix(mModelWorld);

@@ -21,63 +21,63 @@
 namespace {
 
 const int kWidth = 1024, kHeight = 768;
-GLuint g_FrameList = 0;
+GLuint    g_FrameList = 0;
 
 void NoDisplay() {}
 
 bool OpenWindow() {
-  StartBrelmontWindow("bench-brelmont-frame", kWidth, kHeight);
-  glutDisplayFunc(NoDisplay);  // the benchmark draws the frames itself
-  if (!WaitForReshape(kWidth, kHeight, 10000)) return false;
-  // Warm-up: the driver builds its shader variants for every state the frame uses.
-  for (int i = 0; i < 5; ++i) {
+    StartBrelmontWindow("bench-brelmont-frame", kWidth, kHeight);
+    glutDisplayFunc(NoDisplay);  // the benchmark draws the frames itself
+    if (!WaitForReshape(kWidth, kHeight, 10000)) return false;
+    // Warm-up: the driver builds its shader variants for every state the frame uses.
+    for (int i = 0; i < 5; ++i) {
+        DrawFrame();
+        glFinish();
+    }
+    g_FrameList = glGenLists(1);
+    glNewList(g_FrameList, GL_COMPILE);
     DrawFrame();
+    glEndList();
+    glCallList(g_FrameList);
     glFinish();
-  }
-  g_FrameList = glGenLists(1);
-  glNewList(g_FrameList, GL_COMPILE);
-  DrawFrame();
-  glEndList();
-  glCallList(g_FrameList);
-  glFinish();
-  return glGetError() == GL_NO_ERROR;
+    return glGetError() == GL_NO_ERROR;
 }
 
 void LiveFrame() {
-  DrawFrame();
-  glFinish();
+    DrawFrame();
+    glFinish();
 }
 
 void ReplayedFrame() {
-  glCallList(g_FrameList);
-  glFinish();
+    glCallList(g_FrameList);
+    glFinish();
 }
 
 double Seconds(void (*frame)()) {
-  const auto start = std::chrono::steady_clock::now();
-  frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_LiveFrame(benchmark::State& state) {
-  for (auto _ : state) LiveFrame();
+    for (auto _ : state) LiveFrame();
 }
 
 void BM_DisplayListFrame(benchmark::State& state) {
-  for (auto _ : state) ReplayedFrame();
+    for (auto _ : state) ReplayedFrame();
 }
 
 // Both in the same iterations, alternating, so drift hits both alike.
 void BM_LiveOverDisplayList(benchmark::State& state) {
-  double live = 0, replayed = 0;
-  for (auto _ : state) {
-    live += Seconds(LiveFrame);
-    replayed += Seconds(ReplayedFrame);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["live_ms"] = live / n * 1e3;
-  state.counters["list_ms"] = replayed / n * 1e3;
-  state.counters["ratio"] = live / replayed;
+    double live = 0, replayed = 0;
+    for (auto _ : state) {
+        live += Seconds(LiveFrame);
+        replayed += Seconds(ReplayedFrame);
+    }
+    const double n            = static_cast<double>(state.iterations());
+    state.counters["live_ms"] = live / n * 1e3;
+    state.counters["list_ms"] = replayed / n * 1e3;
+    state.counters["ratio"]   = live / replayed;
 }
 
 BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
@@ -88,25 +88,25 @@ BENCHMARK(BM_LiveOverDisplayList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Kept out of line: callgrind collects exactly what runs inside it.
 extern "C" __attribute__((noinline)) void ProfiledFrames(int frames) {
-  for (int i = 0; i < frames; ++i) LiveFrame();
+    for (int i = 0; i < frames; ++i) LiveFrame();
 }
 
 int main(int argc, char** argv) {
-  int profileFrames = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--profile-frames") == 0) profileFrames = std::atoi(argv[i + 1]);
+    int profileFrames = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--profile-frames") == 0) profileFrames = std::atoi(argv[i + 1]);
 
-  if (!OpenWindow()) {
-    std::fprintf(stderr, "bench-brelmont-frame: no 1024x768 window or a GL error while setting up\n");
-    return 1;
-  }
-  if (profileFrames > 0) {
-    ProfiledFrames(profileFrames);
-    return glGetError() == GL_NO_ERROR ? 0 : 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    if (!OpenWindow()) {
+        std::fprintf(stderr, "bench-brelmont-frame: no 1024x768 window or a GL error while setting up\n");
+        return 1;
+    }
+    if (profileFrames > 0) {
+        ProfiledFrames(profileFrames);
+        return glGetError() == GL_NO_ERROR ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -39,14 +39,13 @@ double ProcessCpuSeconds() {
 void ClearBackBuffer(ID3D10Device* pd3dDevice) {
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     pd3dDevice->ClearRenderTargetView(DXUTGetD3D10RenderTargetView(), black);
-    pd3dDevice->ClearDepthStencilView(DXUTGetD3D10DepthStencilView(), D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f,
-                                      0);
+    pd3dDevice->ClearDepthStencilView(DXUTGetD3D10DepthStencilView(), D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
     pd3dDevice->IASetInputLayout(g_pInputLayout);
 }
 
 // As the framework's loop presents.
 void Present() {
-    int width = 0, height = 0;
+    int         width = 0, height = 0;
     GLFWwindow* window = reinterpret_cast<GLFWwindow*>(DXUTGetHWND());
     glfwGetFramebufferSize(window, &width, &height);
     D3D10PresentSwapChain(DXUTGetD3D10Device(), DXUTGetDXGISwapChain(), width, height);
@@ -60,7 +59,7 @@ struct STimed {
 template <class F>
 void Time(STimed* total, F&& work) {
     Clock::time_point start = Clock::now();
-    double cpu = ProcessCpuSeconds();
+    double            cpu   = ProcessCpuSeconds();
     work();
     glFinish();
     total->wall += Seconds(start);
@@ -97,21 +96,21 @@ void BM_PresentedFrameAgainstLitPass(benchmark::State& state) {
             Present();
         });
     }
-    double n = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = 1000.0 * frame.wall / n;
+    double n                         = static_cast<double>(state.iterations());
+    state.counters["frame_ms"]       = 1000.0 * frame.wall / n;
     state.counters["unpresented_ms"] = 1000.0 * unpresented.wall / n;
-    state.counters["lit_pass_ms"] = 1000.0 * lit.wall / n;
+    state.counters["lit_pass_ms"]    = 1000.0 * lit.wall / n;
     state.counters["prepass_lit_ms"] = 1000.0 * prepassLit.wall / n;
-    state.counters["ratio"] = frame.wall / lit.wall;
-    state.counters["prepass_ratio"] = frame.wall / prepassLit.wall;
-    state.counters["cpu_ratio"] = frame.cpu / lit.cpu;
-    state.counters["present_share"] = 1.0 - unpresented.wall / frame.wall;
+    state.counters["ratio"]          = frame.wall / lit.wall;
+    state.counters["prepass_ratio"]  = frame.wall / prepassLit.wall;
+    state.counters["cpu_ratio"]      = frame.cpu / lit.cpu;
+    state.counters["present_share"]  = 1.0 - unpresented.wall / frame.wall;
 }
 BENCHMARK(BM_PresentedFrameAgainstLitPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double RunProgram(const char* frames) {
     Clock::time_point start = Clock::now();
-    pid_t pid = fork();
+    pid_t             pid   = fork();
     if (pid == 0) {
         if (chdir(KORVANE_MEDIA_DIR) != 0) _exit(127);
         std::string quit = std::string("-quitafterframe:") + frames;
@@ -141,7 +140,7 @@ BENCHMARK(BM_ProgramLoopPerFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        pid_t pid = fork();
+        pid_t             pid   = fork();
         if (pid == 0) {
             if (chdir(KORVANE_MEDIA_DIR) != 0) _exit(127);
             execl(KORVANE_PROGRAM, KORVANE_PROGRAM, "-quitafterframe:1", "-noerrormsgboxes", (char*)nullptr);

@@ -5,7 +5,7 @@
 // m_WindForce) is named.
 #pragma once
 
-const int kClothRows = 20;
+const int kClothRows    = 20;
 const int kClothColumns = 40;
 
 class CCloth {
@@ -19,12 +19,12 @@ public:
     void Initialize();
 
     // Particle set-up, on g_ClothParticles[row][column].
-    void SetInitialX(int row, int column);
-    void SetInitialY(int row, int column);
-    void SetWeight(int row, int column, int weight);
+    void  SetInitialX(int row, int column);
+    void  SetInitialY(int row, int column);
+    void  SetWeight(int row, int column, int weight);
     float GetWeight(int row, int column);
-    void SetMovable(int row, int column, bool movable);
-    void SetMass(int row, int column, float totalMass, float totalWeight);
+    void  SetMovable(int row, int column, bool movable);
+    void  SetMass(int row, int column, float totalMass, float totalWeight);
 
     // Spring pass: every spring's m_Delta, m_Length and m_Force from the
     // current positions. Must precede every Step.
@@ -49,33 +49,33 @@ public:
     void Draw();
 
     // Particle role.
-    float m_Position[3] = {};
-    float m_Velocity[3] = {};
+    float m_Position[3]     = {};
+    float m_Velocity[3]     = {};
     float m_Acceleration[3] = {};
-    float m_Force[3] = {};              // particle: accumulated; spring: on its first particle
-    int m_Weight = 0;
-    float m_Mass = 0;
-    bool m_Movable = false;
+    float m_Force[3]        = {};  // particle: accumulated; spring: on its first particle
+    int   m_Weight          = 0;
+    float m_Mass            = 0;
+    bool  m_Movable         = false;
     // Spring role.
-    int m_FirstRow = 0;
-    int m_FirstColumn = 0;
-    int m_SecondRow = 0;
-    int m_SecondColumn = 0;
-    float m_Delta[3] = {};              // first particle's position minus the second's
-    float m_Stiffness = 0;
-    float m_RestLength = 0;
-    float m_Length = 0;                 // the length the force formula uses
+    int   m_FirstRow     = 0;
+    int   m_FirstColumn  = 0;
+    int   m_SecondRow    = 0;
+    int   m_SecondColumn = 0;
+    float m_Delta[3]     = {};  // first particle's position minus the second's
+    float m_Stiffness    = 0;
+    float m_RestLength   = 0;
+    float m_Length       = 0;  // the length the force formula uses
     // Cloth-object role.
-    float m_TotalWeight = 0;
-    float m_Gravity = 0;
+    float m_TotalWeight     = 0;
+    float m_Gravity         = 0;
     float m_SpringStiffness = 0;
-    float m_SpringDelta[3] = {};        // scratch of the vertical spring pass
-    float m_WindForce = 0;              // along +z, written by the caller before each pair
+    float m_SpringDelta[3]  = {};  // scratch of the vertical spring pass
+    float m_WindForce       = 0;   // along +z, written by the caller before each pair
 };
 
 extern CCloth g_ClothParticles[kClothRows][kClothColumns];
 // [r][c] joins (r, c) and (r, c+1); column 39 belongs to no spring.
 extern CCloth g_ClothHorizontalSprings[kClothRows][kClothColumns];
 // [r][c] joins (r, c) and (r+1, c); row 19 belongs to no spring.
-extern CCloth g_ClothVerticalSprings[kClothRows][kClothColumns];
+extern CCloth  g_ClothVerticalSprings[kClothRows][kClothColumns];
 extern CCloth* g_Cloth;

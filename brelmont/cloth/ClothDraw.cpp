@@ -5,7 +5,7 @@
 
 namespace {
 const float kPanelOffsets[] = {0.0f, 8.0f, -16.0f, -8.0f};
-const float kPanelHeight = 7.0f;
+const float kPanelHeight    = 7.0f;
 
 void EmitVertex(int row, int column) {
     // Divided by the particle counts, not the cell counts: s stops at 0.975, t at 0.95.

@@ -2,8 +2,8 @@
 // with the base wind on every call, and a second pair in the wind modes.
 #pragma once
 
-const float kBaseWind = 0.4f;
-const float kBlowWind = 2.9f;   // menu entry "Blow Wind"
+const float kBaseWind  = 0.4f;
+const float kBlowWind  = 2.9f;  // menu entry "Blow Wind"
 const float kStillWind = 0.0f;  // menu entry "Stop Wind"
 
 // Writes the wind into g_Cloth, then runs a spring pass and a step.

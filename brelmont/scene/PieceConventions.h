@@ -42,12 +42,11 @@ void EmitLevelQuad(float halfX, float y, float halfZ, float repeat, bool fogTint
 // Eight corners of an axis-aligned box centred on its local origin: index i
 // has x = +X for i in {1, 2, 5, 6}, y = +Y for {2, 3, 6, 7}, z = +Z for 4 to 7.
 struct BoxCorners {
-  float m_Corner[8][3];
+    float m_Corner[8][3];
 };
 
 constexpr BoxCorners MakeBoxCorners(float x, float y, float z) {
-  return {{{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
-           {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}};
+    return {{{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z}, {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}};
 }
 
 // The six faces in drawing order, each counter-clockwise seen from outside.
@@ -55,17 +54,17 @@ enum BoxFace { kBoxBottom, kBoxBack, kBoxTop, kBoxLeft, kBoxRight, kBoxFront, kB
 extern const int g_BoxFaceCorners[kBoxFaceCount][4];
 
 // Texture coordinates of a face's four corners, in drawing order.
-typedef float FaceTexCoords[4][2];
+typedef float              FaceTexCoords[4][2];
 extern const FaceTexCoords g_StandardFaceTexCoords;  // (0,0) (0,1) (1,1) (1,0)
 
 // Everything that tells one box piece's faces from another's.
 struct SBoxSkin {
-  const BoxCorners*    m_pCorners;
-  TextureSlot          m_Slot;          // g_TextureNames index
-  float                m_Colour[3];
-  const FaceTexCoords* m_pTexCoords;
-  const float*         m_pFogCoords;    // four, one per corner in drawing order; or null
-  bool                 m_bAlphaTested;  // enables GL_ALPHA_TEST (alpha > 0.45) for good
+    const BoxCorners*    m_pCorners;
+    TextureSlot          m_Slot;  // g_TextureNames index
+    float                m_Colour[3];
+    const FaceTexCoords* m_pTexCoords;
+    const float*         m_pFogCoords;    // four, one per corner in drawing order; or null
+    bool                 m_bAlphaTested;  // enables GL_ALPHA_TEST (alpha > 0.45) for good
 };
 
 // One face: push; [alpha test]; bind the slot; GL_POLYGON (line loop in the
@@ -78,9 +77,9 @@ void DrawBoxFace(const SBoxSkin& skin, int a, int b, int c, int d);
 // face order (kBoxFaceCount: after the last face). A piece lists its marks in
 // drawing order.
 struct SNormalMark {
-  int   m_Before;
-  float m_Point[3];
-  char  m_Axis;
+    int   m_Before;
+    float m_Point[3];
+    char  m_Axis;
 };
 
 typedef void (*BoxFaceRoutine)(int a, int b, int c, int d);
@@ -93,5 +92,5 @@ void DrawBoxFaces(BoxFaceRoutine face, const SNormalMark* marks, int markCount);
 
 template <int N>
 void DrawBoxFaces(BoxFaceRoutine face, const SNormalMark (&marks)[N]) {
-  DrawBoxFaces(face, marks, N);
+    DrawBoxFaces(face, marks, N);
 }

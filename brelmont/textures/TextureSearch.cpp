@@ -14,7 +14,7 @@ const char* g_pBuildMediaFolder = nullptr;
 namespace {
 
 std::string ExecutableFolder() {
-    char buffer[PATH_MAX];
+    char          buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (n <= 0) return std::string();
     return std::filesystem::path(std::string(buffer, n)).parent_path().string();
@@ -38,7 +38,7 @@ std::vector<std::string> TextureCandidates(const char* fileName) {
     std::vector<std::string> candidates = {fileName};
     if (fileName[0] == '/') return candidates;
 
-    namespace fs = std::filesystem;
+    namespace fs                 = std::filesystem;
     const std::string executable = ExecutableFolder();
     if (!executable.empty()) {
         candidates.push_back((fs::path(executable) / fileName).string());

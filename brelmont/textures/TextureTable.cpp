@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-const char* const g_TextureFiles[kTextureCount] = {
-    "floor.tga",   "pool.tga",    "pillars.tga", "walls.tga",  "windows.tga",     "poolsteps.tga",
-    "rails.tga",   "support.tga", "cloth2.tga",  "water.tga",  "default_pool.tga"};
-GLuint g_TextureNames[kTextureCount];
+const char* const g_TextureFiles[kTextureCount] = {"floor.tga",   "pool.tga",      "pillars.tga",     "walls.tga",
+                                                   "windows.tga", "poolsteps.tga", "rails.tga",       "support.tga",
+                                                   "cloth2.tga",  "water.tga",     "default_pool.tga"};
+GLuint            g_TextureNames[kTextureCount];
 
 void LoadAllTextures() {
     glGenTextures(kTextureCount, g_TextureNames);
@@ -46,9 +46,9 @@ void ReportTexture(const char* fileName, const std::string& reason) {
 }  // namespace
 
 bool LoadTexture(const char* fileName, int index) {
-    CTgaImage image;
-    const std::string path = FindTextureFile(fileName);
-    const int result = image.Load(path.c_str());
+    CTgaImage         image;
+    const std::string path   = FindTextureFile(fileName);
+    const int         result = image.Load(path.c_str());
     if (result != kTgaLoaded) {
         ReportTexture(fileName, DescribeTgaFailure(path.c_str(), result));
         image.Release();
@@ -58,22 +58,22 @@ bool LoadTexture(const char* fileName, int index) {
     glBindTexture(GL_TEXTURE_2D, g_TextureNames[index]);
     // Rows go up in file order: a bottom-left-origin file puts t = 0 at its
     // bottom edge. Unpack alignment stays at its default of 4.
-    GLint components;
+    GLint  components;
     GLenum format;
     switch (image.GetBitsPerPixel()) {
     case 24:
         components = 3;
-        format = GL_RGB;
+        format     = GL_RGB;
         break;
     case 32:
         components = 4;
-        format = GL_RGBA;
+        format     = GL_RGBA;
         break;
     default:
         // Colour-mapped and 16-bit images are not uploaded; the object stays
         // bound without an image.
-        ReportTexture(fileName, std::to_string(image.GetBitsPerPixel()) +
-                                    "-bit image; only 24- and 32-bit images are used");
+        ReportTexture(fileName,
+                      std::to_string(image.GetBitsPerPixel()) + "-bit image; only 24- and 32-bit images are used");
         image.Release();
         return false;
     }
@@ -81,17 +81,17 @@ bool LoadTexture(const char* fileName, int index) {
     // At 4-byte row alignment GL reads past the tightly packed pixels of a
     // 24-bit image whose width is not a multiple of 4: such an image goes up
     // from a copy as long as GL reads, its tail zero.
-    const unsigned char* pixels = image.GetPixels();
-    const size_t rowBytes = static_cast<size_t>(image.GetWidth()) * components;
-    const size_t readBytes = (rowBytes + 3) / 4 * 4 * (image.GetHeight() - 1) + rowBytes;
+    const unsigned char*       pixels    = image.GetPixels();
+    const size_t               rowBytes  = static_cast<size_t>(image.GetWidth()) * components;
+    const size_t               readBytes = (rowBytes + 3) / 4 * 4 * (image.GetHeight() - 1) + rowBytes;
     std::vector<unsigned char> padded;
     if (readBytes > image.GetImageSize()) {
         padded.assign(readBytes, 0);
         std::memcpy(padded.data(), pixels, image.GetImageSize());
         pixels = padded.data();
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, components, image.GetWidth(), image.GetHeight(), 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, components, image.GetWidth(), image.GetHeight(), 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
     // An image past the driver's limits (too large, or out of memory) leaves
     // the object without one.
     GLint uploadedWidth = 0;

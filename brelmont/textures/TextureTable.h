@@ -20,7 +20,7 @@ enum TextureSlot {
 };
 
 extern const char* const g_TextureFiles[kTextureCount];
-extern GLuint g_TextureNames[kTextureCount];
+extern GLuint            g_TextureNames[kTextureCount];
 
 // Generates the eleven names and loads each file from the current directory,
 // or from the first other place of TextureSearch.h that has it; a missing or

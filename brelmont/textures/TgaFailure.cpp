@@ -23,8 +23,8 @@ std::string WhyItCannotOpen(const char* fileName) {
     const int fd = open(fileName, O_RDONLY);
     if (fd < 0) return SystemReason(errno);
     struct stat info;
-    const bool known = fstat(fd, &info) == 0;
-    const int error = errno;
+    const bool  known = fstat(fd, &info) == 0;
+    const int   error = errno;
     close(fd);
     if (!known) return SystemReason(error);
     if (S_ISDIR(info.st_mode)) return "a folder, not a file";

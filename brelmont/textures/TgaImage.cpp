@@ -18,9 +18,7 @@ namespace {
 const size_t kHeaderSize  = 18;
 const size_t kPaletteSize = 256 * 3;
 
-int16_t ReadInt16(const unsigned char* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+int16_t ReadInt16(const unsigned char* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
 // Offset of the pixel data: after the header, the image ID and the colour map.
 size_t PixelDataStart(const unsigned char* header) {
@@ -103,8 +101,7 @@ int CTgaImage::Load(const char* fileName) {
         if (colorMapType != 0) return kTgaBadData;
         result = DecodeRlePixels(true);
         break;
-    default:
-        return kTgaUnsupported;
+    default: return kTgaUnsupported;
     }
     if (result != kTgaLoaded) return result;
 
@@ -123,8 +120,7 @@ int CTgaImage::ReadHeader() {
     m_ImageType = static_cast<int8_t>(header[2]);
     if (m_ImageType > 11) return kTgaUnsupported;
 
-    if (colorMapType == 1 &&
-        (ReadInt16(header + 3) != 0 || ReadInt16(header + 5) != 256 || header[7] != 24))
+    if (colorMapType == 1 && (ReadInt16(header + 3) != 0 || ReadInt16(header + 5) != 256 || header[7] != 24))
         return kTgaUnsupported;
 
     m_Width  = ReadInt16(header + 12);
@@ -166,8 +162,7 @@ int CTgaImage::DecodeRlePixels(bool swapRedBlue) {
     // pixels at most: a size beyond that cannot come from this file, so do
     // not allocate for it.
     const uint64_t available = static_cast<uint64_t>(end - in);
-    if (pixelSize > 0 && m_ImageSize > available / (1 + pixelSize) * 128 * pixelSize)
-        return kTgaBadData;
+    if (pixelSize > 0 && m_ImageSize > available / (1 + pixelSize) * 128 * pixelSize) return kTgaBadData;
 
     std::free(m_pPixels);
     m_pPixels = static_cast<unsigned char*>(std::malloc(m_ImageSize ? m_ImageSize : 1));
@@ -179,9 +174,7 @@ int CTgaImage::DecodeRlePixels(bool swapRedBlue) {
     case 1: decoded = tga_pixels::DecodePackets<1>(in, end, m_pPixels, m_ImageSize, 1, swapRedBlue); break;
     case 3: decoded = tga_pixels::DecodePackets<3>(in, end, m_pPixels, m_ImageSize, 3, swapRedBlue); break;
     case 4: decoded = tga_pixels::DecodePackets<4>(in, end, m_pPixels, m_ImageSize, 4, swapRedBlue); break;
-    default:
-        decoded = tga_pixels::DecodePackets<0>(in, end, m_pPixels, m_ImageSize, pixelSize, swapRedBlue);
-        break;
+    default: decoded = tga_pixels::DecodePackets<0>(in, end, m_pPixels, m_ImageSize, pixelSize, swapRedBlue); break;
     }
     return decoded ? kTgaLoaded : kTgaBadData;
 }
@@ -195,4 +188,3 @@ int CTgaImage::ReadPalette() {
     tga_pixels::CopyPixels(m_pPalette, m_pFileData + start, 256, 3, true);
     return kTgaLoaded;
 }
-

@@ -9,7 +9,7 @@
 // Result codes of CTgaImage::Load; bit values.
 enum ETgaResult {
     kTgaLoaded      = 1,
-    kTgaCannotOpen  = 2,   // no such file, or no file data to decode
+    kTgaCannotOpen  = 2,  // no such file, or no file data to decode
     kTgaNoMemory    = 4,
     kTgaBadData     = 8,   // contents do not fit the header
     kTgaUnsupported = 64,  // a header value outside what is read
@@ -19,7 +19,7 @@ class CTgaImage {
 public:
     CTgaImage() = default;
     ~CTgaImage();
-    CTgaImage(const CTgaImage&) = delete;
+    CTgaImage(const CTgaImage&)            = delete;
     CTgaImage& operator=(const CTgaImage&) = delete;
 
     // Reads and decodes fileName (relative to the current directory when not
@@ -44,9 +44,9 @@ private:
     // With swapRedBlue (true colour) both swap the first and third byte of
     // every pixel of three bytes or more as they copy, giving red, green,
     // blue; smaller pixels stay as read.
-    int ReadRawPixels(bool swapRedBlue);
-    int DecodeRlePixels(bool swapRedBlue);
-    int ReadPalette();
+    int  ReadRawPixels(bool swapRedBlue);
+    int  DecodeRlePixels(bool swapRedBlue);
+    int  ReadPalette();
     void FreeFileData();
 
     int16_t        m_Width        = 0;
@@ -57,5 +57,5 @@ private:
     unsigned char* m_pPixels      = nullptr;
     unsigned char* m_pPalette     = nullptr;
     unsigned char* m_pFileData    = nullptr;
-    size_t         m_FileSize     = 0;   // bytes in m_pFileData; every read is bounded by it
+    size_t         m_FileSize     = 0;  // bytes in m_pFileData; every read is bounded by it
 };

@@ -30,15 +30,14 @@ inline void SwapPixel(unsigned char* dst, const unsigned char* src, size_t pixel
 // byte `channel` of their pixel. Constant arguments fold to a constant.
 inline __m128i ChannelMask(int offset, int channel) {
     auto m = [&](int j) { return static_cast<char>((offset + j) % 3 == channel ? -1 : 0); };
-    return _mm_setr_epi8(m(0), m(1), m(2), m(3), m(4), m(5), m(6), m(7), m(8), m(9), m(10), m(11), m(12),
-                         m(13), m(14), m(15));
+    return _mm_setr_epi8(m(0), m(1), m(2), m(3), m(4), m(5), m(6), m(7), m(8), m(9), m(10), m(11), m(12), m(13), m(14),
+                         m(15));
 }
 
 // One lane of 3-byte pixels: byte j takes byte j + 2 where it is the first
 // of its pixel, keeps itself where it is the second, takes byte j - 2 where
 // it is the third. `prev` and `next` are the neighbouring lanes.
-inline __m128i SwapLane24(__m128i prev, __m128i lane, __m128i next, __m128i first, __m128i second,
-                          __m128i third) {
+inline __m128i SwapLane24(__m128i prev, __m128i lane, __m128i next, __m128i first, __m128i second, __m128i third) {
     const __m128i up   = _mm_or_si128(_mm_srli_si128(lane, 2), _mm_slli_si128(next, 14));
     const __m128i down = _mm_or_si128(_mm_slli_si128(lane, 2), _mm_srli_si128(prev, 14));
     return _mm_or_si128(_mm_or_si128(_mm_and_si128(up, first), _mm_and_si128(lane, second)),
@@ -62,16 +61,15 @@ constexpr SShuffle SwapShuffle24(int out, int in) {
     SShuffle shuffle{};
     for (int j = 0; j < 16; ++j) {
         const int k = 16 * out + j, source = k % 3 == 0 ? k + 2 : (k % 3 == 1 ? k : k - 2);
-        const int local = source - 16 * in;
+        const int local  = source - 16 * in;
         shuffle.bytes[j] = static_cast<unsigned char>(local >= 0 && local < 16 ? local : 0x80);
     }
     return shuffle;
 }
 
-inline constexpr SShuffle kSwapShuffle24[3][3] = {
-    {SwapShuffle24(0, 0), SwapShuffle24(0, 1), SwapShuffle24(0, 2)},
-    {SwapShuffle24(1, 0), SwapShuffle24(1, 1), SwapShuffle24(1, 2)},
-    {SwapShuffle24(2, 0), SwapShuffle24(2, 1), SwapShuffle24(2, 2)}};
+inline constexpr SShuffle kSwapShuffle24[3][3] = {{SwapShuffle24(0, 0), SwapShuffle24(0, 1), SwapShuffle24(0, 2)},
+                                                  {SwapShuffle24(1, 0), SwapShuffle24(1, 1), SwapShuffle24(1, 2)},
+                                                  {SwapShuffle24(2, 0), SwapShuffle24(2, 1), SwapShuffle24(2, 2)}};
 
 __attribute__((target("ssse3"))) inline __m128i Shuffle24(__m128i lane, int out, int in) {
     return _mm_shuffle_epi8(lane, _mm_load_si128(reinterpret_cast<const __m128i*>(kSwapShuffle24[out][in].bytes)));
@@ -81,12 +79,12 @@ __attribute__((target("ssse3"))) inline size_t CopySwapped24Ssse3(unsigned char*
                                                                   size_t count) {
     size_t i = 0;
     for (; i + 16 <= count; i += 16, src += 48, dst += 48) {
-        const __m128i* in = reinterpret_cast<const __m128i*>(src);
+        const __m128i* in  = reinterpret_cast<const __m128i*>(src);
         __m128i*       out = reinterpret_cast<__m128i*>(dst);
-        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+        const __m128i  a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
         _mm_storeu_si128(out, _mm_or_si128(Shuffle24(a, 0, 0), Shuffle24(b, 0, 1)));
-        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)),
-                                               Shuffle24(c, 1, 2)));
+        _mm_storeu_si128(out + 1,
+                         _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)), Shuffle24(c, 1, 2)));
         _mm_storeu_si128(out + 2, _mm_or_si128(Shuffle24(b, 2, 1), Shuffle24(c, 2, 2)));
     }
     return i;
@@ -95,7 +93,7 @@ __attribute__((target("ssse3"))) inline size_t CopySwapped24Ssse3(unsigned char*
 __attribute__((target("ssse3"))) inline size_t CopySwapped32Ssse3(unsigned char* dst, const unsigned char* src,
                                                                   size_t count) {
     const __m128i control = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-    size_t i = 0;
+    size_t        i       = 0;
     for (; i + 4 <= count; i += 4, src += 16, dst += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), control));
@@ -117,14 +115,12 @@ inline void CopySwapped24(unsigned char* dst, const unsigned char* src, size_t c
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16, src += 48, dst += 48) {
-        const __m128i* in = reinterpret_cast<const __m128i*>(src);
+        const __m128i* in  = reinterpret_cast<const __m128i*>(src);
         __m128i*       out = reinterpret_cast<__m128i*>(dst);
-        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+        const __m128i  a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
         _mm_storeu_si128(out, SwapLane24(zero, a, b, ChannelMask(0, 0), ChannelMask(0, 1), ChannelMask(0, 2)));
-        _mm_storeu_si128(out + 1,
-                         SwapLane24(a, b, c, ChannelMask(16, 0), ChannelMask(16, 1), ChannelMask(16, 2)));
-        _mm_storeu_si128(out + 2,
-                         SwapLane24(b, c, zero, ChannelMask(32, 0), ChannelMask(32, 1), ChannelMask(32, 2)));
+        _mm_storeu_si128(out + 1, SwapLane24(a, b, c, ChannelMask(16, 0), ChannelMask(16, 1), ChannelMask(16, 2)));
+        _mm_storeu_si128(out + 2, SwapLane24(b, c, zero, ChannelMask(32, 0), ChannelMask(32, 1), ChannelMask(32, 2)));
     }
 #endif
     for (; i < count; ++i, src += 3, dst += 3) {
@@ -135,9 +131,7 @@ inline void CopySwapped24(unsigned char* dst, const unsigned char* src, size_t c
     }
 }
 
-inline uint32_t Swap32(uint32_t x) {
-    return (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16);
-}
+inline uint32_t Swap32(uint32_t x) { return (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16); }
 
 inline void CopySwapped32(unsigned char* dst, const unsigned char* src, size_t count) {
     size_t i = 0;
@@ -153,9 +147,9 @@ inline void CopySwapped32(unsigned char* dst, const unsigned char* src, size_t c
     const __m128i low = _mm_set1_epi32(0x000000FF), high = _mm_set1_epi32(0x00FF0000);
     for (; i + 4 <= count; i += 4, src += 16, dst += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i y = _mm_or_si128(_mm_and_si128(x, keep),
-                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(x, 16), low),
-                                                    _mm_and_si128(_mm_slli_epi32(x, 16), high)));
+        const __m128i y = _mm_or_si128(
+            _mm_and_si128(x, keep),
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(x, 16), low), _mm_and_si128(_mm_slli_epi32(x, 16), high)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), y);
     }
 #endif
@@ -171,8 +165,7 @@ inline void CopySwapped32(unsigned char* dst, const unsigned char* src, size_t c
 // Copies `count` pixels; with `swap`, pixels of three bytes or more get their
 // first and third byte exchanged (smaller pixels have no red and blue bytes
 // to exchange and are copied as they are). dst may equal src.
-inline void CopyPixels(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize,
-                       bool swap) {
+inline void CopyPixels(unsigned char* dst, const unsigned char* src, size_t count, size_t pixelSize, bool swap) {
     if (!swap || pixelSize < 3) {
         if (dst != src) std::memcpy(dst, src, count * pixelSize);
     } else if (pixelSize == 3) {
@@ -213,8 +206,8 @@ inline void FillRun(unsigned char* dst, const unsigned char* src, size_t count, 
 // when both buffers have 16 bytes left: the bytes stored past the packet are
 // overwritten by the packets that follow. False when not taken.
 template <size_t kPixelSize>
-inline bool ShortPacket(unsigned char* out, size_t room, const unsigned char* in, size_t left, size_t count,
-                        bool run, bool swap) {
+inline bool ShortPacket(unsigned char* out, size_t room, const unsigned char* in, size_t left, size_t count, bool run,
+                        bool swap) {
     if (kPixelSize != 4) return false;
     if (count * kPixelSize > 15 || room < 16) return false;
     __m128i lane;
@@ -248,7 +241,7 @@ constexpr SShuffle RunShuffle24(int lane, bool swap) {
     SShuffle shuffle{};
     for (int j = 0; j < 16; ++j) {
         const int channel = (16 * lane + j) % 3;
-        shuffle.bytes[j] = static_cast<unsigned char>(swap ? 2 - channel : channel);
+        shuffle.bytes[j]  = static_cast<unsigned char>(swap ? 2 - channel : channel);
     }
     return shuffle;
 }
@@ -267,14 +260,14 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
                                                                   unsigned char*& outOut, size_t& sizeOut, bool swap) {
     // Local copies: a store through `out` could otherwise alias the caller's
     // variables, and they would be reloaded and written back every packet.
-    const unsigned char* in   = inOut;
-    unsigned char*       out  = outOut;
-    size_t               size = sizeOut;
-    const SShuffle* runShuffle = kRunShuffle24[swap ? 1 : 0];
-    const __m128i run0 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[0].bytes));
-    const __m128i run1 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[1].bytes));
-    const __m128i run2 = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[2].bytes));
-    const size_t kLongest = 128 * 3 / 48 * 48;
+    const unsigned char* in         = inOut;
+    unsigned char*       out        = outOut;
+    size_t               size       = sizeOut;
+    const SShuffle*      runShuffle = kRunShuffle24[swap ? 1 : 0];
+    const __m128i        run0       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[0].bytes));
+    const __m128i        run1       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[1].bytes));
+    const __m128i        run2       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[2].bytes));
+    const size_t         kLongest   = 128 * 3 / 48 * 48;
     while (size >= kLongest && static_cast<size_t>(end - in) >= 1 + kLongest) {
         const unsigned header = in[0];
         const size_t   bytes  = ((header & 0x7F) + 1) * 3;
@@ -296,11 +289,11 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
             for (size_t o = 0; o < bytes; o += 48) {
                 const __m128i* from = reinterpret_cast<const __m128i*>(src + o);
                 __m128i*       to   = reinterpret_cast<__m128i*>(out + o);
-                const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2);
+                const __m128i  a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2);
                 if (swap) {
                     _mm_storeu_si128(to, _mm_or_si128(Shuffle24(a, 0, 0), Shuffle24(b, 0, 1)));
-                    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)),
-                                                          Shuffle24(c, 1, 2)));
+                    _mm_storeu_si128(
+                        to + 1, _mm_or_si128(_mm_or_si128(Shuffle24(a, 1, 0), Shuffle24(b, 1, 1)), Shuffle24(c, 1, 2)));
                     _mm_storeu_si128(to + 2, _mm_or_si128(Shuffle24(b, 2, 1), Shuffle24(c, 2, 2)));
                 } else {
                     _mm_storeu_si128(to, a);
@@ -323,8 +316,8 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
 // to out. False when the data ends first or a packet would write past
 // `size`. kPixelSize fixes the pixel size at compile time (0: pixelSize).
 template <size_t kPixelSize>
-bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned char* out, size_t size,
-                   size_t pixelSize, bool swap) {
+bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned char* out, size_t size, size_t pixelSize,
+                   bool swap) {
     const size_t ps = kPixelSize ? kPixelSize : pixelSize;
 #if defined(TGA_PIXELS_SSSE3)
     if (kPixelSize == 3 && HasSsse3()) DecodePackets24Ssse3(in, end, out, size, swap);

@@ -10,12 +10,12 @@
 #include "platform/d3dx10/EffectCompiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string              text(reinterpret_cast<const char*>(data), size);
     const D3D10_SHADER_MACRO defines[] = {{"DIRECT3D_VERSION", "0xa00"}, {nullptr, nullptr}};
     for (bool strict : {false, true}) {
         CEffectCompiler compiler("fuzz.fx");
         SFxEffectSource source;
-        std::string errors;
+        std::string     errors;
         if (!TranslateEffect("fuzz.fx", text, defines, strict, &compiler, &source, &errors) && errors.empty()) {
             std::abort();
         }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::count(marked.begin(), marked.end(), '\n') != std::count(text.begin(), text.end(), '\n')) std::abort();
     for (bool strict : {false, true}) {
         SFxEffectSource source;
-        std::string errors;
+        std::string     errors;
         if (!ParseEffectSource(text, "fuzz.fx", strict, &source, &errors)) {
             if (errors.empty()) std::abort();
             continue;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTgaImage image;
     if (image.Load(path.c_str()) == kTgaLoaded) {
         // Touch every byte the reader claims to hold, so a short buffer shows.
-        volatile unsigned sum = 0;
+        volatile unsigned    sum    = 0;
         const unsigned char* pixels = image.GetPixels();
         if (!pixels) std::abort();
         for (uint32_t i = 0; i < image.GetImageSize(); ++i) sum = sum + pixels[i];

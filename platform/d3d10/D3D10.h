@@ -6,20 +6,20 @@
 #include "platform/win/Windows.h"
 
 enum DXGI_FORMAT {
-    DXGI_FORMAT_UNKNOWN = 0,
-    DXGI_FORMAT_R32G32B32A32_FLOAT = 2,
-    DXGI_FORMAT_R32G32B32_FLOAT = 6,
-    DXGI_FORMAT_R16G16B16A16_FLOAT = 10,
-    DXGI_FORMAT_R32G32_FLOAT = 16,
-    DXGI_FORMAT_R8G8B8A8_UNORM = 28,
+    DXGI_FORMAT_UNKNOWN             = 0,
+    DXGI_FORMAT_R32G32B32A32_FLOAT  = 2,
+    DXGI_FORMAT_R32G32B32_FLOAT     = 6,
+    DXGI_FORMAT_R16G16B16A16_FLOAT  = 10,
+    DXGI_FORMAT_R32G32_FLOAT        = 16,
+    DXGI_FORMAT_R8G8B8A8_UNORM      = 28,
     DXGI_FORMAT_R8G8B8A8_UNORM_SRGB = 29,
-    DXGI_FORMAT_D32_FLOAT = 40,
-    DXGI_FORMAT_R32_FLOAT = 41,
-    DXGI_FORMAT_R32_UINT = 42,
-    DXGI_FORMAT_D24_UNORM_S8_UINT = 45,
-    DXGI_FORMAT_R16_UINT = 57,
-    DXGI_FORMAT_R8_UNORM = 61,
-    DXGI_FORMAT_B8G8R8A8_UNORM = 87,
+    DXGI_FORMAT_D32_FLOAT           = 40,
+    DXGI_FORMAT_R32_FLOAT           = 41,
+    DXGI_FORMAT_R32_UINT            = 42,
+    DXGI_FORMAT_D24_UNORM_S8_UINT   = 45,
+    DXGI_FORMAT_R16_UINT            = 57,
+    DXGI_FORMAT_R8_UNORM            = 61,
+    DXGI_FORMAT_B8G8R8A8_UNORM      = 87,
 };
 
 struct DXGI_SAMPLE_DESC {
@@ -29,97 +29,97 @@ struct DXGI_SAMPLE_DESC {
 
 // The back buffer's description, as the swap-chain handlers receive it.
 struct DXGI_SURFACE_DESC {
-    UINT Width;
-    UINT Height;
-    DXGI_FORMAT Format;
+    UINT             Width;
+    UINT             Height;
+    DXGI_FORMAT      Format;
     DXGI_SAMPLE_DESC SampleDesc;
 };
 
 enum D3D10_PRIMITIVE_TOPOLOGY {
-    D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED = 0,
-    D3D10_PRIMITIVE_TOPOLOGY_POINTLIST = 1,
-    D3D10_PRIMITIVE_TOPOLOGY_LINELIST = 2,
-    D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP = 3,
-    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4,
-    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5,
-    D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ = 10,
-    D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ = 11,
-    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ = 12,
+    D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED         = 0,
+    D3D10_PRIMITIVE_TOPOLOGY_POINTLIST         = 1,
+    D3D10_PRIMITIVE_TOPOLOGY_LINELIST          = 2,
+    D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP         = 3,
+    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST      = 4,
+    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP     = 5,
+    D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ      = 10,
+    D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ     = 11,
+    D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ  = 12,
     D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ = 13,
 };
 
 enum D3D10_USAGE {
-    D3D10_USAGE_DEFAULT = 0,
+    D3D10_USAGE_DEFAULT   = 0,
     D3D10_USAGE_IMMUTABLE = 1,
-    D3D10_USAGE_DYNAMIC = 2,
-    D3D10_USAGE_STAGING = 3,
+    D3D10_USAGE_DYNAMIC   = 2,
+    D3D10_USAGE_STAGING   = 3,
 };
 
 enum D3D10_BIND_FLAG {
-    D3D10_BIND_VERTEX_BUFFER = 0x1,
-    D3D10_BIND_INDEX_BUFFER = 0x2,
+    D3D10_BIND_VERTEX_BUFFER   = 0x1,
+    D3D10_BIND_INDEX_BUFFER    = 0x2,
     D3D10_BIND_CONSTANT_BUFFER = 0x4,
     D3D10_BIND_SHADER_RESOURCE = 0x8,
-    D3D10_BIND_STREAM_OUTPUT = 0x10,
-    D3D10_BIND_RENDER_TARGET = 0x20,
-    D3D10_BIND_DEPTH_STENCIL = 0x40,
+    D3D10_BIND_STREAM_OUTPUT   = 0x10,
+    D3D10_BIND_RENDER_TARGET   = 0x20,
+    D3D10_BIND_DEPTH_STENCIL   = 0x40,
 };
 
 enum D3D10_CLEAR_FLAG {
-    D3D10_CLEAR_DEPTH = 0x1,
+    D3D10_CLEAR_DEPTH   = 0x1,
     D3D10_CLEAR_STENCIL = 0x2,
 };
 
 enum D3D10_INPUT_CLASSIFICATION {
-    D3D10_INPUT_PER_VERTEX_DATA = 0,
+    D3D10_INPUT_PER_VERTEX_DATA   = 0,
     D3D10_INPUT_PER_INSTANCE_DATA = 1,
 };
 
-#define D3D10_APPEND_ALIGNED_ELEMENT 0xffffffffu
+#define D3D10_APPEND_ALIGNED_ELEMENT              0xffffffffu
 #define D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT 16
 
 struct D3D10_BUFFER_DESC {
-    UINT ByteWidth;
+    UINT        ByteWidth;
     D3D10_USAGE Usage;
-    UINT BindFlags;
-    UINT CPUAccessFlags;
-    UINT MiscFlags;
+    UINT        BindFlags;
+    UINT        CPUAccessFlags;
+    UINT        MiscFlags;
 };
 
 struct D3D10_SUBRESOURCE_DATA {
     const void* pSysMem;
-    UINT SysMemPitch;
-    UINT SysMemSlicePitch;
+    UINT        SysMemPitch;
+    UINT        SysMemSlicePitch;
 };
 
 struct D3D10_TEXTURE2D_DESC {
-    UINT Width;
-    UINT Height;
-    UINT MipLevels;
-    UINT ArraySize;
-    DXGI_FORMAT Format;
+    UINT             Width;
+    UINT             Height;
+    UINT             MipLevels;
+    UINT             ArraySize;
+    DXGI_FORMAT      Format;
     DXGI_SAMPLE_DESC SampleDesc;
-    D3D10_USAGE Usage;
-    UINT BindFlags;
-    UINT CPUAccessFlags;
-    UINT MiscFlags;
+    D3D10_USAGE      Usage;
+    UINT             BindFlags;
+    UINT             CPUAccessFlags;
+    UINT             MiscFlags;
 };
 
 struct D3D10_INPUT_ELEMENT_DESC {
-    LPCSTR SemanticName;
-    UINT SemanticIndex;
-    DXGI_FORMAT Format;
-    UINT InputSlot;
-    UINT AlignedByteOffset;
+    LPCSTR                     SemanticName;
+    UINT                       SemanticIndex;
+    DXGI_FORMAT                Format;
+    UINT                       InputSlot;
+    UINT                       AlignedByteOffset;
     D3D10_INPUT_CLASSIFICATION InputSlotClass;
-    UINT InstanceDataStepRate;
+    UINT                       InstanceDataStepRate;
 };
 
 struct D3D10_VIEWPORT {
-    INT TopLeftX;
-    INT TopLeftY;
-    UINT Width;
-    UINT Height;
+    INT   TopLeftX;
+    INT   TopLeftY;
+    UINT  Width;
+    UINT  Height;
     FLOAT MinDepth;
     FLOAT MaxDepth;
 };
@@ -127,7 +127,7 @@ struct D3D10_VIEWPORT {
 struct ID3D10Device;
 
 struct IUnknown {
-    virtual ULONG AddRef() = 0;
+    virtual ULONG AddRef()  = 0;
     virtual ULONG Release() = 0;
 
 protected:
@@ -163,7 +163,7 @@ struct IDXGISwapChain : IUnknown {};
 
 struct ID3D10Device : IUnknown {
     virtual HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                                 ID3D10Buffer** ppBuffer) = 0;
+                                 ID3D10Buffer** ppBuffer)          = 0;
     virtual HRESULT CreateTexture2D(const D3D10_TEXTURE2D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
                                     ID3D10Texture2D** ppTexture2D) = 0;
     // pDesc may be null: a view of the whole resource in its own format.
@@ -175,25 +175,25 @@ struct ID3D10Device : IUnknown {
                                       const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
                                       ID3D10InputLayout** ppInputLayout) = 0;
 
-    virtual void IASetInputLayout(ID3D10InputLayout* pInputLayout) = 0;
+    virtual void IASetInputLayout(ID3D10InputLayout* pInputLayout)                             = 0;
     virtual void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppVertexBuffers,
-                                    const UINT* pStrides, const UINT* pOffsets) = 0;
+                                    const UINT* pStrides, const UINT* pOffsets)                = 0;
     virtual void IASetIndexBuffer(ID3D10Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) = 0;
-    virtual void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) = 0;
+    virtual void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology)                     = 0;
 
     virtual void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) = 0;
-    virtual void Draw(UINT VertexCount, UINT StartVertexLocation) = 0;
+    virtual void Draw(UINT VertexCount, UINT StartVertexLocation)                              = 0;
 
     virtual void ClearRenderTargetView(ID3D10RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) = 0;
     virtual void ClearDepthStencilView(ID3D10DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
-                                       UINT8 Stencil) = 0;
+                                       UINT8 Stencil)                                                       = 0;
 
     // Adds a reference to each view it returns.
     virtual void OMGetRenderTargets(UINT NumViews, ID3D10RenderTargetView** ppRenderTargetViews,
-                                    ID3D10DepthStencilView** ppDepthStencilView) = 0;
+                                    ID3D10DepthStencilView** ppDepthStencilView)     = 0;
     virtual void RSSetViewports(UINT NumViewports, const D3D10_VIEWPORT* pViewports) = 0;
-    virtual void ClearState() = 0;
-    virtual void Flush() = 0;
+    virtual void ClearState()                                                        = 0;
+    virtual void Flush()                                                             = 0;
 };
 
 #define SAFE_RELEASE(p)     \

@@ -8,16 +8,16 @@ namespace {
 
 GLenum GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology) {
     switch (topology) {
-        case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
-        case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
-        case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
-        case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
-        case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-        case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: return GL_LINES_ADJACENCY;
-        case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: return GL_LINE_STRIP_ADJACENCY;
-        case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: return GL_TRIANGLES_ADJACENCY;
-        case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: return GL_TRIANGLE_STRIP_ADJACENCY;
-        default: return GL_NONE;
+    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: return GL_LINES_ADJACENCY;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: return GL_LINE_STRIP_ADJACENCY;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: return GL_TRIANGLES_ADJACENCY;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: return GL_TRIANGLE_STRIP_ADJACENCY;
+    default: return GL_NONE;
     }
 }
 
@@ -29,11 +29,18 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
 void SetDefaultPipelineState() {
     GLUseProgramCached(0);
-    SGLDepthStencil depthStencil = {true, true, GL_LESS, false, 0, 0xFF, 0xFF,
-                                   {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    SGLDepthStencil depthStencil = {true,
+                                    true,
+                                    GL_LESS,
+                                    false,
+                                    0,
+                                    0xFF,
+                                    0xFF,
+                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     GLSetDepthStencil(depthStencil);
-    SGLBlend blend = {false, 0xF, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,
-                     0xFFFFFFFFu};
+    SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
+                      GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
     GLSetBlend(blend);
     SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
     GLSetRasterizer(rasterizer);
@@ -56,11 +63,11 @@ public:
     HRESULT CreateTexture2D(const D3D10_TEXTURE2D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
                             ID3D10Texture2D** ppTexture2D) override {
         CTexture2D* texture = nullptr;
-        HRESULT hr = CreateGLTexture2D(this, pDesc, pInitialData, ppTexture2D ? &texture : nullptr);
+        HRESULT     hr      = CreateGLTexture2D(this, pDesc, pInitialData, ppTexture2D ? &texture : nullptr);
         if (ppTexture2D) *ppTexture2D = texture;
         return hr;
     }
-    HRESULT CreateShaderResourceView(ID3D10Resource* pResource, const void*,
+    HRESULT CreateShaderResourceView(ID3D10Resource*            pResource, const void*,
                                      ID3D10ShaderResourceView** ppSRView) override {
         return CreateGLShaderResourceView(this, pResource, ppSRView);
     }
@@ -80,13 +87,14 @@ public:
     void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppVertexBuffers, const UINT* pStrides,
                             const UINT* pOffsets) override {
         for (UINT i = 0; i < NumBuffers && StartSlot + i < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i) {
-            UINT slot = StartSlot + i;
+            UINT     slot   = StartSlot + i;
             CBuffer* buffer = ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr;
-            UINT stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
-            if (buffer == m_pVertexBuffers[slot].Get() && stride == m_Strides[slot] && offset == m_Offsets[slot]) continue;
+            UINT     stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
+            if (buffer == m_pVertexBuffers[slot].Get() && stride == m_Strides[slot] && offset == m_Offsets[slot])
+                continue;
             m_pVertexBuffers[slot].Reset(buffer);
-            m_Strides[slot] = stride;
-            m_Offsets[slot] = offset;
+            m_Strides[slot]     = stride;
+            m_Offsets[slot]     = offset;
             m_bVertexArrayDirty = true;
         }
     }
@@ -101,7 +109,7 @@ public:
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override {
         GLenum mode = GLPrimitiveMode(m_Topology);
         if (mode == GL_NONE || !m_pIndexBuffer || IndexCount == 0) return;
-        bool wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
+        bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         PrepareDraw();
         // Strips restart at the all-ones index, as Direct3D's strip cut.
@@ -165,7 +173,7 @@ public:
             m_Strides[slot] = m_Offsets[slot] = 0;
         }
         m_pIndexBuffer.Reset();
-        m_Topology = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
+        m_Topology          = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
         SetRenderTarget(nullptr, nullptr);
         m_bHasViewport = false;
@@ -186,7 +194,7 @@ public:
     }
 
     void RebindOutput() {
-        GLuint framebuffer = m_pRenderTarget ? m_pRenderTarget->m_Framebuffer
+        GLuint framebuffer = m_pRenderTarget   ? m_pRenderTarget->m_Framebuffer
                              : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
                                                : 0;
         GLBindFramebufferCached(framebuffer);
@@ -202,10 +210,10 @@ private:
     // Direct3D measures the viewport from the top of the target, GL from the bottom.
     void ApplyViewport() {
         if (!m_bHasViewport) return;
-        CTexture2D* target = m_pRenderTarget ? m_pRenderTarget->m_pTexture.Get()
+        CTexture2D* target = m_pRenderTarget   ? m_pRenderTarget->m_pTexture.Get()
                              : m_pDepthStencil ? m_pDepthStencil->m_pTexture.Get()
                                                : nullptr;
-        GLint height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
+        GLint       height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
         GLint y = target ? height - m_Viewport.TopLeftY - static_cast<GLint>(m_Viewport.Height) : m_Viewport.TopLeftY;
         GLSetViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth,
                       m_Viewport.MaxDepth);
@@ -222,10 +230,14 @@ private:
             for (const SInputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
                 CBuffer* buffer = m_pVertexBuffers[a.slot].Get();
                 if (!buffer || a.location >= 32) continue;
-                SGLAttribute attribute = {buffer->m_Name, a.format->components, a.format->pixelType,
-                                         a.format->normalized, a.format->integer,
-                                         static_cast<GLsizei>(m_Strides[a.slot]),
-                                         static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset), a.instanceStepRate};
+                SGLAttribute attribute = {buffer->m_Name,
+                                          a.format->components,
+                                          a.format->pixelType,
+                                          a.format->normalized,
+                                          a.format->integer,
+                                          static_cast<GLsizei>(m_Strides[a.slot]),
+                                          static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset),
+                                          a.instanceStepRate};
                 GLSetAttribute(a.location, attribute);
                 enabled |= 1u << a.location;
             }
@@ -234,22 +246,22 @@ private:
         m_bVertexArrayDirty = false;
     }
 
-    GLuint m_VertexArray = 0;
-    bool m_bVertexArrayDirty = true;
+    GLuint m_VertexArray       = 0;
+    bool   m_bVertexArrayDirty = true;
 
-    CRefPtr<CInputLayout> m_pInputLayout;
-    CRefPtr<CBuffer> m_pVertexBuffers[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT];
-    UINT m_Strides[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
-    UINT m_Offsets[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
-    CRefPtr<CBuffer> m_pIndexBuffer;
-    DXGI_FORMAT m_IndexFormat = DXGI_FORMAT_R16_UINT;
-    UINT m_IndexOffset = 0;
-    D3D10_PRIMITIVE_TOPOLOGY m_Topology = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    CRefPtr<CInputLayout>    m_pInputLayout;
+    CRefPtr<CBuffer>         m_pVertexBuffers[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT];
+    UINT                     m_Strides[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    UINT                     m_Offsets[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    CRefPtr<CBuffer>         m_pIndexBuffer;
+    DXGI_FORMAT              m_IndexFormat = DXGI_FORMAT_R16_UINT;
+    UINT                     m_IndexOffset = 0;
+    D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
     CRefPtr<CRenderTargetView> m_pRenderTarget;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
-    D3D10_VIEWPORT m_Viewport = {};
-    bool m_bHasViewport = false;
+    D3D10_VIEWPORT             m_Viewport     = {};
+    bool                       m_bHasViewport = false;
 };
 
 }  // namespace
@@ -265,7 +277,8 @@ HRESULT D3D10CreateDeviceOnCurrentContext(ID3D10Device** ppDevice) {
 
 void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRenderTargetView,
                           ID3D10DepthStencilView* pDepthStencilView) {
-    if (CDevice* device = dynamic_cast<CDevice*>(pDevice)) device->SetRenderTarget(pRenderTargetView, pDepthStencilView);
+    if (CDevice* device = dynamic_cast<CDevice*>(pDevice))
+        device->SetRenderTarget(pRenderTargetView, pDepthStencilView);
 }
 
 void D3D10RebindOutput(ID3D10Device* pDevice) {

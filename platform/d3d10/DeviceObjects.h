@@ -8,7 +8,6 @@
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 
-
 // Reference counting and the live-object count for every device child. The
 // child does not hold a reference to its device: the framework owns the
 // device and releases it last.
@@ -28,21 +27,21 @@ protected:
 // How a DXGI format is stored in GL textures and read as a vertex attribute.
 struct SGLFormatInfo {
     DXGI_FORMAT format;
-    GLenum internalFormat;  // texture storage; 0 when no texture of it is made
-    GLenum pixelFormat;
-    GLenum pixelType;
-    UINT bytesPerPixel;
-    GLint components;       // as a vertex attribute; 0 when it cannot be one
-    GLboolean normalized;
-    bool integer;           // read with glVertexAttribIPointer
+    GLenum      internalFormat;  // texture storage; 0 when no texture of it is made
+    GLenum      pixelFormat;
+    GLenum      pixelType;
+    UINT        bytesPerPixel;
+    GLint       components;  // as a vertex attribute; 0 when it cannot be one
+    GLboolean   normalized;
+    bool        integer;  // read with glVertexAttribIPointer
 };
 const SGLFormatInfo* FindGLFormat(DXGI_FORMAT format);
 
 class CBuffer final : public TDeviceChild<ID3D10Buffer> {
 public:
     CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc);
-    void GetDesc(D3D10_BUFFER_DESC* pDesc) override { *pDesc = m_Desc; }
-    GLuint m_Name = 0;
+    void              GetDesc(D3D10_BUFFER_DESC* pDesc) override { *pDesc = m_Desc; }
+    GLuint            m_Name = 0;
     D3D10_BUFFER_DESC m_Desc;
 
 private:
@@ -52,8 +51,8 @@ private:
 class CTexture2D final : public TDeviceChild<ID3D10Texture2D> {
 public:
     CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc);
-    void GetDesc(D3D10_TEXTURE2D_DESC* pDesc) override { *pDesc = m_Desc; }
-    GLuint m_Name = 0;
+    void                 GetDesc(D3D10_TEXTURE2D_DESC* pDesc) override { *pDesc = m_Desc; }
+    GLuint               m_Name = 0;
     D3D10_TEXTURE2D_DESC m_Desc;
 
 private:
@@ -67,7 +66,7 @@ public:
     TTextureView(ID3D10Device* pDevice, CTexture2D* pTexture) : TDeviceChild<Interface>(pDevice) {
         m_pTexture.Reset(pTexture);
     }
-    void GetResource(ID3D10Resource** ppResource) override { m_pTexture.CopyTo(ppResource); }
+    void                GetResource(ID3D10Resource** ppResource) override { m_pTexture.CopyTo(ppResource); }
     CRefPtr<CTexture2D> m_pTexture;
 };
 
@@ -92,11 +91,11 @@ public:
 };
 
 struct SInputLayoutAttribute {
-    GLuint location;
-    UINT slot;
-    UINT offset;
+    GLuint               location;
+    UINT                 slot;
+    UINT                 offset;
     const SGLFormatInfo* format;
-    UINT instanceStepRate;  // 0: per vertex
+    UINT                 instanceStepRate;  // 0: per vertex
 };
 
 class CInputLayout final : public TDeviceChild<ID3D10InputLayout> {
@@ -112,9 +111,8 @@ void D3D10RebindOutput(ID3D10Device* pDevice);
 // Creates textures and their GL storage; used by the device and the swap chain.
 HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDesc,
                           const D3D10_SUBRESOURCE_DATA* pInitialData, CTexture2D** ppTexture);
-HRESULT CreateGLBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                       ID3D10Buffer** ppBuffer);
-HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResource,
-                                   ID3D10ShaderResourceView** ppView);
+HRESULT CreateGLBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC* pDesc,
+                       const D3D10_SUBRESOURCE_DATA* pInitialData, ID3D10Buffer** ppBuffer);
+HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResource, ID3D10ShaderResourceView** ppView);
 HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DESC* pElements, UINT count,
                             const void* pSignature, SIZE_T signatureLength, ID3D10InputLayout** ppLayout);

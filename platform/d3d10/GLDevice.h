@@ -24,8 +24,7 @@ HRESULT D3D10CreateDeviceOnCurrentContext(ID3D10Device** ppDevice);
 // depthFormat (DXGI_FORMAT_UNKNOWN: none). Each out pointer gets a reference.
 HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                              DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
-                             ID3D10RenderTargetView** ppRenderTargetView,
-                             ID3D10DepthStencilView** ppDepthStencilView);
+                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView);
 
 // The same on a window whose framebuffer is windowWidth x windowHeight: the
 // window's own framebuffer is the back buffer when it has the size and
@@ -50,7 +49,7 @@ void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRender
 void D3D10RestoreOutput(ID3D10Device* pDevice);
 
 // The back buffer's size and the GL framebuffer behind it (0: the window's).
-void D3D10GetSwapChainSize(IDXGISwapChain* pSwapChain, UINT* pWidth, UINT* pHeight);
+void   D3D10GetSwapChainSize(IDXGISwapChain* pSwapChain, UINT* pWidth, UINT* pHeight);
 GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain);
 
 // Copies an FBO back buffer, scaled, onto the window's framebuffer of the

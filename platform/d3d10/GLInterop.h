@@ -26,8 +26,8 @@ long D3D10LiveObjectCount();
 // these by semantic name (case-insensitive) and index.
 struct SInputSignatureElement {
     std::string semanticName;
-    uint32_t semanticIndex = 0;
-    int32_t location = -1;
+    uint32_t    semanticIndex = 0;
+    int32_t     location      = -1;
 };
 
 const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
@@ -35,7 +35,7 @@ const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
 // Layout: magic, count, then per element: index, location, name length, name bytes.
 inline std::vector<uint8_t> EncodeInputSignature(const std::vector<SInputSignatureElement>& elements) {
     std::vector<uint8_t> out;
-    auto put32 = [&out](uint32_t v) {
+    auto                 put32 = [&out](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     put32(kInputSignatureMagic);
@@ -50,9 +50,9 @@ inline std::vector<uint8_t> EncodeInputSignature(const std::vector<SInputSignatu
 }
 
 inline bool DecodeInputSignature(const void* data, size_t size, std::vector<SInputSignatureElement>* elements) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    size_t pos = 0;
-    auto get32 = [&](uint32_t* v) {
+    const uint8_t* p     = static_cast<const uint8_t*>(data);
+    size_t         pos   = 0;
+    auto           get32 = [&](uint32_t* v) {
         if (!p || size - pos < 4) return false;
         *v = 0;
         for (int i = 0; i < 4; ++i) *v |= static_cast<uint32_t>(p[pos + i]) << (8 * i);
@@ -64,7 +64,7 @@ inline bool DecodeInputSignature(const void* data, size_t size, std::vector<SInp
     elements->clear();
     for (uint32_t i = 0; i < count; ++i) {
         SInputSignatureElement e;
-        uint32_t location = 0, length = 0;
+        uint32_t               location = 0, length = 0;
         if (!get32(&e.semanticIndex) || !get32(&location) || !get32(&length) || size - pos < length) return false;
         e.location = static_cast<int32_t>(location);
         e.semanticName.assign(reinterpret_cast<const char*>(p + pos), length);

@@ -9,48 +9,48 @@ namespace {
 // One GL call's last arguments; unknown until first sent.
 template <class... T>
 struct SCachedValue {
-    bool known = false;
+    bool             known = false;
     std::tuple<T...> value;
-    bool Changed(T... v) {
-        std::tuple<T...> next(v...);
-        if (known && value == next) return false;
+    bool             Changed(T... v) {
+                    std::tuple<T...> next(v...);
+                    if (known && value == next) return false;
         known = true;
-        value = next;
-        return true;
+                    value = next;
+                    return true;
     }
 };
 
 const int kUnits = 16;
 
 struct SState {
-    std::map<GLenum, SCachedValue<bool>> caps;
-    SCachedValue<bool> depthWrite;
-    SCachedValue<GLenum> depthFunc;
-    SCachedValue<GLenum, GLint, GLuint> stencilFunc[2];
-    SCachedValue<GLenum, GLenum, GLenum> stencilOp[2];
-    SCachedValue<GLuint> stencilWrite;
-    SCachedValue<bool, bool, bool, bool> colourMask;
+    std::map<GLenum, SCachedValue<bool>>         caps;
+    SCachedValue<bool>                           depthWrite;
+    SCachedValue<GLenum>                         depthFunc;
+    SCachedValue<GLenum, GLint, GLuint>          stencilFunc[2];
+    SCachedValue<GLenum, GLenum, GLenum>         stencilOp[2];
+    SCachedValue<GLuint>                         stencilWrite;
+    SCachedValue<bool, bool, bool, bool>         colourMask;
     SCachedValue<GLenum, GLenum, GLenum, GLenum> blendFunc;
-    SCachedValue<GLenum, GLenum> blendEquation;
-    SCachedValue<float, float, float, float> blendColour;
-    SCachedValue<GLuint> sampleMask;
-    SCachedValue<GLenum> fill, cullFace, frontFace;
-    SCachedValue<float, float, float> polygonOffset;
-    SCachedValue<GLuint> restartIndex;
+    SCachedValue<GLenum, GLenum>                 blendEquation;
+    SCachedValue<float, float, float, float>     blendColour;
+    SCachedValue<GLuint>                         sampleMask;
+    SCachedValue<GLenum>                         fill, cullFace, frontFace;
+    SCachedValue<float, float, float>            polygonOffset;
+    SCachedValue<GLuint>                         restartIndex;
     SCachedValue<GLint, GLint, GLsizei, GLsizei> viewport, scissor;
-    SCachedValue<float, float> depthRange;
-    SCachedValue<GLuint> program, framebuffer, vertexArray, arrayBuffer;
-    SCachedValue<GLuint> uniformBuffers[36];
-    SCachedValue<GLuint> activeUnit;
-    SCachedValue<GLenum, GLuint> textures[kUnits];
-    SCachedValue<GLuint> samplers[kUnits];
+    SCachedValue<float, float>                   depthRange;
+    SCachedValue<GLuint>                         program, framebuffer, vertexArray, arrayBuffer;
+    SCachedValue<GLuint>                         uniformBuffers[36];
+    SCachedValue<GLuint>                         activeUnit;
+    SCachedValue<GLenum, GLuint>                 textures[kUnits];
+    SCachedValue<GLuint>                         samplers[kUnits];
     // Of the vertex array attributesOf names.
-    GLuint attributesOf = 0;
-    bool attributesKnown = false;
+    GLuint                       attributesOf    = 0;
+    bool                         attributesKnown = false;
     std::array<SGLAttribute, 32> attributes{};
-    uint32_t attributeKnown = 0;
-    uint32_t enabled = 0, enabledKnown = 0;
-    SCachedValue<GLuint> elementBuffer;
+    uint32_t                     attributeKnown = 0;
+    uint32_t                     enabled = 0, enabledKnown = 0;
+    SCachedValue<GLuint>         elementBuffer;
 };
 
 SState& State() {
@@ -60,8 +60,10 @@ SState& State() {
 
 void Enable(GLenum cap, bool on) {
     if (!State().caps[cap].Changed(on)) return;
-    if (on) glEnable(cap);
-    else glDisable(cap);
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
 }
 
 void StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask) {
@@ -85,14 +87,14 @@ void ColourMask(uint8_t m) {
 
 // Attribute state belongs to the bound vertex array; another one starts unknown.
 void AdoptBoundVertexArray() {
-    SState& s = State();
-    GLuint bound = s.vertexArray.known ? std::get<0>(s.vertexArray.value) : 0;
+    SState& s     = State();
+    GLuint  bound = s.vertexArray.known ? std::get<0>(s.vertexArray.value) : 0;
     if (s.attributesKnown && s.attributesOf == bound && s.vertexArray.known) return;
-    s.attributesOf = bound;
+    s.attributesOf    = bound;
     s.attributesKnown = s.vertexArray.known;
-    s.attributeKnown = 0;
-    s.enabledKnown = 0;
-    s.elementBuffer = {};
+    s.attributeKnown  = 0;
+    s.enabledKnown    = 0;
+    s.elementBuffer   = {};
 }
 
 }  // namespace
@@ -147,8 +149,8 @@ void GLSetRasterizer(const SGLRasterizer& r) {
 // Sent whatever is known: a clear must not depend on the cache being right
 // about state another user of the context may have touched.
 void GLSetClearMasks(bool colour, bool depth, bool stencil) {
-    SState& s = State();
-    s.caps[GL_SCISSOR_TEST] = {};
+    SState& s                     = State();
+    s.caps[GL_SCISSOR_TEST]       = {};
     s.caps[GL_RASTERIZER_DISCARD] = {};
     Enable(GL_SCISSOR_TEST, false);
     Enable(GL_RASTERIZER_DISCARD, false);
@@ -209,8 +211,8 @@ void GLBindUniformBufferBaseCached(GLuint index, GLuint buffer) {
 }
 
 void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint sampler) {
-    SState& s = State();
-    bool cached = unit < static_cast<GLuint>(kUnits);
+    SState& s      = State();
+    bool    cached = unit < static_cast<GLuint>(kUnits);
     if (!cached || s.textures[unit].Changed(target, texture)) {
         if (s.activeUnit.Changed(unit)) glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(target, texture);
@@ -221,7 +223,7 @@ void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint 
 void GLSetAttribute(GLuint location, const SGLAttribute& a) {
     if (location >= 32) return;
     AdoptBoundVertexArray();
-    SState& s = State();
+    SState&       s     = State();
     SGLAttribute& known = s.attributes[location];
     bool same = (s.attributeKnown & (1u << location)) && known.buffer == a.buffer && known.components == a.components &&
                 known.type == a.type && known.normalized == a.normalized && known.integer == a.integer &&
@@ -234,7 +236,8 @@ void GLSetAttribute(GLuint location, const SGLAttribute& a) {
         else
             glVertexAttribPointer(location, a.components, a.type, a.normalized, a.stride, pointer);
     }
-    if (!(s.attributeKnown & (1u << location)) || known.divisor != a.divisor) glVertexAttribDivisor(location, a.divisor);
+    if (!(s.attributeKnown & (1u << location)) || known.divisor != a.divisor)
+        glVertexAttribDivisor(location, a.divisor);
     known = a;
     s.attributeKnown |= 1u << location;
 }
@@ -251,10 +254,12 @@ void GLSetEnabledAttributes(uint32_t enabled) {
     uint32_t change = ((s.enabled ^ enabled) | ~s.enabledKnown) & kLocations;
     for (GLuint location = 0; change >> location; ++location) {
         if (!(change & (1u << location))) continue;
-        if (enabled & (1u << location)) glEnableVertexAttribArray(location);
-        else glDisableVertexAttribArray(location);
+        if (enabled & (1u << location))
+            glEnableVertexAttribArray(location);
+        else
+            glDisableVertexAttribArray(location);
     }
-    s.enabled = enabled;
+    s.enabled      = enabled;
     s.enabledKnown = 0xFFFFFFFFu;
 }
 

@@ -13,44 +13,44 @@ struct SGLStencilFace {
 };
 
 struct SGLDepthStencil {
-    bool depthTest;
-    bool depthWrite;
-    GLenum depthFunc;
-    bool stencilTest;
-    GLint ref;
-    GLuint readMask, writeMask;
+    bool           depthTest;
+    bool           depthWrite;
+    GLenum         depthFunc;
+    bool           stencilTest;
+    GLint          ref;
+    GLuint         readMask, writeMask;
     SGLStencilFace front, back;
 };
 
 // Blending of the one bound render target.
 struct SGLBlend {
-    bool enable;
+    bool    enable;
     uint8_t writeMask;  // bit 0 red .. bit 3 alpha
-    GLenum src, dest, srcAlpha, destAlpha, op, opAlpha;
-    float factor[4];
-    bool alphaToCoverage;
-    GLuint sampleMask;
+    GLenum  src, dest, srcAlpha, destAlpha, op, opAlpha;
+    float   factor[4];
+    bool    alphaToCoverage;
+    GLuint  sampleMask;
 };
 
 struct SGLRasterizer {
     GLenum fill;
-    bool cull;
+    bool   cull;
     GLenum cullFace, frontFace;
-    bool offset;
-    float offsetFactor, offsetUnits, offsetClamp;
-    bool depthClamp, scissor, lineSmooth;
+    bool   offset;
+    float  offsetFactor, offsetUnits, offsetClamp;
+    bool   depthClamp, scissor, lineSmooth;
 };
 
 // One vertex attribute as glVertexAttrib*Pointer and the divisor set it.
 struct SGLAttribute {
-    GLuint buffer;
-    GLint components;
-    GLenum type;
+    GLuint    buffer;
+    GLint     components;
+    GLenum    type;
     GLboolean normalized;
-    bool integer;
-    GLsizei stride;
+    bool      integer;
+    GLsizei   stride;
     uintptr_t offset;
-    GLuint divisor;
+    GLuint    divisor;
 };
 
 // Forgets everything: the next call of each setter reaches GL. Called when

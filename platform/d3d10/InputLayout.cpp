@@ -18,16 +18,17 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
 
     // Resolve appended offsets per slot first, as Direct3D does, in list order.
     std::vector<UINT> offsets(count);
-    UINT nextOffset[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    UINT              nextOffset[D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     for (UINT i = 0; i < count; ++i) {
-        const D3D10_INPUT_ELEMENT_DESC& e = pElements[i];
-        const SGLFormatInfo* format = FindGLFormat(e.Format);
+        const D3D10_INPUT_ELEMENT_DESC& e      = pElements[i];
+        const SGLFormatInfo*            format = FindGLFormat(e.Format);
         if (!format || format->components == 0 || e.InputSlot >= D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT ||
             !e.SemanticName) {
             OutputDebugStringA("CreateInputLayout: an element has an unsupported format, slot or no semantic\n");
             return E_INVALIDARG;
         }
-        offsets[i] = e.AlignedByteOffset == D3D10_APPEND_ALIGNED_ELEMENT ? nextOffset[e.InputSlot] : e.AlignedByteOffset;
+        offsets[i] =
+            e.AlignedByteOffset == D3D10_APPEND_ALIGNED_ELEMENT ? nextOffset[e.InputSlot] : e.AlignedByteOffset;
         nextOffset[e.InputSlot] = offsets[i] + format->bytesPerPixel;
     }
 
@@ -35,7 +36,7 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
     for (const SInputSignatureElement& input : inputs) {
         if (input.location < 0) continue;
         const D3D10_INPUT_ELEMENT_DESC* match = nullptr;
-        UINT index = 0;
+        UINT                            index = 0;
         for (UINT i = 0; i < count && !match; ++i) {
             if (pElements[i].SemanticIndex == input.semanticIndex &&
                 strcasecmp(pElements[i].SemanticName, input.semanticName.c_str()) == 0) {
@@ -53,9 +54,9 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
         }
         SInputLayoutAttribute a;
         a.location = static_cast<GLuint>(input.location);
-        a.slot = match->InputSlot;
-        a.offset = offsets[index];
-        a.format = FindGLFormat(match->Format);
+        a.slot     = match->InputSlot;
+        a.offset   = offsets[index];
+        a.format   = FindGLFormat(match->Format);
         a.instanceStepRate =
             match->InputSlotClass == D3D10_INPUT_PER_INSTANCE_DATA ? std::max(1u, match->InstanceDataStepRate) : 0;
         attributes.push_back(a);
@@ -63,6 +64,6 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
     if (!ppLayout) return S_FALSE;
     CInputLayout* layout = new CInputLayout(pDevice);
     layout->m_Attributes = std::move(attributes);
-    *ppLayout = layout;
+    *ppLayout            = layout;
     return S_OK;
 }

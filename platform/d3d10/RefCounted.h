@@ -12,8 +12,8 @@
 template <class Interface>
 class CRefCounted : public Interface {
 public:
-    CRefCounted() = default;
-    CRefCounted(const CRefCounted&) = delete;
+    CRefCounted()                              = default;
+    CRefCounted(const CRefCounted&)            = delete;
     CRefCounted& operator=(const CRefCounted&) = delete;
 
     ULONG AddRef() override { return ++m_RefCount; }
@@ -39,7 +39,7 @@ void D3D10RemoveLiveObject();
 class CLiveObject {
 protected:
     CLiveObject() { D3D10AddLiveObject(); }
-    CLiveObject(const CLiveObject&) = delete;
+    CLiveObject(const CLiveObject&)            = delete;
     CLiveObject& operator=(const CLiveObject&) = delete;
     ~CLiveObject() { D3D10RemoveLiveObject(); }
 };

@@ -26,19 +26,19 @@ public:
     void Reset(T* p = nullptr) {
         if (p) p->AddRef();
         T* old = m_p;
-        m_p = p;
+        m_p    = p;
         if (old) old->Release();
     }
     // Takes over a reference the caller already holds (a creation's).
     void Attach(T* p) {
         T* old = m_p;
-        m_p = p;
+        m_p    = p;
         if (old) old->Release();
     }
     // Gives up the reference without releasing it.
     T* Detach() {
         T* p = m_p;
-        m_p = nullptr;
+        m_p  = nullptr;
         return p;
     }
     // For a creation's out-parameter: drops what it holds and lets the
@@ -54,8 +54,8 @@ public:
         if (m_p) m_p->AddRef();
     }
 
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
+    T*       Get() const { return m_p; }
+    T*       operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
 private:

@@ -51,12 +51,12 @@ CTexture2D::~CTexture2D() {
 
 // Uploads go through the copy-write target so no vertex array's element
 // buffer binding changes.
-HRESULT CreateGLBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                       ID3D10Buffer** ppBuffer) {
+HRESULT CreateGLBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC* pDesc,
+                       const D3D10_SUBRESOURCE_DATA* pInitialData, ID3D10Buffer** ppBuffer) {
     if (!pDesc || pDesc->ByteWidth == 0) return E_INVALIDARG;
     if (!ppBuffer) return S_FALSE;
     CBuffer* buffer = new CBuffer(pDevice, *pDesc);
-    GLenum usage = pDesc->Usage == D3D10_USAGE_DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    GLenum   usage  = pDesc->Usage == D3D10_USAGE_DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
     glBufferData(GL_COPY_WRITE_BUFFER, pDesc->ByteWidth, pInitialData ? pInitialData->pSysMem : nullptr, usage);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
@@ -77,24 +77,25 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
     if (pDesc->ArraySize > 1 || pDesc->SampleDesc.Count > 1) return E_NOTIMPL;
     const SGLFormatInfo* format = FindGLFormat(pDesc->Format);
     if (!format || !format->internalFormat) return E_INVALIDARG;
-    D3D10_TEXTURE2D_DESC desc = *pDesc;
-    UINT fullCount = FullMipCount(desc.Width, desc.Height);
+    D3D10_TEXTURE2D_DESC desc      = *pDesc;
+    UINT                 fullCount = FullMipCount(desc.Width, desc.Height);
     if (desc.MipLevels == 0 || desc.MipLevels > fullCount) desc.MipLevels = fullCount;
     desc.ArraySize = 1;
     if (!ppTexture) return S_FALSE;
 
-    CTexture2D* texture = new CTexture2D(pDevice, desc);
-    GLint previous = 0;
+    CTexture2D* texture  = new CTexture2D(pDevice, desc);
+    GLint       previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, texture->m_Name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (UINT level = 0; level < desc.MipLevels; ++level) {
-        GLsizei w = std::max<GLsizei>(1, desc.Width >> level), h = std::max<GLsizei>(1, desc.Height >> level);
-        const void* data = pInitialData ? pInitialData[level].pSysMem : nullptr;
-        UINT pitch = pInitialData ? pInitialData[level].SysMemPitch : 0;
-        bool rowsPacked = pitch == 0 || pitch == w * format->bytesPerPixel;
+        GLsizei     w = std::max<GLsizei>(1, desc.Width >> level), h = std::max<GLsizei>(1, desc.Height >> level);
+        const void* data       = pInitialData ? pInitialData[level].pSysMem : nullptr;
+        UINT        pitch      = pInitialData ? pInitialData[level].SysMemPitch : 0;
+        bool        rowsPacked = pitch == 0 || pitch == w * format->bytesPerPixel;
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rowsPacked ? 0 : pitch / format->bytesPerPixel);
-        glTexImage2D(GL_TEXTURE_2D, level, format->internalFormat, w, h, 0, format->pixelFormat, format->pixelType, data);
+        glTexImage2D(GL_TEXTURE_2D, level, format->internalFormat, w, h, 0, format->pixelFormat, format->pixelType,
+                     data);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Complete at the levels it has, with Direct3D's default sampling.
@@ -109,7 +110,8 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
     return S_OK;
 }
 
-HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResource, ID3D10ShaderResourceView** ppView) {
+HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResource,
+                                   ID3D10ShaderResourceView** ppView) {
     CTexture2D* texture = dynamic_cast<CTexture2D*>(pResource);
     if (!texture) return pResource ? E_NOTIMPL : E_INVALIDARG;
     if (!ppView) return S_FALSE;

@@ -12,17 +12,17 @@ namespace {
 
 class CSwapChain final : public CRefCounted<IDXGISwapChain> {
 public:
-    GLuint m_Framebuffer = 0;  // 0: the window's
+    GLuint              m_Framebuffer = 0;  // 0: the window's
     CRefPtr<CTexture2D> m_pColor;
     CRefPtr<CTexture2D> m_pDepthStencil;
-    UINT m_Width = 0, m_Height = 0;
-    bool m_bOnWindow = false;
-    bool m_bFitsWindow = false;  // the formats are the window's
+    UINT                m_Width = 0, m_Height = 0;
+    bool                m_bOnWindow   = false;
+    bool                m_bFitsWindow = false;  // the formats are the window's
     // The last presented frame of a window back buffer, kept for reading
     // after the swap (which leaves the window's back buffer undefined).
-    bool m_bKeepPresented = false;
+    bool   m_bKeepPresented  = false;
     GLuint m_PresentedPixels = 0;  // pixel-pack buffer
-    bool m_bPresented = false;
+    bool   m_bPresented      = false;
 
 private:
     ~CSwapChain() override {
@@ -38,14 +38,14 @@ GLenum DepthAttachment(DXGI_FORMAT format) {
 
 D3D10_TEXTURE2D_DESC BackBufferDesc(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags) {
     D3D10_TEXTURE2D_DESC desc = {};
-    desc.Width = width;
-    desc.Height = height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = format;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D10_USAGE_DEFAULT;
-    desc.BindFlags = bindFlags;
+    desc.Width                = width;
+    desc.Height               = height;
+    desc.MipLevels            = 1;
+    desc.ArraySize            = 1;
+    desc.Format               = format;
+    desc.SampleDesc.Count     = 1;
+    desc.Usage                = D3D10_USAGE_DEFAULT;
+    desc.BindFlags            = bindFlags;
     return desc;
 }
 
@@ -76,7 +76,7 @@ HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT heigh
                                    IDXGISwapChain** ppSwapChain, ID3D10RenderTargetView** ppRenderTargetView,
                                    ID3D10DepthStencilView** ppDepthStencilView) {
     if (!pDevice || !ppSwapChain || !ppRenderTargetView || width == 0 || height == 0) return E_INVALIDARG;
-    bool fits = WindowHasFormats(pDevice, colorFormat, depthFormat);
+    bool fits     = WindowHasFormats(pDevice, colorFormat, depthFormat);
     bool sameSize = windowWidth == static_cast<int>(width) && windowHeight == static_cast<int>(height);
     if (!fits || !sameSize) {
         HRESULT hr = D3D10CreateSwapChain(pDevice, width, height, colorFormat, depthFormat, ppSwapChain,
@@ -85,11 +85,12 @@ HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT heigh
         return hr;
     }
     // The views' textures only describe the window's buffers; they have no storage.
-    CSwapChain* chain = new CSwapChain();
-    chain->m_Width = width;
-    chain->m_Height = height;
+    CSwapChain* chain  = new CSwapChain();
+    chain->m_Width     = width;
+    chain->m_Height    = height;
     chain->m_bOnWindow = chain->m_bFitsWindow = true;
-    chain->m_pColor.Attach(new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET)));
+    chain->m_pColor.Attach(
+        new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET)));
     chain->m_pDepthStencil.Attach(
         new CTexture2D(pDevice, BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL)));
     *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor.Get(), 0);
@@ -110,15 +111,14 @@ void D3D10KeepPresentedFrames(IDXGISwapChain* pSwapChain) {
 
 HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                              DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
-                             ID3D10RenderTargetView** ppRenderTargetView,
-                             ID3D10DepthStencilView** ppDepthStencilView) {
+                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView) {
     if (!pDevice || !ppSwapChain || !ppRenderTargetView) return E_INVALIDARG;
     if (depthFormat != DXGI_FORMAT_UNKNOWN && depthFormat != DXGI_FORMAT_D24_UNORM_S8_UINT &&
         depthFormat != DXGI_FORMAT_D32_FLOAT)
         return E_INVALIDARG;
     CSwapChain* chain = new CSwapChain();
-    chain->m_Width = width;
-    chain->m_Height = height;
+    chain->m_Width    = width;
+    chain->m_Height   = height;
     D3D10_TEXTURE2D_DESC colorDesc =
         BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
     HRESULT hr = CreateGLTexture2D(pDevice, &colorDesc, nullptr, chain->m_pColor.Receive());
@@ -155,8 +155,8 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
 
 void D3D10GetSwapChainSize(IDXGISwapChain* pSwapChain, UINT* pWidth, UINT* pHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
-    *pWidth = chain ? chain->m_Width : 0;
-    *pHeight = chain ? chain->m_Height : 0;
+    *pWidth           = chain ? chain->m_Width : 0;
+    *pHeight          = chain ? chain->m_Height : 0;
 }
 
 GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain) {
@@ -191,7 +191,8 @@ void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, in
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // The blit obeys the scissor test and discard; the copy is whole.
     GLSetClearMasks(true, false, false);
-    bool sameSize = windowWidth == static_cast<int>(chain->m_Width) && windowHeight == static_cast<int>(chain->m_Height);
+    bool sameSize =
+        windowWidth == static_cast<int>(chain->m_Width) && windowHeight == static_cast<int>(chain->m_Height);
     glBlitFramebuffer(0, 0, chain->m_Width, chain->m_Height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     D3D10RebindOutput(pDevice);
@@ -200,7 +201,7 @@ void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, in
 bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba, UINT* pWidth, UINT* pHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
     if (!chain) return false;
-    size_t rowBytes = static_cast<size_t>(chain->m_Width) * 4;
+    size_t               rowBytes = static_cast<size_t>(chain->m_Width) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * chain->m_Height);
     if (chain->m_bPresented) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
@@ -218,14 +219,14 @@ bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba,
     pRgba->resize(bottomUp.size());
     for (UINT row = 0; row < chain->m_Height; ++row)
         std::copy_n(bottomUp.data() + (chain->m_Height - 1 - row) * rowBytes, rowBytes, pRgba->data() + row * rowBytes);
-    *pWidth = chain->m_Width;
+    *pWidth  = chain->m_Width;
     *pHeight = chain->m_Height;
     return true;
 }
 
 void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint* pStencilBits) {
     *pDepthBits = *pStencilBits = 0;
-    CDepthStencilView* view = dynamic_cast<CDepthStencilView*>(pView);
+    CDepthStencilView* view     = dynamic_cast<CDepthStencilView*>(pView);
     if (!view) return;
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
@@ -237,8 +238,8 @@ void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint*
         if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, attachment, what, &value);
         return value;
     };
-    bool window = view->m_Framebuffer == 0;
-    *pDepthBits = query(window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    bool window   = view->m_Framebuffer == 0;
+    *pDepthBits   = query(window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
     *pStencilBits = query(window ? GL_STENCIL : GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
 }

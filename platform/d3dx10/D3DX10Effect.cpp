@@ -1,5 +1,6 @@
 #include "platform/d3dx10/D3DX10Effect.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <strings.h>
 #include <tuple>
 
 #include "platform/d3d10/GLInterop.h"
@@ -29,14 +29,14 @@ class CEffect;
 // A uniform block shared by every pass that reads it, at binding point = its index.
 struct SEffectBlock : SBlockStorage {
     std::string m_Name;
-    GLuint m_Buffer = 0;
-    size_t m_BufferSize = 0;
+    GLuint      m_Buffer     = 0;
+    size_t      m_BufferSize = 0;
 };
 
 struct SUnitBinding {
     CEffectVariable* m_Texture = nullptr;
-    GLuint m_Sampler = 0;
-    GLenum m_Target = GL_TEXTURE_2D;
+    GLuint           m_Sampler = 0;
+    GLenum           m_Target  = GL_TEXTURE_2D;
 };
 
 class CEffectPass final : public ID3D10EffectPass {
@@ -46,22 +46,24 @@ public:
         return &s_Invalid;
     }
     CEffectPass(CEffect* effect, const SFxPass* desc, const SEffectProgram* program)
-        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()), m_Effect(effect),
+        : m_Desc(desc),
+          m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()),
+          m_Effect(effect),
           m_Program(program) {}
 
-    BOOL IsValid() override { return m_Desc != nullptr; }
-    HRESULT GetDesc(D3D10_PASS_DESC* pDesc) override;
+    BOOL                  IsValid() override { return m_Desc != nullptr; }
+    HRESULT               GetDesc(D3D10_PASS_DESC* pDesc) override;
     ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
-    HRESULT Apply(UINT Flags) override;
+    HRESULT               Apply(UINT Flags) override;
 
-    const SFxPass* m_Desc;
-    CAnnotations m_Annotations;
-    std::vector<uint8_t> m_Signature;
+    const SFxPass*            m_Desc;
+    CAnnotations              m_Annotations;
+    std::vector<uint8_t>      m_Signature;
     std::vector<SUnitBinding> m_Units;
 
 private:
-    CEffect* m_Effect;
+    CEffect*              m_Effect;
     const SEffectProgram* m_Program;
 };
 
@@ -74,17 +76,17 @@ public:
     explicit CEffectTechnique(const SFxTechnique* desc)
         : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()) {}
 
-    BOOL IsValid() override { return m_Desc != nullptr; }
+    BOOL    IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
         if (!m_Desc || !pDesc) return E_FAIL;
-        pDesc->Name = m_Desc->m_Name.c_str();
-        pDesc->Passes = static_cast<UINT>(m_Passes.size());
+        pDesc->Name        = m_Desc->m_Name.c_str();
+        pDesc->Passes      = static_cast<UINT>(m_Passes.size());
         pDesc->Annotations = m_Annotations.Count();
         return S_OK;
     }
     ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
-    ID3D10EffectPass* GetPassByIndex(UINT Index) override {
+    ID3D10EffectPass*     GetPassByIndex(UINT Index) override {
         return Index < m_Passes.size() ? m_Passes[Index].get() : CEffectPass::Invalid();
     }
     ID3D10EffectPass* GetPassByName(LPCSTR Name) override {
@@ -94,8 +96,8 @@ public:
         return CEffectPass::Invalid();
     }
 
-    const SFxTechnique* m_Desc;
-    CAnnotations m_Annotations;
+    const SFxTechnique*                       m_Desc;
+    CAnnotations                              m_Annotations;
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
 };
 
@@ -116,7 +118,7 @@ public:
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                   std::string* errors);
 
-    BOOL IsValid() override { return TRUE; }
+    BOOL    IsValid() override { return TRUE; }
     HRESULT GetDevice(ID3D10Device** ppDevice) override {
         if (!ppDevice) return E_INVALIDARG;
         m_Device.CopyTo(ppDevice);
@@ -124,10 +126,10 @@ public:
     }
     HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) override {
         if (!pDesc) return E_INVALIDARG;
-        *pDesc = D3D10_EFFECT_DESC{};
+        *pDesc                 = D3D10_EFFECT_DESC{};
         pDesc->ConstantBuffers = static_cast<UINT>(m_Blocks.size());
         pDesc->GlobalVariables = static_cast<UINT>(m_Variables.size());
-        pDesc->Techniques = static_cast<UINT>(m_Techniques.size());
+        pDesc->Techniques      = static_cast<UINT>(m_Techniques.size());
         return S_OK;
     }
     ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) override {
@@ -163,7 +165,8 @@ public:
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
             if (block.m_Dirty) {
                 glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
-                glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()), block.m_Bytes.data());
+                glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()),
+                                block.m_Bytes.data());
                 block.m_Dirty = false;
             }
             GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
@@ -185,30 +188,30 @@ private:
         }
         return -1;
     }
-    void AddBlocks(const SStageGlsl& stage);
-    bool BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
-                   const SFxPass& pass, CEffectTechnique* out, std::string* errors);
+    void        AddBlocks(const SStageGlsl& stage);
+    bool        BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
+                          const SFxPass& pass, CEffectTechnique* out, std::string* errors);
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
-    CRefPtr<ID3D10Device> m_Device;  // first member, so the last to go
-    SFxEffectSource m_Source;
-    std::vector<std::unique_ptr<CEffectVariable>> m_Variables;
+    CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
+    SFxEffectSource                                m_Source;
+    std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
-    std::vector<std::unique_ptr<SEffectBlock>> m_Blocks;
-    std::vector<SBlockLayout> m_Layouts;  // as the stages reflect them, for placing variables
+    std::vector<std::unique_ptr<SEffectBlock>>     m_Blocks;
+    std::vector<SBlockLayout>                      m_Layouts;  // as the stages reflect them, for placing variables
     std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
-    std::vector<GLuint> m_SamplerObjects;
-    GLuint m_DefaultSampler = 0;
+    std::vector<GLuint>                                                                          m_SamplerObjects;
+    GLuint                                                                                       m_DefaultSampler = 0;
 };
 
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     if (!m_Desc || !pDesc) return E_FAIL;
-    pDesc->Name = m_Desc->m_Name.c_str();
-    pDesc->Annotations = m_Annotations.Count();
-    pDesc->pIAInputSignature = m_Signature.empty() ? nullptr : m_Signature.data();
+    pDesc->Name                 = m_Desc->m_Name.c_str();
+    pDesc->Annotations          = m_Annotations.Count();
+    pDesc->pIAInputSignature    = m_Signature.empty() ? nullptr : m_Signature.data();
     pDesc->IAInputSignatureSize = m_Signature.size();
-    pDesc->StencilRef = m_Desc->m_StencilRef;
-    pDesc->SampleMask = m_Desc->m_SampleMask;
+    pDesc->StencilRef           = m_Desc->m_StencilRef;
+    pDesc->SampleMask           = m_Desc->m_SampleMask;
     for (int i = 0; i < 4; ++i) pDesc->BlendFactor[i] = m_Desc->m_BlendFactor[i];
     return S_OK;
 }
@@ -218,8 +221,8 @@ HRESULT CEffectPass::Apply(UINT) {
     const SFxEffectSource& source = m_Effect->Source();
     GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
     static const SFxDepthStencilDesc kDefaultDepthStencil;
-    static const SFxBlendDesc kDefaultBlend;
-    static const SFxRasterizerDesc kDefaultRasterizer;
+    static const SFxBlendDesc        kDefaultBlend;
+    static const SFxRasterizerDesc   kDefaultRasterizer;
     int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
     ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
                            m_Desc->m_StencilRef);
@@ -242,7 +245,7 @@ void CEffect::AddBlocks(const SStageGlsl& stage) {
         if (index < 0) {
             m_Blocks.push_back(std::make_unique<SEffectBlock>());
             m_Blocks.back()->m_Name = layout.m_Name;
-            index = static_cast<int>(m_Blocks.size() - 1);
+            index                   = static_cast<int>(m_Blocks.size() - 1);
         }
         SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
         if (block.m_Bytes.size() < layout.m_Size) block.m_Bytes.resize(layout.m_Size, 0);
@@ -263,14 +266,15 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
     }
     const SEffectProgram* program = nullptr;
     if (stages[0] || stages[1] || stages[2]) {
-        auto key = std::make_tuple(static_cast<const void*>(stages[0]), static_cast<const void*>(stages[1]),
-                                   static_cast<const void*>(stages[2]));
+        auto key   = std::make_tuple(static_cast<const void*>(stages[0]), static_cast<const void*>(stages[1]),
+                                     static_cast<const void*>(stages[2]));
         auto found = m_Programs.find(key);
         if (found == m_Programs.end()) {
-            auto linked = std::make_unique<SEffectProgram>();
+            auto        linked = std::make_unique<SEffectProgram>();
             std::string log;
-            if (!LinkEffectProgram(stages, shaders, [this](const std::string& name) { return BlockIndex(name); },
-                                   linked.get(), &log)) {
+            if (!LinkEffectProgram(
+                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(),
+                    &log)) {
                 *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
                            "' does not link:\n" + log + "\n";
                 return false;
@@ -280,7 +284,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         program = found->second.get();
         for (size_t i = 0; i < program->m_Blocks.size(); ++i) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
-            size_t size = static_cast<size_t>(program->m_BlockSizes[i]);
+            size_t        size  = static_cast<size_t>(program->m_BlockSizes[i]);
             if (block.m_Bytes.size() < size) block.m_Bytes.resize(size, 0);
         }
     }
@@ -290,10 +294,12 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         for (const SProgramUnit& unit : program->m_Units) {
             SUnitBinding binding;
             binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
-            binding.m_Target = unit.m_Target;
-            CEffectVariable* sampler = unit.m_Sampler.empty() ? nullptr : FindVariable(unit.m_Sampler, EFxVariableKind::Sampler);
-            binding.m_Sampler = sampler && sampler->Sampler() >= 0 ? m_SamplerObjects[static_cast<size_t>(sampler->Sampler())]
-                                                                   : m_DefaultSampler;
+            binding.m_Target  = unit.m_Target;
+            CEffectVariable* sampler =
+                unit.m_Sampler.empty() ? nullptr : FindVariable(unit.m_Sampler, EFxVariableKind::Sampler);
+            binding.m_Sampler = sampler && sampler->Sampler() >= 0
+                                    ? m_SamplerObjects[static_cast<size_t>(sampler->Sampler())]
+                                    : m_DefaultSampler;
             p->m_Units.push_back(binding);
         }
     }
@@ -301,8 +307,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
     return true;
 }
 
-HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines,
-                       bool strict, std::string* errors) {
+HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
+                       std::string* errors) {
     CEffectCompiler compiler(path);
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
@@ -326,7 +332,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     for (const SFxVariable& d : m_Source.m_Variables) buffers.insert(d.m_Buffer);
     for (size_t i = 0; i < m_Variables.size(); ++i) {
         const std::string& buffer = m_Source.m_Variables[i].m_Buffer;
-        bool placed = false;
+        bool               placed = false;
         for (const SBlockLayout& layout : m_Layouts) {
             bool match = buffer.empty() ? buffers.count(layout.m_Name) == 0 : layout.m_Name == buffer;
             if (!match || placed) continue;
@@ -364,8 +370,8 @@ HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines,
         *errors = path + ": error: cannot open the effect file\n";
         return D3D10_ERROR_FILE_NOT_FOUND;
     }
-    auto created = std::make_unique<CEffect>(device);
-    HRESULT hr = created->Build(path, text, defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
+    auto    created = std::make_unique<CEffect>(device);
+    HRESULT hr      = created->Build(path, text, defines, (flags & D3D10_SHADER_ENABLE_STRICTNESS) != 0, errors);
     if (FAILED(hr)) return hr;
     *effect = created.release();
     return S_OK;
@@ -379,7 +385,7 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
                                     HRESULT* pHResult) {
     if (ppEffect) *ppEffect = nullptr;
     if (ppErrors) *ppErrors = nullptr;
-    HRESULT hr = E_INVALIDARG;
+    HRESULT     hr = E_INVALIDARG;
     std::string errors;
     if (!pFileName || !ppEffect) {
         errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
@@ -402,8 +408,8 @@ bool D3DX10DescribeEffectPassShaders(ID3D10EffectPass* pPass, std::string entrie
     const SFxPass* desc = static_cast<CEffectPass*>(pPass)->m_Desc;
     for (int s = 0; s < 3; ++s) {
         const SFxShader& shader = desc->m_Shaders[s];
-        entries[s] = shader.m_Null ? "" : shader.m_Function;
-        profiles[s] = shader.m_Null ? "" : shader.m_Profile;
+        entries[s]              = shader.m_Null ? "" : shader.m_Function;
+        profiles[s]             = shader.m_Null ? "" : shader.m_Profile;
     }
     return true;
 }

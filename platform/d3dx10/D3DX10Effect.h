@@ -13,21 +13,21 @@
 // Returned for an effect file that cannot be opened.
 #define D3D10_ERROR_FILE_NOT_FOUND ((HRESULT)0x88790002L)
 
-#define D3D10_SHADER_DEBUG 0x1
-#define D3D10_SHADER_SKIP_VALIDATION 0x2
-#define D3D10_SHADER_SKIP_OPTIMIZATION 0x4
-#define D3D10_SHADER_PACK_MATRIX_ROW_MAJOR 0x8
-#define D3D10_SHADER_PACK_MATRIX_COLUMN_MAJOR 0x10
-#define D3D10_SHADER_PARTIAL_PRECISION 0x20
-#define D3D10_SHADER_NO_PRESHADER 0x100
-#define D3D10_SHADER_AVOID_FLOW_CONTROL 0x200
-#define D3D10_SHADER_PREFER_FLOW_CONTROL 0x400
-#define D3D10_SHADER_ENABLE_STRICTNESS 0x800
+#define D3D10_SHADER_DEBUG                          0x1
+#define D3D10_SHADER_SKIP_VALIDATION                0x2
+#define D3D10_SHADER_SKIP_OPTIMIZATION              0x4
+#define D3D10_SHADER_PACK_MATRIX_ROW_MAJOR          0x8
+#define D3D10_SHADER_PACK_MATRIX_COLUMN_MAJOR       0x10
+#define D3D10_SHADER_PARTIAL_PRECISION              0x20
+#define D3D10_SHADER_NO_PRESHADER                   0x100
+#define D3D10_SHADER_AVOID_FLOW_CONTROL             0x200
+#define D3D10_SHADER_PREFER_FLOW_CONTROL            0x400
+#define D3D10_SHADER_ENABLE_STRICTNESS              0x800
 #define D3D10_SHADER_ENABLE_BACKWARDS_COMPATIBILITY 0x1000
-#define D3D10_SHADER_IEEE_STRICTNESS 0x2000
-#define D3D10_SHADER_OPTIMIZATION_LEVEL0 0x4000
-#define D3D10_SHADER_OPTIMIZATION_LEVEL3 0x8000
-#define D3D10_SHADER_WARNINGS_ARE_ERRORS 0x40000
+#define D3D10_SHADER_IEEE_STRICTNESS                0x2000
+#define D3D10_SHADER_OPTIMIZATION_LEVEL0            0x4000
+#define D3D10_SHADER_OPTIMIZATION_LEVEL3            0x8000
+#define D3D10_SHADER_WARNINGS_ARE_ERRORS            0x40000
 
 struct D3D10_SHADER_MACRO {
     LPCSTR Name;
@@ -40,24 +40,24 @@ struct ID3DX10ThreadPump;
 
 struct ID3D10Blob : IUnknown {
     virtual LPVOID GetBufferPointer() = 0;
-    virtual SIZE_T GetBufferSize() = 0;
+    virtual SIZE_T GetBufferSize()    = 0;
 };
 typedef ID3D10Blob ID3D10Buffer_Blob;
 
 struct D3D10_TECHNIQUE_DESC {
     LPCSTR Name;
-    UINT Passes;
-    UINT Annotations;
+    UINT   Passes;
+    UINT   Annotations;
 };
 
 struct D3D10_PASS_DESC {
     LPCSTR Name;
-    UINT Annotations;
-    BYTE* pIAInputSignature;
+    UINT   Annotations;
+    BYTE*  pIAInputSignature;
     SIZE_T IAInputSignatureSize;
-    UINT StencilRef;
-    UINT SampleMask;
-    FLOAT BlendFactor[4];
+    UINT   StencilRef;
+    UINT   SampleMask;
+    FLOAT  BlendFactor[4];
 };
 
 struct ID3D10EffectScalarVariable;
@@ -76,36 +76,36 @@ enum D3D10_SHADER_VARIABLE_CLASS {
 };
 
 enum D3D10_SHADER_VARIABLE_TYPE {
-    D3D10_SVT_VOID = 0,
-    D3D10_SVT_BOOL = 1,
-    D3D10_SVT_INT = 2,
-    D3D10_SVT_FLOAT = 3,
-    D3D10_SVT_STRING = 4,
+    D3D10_SVT_VOID    = 0,
+    D3D10_SVT_BOOL    = 1,
+    D3D10_SVT_INT     = 2,
+    D3D10_SVT_FLOAT   = 3,
+    D3D10_SVT_STRING  = 4,
     D3D10_SVT_TEXTURE = 5,
     D3D10_SVT_SAMPLER = 10,
-    D3D10_SVT_UINT = 19
+    D3D10_SVT_UINT    = 19
 };
 
 struct D3D10_EFFECT_TYPE_DESC {
-    LPCSTR TypeName;  // as the file writes it: "float4x4", "texture", "Texture2D", "string"
+    LPCSTR                      TypeName;  // as the file writes it: "float4x4", "texture", "Texture2D", "string"
     D3D10_SHADER_VARIABLE_CLASS Class;
-    D3D10_SHADER_VARIABLE_TYPE Type;
-    UINT Elements;
-    UINT Members;
-    UINT Rows;
-    UINT Columns;
-    UINT PackedSize;
-    UINT UnpackedSize;
-    UINT Stride;
+    D3D10_SHADER_VARIABLE_TYPE  Type;
+    UINT                        Elements;
+    UINT                        Members;
+    UINT                        Rows;
+    UINT                        Columns;
+    UINT                        PackedSize;
+    UINT                        UnpackedSize;
+    UINT                        Stride;
 };
 
 struct D3D10_EFFECT_VARIABLE_DESC {
     LPCSTR Name;
     LPCSTR Semantic;  // null when the variable has none
-    UINT Flags;
-    UINT Annotations;
-    UINT BufferOffset;
-    UINT ExplicitBindPoint;
+    UINT   Flags;
+    UINT   Annotations;
+    UINT   BufferOffset;
+    UINT   ExplicitBindPoint;
 };
 
 struct D3D10_EFFECT_DESC {
@@ -118,7 +118,7 @@ struct D3D10_EFFECT_DESC {
 };
 
 struct ID3D10EffectType {
-    virtual BOOL IsValid() = 0;
+    virtual BOOL    IsValid()                              = 0;
     virtual HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) = 0;
 
 protected:
@@ -128,30 +128,30 @@ protected:
 // Annotations are variables too: string, scalar or vector values read with
 // AsString, AsScalar or AsVector.
 struct ID3D10EffectVariable {
-    virtual BOOL IsValid() = 0;
-    virtual ID3D10EffectType* GetType() = 0;
-    virtual HRESULT GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) = 0;
-    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
-    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
-    virtual ID3D10EffectStringVariable* AsString() = 0;
-    virtual ID3D10EffectScalarVariable* AsScalar() = 0;
-    virtual ID3D10EffectVectorVariable* AsVector() = 0;
-    virtual ID3D10EffectMatrixVariable* AsMatrix() = 0;
-    virtual ID3D10EffectShaderResourceVariable* AsShaderResource() = 0;
-    virtual HRESULT SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) = 0;
-    virtual HRESULT GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) = 0;
+    virtual BOOL                                IsValid()                                                       = 0;
+    virtual ID3D10EffectType*                   GetType()                                                       = 0;
+    virtual HRESULT                             GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc)                      = 0;
+    virtual ID3D10EffectVariable*               GetAnnotationByIndex(UINT Index)                                = 0;
+    virtual ID3D10EffectVariable*               GetAnnotationByName(LPCSTR Name)                                = 0;
+    virtual ID3D10EffectStringVariable*         AsString()                                                      = 0;
+    virtual ID3D10EffectScalarVariable*         AsScalar()                                                      = 0;
+    virtual ID3D10EffectVectorVariable*         AsVector()                                                      = 0;
+    virtual ID3D10EffectMatrixVariable*         AsMatrix()                                                      = 0;
+    virtual ID3D10EffectShaderResourceVariable* AsShaderResource()                                              = 0;
+    virtual HRESULT                             SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) = 0;
+    virtual HRESULT                             GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount)       = 0;
 
 protected:
     virtual ~ID3D10EffectVariable() = default;
 };
 
 struct ID3D10EffectScalarVariable : ID3D10EffectVariable {
-    virtual HRESULT SetFloat(float Value) = 0;
+    virtual HRESULT SetFloat(float Value)   = 0;
     virtual HRESULT GetFloat(float* pValue) = 0;
-    virtual HRESULT SetInt(int Value) = 0;
-    virtual HRESULT GetInt(int* pValue) = 0;
-    virtual HRESULT SetBool(BOOL Value) = 0;
-    virtual HRESULT GetBool(BOOL* pValue) = 0;
+    virtual HRESULT SetInt(int Value)       = 0;
+    virtual HRESULT GetInt(int* pValue)     = 0;
+    virtual HRESULT SetBool(BOOL Value)     = 0;
+    virtual HRESULT GetBool(BOOL* pValue)   = 0;
 };
 
 struct ID3D10EffectStringVariable : ID3D10EffectVariable {
@@ -161,26 +161,26 @@ struct ID3D10EffectStringVariable : ID3D10EffectVariable {
 
 struct ID3D10EffectVectorVariable : ID3D10EffectVariable {
     virtual HRESULT SetFloatVector(const float* pData) = 0;
-    virtual HRESULT GetFloatVector(float* pData) = 0;
+    virtual HRESULT GetFloatVector(float* pData)       = 0;
 };
 
 // Matrices are D3DX matrices: row-major, row vectors, so mul(v, M) in the
 // shader transforms as v x M does on the CPU.
 struct ID3D10EffectMatrixVariable : ID3D10EffectVariable {
-    virtual HRESULT SetMatrix(const float* pData) = 0;
-    virtual HRESULT GetMatrix(float* pData) = 0;
+    virtual HRESULT SetMatrix(const float* pData)          = 0;
+    virtual HRESULT GetMatrix(float* pData)                = 0;
     virtual HRESULT SetMatrixTranspose(const float* pData) = 0;
 };
 
 struct ID3D10EffectShaderResourceVariable : ID3D10EffectVariable {
     // Null unbinds. The variable holds a reference to the view until replaced.
-    virtual HRESULT SetResource(ID3D10ShaderResourceView* pResource) = 0;
+    virtual HRESULT SetResource(ID3D10ShaderResourceView* pResource)   = 0;
     virtual HRESULT GetResource(ID3D10ShaderResourceView** ppResource) = 0;
 };
 
 struct ID3D10EffectPass {
-    virtual BOOL IsValid() = 0;
-    virtual HRESULT GetDesc(D3D10_PASS_DESC* pDesc) = 0;
+    virtual BOOL                  IsValid()                        = 0;
+    virtual HRESULT               GetDesc(D3D10_PASS_DESC* pDesc)  = 0;
     virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
     virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
     // Sets the pass's program, its depth-stencil, blend and rasterizer states
@@ -192,26 +192,26 @@ protected:
 };
 
 struct ID3D10EffectTechnique {
-    virtual BOOL IsValid() = 0;
-    virtual HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) = 0;
-    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
-    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
-    virtual ID3D10EffectPass* GetPassByIndex(UINT Index) = 0;
-    virtual ID3D10EffectPass* GetPassByName(LPCSTR Name) = 0;
+    virtual BOOL                  IsValid()                            = 0;
+    virtual HRESULT               GetDesc(D3D10_TECHNIQUE_DESC* pDesc) = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index)     = 0;
+    virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name)     = 0;
+    virtual ID3D10EffectPass*     GetPassByIndex(UINT Index)           = 0;
+    virtual ID3D10EffectPass*     GetPassByName(LPCSTR Name)           = 0;
 
 protected:
     virtual ~ID3D10EffectTechnique() = default;
 };
 
 struct ID3D10Effect : IUnknown {
-    virtual BOOL IsValid() = 0;
-    virtual HRESULT GetDevice(ID3D10Device** ppDevice) = 0;
-    virtual HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) = 0;
-    virtual ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name) = 0;
-    virtual ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index) = 0;
-    virtual ID3D10EffectVariable* GetVariableByName(LPCSTR Name) = 0;
-    virtual ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) = 0;
-    virtual ID3D10EffectVariable* GetVariableByIndex(UINT Index) = 0;
+    virtual BOOL                   IsValid()                              = 0;
+    virtual HRESULT                GetDevice(ID3D10Device** ppDevice)     = 0;
+    virtual HRESULT                GetDesc(D3D10_EFFECT_DESC* pDesc)      = 0;
+    virtual ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name)        = 0;
+    virtual ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index)        = 0;
+    virtual ID3D10EffectVariable*  GetVariableByName(LPCSTR Name)         = 0;
+    virtual ID3D10EffectVariable*  GetVariableBySemantic(LPCSTR Semantic) = 0;
+    virtual ID3D10EffectVariable*  GetVariableByIndex(UINT Index)         = 0;
 };
 
 // Reads and compiles an effect file. pProfile must be "fx_4_0". On failure
@@ -236,8 +236,8 @@ struct ID3D10Effect : IUnknown {
 // holds a reference to) may be null where only that context is wanted.
 HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO* pDefines, ID3D10Include* pInclude,
                                     LPCSTR pProfile, UINT HLSLFlags, UINT FXFlags, ID3D10Device* pDevice,
-                                    ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump,
-                                    ID3D10Effect** ppEffect, ID3D10Blob** ppErrors, HRESULT* pHResult);
+                                    ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump, ID3D10Effect** ppEffect,
+                                    ID3D10Blob** ppErrors, HRESULT* pHResult);
 
 // What a pass of an effect made here compiles for each stage (vertex,
 // geometry, pixel): the function as the file names it and the profile, both

@@ -54,37 +54,37 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM) {
 // and last two rows are shared by all sixteen cofactors.
 static double Inverse4x4(const D3DXMATRIX& a, double out[4][4]) {
     const float(*m)[4] = a.m;
-    double s0 = (double)m[0][0] * m[1][1] - (double)m[1][0] * m[0][1];
-    double s1 = (double)m[0][0] * m[1][2] - (double)m[1][0] * m[0][2];
-    double s2 = (double)m[0][0] * m[1][3] - (double)m[1][0] * m[0][3];
-    double s3 = (double)m[0][1] * m[1][2] - (double)m[1][1] * m[0][2];
-    double s4 = (double)m[0][1] * m[1][3] - (double)m[1][1] * m[0][3];
-    double s5 = (double)m[0][2] * m[1][3] - (double)m[1][2] * m[0][3];
-    double c5 = (double)m[2][2] * m[3][3] - (double)m[3][2] * m[2][3];
-    double c4 = (double)m[2][1] * m[3][3] - (double)m[3][1] * m[2][3];
-    double c3 = (double)m[2][1] * m[3][2] - (double)m[3][1] * m[2][2];
-    double c2 = (double)m[2][0] * m[3][3] - (double)m[3][0] * m[2][3];
-    double c1 = (double)m[2][0] * m[3][2] - (double)m[3][0] * m[2][2];
-    double c0 = (double)m[2][0] * m[3][1] - (double)m[3][0] * m[2][1];
-    double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    double s0          = (double)m[0][0] * m[1][1] - (double)m[1][0] * m[0][1];
+    double s1          = (double)m[0][0] * m[1][2] - (double)m[1][0] * m[0][2];
+    double s2          = (double)m[0][0] * m[1][3] - (double)m[1][0] * m[0][3];
+    double s3          = (double)m[0][1] * m[1][2] - (double)m[1][1] * m[0][2];
+    double s4          = (double)m[0][1] * m[1][3] - (double)m[1][1] * m[0][3];
+    double s5          = (double)m[0][2] * m[1][3] - (double)m[1][2] * m[0][3];
+    double c5          = (double)m[2][2] * m[3][3] - (double)m[3][2] * m[2][3];
+    double c4          = (double)m[2][1] * m[3][3] - (double)m[3][1] * m[2][3];
+    double c3          = (double)m[2][1] * m[3][2] - (double)m[3][1] * m[2][2];
+    double c2          = (double)m[2][0] * m[3][3] - (double)m[3][0] * m[2][3];
+    double c1          = (double)m[2][0] * m[3][2] - (double)m[3][0] * m[2][2];
+    double c0          = (double)m[2][0] * m[3][1] - (double)m[3][0] * m[2][1];
+    double det         = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
     if (det == 0.0) return 0.0;
     double inv = 1.0 / det;
-    out[0][0] = (m[1][1] * c5 - m[1][2] * c4 + m[1][3] * c3) * inv;
-    out[0][1] = (-m[0][1] * c5 + m[0][2] * c4 - m[0][3] * c3) * inv;
-    out[0][2] = (m[3][1] * s5 - m[3][2] * s4 + m[3][3] * s3) * inv;
-    out[0][3] = (-m[2][1] * s5 + m[2][2] * s4 - m[2][3] * s3) * inv;
-    out[1][0] = (-m[1][0] * c5 + m[1][2] * c2 - m[1][3] * c1) * inv;
-    out[1][1] = (m[0][0] * c5 - m[0][2] * c2 + m[0][3] * c1) * inv;
-    out[1][2] = (-m[3][0] * s5 + m[3][2] * s2 - m[3][3] * s1) * inv;
-    out[1][3] = (m[2][0] * s5 - m[2][2] * s2 + m[2][3] * s1) * inv;
-    out[2][0] = (m[1][0] * c4 - m[1][1] * c2 + m[1][3] * c0) * inv;
-    out[2][1] = (-m[0][0] * c4 + m[0][1] * c2 - m[0][3] * c0) * inv;
-    out[2][2] = (m[3][0] * s4 - m[3][1] * s2 + m[3][3] * s0) * inv;
-    out[2][3] = (-m[2][0] * s4 + m[2][1] * s2 - m[2][3] * s0) * inv;
-    out[3][0] = (-m[1][0] * c3 + m[1][1] * c1 - m[1][2] * c0) * inv;
-    out[3][1] = (m[0][0] * c3 - m[0][1] * c1 + m[0][2] * c0) * inv;
-    out[3][2] = (-m[3][0] * s3 + m[3][1] * s1 - m[3][2] * s0) * inv;
-    out[3][3] = (m[2][0] * s3 - m[2][1] * s1 + m[2][2] * s0) * inv;
+    out[0][0]  = (m[1][1] * c5 - m[1][2] * c4 + m[1][3] * c3) * inv;
+    out[0][1]  = (-m[0][1] * c5 + m[0][2] * c4 - m[0][3] * c3) * inv;
+    out[0][2]  = (m[3][1] * s5 - m[3][2] * s4 + m[3][3] * s3) * inv;
+    out[0][3]  = (-m[2][1] * s5 + m[2][2] * s4 - m[2][3] * s3) * inv;
+    out[1][0]  = (-m[1][0] * c5 + m[1][2] * c2 - m[1][3] * c1) * inv;
+    out[1][1]  = (m[0][0] * c5 - m[0][2] * c2 + m[0][3] * c1) * inv;
+    out[1][2]  = (-m[3][0] * s5 + m[3][2] * s2 - m[3][3] * s1) * inv;
+    out[1][3]  = (m[2][0] * s5 - m[2][2] * s2 + m[2][3] * s1) * inv;
+    out[2][0]  = (m[1][0] * c4 - m[1][1] * c2 + m[1][3] * c0) * inv;
+    out[2][1]  = (-m[0][0] * c4 + m[0][1] * c2 - m[0][3] * c0) * inv;
+    out[2][2]  = (m[3][0] * s4 - m[3][1] * s2 + m[3][3] * s0) * inv;
+    out[2][3]  = (-m[2][0] * s4 + m[2][1] * s2 - m[2][3] * s0) * inv;
+    out[3][0]  = (-m[1][0] * c3 + m[1][1] * c1 - m[1][2] * c0) * inv;
+    out[3][1]  = (m[0][0] * c3 - m[0][1] * c1 + m[0][2] * c0) * inv;
+    out[3][2]  = (-m[3][0] * s3 + m[3][1] * s1 - m[3][2] * s0) * inv;
+    out[3][3]  = (m[2][0] * s3 - m[2][1] * s1 + m[2][2] * s0) * inv;
     return det;
 }
 
@@ -175,8 +175,8 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float aspect, float zn, float zf) {
     float yScale = 1.0f / std::tan(fovy / 2);
     float xScale = yScale / aspect;
-    float q = zf / (zf - zn);
-    *pOut = D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
+    float q      = zf / (zf - zn);
+    *pOut        = D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
     return pOut;
 }
 
@@ -196,14 +196,15 @@ D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* a, const D3DXVE
 
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV) {
     float length = D3DXVec3Length(pV);
-    *pOut = length > 0 ? *pV * (1.0f / length) : D3DXVECTOR3(0, 0, 0);
+    *pOut        = length > 0 ? *pV * (1.0f / length) : D3DXVECTOR3(0, 0, 0);
     return pOut;
 }
 
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV, const D3DXMATRIX* pM) {
     const float v[4] = {pV->x, pV->y, pV->z, pV->w};
-    float r[4];
-    for (int j = 0; j < 4; ++j) r[j] = v[0] * pM->m[0][j] + v[1] * pM->m[1][j] + v[2] * pM->m[2][j] + v[3] * pM->m[3][j];
+    float       r[4];
+    for (int j = 0; j < 4; ++j)
+        r[j] = v[0] * pM->m[0][j] + v[1] * pM->m[1][j] + v[2] * pM->m[2][j] + v[3] * pM->m[3][j];
     *pOut = D3DXVECTOR4(r);
     return pOut;
 }
@@ -217,7 +218,7 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, co
     D3DXVECTOR4 r;
     D3DXVec3Transform(&r, pV, pM);
     float inv = r.w != 0 ? 1.0f / r.w : 0.0f;
-    *pOut = D3DXVECTOR3(r.x * inv, r.y * inv, r.z * inv);
+    *pOut     = D3DXVECTOR3(r.x * inv, r.y * inv, r.z * inv);
     return pOut;
 }
 
@@ -247,7 +248,7 @@ D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNI
     float length = std::sqrt(pQ->x * pQ->x + pQ->y * pQ->y + pQ->z * pQ->z + pQ->w * pQ->w);
     if (length > 0) {
         float inv = 1.0f / length;
-        *pOut = D3DXQUATERNION(pQ->x * inv, pQ->y * inv, pQ->z * inv, pQ->w * inv);
+        *pOut     = D3DXQUATERNION(pQ->x * inv, pQ->y * inv, pQ->z * inv, pQ->w * inv);
     } else {
         *pOut = D3DXQUATERNION(0, 0, 0, 0);
     }
@@ -258,28 +259,28 @@ D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTO
     D3DXVECTOR3 axis;
     D3DXVec3Normalize(&axis, pAxis);
     float s = std::sin(angle / 2);
-    *pOut = D3DXQUATERNION(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2));
+    *pOut   = D3DXQUATERNION(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2));
     return pOut;
 }
 
 // Inverse of D3DXMatrixRotationQuaternion, taking the largest of w, x, y, z
 // as the pivot so the square root never nears zero.
 D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* pOut, const D3DXMATRIX* pM) {
-    const float(*m)[4] = pM->m;
-    float trace = m[0][0] + m[1][1] + m[2][2];
+    const float(*m)[4]   = pM->m;
+    float          trace = m[0][0] + m[1][1] + m[2][2];
     D3DXQUATERNION q;
     if (trace > 0) {
         float s = std::sqrt(trace + 1.0f) * 2;  // 4w
-        q = D3DXQUATERNION((m[1][2] - m[2][1]) / s, (m[2][0] - m[0][2]) / s, (m[0][1] - m[1][0]) / s, s / 4);
+        q       = D3DXQUATERNION((m[1][2] - m[2][1]) / s, (m[2][0] - m[0][2]) / s, (m[0][1] - m[1][0]) / s, s / 4);
     } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
         float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2;  // 4x
-        q = D3DXQUATERNION(s / 4, (m[0][1] + m[1][0]) / s, (m[2][0] + m[0][2]) / s, (m[1][2] - m[2][1]) / s);
+        q       = D3DXQUATERNION(s / 4, (m[0][1] + m[1][0]) / s, (m[2][0] + m[0][2]) / s, (m[1][2] - m[2][1]) / s);
     } else if (m[1][1] > m[2][2]) {
         float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2;  // 4y
-        q = D3DXQUATERNION((m[0][1] + m[1][0]) / s, s / 4, (m[1][2] + m[2][1]) / s, (m[2][0] - m[0][2]) / s);
+        q       = D3DXQUATERNION((m[0][1] + m[1][0]) / s, s / 4, (m[1][2] + m[2][1]) / s, (m[2][0] - m[0][2]) / s);
     } else {
         float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2;  // 4z
-        q = D3DXQUATERNION((m[2][0] + m[0][2]) / s, (m[1][2] + m[2][1]) / s, s / 4, (m[0][1] - m[1][0]) / s);
+        q       = D3DXQUATERNION((m[2][0] + m[0][2]) / s, (m[1][2] + m[2][1]) / s, s / 4, (m[0][1] - m[1][0]) / s);
     }
     *pOut = q;
     return pOut;

@@ -37,19 +37,19 @@ shaderc_compiler_t SharedCompiler() {
 
 struct SIncludeResult {
     shaderc_include_result m_Result;
-    std::string m_Name;
-    std::string m_Content;
-    bool m_Opened = false;
+    std::string            m_Name;
+    std::string            m_Content;
+    bool                   m_Opened = false;
 };
 
 // glslang asks for an include when it meets the directive and releases it
 // when the included text has been read, so open includes form a chain.
 shaderc_include_result* ResolveInclude(void* user, const char* requested, int, const char* requesting, size_t) {
-    auto* includes = static_cast<CEffectIncludes*>(user);
-    auto* r = new SIncludeResult();
+    auto*       includes = static_cast<CEffectIncludes*>(user);
+    auto*       r        = new SIncludeResult();
     std::string error;
-    r->m_Opened = includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content,
-                                 &error);
+    r->m_Opened =
+        includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content, &error);
     if (r->m_Opened) r->m_Content = MarkStringizing(r->m_Content);
     if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
         includes->Close();
@@ -61,11 +61,11 @@ shaderc_include_result* ResolveInclude(void* user, const char* requested, int, c
         r->m_Name.clear();
         r->m_Content = error;
     }
-    r->m_Result.source_name = r->m_Name.c_str();
+    r->m_Result.source_name        = r->m_Name.c_str();
     r->m_Result.source_name_length = r->m_Name.size();
-    r->m_Result.content = r->m_Content.c_str();
-    r->m_Result.content_length = r->m_Content.size();
-    r->m_Result.user_data = r;
+    r->m_Result.content            = r->m_Content.c_str();
+    r->m_Result.content_length     = r->m_Content.size();
+    r->m_Result.user_data          = r;
     return &r->m_Result;
 }
 
@@ -91,7 +91,7 @@ shaderc_compile_options_t MakeOptions() {
 }
 
 const shaderc_shader_kind kStageKinds[] = {shaderc_vertex_shader, shaderc_geometry_shader, shaderc_fragment_shader};
-const char* const kStageNames[] = {"vs", "gs", "ps"};
+const char* const         kStageNames[] = {"vs", "gs", "ps"};
 
 std::string GlslName(const char* prefix, const std::string& name, uint32_t index) {
     return std::string("fx_") + prefix + "_" + name + std::to_string(index);
@@ -122,14 +122,15 @@ GLenum TargetOf(spvc_type image) {
     case SpvDimCube: return GL_TEXTURE_CUBE_MAP;
     case SpvDimBuffer: return GL_TEXTURE_BUFFER;
     default:
-        if (spvc_type_get_image_multisampled(image)) return arrayed ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
+        if (spvc_type_get_image_multisampled(image))
+            return arrayed ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
         return arrayed ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
     }
 }
 
 struct SCrossContext {
     spvc_context m_Context = nullptr;
-    std::string m_Error;
+    std::string  m_Error;
     ~SCrossContext() {
         if (m_Context) spvc_context_destroy(m_Context);
     }
@@ -142,15 +143,15 @@ struct SCrossContext {
 // reads a subset of those semantics, as a Direct3D 10 layout does. Common
 // semantics have fixed places; others take the next free one on first sight.
 static int VertexInputLocation(const std::string& name, uint32_t index) {
-    static std::mutex s_Mutex;
-    static std::map<std::string, int> s_Locations = {
-        {"POSITION0", 0}, {"NORMAL0", 1}, {"TEXCOORD0", 2}, {"TEXTURE0", 3},
-        {"COLOR0", 4},    {"TANGENT0", 5}, {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
-    std::string key = name;
+    static std::mutex                 s_Mutex;
+    static std::map<std::string, int> s_Locations = {{"POSITION0", 0}, {"NORMAL0", 1},  {"TEXCOORD0", 2},
+                                                     {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
+                                                     {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
+    std::string                       key         = name;
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     key += std::to_string(index);
     std::lock_guard<std::mutex> lock(s_Mutex);
-    auto found = s_Locations.find(key);
+    auto                        found = s_Locations.find(key);
     if (found != s_Locations.end()) return found->second;
     int next = static_cast<int>(s_Locations.size());
     if (next >= 16) return -1;
@@ -162,9 +163,10 @@ void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* ind
     size_t digits = semantic.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
     name->clear();
-    for (size_t i = 0; i < digits; ++i) *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    for (size_t i = 0; i < digits; ++i)
+        *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
     std::string number = semantic.substr(digits, 9);
-    *index = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
+    *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }
 
 CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileName) {}
@@ -172,23 +174,25 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
     if (!CheckFxNesting(text, m_FileName, errors)) return false;
-    std::string marked = MarkStringizing(text);
+    std::string               marked  = MarkStringizing(text);
     shaderc_compile_options_t options = MakeOptions();
-    CEffectIncludes includes(m_FileName);
+    CEffectIncludes           includes(m_FileName);
     shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
     for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
         const char* value = d->Definition ? d->Definition : "1";
         shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
     }
     shaderc_compilation_result_t r = nullptr;
-    std::lock_guard<std::mutex> lock(CompilerMutex());
+    std::lock_guard<std::mutex>  lock(CompilerMutex());
     RunWithLargeStack([&] {
-        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(), shaderc_vertex_shader,
-                                                   m_FileName.c_str(), "main", options);
+        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
+                                                   shaderc_vertex_shader, m_FileName.c_str(), "main", options);
     });
     bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok) *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
-    else *errors += shaderc_result_get_error_message(r);
+    if (ok)
+        *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
+    else
+        *errors += shaderc_result_get_error_message(r);
     shaderc_result_release(r);
     shaderc_compile_options_release(options);
     return ok;
@@ -196,7 +200,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
 
 bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                    std::vector<uint32_t>* spirv, std::string* errors) {
-    shaderc_compile_options_t options = MakeOptions();
+    shaderc_compile_options_t    options = MakeOptions();
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
                                  m_FileName.c_str(), entry.c_str(), options);
@@ -219,8 +223,8 @@ namespace {
 // stage's outputs. False when the vertex semantics outnumber the locations.
 bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, const char* previousStage,
                 SStageGlsl* out) {
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
+    const spvc_reflected_resource* list  = nullptr;
+    size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
     std::vector<std::pair<uint32_t, spvc_variable_id>> inputs;
     for (size_t i = 0; i < count; ++i) {
@@ -228,17 +232,19 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
     }
     std::sort(inputs.begin(), inputs.end());
     for (const auto& input : inputs) {
-        const char* semantic = spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
+        const char* semantic =
+            spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
         std::string name;
-        uint32_t index = 0;
+        uint32_t    index = 0;
         SplitSemantic(semantic ? semantic : "", &name, &index);
         if (stage == EFxStage::Vertex) {
             SInputSignatureElement e;
-            e.semanticName = name;
+            e.semanticName  = name;
             e.semanticIndex = index;
-            e.location = VertexInputLocation(name, index);
+            e.location      = VertexInputLocation(name, index);
             if (e.location < 0) return false;
-            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation, static_cast<unsigned>(e.location));
+            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation,
+                                         static_cast<unsigned>(e.location));
             spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
             out->m_Inputs.push_back(e);
         } else {
@@ -251,37 +257,39 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
 // Stage outputs named for their semantic with the stage's prefix; a pixel
 // stage's SV_TargetN is colour output N.
 void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage) {
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
+    const spvc_reflected_resource* list  = nullptr;
+    size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
     for (size_t i = 0; i < count; ++i) {
-        const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
+        const char* semantic =
+            spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
         std::string name;
-        uint32_t index = 0;
+        uint32_t    index = 0;
         SplitSemantic(semantic ? semantic : "", &name, &index);
         if (stage == EFxStage::Pixel) {
             spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
             spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
         } else {
-            spvc_compiler_set_name(compiler, list[i].id, GlslName(kStageNames[static_cast<int>(stage)], name, index).c_str());
+            spvc_compiler_set_name(compiler, list[i].id,
+                                   GlslName(kStageNames[static_cast<int>(stage)], name, index).c_str());
         }
     }
 }
 
 SBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
     SBlockMember member;
-    const char* memberName = spvc_compiler_get_member_name(compiler, blockType, m);
-    member.m_Name = memberName ? memberName : "";
+    const char*  memberName = spvc_compiler_get_member_name(compiler, blockType, m);
+    member.m_Name           = memberName ? memberName : "";
     spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
     spvc_type memberType = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(type, m));
-    size_t memberSize = 0;
+    size_t    memberSize = 0;
     spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
-    member.m_Size = static_cast<uint32_t>(memberSize);
+    member.m_Size      = static_cast<uint32_t>(memberSize);
     spvc_basetype base = spvc_type_get_basetype(memberType);
-    member.m_Numeric = base != SPVC_BASETYPE_STRUCT;
-    member.m_Base = BaseOf(base);
-    member.m_VecSize = static_cast<int>(spvc_type_get_vector_size(memberType));
-    member.m_Columns = static_cast<int>(spvc_type_get_columns(memberType));
+    member.m_Numeric   = base != SPVC_BASETYPE_STRUCT;
+    member.m_Base      = BaseOf(base);
+    member.m_VecSize   = static_cast<int>(spvc_type_get_vector_size(memberType));
+    member.m_Columns   = static_cast<int>(spvc_type_get_columns(memberType));
     if (spvc_type_get_num_array_dimensions(memberType) > 0) {
         member.m_Elements = 1;
         for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
@@ -301,20 +309,21 @@ SBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_
 // Uniform blocks with their members' layout, renamed so that every stage
 // gives a block the same GLSL name.
 void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl* out) {
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
+    const spvc_reflected_resource* list  = nullptr;
+    size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         SBlockLayout block;
-        const char* typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
-        block.m_Name = typeName && *typeName ? typeName : list[i].name;
-        block.m_GlslName = "fx_cb_" + Sanitize(block.m_Name);
-        spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
-        size_t size = 0;
+        const char*  typeName = spvc_compiler_get_name(compiler, list[i].base_type_id);
+        block.m_Name          = typeName && *typeName ? typeName : list[i].name;
+        block.m_GlslName      = "fx_cb_" + Sanitize(block.m_Name);
+        spvc_type type        = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
+        size_t    size        = 0;
         spvc_compiler_get_declared_struct_size(compiler, type, &size);
-        block.m_Size = static_cast<uint32_t>(size);
+        block.m_Size     = static_cast<uint32_t>(size);
         unsigned members = spvc_type_get_num_member_types(type);
-        for (unsigned m = 0; m < members; ++m) block.m_Members.push_back(ReflectMember(compiler, list[i].base_type_id, type, m));
+        for (unsigned m = 0; m < members; ++m)
+            block.m_Members.push_back(ReflectMember(compiler, list[i].base_type_id, type, m));
         spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
         spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
         out->m_Blocks.push_back(block);
@@ -325,15 +334,15 @@ void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl*
 // sampler ("" for a texture read without one), with the texture's target.
 void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_variable_id dummySampler, SStageGlsl* out) {
     const spvc_combined_image_sampler* combined = nullptr;
-    size_t count = 0;
+    size_t                             count    = 0;
     spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
     for (size_t i = 0; i < count; ++i) {
         SStageSampler s;
-        const char* texture = spvc_compiler_get_name(compiler, combined[i].image_id);
-        const char* sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
-        s.m_Texture = texture ? texture : "";
-        s.m_Sampler = combined[i].sampler_id == dummySampler || !sampler ? "" : sampler;
-        s.m_GlslName = "fx_s_" + Sanitize(s.m_Texture) + "_" + Sanitize(s.m_Sampler);
+        const char*   texture = spvc_compiler_get_name(compiler, combined[i].image_id);
+        const char*   sampler = spvc_compiler_get_name(compiler, combined[i].sampler_id);
+        s.m_Texture           = texture ? texture : "";
+        s.m_Sampler           = combined[i].sampler_id == dummySampler || !sampler ? "" : sampler;
+        s.m_GlslName          = "fx_s_" + Sanitize(s.m_Texture) + "_" + Sanitize(s.m_Sampler);
         spvc_compiler_set_name(compiler, combined[i].combined_id, s.m_GlslName.c_str());
         out->m_Samplers.push_back(s);
     }
@@ -356,10 +365,10 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
         cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);
-    spvc_parsed_ir ir = nullptr;
-    spvc_compiler compiler = nullptr;
-    spvc_compiler_options options = nullptr;
-    auto failed = [&](const char* what) {
+    spvc_parsed_ir        ir       = nullptr;
+    spvc_compiler         compiler = nullptr;
+    spvc_compiler_options options  = nullptr;
+    auto                  failed   = [&](const char* what) {
         *errors += m_FileName + ": error: " + what + ": " + cross.m_Error + "\n";
         return false;
     };
@@ -377,7 +386,8 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
 
     spvc_variable_id dummySampler = 0;
     spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler);
-    if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS) return failed("combining samplers failed");
+    if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS)
+        return failed("combining samplers failed");
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) return failed("reflection failed");
 
@@ -417,7 +427,7 @@ void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
 
 bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes) {
     if (*at + 1 + sizeof(uint32_t) > in.size()) return false;
-    *ok = in[*at] != 0;
+    *ok             = in[*at] != 0;
     uint32_t length = 0;
     std::memcpy(&length, in.data() + *at + 1, sizeof(length));
     *at += 1 + sizeof(length);
@@ -430,7 +440,7 @@ bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes)
 }  // namespace
 
 void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests) {
-    std::vector<SRequest> todo;
+    std::vector<SRequest>    todo;
     std::vector<std::string> keys;
     for (const SRequest& r : requests) {
         std::string key = SpirvKey(r.m_Stage, r.m_Entry);
@@ -454,13 +464,14 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         const char* const kEntries[] = {"VS", "GS", "PS"};
         for (int stage = 0; stage < 3; ++stage) {
             std::vector<uint32_t> ignored;
-            std::string errors;
-            RunWithLargeStack([&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
+            std::string           errors;
+            RunWithLargeStack(
+                [&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
         }
     });
     std::vector<std::vector<uint32_t>> words(todo.size());
-    std::vector<std::string> failures(todo.size());
-    std::vector<char> compiled(todo.size(), 0);
+    std::vector<std::string>           failures(todo.size());
+    std::vector<char>                  compiled(todo.size(), 0);
     // The compiler runs in a child process: some erroneous sources make it
     // dereference null, which must fail the effect, not end the program.
     // The child stays for the next effects (a fork of a process that holds
@@ -468,15 +479,15 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     // one after another there, as threads in it cost more CPU time than
     // they save.
     static CIsolatedServer s_Server([](const std::string& request) {
-        size_t at = 0;
-        bool ok = false;
+        size_t      at = 0;
+        bool        ok = false;
         std::string fileName, source, stage;
         std::string out;
         if (!ReadRecord(request, &at, &ok, &fileName) || !ReadRecord(request, &at, &ok, &source)) return out;
         CEffectCompiler compiler(fileName);
         while (ReadRecord(request, &at, &ok, &stage) && !stage.empty()) {
             std::vector<uint32_t> spirv;
-            std::string errors;
+            std::string           errors;
             if (compiler.CompileSpirv(source, static_cast<EFxStage>(stage[0]), stage.substr(1), &spirv, &errors)) {
                 AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
             } else {
@@ -485,14 +496,14 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         }
         return out;
     });
-    std::string request;
+    std::string            request;
     AppendRecord(&request, true, m_FileName.data(), m_FileName.size());
     AppendRecord(&request, true, hlsl.data(), hlsl.size());
     for (const SRequest& r : todo) {
         std::string stage = static_cast<char>(r.m_Stage) + r.m_Entry;
         AppendRecord(&request, true, stage.data(), stage.size());
     }
-    std::string output;
+    std::string  output;
     EIsolatedRun run = s_Server.Call(request, kCompileTimeoutSeconds, &output);
     if (run == EIsolatedRun::NotRun) {
         RunWithLargeStack([&] {
@@ -503,11 +514,12 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
     } else {
         size_t at = 0;
         for (size_t i = 0; i < todo.size(); ++i) {
-            bool ok = false;
+            bool        ok = false;
             std::string bytes;
             if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
                 compiled[i] = 0;
-                failures[i] = m_FileName + ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
+                failures[i] = m_FileName +
+                              ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
                               std::to_string(kCompileTimeoutSeconds) + " s)\n";
                 continue;
             }
@@ -521,16 +533,18 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         }
     }
     for (size_t i = 0; i < todo.size(); ++i) {
-        if (compiled[i]) m_Spirv.emplace(keys[i], std::move(words[i]));
-        else m_SpirvErrors.emplace(keys[i], failures[i]);
+        if (compiled[i])
+            m_Spirv.emplace(keys[i], std::move(words[i]));
+        else
+            m_SpirvErrors.emplace(keys[i], failures[i]);
     }
 }
 
 const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                            const char* previousStage, std::string* errors) {
     std::string spirvKey = SpirvKey(stage, entry);
-    std::string glslKey = GlslKey(stage, entry, previousStage);
-    auto done = m_Glsl.find(glslKey);
+    std::string glslKey  = GlslKey(stage, entry, previousStage);
+    auto        done     = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
     CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage}});
     auto spirv = m_Spirv.find(spirvKey);

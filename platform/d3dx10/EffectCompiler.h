@@ -20,22 +20,22 @@
 // m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
 struct SBlockMember {
     std::string m_Name;
-    uint32_t m_Offset = 0;
-    uint32_t m_Size = 0;  // bytes the member covers
-    EFxBaseType m_Base = EFxBaseType::Float;
-    int m_VecSize = 1;
-    int m_Columns = 1;
-    int m_Elements = 0;  // 0: not an array
-    uint32_t m_ArrayStride = 0;
-    uint32_t m_MatrixStride = 0;
-    bool m_RowMajor = false;
-    bool m_Numeric = true;  // false for structs: reachable only through raw bytes
+    uint32_t    m_Offset       = 0;
+    uint32_t    m_Size         = 0;  // bytes the member covers
+    EFxBaseType m_Base         = EFxBaseType::Float;
+    int         m_VecSize      = 1;
+    int         m_Columns      = 1;
+    int         m_Elements     = 0;  // 0: not an array
+    uint32_t    m_ArrayStride  = 0;
+    uint32_t    m_MatrixStride = 0;
+    bool        m_RowMajor     = false;
+    bool        m_Numeric      = true;  // false for structs: reachable only through raw bytes
 };
 
 struct SBlockLayout {
-    std::string m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
-    std::string m_GlslName;  // the name every stage's GLSL gives the block
-    uint32_t m_Size = 0;
+    std::string               m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
+    std::string               m_GlslName;  // the name every stage's GLSL gives the block
+    uint32_t                  m_Size = 0;
     std::vector<SBlockMember> m_Members;
 };
 
@@ -43,14 +43,14 @@ struct SStageSampler {
     std::string m_GlslName;
     std::string m_Texture;
     std::string m_Sampler;  // "" when the texture is read without one
-    GLenum m_Target = GL_TEXTURE_2D;
+    GLenum      m_Target = GL_TEXTURE_2D;
 };
 
 struct SStageGlsl {
-    std::string m_Glsl;
+    std::string                         m_Glsl;
     std::vector<SInputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
-    std::vector<SBlockLayout> m_Blocks;
-    std::vector<SStageSampler> m_Samplers;
+    std::vector<SBlockLayout>           m_Blocks;
+    std::vector<SStageSampler>          m_Samplers;
 };
 
 class CEffectCompiler {
@@ -69,7 +69,7 @@ public:
                               const char* previousStage, std::string* errors);
 
     struct SRequest {
-        EFxStage m_Stage;
+        EFxStage    m_Stage;
         std::string m_Entry;
         const char* m_PreviousStage;
     };
@@ -85,9 +85,9 @@ private:
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, SStageGlsl* out,
                       std::string* errors);
 
-    std::string m_FileName;
-    std::map<std::string, std::vector<uint32_t>> m_Spirv;
-    std::map<std::string, std::string> m_SpirvErrors;
+    std::string                                        m_FileName;
+    std::map<std::string, std::vector<uint32_t>>       m_Spirv;
+    std::map<std::string, std::string>                 m_SpirvErrors;
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
 

@@ -60,13 +60,13 @@ std::string MatchNoCase(const std::string& dir, const std::string& part) {
 
 // Blanks "#pragma once" lines (glslang does not know them); true if any.
 bool TakePragmaOnce(std::string* text) {
-    bool found = false;
-    size_t line = 0;
+    bool   found = false;
+    size_t line  = 0;
     while (line < text->size()) {
         size_t end = text->find('\n', line);
         if (end == std::string::npos) end = text->size();
-        size_t i = line;
-        auto skip = [&] {
+        size_t i    = line;
+        auto   skip = [&] {
             while (i < end && ((*text)[i] == ' ' || (*text)[i] == '\t')) ++i;
         };
         skip();
@@ -98,7 +98,7 @@ bool ReadRegularFile(const std::string& path, std::string* content) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     content->clear();
-    char buffer[65536];
+    char   buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && content->size() <= kMaxSourceBytes) {
         content->append(buffer, n);
@@ -113,12 +113,12 @@ std::string FindFileInFolder(const std::string& dir, const std::string& name) {
     std::string exact = name[0] == '/' ? name : dir + name;
     if (IsRegularFile(exact)) return exact;
     // Component by component, each matched without regard to case.
-    std::string at = name[0] == '/' ? "/" : dir;
-    size_t start = name[0] == '/' ? 1 : 0;
+    std::string at    = name[0] == '/' ? "/" : dir;
+    size_t      start = name[0] == '/' ? 1 : 0;
     while (start <= name.size()) {
-        size_t slash = name.find('/', start);
-        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        bool last = slash == std::string::npos;
+        size_t      slash = name.find('/', start);
+        std::string part  = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        bool        last  = slash == std::string::npos;
         if (part == "." || part.empty()) {
             // nothing to add
         } else if (part == "..") {
@@ -134,7 +134,9 @@ std::string FindFileInFolder(const std::string& dir, const std::string& name) {
     return IsRegularFile(at) ? at : "";
 }
 
-CEffectIncludes::CEffectIncludes(const std::string& rootFile) : m_Root(rootFile) { m_Open.push_back(Canonical(rootFile)); }
+CEffectIncludes::CEffectIncludes(const std::string& rootFile) : m_Root(rootFile) {
+    m_Open.push_back(Canonical(rootFile));
+}
 
 bool CEffectIncludes::Open(const std::string& requested, const std::string& requesting, std::string* path,
                            std::string* content, std::string* error) {

@@ -38,7 +38,7 @@ public:
     void Close();
 
 private:
-    std::string m_Root;
+    std::string              m_Root;
     std::vector<std::string> m_Open;  // canonical paths; [0] is the root file
-    std::set<std::string> m_Once;     // files read that say "#pragma once"
+    std::set<std::string>    m_Once;  // files read that say "#pragma once"
 };

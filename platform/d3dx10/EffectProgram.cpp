@@ -22,7 +22,7 @@ GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string
     for (const auto& s : m_Shaders) {
         if (s.first == stage) return s.second;
     }
-    GLuint shader = glCreateShader(type);
+    GLuint      shader = glCreateShader(type);
     const char* source = stage->m_Glsl.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -42,8 +42,9 @@ GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string
 }
 
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log) {
-    GLuint program = glCreateProgram();
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out,
+                       std::string* log) {
+    GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
@@ -71,8 +72,8 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
         for (const SBlockLayout& block : stages[s]->m_Blocks) {
-            GLuint index = glGetUniformBlockIndex(program, block.m_GlslName.c_str());
-            int binding = blockIndex(block.m_Name);
+            GLuint index   = glGetUniformBlockIndex(program, block.m_GlslName.c_str());
+            int    binding = blockIndex(block.m_Name);
             if (index == GL_INVALID_INDEX || binding < 0) continue;
             glUniformBlockBinding(program, index, static_cast<GLuint>(binding));
             bool known = false;

@@ -13,14 +13,14 @@
 struct SProgramUnit {
     std::string m_Texture;  // the texture variable's name
     std::string m_Sampler;  // the sampler variable's name, "" for none
-    GLenum m_Target = GL_TEXTURE_2D;
+    GLenum      m_Target = GL_TEXTURE_2D;
 };
 
 struct SEffectProgram {
-    GLuint m_Program = 0;
-    std::vector<int> m_Blocks;          // effect block indices, each bound at its own index
-    std::vector<GLint> m_BlockSizes;    // bytes the driver reads of each
-    std::vector<SProgramUnit> m_Units;  // texture unit i
+    GLuint                    m_Program = 0;
+    std::vector<int>          m_Blocks;      // effect block indices, each bound at its own index
+    std::vector<GLint>        m_BlockSizes;  // bytes the driver reads of each
+    std::vector<SProgramUnit> m_Units;       // texture unit i
 };
 
 // Compiles GLSL shader objects once per stage result.

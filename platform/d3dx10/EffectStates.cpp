@@ -5,13 +5,15 @@
 namespace {
 
 GLenum Comparison(EFxComparison f) {
-    static const GLenum kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    static const GLenum kFuncs[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return f >= kFxNever && f <= kFxAlways ? kFuncs[f - kFxNever] : GL_ALWAYS;
 }
 
 GLenum StencilOp(EFxStencilOp op) {
     // INCR_SAT/DECR_SAT clamp (GL_INCR/GL_DECR); INCR/DECR wrap.
-    static const GLenum kOps[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    static const GLenum kOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return op >= kFxKeep && op <= kFxDecr ? kOps[op - kFxKeep] : GL_KEEP;
 }
 
@@ -61,68 +63,69 @@ GLenum Address(EFxAddress a) {
 void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
     // With the test off GL writes no depth either, as Direct3D does.
     SGLDepthStencil d;
-    d.depthTest = desc.m_DepthEnable;
-    d.depthWrite = desc.m_DepthWriteAll;
-    d.depthFunc = Comparison(desc.m_DepthFunc);
+    d.depthTest   = desc.m_DepthEnable;
+    d.depthWrite  = desc.m_DepthWriteAll;
+    d.depthFunc   = Comparison(desc.m_DepthFunc);
     d.stencilTest = desc.m_StencilEnable;
-    d.ref = static_cast<GLint>(stencilRef & 0xff);
-    d.readMask = desc.m_StencilReadMask;
-    d.writeMask = desc.m_StencilWriteMask;
+    d.ref         = static_cast<GLint>(stencilRef & 0xff);
+    d.readMask    = desc.m_StencilReadMask;
+    d.writeMask   = desc.m_StencilWriteMask;
     d.front = {Comparison(desc.m_Front.m_Func), StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
                StencilOp(desc.m_Front.m_Pass)};
-    d.back = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
-              StencilOp(desc.m_Back.m_Pass)};
+    d.back  = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
+               StencilOp(desc.m_Back.m_Pass)};
     GLSetDepthStencil(d);
 }
 
 // The device binds one render target: its blend is the state's first.
 void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
     SGLBlend b;
-    b.enable = desc.m_BlendEnable[0];
+    b.enable    = desc.m_BlendEnable[0];
     b.writeMask = desc.m_WriteMask[0];
-    b.src = BlendFactor(desc.m_SrcBlend);
-    b.dest = BlendFactor(desc.m_DestBlend);
-    b.srcAlpha = BlendFactor(desc.m_SrcBlendAlpha);
+    b.src       = BlendFactor(desc.m_SrcBlend);
+    b.dest      = BlendFactor(desc.m_DestBlend);
+    b.srcAlpha  = BlendFactor(desc.m_SrcBlendAlpha);
     b.destAlpha = BlendFactor(desc.m_DestBlendAlpha);
-    b.op = BlendOp(desc.m_BlendOp);
-    b.opAlpha = BlendOp(desc.m_BlendOpAlpha);
+    b.op        = BlendOp(desc.m_BlendOp);
+    b.opAlpha   = BlendOp(desc.m_BlendOpAlpha);
     for (int i = 0; i < 4; ++i) b.factor[i] = blendFactor[i];
     b.alphaToCoverage = desc.m_AlphaToCoverage;
-    b.sampleMask = sampleMask;
+    b.sampleMask      = sampleMask;
     GLSetBlend(b);
 }
 
 void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
     SGLRasterizer r;
-    r.fill = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
-    r.cull = desc.m_CullMode != kFxCullNone;
+    r.fill     = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
+    r.cull     = desc.m_CullMode != kFxCullNone;
     r.cullFace = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
     // Lower-left window origin: what Direct3D calls clockwise on screen is GL_CW.
-    r.frontFace = desc.m_FrontCounterClockwise ? GL_CCW : GL_CW;
-    r.offset = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
+    r.frontFace    = desc.m_FrontCounterClockwise ? GL_CCW : GL_CW;
+    r.offset       = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
     r.offsetFactor = desc.m_SlopeScaledDepthBias;
-    r.offsetUnits = static_cast<float>(desc.m_DepthBias);
-    r.offsetClamp = desc.m_DepthBiasClamp;
-    r.depthClamp = !desc.m_DepthClipEnable;
-    r.scissor = desc.m_ScissorEnable;
-    r.lineSmooth = desc.m_AntialiasedLineEnable;
+    r.offsetUnits  = static_cast<float>(desc.m_DepthBias);
+    r.offsetClamp  = desc.m_DepthBiasClamp;
+    r.depthClamp   = !desc.m_DepthClipEnable;
+    r.scissor      = desc.m_ScissorEnable;
+    r.lineSmooth   = desc.m_AntialiasedLineEnable;
     GLSetRasterizer(r);
 }
 
 GLuint CreateSamplerObject(const SFxSamplerDesc& desc) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    EFxFilter f = desc.m_Filter;
-    bool anisotropic = (f & kFxFilterAnisotropicBit) != 0;
-    bool minLinear = anisotropic || (f & kFxFilterMinLinear) != 0;
-    bool magLinear = anisotropic || (f & kFxFilterMagLinear) != 0;
-    bool mipLinear = anisotropic || (f & kFxFilterMipLinear) != 0;
-    GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                 : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    EFxFilter f           = desc.m_Filter;
+    bool      anisotropic = (f & kFxFilterAnisotropicBit) != 0;
+    bool      minLinear   = anisotropic || (f & kFxFilterMinLinear) != 0;
+    bool      magLinear   = anisotropic || (f & kFxFilterMagLinear) != 0;
+    bool      mipLinear   = anisotropic || (f & kFxFilterMipLinear) != 0;
+    GLenum    minFilter   = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                      : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     if (anisotropic && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
-        float level = static_cast<float>(desc.m_MaxAnisotropy < 1 ? 1 : (desc.m_MaxAnisotropy > 16 ? 16 : desc.m_MaxAnisotropy));
+        float level =
+            static_cast<float>(desc.m_MaxAnisotropy < 1 ? 1 : (desc.m_MaxAnisotropy > 16 ? 16 : desc.m_MaxAnisotropy));
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
     }
     if (f & kFxFilterComparisonBit) {

@@ -11,19 +11,19 @@ uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 // matrices keep a column per register, arrays a register per element.
 SVariableLayout DeclaredLayout(const SFxVariable& v) {
     SVariableLayout l;
-    l.m_Base = v.m_Base;
-    l.m_Elements = v.m_Elements;
+    l.m_Base           = v.m_Base;
+    l.m_Elements       = v.m_Elements;
     uint32_t registers = 1;
     if (v.m_Kind == EFxVariableKind::Matrix) {
-        l.m_Columns = v.m_Rows;
-        l.m_VecSize = v.m_Columns;
-        l.m_RowMajor = !v.m_RowMajor;
-        registers = static_cast<uint32_t>(l.m_RowMajor ? v.m_Columns : v.m_Rows);
+        l.m_Columns   = v.m_Rows;
+        l.m_VecSize   = v.m_Columns;
+        l.m_RowMajor  = !v.m_RowMajor;
+        registers     = static_cast<uint32_t>(l.m_RowMajor ? v.m_Columns : v.m_Rows);
         uint32_t last = static_cast<uint32_t>(l.m_RowMajor ? v.m_Rows : v.m_Columns);
-        l.m_Size = (registers - 1) * 16 + last * 4;
+        l.m_Size      = (registers - 1) * 16 + last * 4;
     } else {
         l.m_VecSize = v.m_Kind == EFxVariableKind::Vector ? v.m_Columns : 1;
-        l.m_Size = static_cast<uint32_t>(l.m_VecSize) * 4;
+        l.m_Size    = static_cast<uint32_t>(l.m_VecSize) * 4;
     }
     if (l.m_Elements > 0) {
         l.m_ArrayStride = RoundUp16(registers * 16);
@@ -42,9 +42,9 @@ CEffectVariable* CEffectVariable::Invalid() {
 CEffectType::CEffectType(const SFxVariable& v) : m_Valid(true), m_Name(v.m_Type) {
     m_Desc.TypeName = m_Name.c_str();
     m_Desc.Elements = static_cast<UINT>(v.m_Elements);
-    m_Desc.Rows = static_cast<UINT>(v.m_Rows);
-    m_Desc.Columns = static_cast<UINT>(v.m_Columns);
-    m_Desc.Class = D3D10_SVC_OBJECT;
+    m_Desc.Rows     = static_cast<UINT>(v.m_Rows);
+    m_Desc.Columns  = static_cast<UINT>(v.m_Columns);
+    m_Desc.Class    = D3D10_SVC_OBJECT;
     switch (v.m_Kind) {
     case EFxVariableKind::Scalar: m_Desc.Class = D3D10_SVC_SCALAR; break;
     case EFxVariableKind::Vector: m_Desc.Class = D3D10_SVC_VECTOR; break;
@@ -107,21 +107,21 @@ CEffectVariable::CEffectVariable(const SFxVariable& declaration)
 
 void CEffectVariable::BindToBlock(SBlockStorage* block, const SBlockMember& member) {
     if (!Numeric() || !member.m_Numeric) return;
-    m_Block = block;
-    m_Offset = member.m_Offset;
-    m_Layout.m_Size = member.m_Size;
-    m_Layout.m_Base = member.m_Base;
-    m_Layout.m_VecSize = member.m_VecSize;
-    m_Layout.m_Columns = member.m_Columns;
-    m_Layout.m_Elements = member.m_Elements;
-    m_Layout.m_ArrayStride = member.m_ArrayStride;
+    m_Block                 = block;
+    m_Offset                = member.m_Offset;
+    m_Layout.m_Size         = member.m_Size;
+    m_Layout.m_Base         = member.m_Base;
+    m_Layout.m_VecSize      = member.m_VecSize;
+    m_Layout.m_Columns      = member.m_Columns;
+    m_Layout.m_Elements     = member.m_Elements;
+    m_Layout.m_ArrayStride  = member.m_ArrayStride;
     m_Layout.m_MatrixStride = member.m_MatrixStride;
-    m_Layout.m_RowMajor = member.m_RowMajor;
+    m_Layout.m_RowMajor     = member.m_RowMajor;
     if (m_Kind == EFxVariableKind::Matrix) {
-        m_Rows = member.m_Columns;
+        m_Rows        = member.m_Columns;
         m_HlslColumns = member.m_VecSize;
     } else {
-        m_Rows = 1;
+        m_Rows        = 1;
         m_HlslColumns = member.m_VecSize;
     }
     if (m_Offset + m_Layout.m_Size > block->m_Bytes.size()) block->m_Bytes.resize(m_Offset + m_Layout.m_Size, 0);
@@ -139,7 +139,7 @@ void CEffectVariable::Touch() {
 long CEffectVariable::OffsetOf(int element, int row, int column) const {
     if (element < 0 || element >= (m_Layout.m_Elements > 0 ? m_Layout.m_Elements : 1)) return -1;
     if (row < 0 || row >= m_Rows || column < 0 || column >= m_HlslColumns) return -1;
-    long base = static_cast<long>(element) * static_cast<long>(m_Layout.m_ArrayStride);
+    long base   = static_cast<long>(element) * static_cast<long>(m_Layout.m_ArrayStride);
     long offset = base + column * 4;
     if (m_Kind == EFxVariableKind::Matrix) {
         // SPIR-V's RowMajor stores each HLSL column contiguously.
@@ -152,7 +152,7 @@ long CEffectVariable::OffsetOf(int element, int row, int column) const {
 void CEffectVariable::WriteComponent(long offset, double value) {
     if (offset < 0) return;
     uint8_t* target = Bytes() + offset;
-    uint8_t at[4];
+    uint8_t  at[4];
     std::memcpy(at, target, 4);
     if (std::isnan(value)) value = 0;
     switch (m_Layout.m_Base) {
@@ -162,7 +162,8 @@ void CEffectVariable::WriteComponent(long offset, double value) {
         break;
     }
     case EFxBaseType::Int: {
-        int32_t i = value >= 2147483647.0 ? 2147483647 : (value <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(value));
+        int32_t i =
+            value >= 2147483647.0 ? 2147483647 : (value <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(value));
         std::memcpy(at, &i, 4);
         break;
     }
@@ -206,21 +207,22 @@ double CEffectVariable::ReadComponent(long offset) {
 
 // Initializers list numbers row by row, element by element.
 void CEffectVariable::WriteInitialValue() {
-    size_t k = 0;
-    int elements = m_Layout.m_Elements > 0 ? m_Layout.m_Elements : 1;
+    size_t k        = 0;
+    int    elements = m_Layout.m_Elements > 0 ? m_Layout.m_Elements : 1;
     for (int e = 0; e < elements && k < m_Initial.size(); ++e) {
         for (int r = 0; r < m_Rows && k < m_Initial.size(); ++r) {
-            for (int c = 0; c < m_HlslColumns && k < m_Initial.size(); ++c) WriteComponent(OffsetOf(e, r, c), m_Initial[k++]);
+            for (int c = 0; c < m_HlslColumns && k < m_Initial.size(); ++c)
+                WriteComponent(OffsetOf(e, r, c), m_Initial[k++]);
         }
     }
 }
 
 HRESULT CEffectVariable::GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) {
     if (!m_Valid || !pDesc) return E_FAIL;
-    *pDesc = D3D10_EFFECT_VARIABLE_DESC{};
-    pDesc->Name = m_Name.c_str();
-    pDesc->Semantic = m_Semantic.empty() ? nullptr : m_Semantic.c_str();
-    pDesc->Annotations = m_Annotations->Count();
+    *pDesc              = D3D10_EFFECT_VARIABLE_DESC{};
+    pDesc->Name         = m_Name.c_str();
+    pDesc->Semantic     = m_Semantic.empty() ? nullptr : m_Semantic.c_str();
+    pDesc->Annotations  = m_Annotations->Count();
     pDesc->BufferOffset = m_Offset;
     return S_OK;
 }
@@ -305,7 +307,8 @@ HRESULT CEffectVariable::SetFloatVector(const float* pData) {
 
 HRESULT CEffectVariable::GetFloatVector(float* pData) {
     if (!m_Valid || m_Kind != EFxVariableKind::Vector || !pData) return E_FAIL;
-    for (int c = 0; c < 4; ++c) pData[c] = c < m_HlslColumns ? static_cast<float>(ReadComponent(OffsetOf(0, 0, c))) : 0.0f;
+    for (int c = 0; c < 4; ++c)
+        pData[c] = c < m_HlslColumns ? static_cast<float>(ReadComponent(OffsetOf(0, 0, c))) : 0.0f;
     return S_OK;
 }
 
@@ -331,7 +334,7 @@ HRESULT CEffectVariable::GetMatrix(float* pData) {
     if (!m_Valid || m_Kind != EFxVariableKind::Matrix || !pData) return E_FAIL;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            bool inside = r < m_Rows && c < m_HlslColumns;
+            bool inside      = r < m_Rows && c < m_HlslColumns;
             pData[r * 4 + c] = inside ? static_cast<float>(ReadComponent(OffsetOf(0, r, c))) : 0.0f;
         }
     }

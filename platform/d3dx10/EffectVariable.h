@@ -16,21 +16,21 @@
 // Where a numeric variable's bytes are and how they are laid out (SPIR-V's
 // view: see SBlockMember).
 struct SVariableLayout {
-    uint32_t m_Size = 0;
-    EFxBaseType m_Base = EFxBaseType::Float;
-    int m_VecSize = 1;
-    int m_Columns = 1;
-    int m_Elements = 0;
-    uint32_t m_ArrayStride = 0;
-    uint32_t m_MatrixStride = 16;
-    bool m_RowMajor = false;
+    uint32_t    m_Size         = 0;
+    EFxBaseType m_Base         = EFxBaseType::Float;
+    int         m_VecSize      = 1;
+    int         m_Columns      = 1;
+    int         m_Elements     = 0;
+    uint32_t    m_ArrayStride  = 0;
+    uint32_t    m_MatrixStride = 16;
+    bool        m_RowMajor     = false;
 };
 
 // The bytes of one uniform block as the shaders read them, and whether they
 // changed since the last upload.
 struct SBlockStorage {
     std::vector<uint8_t> m_Bytes;
-    bool m_Dirty = true;
+    bool                 m_Dirty = true;
 };
 
 // A variable's type as the file declares it.
@@ -38,12 +38,12 @@ class CEffectType final : public ID3D10EffectType {
 public:
     CEffectType() = default;
     explicit CEffectType(const SFxVariable& declaration);
-    BOOL IsValid() override { return m_Valid; }
+    BOOL    IsValid() override { return m_Valid; }
     HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) override;
 
 private:
-    bool m_Valid = false;
-    std::string m_Name;
+    bool                   m_Valid = false;
+    std::string            m_Name;
     D3D10_EFFECT_TYPE_DESC m_Desc{};
 };
 
@@ -55,7 +55,7 @@ public:
     CAnnotations() = default;
     explicit CAnnotations(const std::vector<SFxVariable>& declarations);
     ~CAnnotations();
-    UINT Count() const { return static_cast<UINT>(m_List.size()); }
+    UINT                  Count() const { return static_cast<UINT>(m_List.size()); }
     ID3D10EffectVariable* ByIndex(UINT index) const;
     ID3D10EffectVariable* ByName(LPCSTR name) const;
 
@@ -80,25 +80,25 @@ public:
     // initial value is written there.
     void BindToBlock(SBlockStorage* block, const SBlockMember& member);
 
-    ID3D10EffectVariable* Interface() { return static_cast<ID3D10EffectScalarVariable*>(this); }
-    const std::string& Name() const { return m_Name; }
-    const std::string& Semantic() const { return m_Semantic; }
-    EFxVariableKind Kind() const { return m_Kind; }
+    ID3D10EffectVariable*     Interface() { return static_cast<ID3D10EffectScalarVariable*>(this); }
+    const std::string&        Name() const { return m_Name; }
+    const std::string&        Semantic() const { return m_Semantic; }
+    EFxVariableKind           Kind() const { return m_Kind; }
     ID3D10ShaderResourceView* Resource() const { return m_Resource.Get(); }
-    int Sampler() const { return m_Sampler; }
+    int                       Sampler() const { return m_Sampler; }
 
-    BOOL IsValid() override { return m_Valid; }
-    ID3D10EffectType* GetType() override { return &m_Type; }
-    HRESULT GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) override;
-    ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations->ByIndex(Index); }
-    ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations->ByName(Name); }
+    BOOL                        IsValid() override { return m_Valid; }
+    ID3D10EffectType*           GetType() override { return &m_Type; }
+    HRESULT                     GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) override;
+    ID3D10EffectVariable*       GetAnnotationByIndex(UINT Index) override { return m_Annotations->ByIndex(Index); }
+    ID3D10EffectVariable*       GetAnnotationByName(LPCSTR Name) override { return m_Annotations->ByName(Name); }
     ID3D10EffectStringVariable* AsString() override;
     ID3D10EffectScalarVariable* AsScalar() override;
     ID3D10EffectVectorVariable* AsVector() override;
     ID3D10EffectMatrixVariable* AsMatrix() override;
     ID3D10EffectShaderResourceVariable* AsShaderResource() override;
-    HRESULT SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) override;
-    HRESULT GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) override;
+    HRESULT                             SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) override;
+    HRESULT                             GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) override;
 
     HRESULT SetFloat(float Value) override;
     HRESULT GetFloat(float* pValue) override;
@@ -118,33 +118,35 @@ public:
 private:
     CEffectVariable();
 
-    bool Numeric() const { return m_Valid && (m_Kind == EFxVariableKind::Scalar || m_Kind == EFxVariableKind::Vector ||
-                                              m_Kind == EFxVariableKind::Matrix); }
+    bool Numeric() const {
+        return m_Valid && (m_Kind == EFxVariableKind::Scalar || m_Kind == EFxVariableKind::Vector ||
+                           m_Kind == EFxVariableKind::Matrix);
+    }
     uint8_t* Bytes();
     // Marks the block for upload when a write since the last call changed a byte.
     void Touch();
     // The byte offset of HLSL element (row, column) of array element e, or
     // -1 when outside the variable.
-    long OffsetOf(int element, int row, int column) const;
-    void WriteComponent(long offset, double value);
+    long   OffsetOf(int element, int row, int column) const;
+    void   WriteComponent(long offset, double value);
     double ReadComponent(long offset);
-    void WriteInitialValue();
+    void   WriteInitialValue();
 
-    bool m_Valid = false;
-    std::string m_Name;
-    std::string m_Semantic;
-    EFxVariableKind m_Kind = EFxVariableKind::Other;
-    int m_Rows = 1;     // HLSL rows and columns
-    int m_HlslColumns = 1;
-    SVariableLayout m_Layout;
-    std::vector<uint8_t> m_Own;      // storage while in no block
-    SBlockStorage* m_Block = nullptr;
-    bool m_bChanged = false;
-    uint32_t m_Offset = 0;
-    std::vector<double> m_Initial;
+    bool                              m_Valid = false;
+    std::string                       m_Name;
+    std::string                       m_Semantic;
+    EFxVariableKind                   m_Kind        = EFxVariableKind::Other;
+    int                               m_Rows        = 1;  // HLSL rows and columns
+    int                               m_HlslColumns = 1;
+    SVariableLayout                   m_Layout;
+    std::vector<uint8_t>              m_Own;  // storage while in no block
+    SBlockStorage*                    m_Block    = nullptr;
+    bool                              m_bChanged = false;
+    uint32_t                          m_Offset   = 0;
+    std::vector<double>               m_Initial;
     CRefPtr<ID3D10ShaderResourceView> m_Resource;
-    int m_Sampler = -1;
-    std::string m_String;
-    CEffectType m_Type;
-    std::unique_ptr<CAnnotations> m_Annotations;
+    int                               m_Sampler = -1;
+    std::string                       m_String;
+    CEffectType                       m_Type;
+    std::unique_ptr<CAnnotations>     m_Annotations;
 };

@@ -1,14 +1,14 @@
 #include "platform/d3dx10/IsolatedRun.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/d3dx10/LargeStackThread.h"
 
@@ -39,11 +39,11 @@ EIsolatedRun RunIsolated(const std::function<std::string()>& work, int timeoutSe
     output->clear();
     char buffer[65536];
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    bool late = false;
+    bool late     = false;
     while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd readable = {fds[0], POLLIN, 0};
-        int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        int    ready    = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
             // A child that neither answers nor ends is stopped.
@@ -58,8 +58,7 @@ EIsolatedRun RunIsolated(const std::function<std::string()>& work, int timeoutSe
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return !late && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? EIsolatedRun::Done : EIsolatedRun::Failed;
 }
 
@@ -89,9 +88,10 @@ bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_po
     char* at = static_cast<char*>(data);
     while (size > 0) {
         if (deadline != std::chrono::steady_clock::time_point()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd readable = {fd, POLLIN, 0};
-            int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            int    ready    = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0) {
                 *late = true;
@@ -135,7 +135,7 @@ bool CIsolatedServer::Start() {
         // Serves until the owner closes its end (or ends), all on one thread.
         RunWithLargeStack([&] {
             std::string request;
-            bool late = false;
+            bool        late = false;
             while (ReadMessage(fds[1], &request, {}, &late)) {
                 if (!WriteMessage(fds[1], m_Handler(request))) break;
             }
@@ -144,8 +144,8 @@ bool CIsolatedServer::Start() {
     }
     close(fds[1]);
     m_Socket = fds[0];
-    m_Child = child;
-    m_Owner = getpid();
+    m_Child  = child;
+    m_Owner  = getpid();
     return true;
 }
 
@@ -158,8 +158,7 @@ void CIsolatedServer::Stop(bool killChild) {
     if (m_Owner == getpid()) {
         if (killChild) kill(m_Child, SIGKILL);
         int status = 0;
-        while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {}
     }
     m_Child = -1;
 }
@@ -167,7 +166,7 @@ void CIsolatedServer::Stop(bool killChild) {
 EIsolatedRun CIsolatedServer::Call(const std::string& request, int timeoutSeconds, std::string* reply) {
     if (m_Socket >= 0 && m_Owner != getpid()) Stop(false);
     if (m_Socket < 0 && !Start()) return EIsolatedRun::NotRun;
-    bool late = false;
+    bool late     = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     if (WriteMessage(m_Socket, request) && ReadMessage(m_Socket, reply, deadline, &late)) return EIsolatedRun::Done;
     Stop(true);

@@ -28,7 +28,7 @@ class CIsolatedServer {
 public:
     explicit CIsolatedServer(std::function<std::string(const std::string&)> handler);
     ~CIsolatedServer();
-    CIsolatedServer(const CIsolatedServer&) = delete;
+    CIsolatedServer(const CIsolatedServer&)            = delete;
     CIsolatedServer& operator=(const CIsolatedServer&) = delete;
 
     EIsolatedRun Call(const std::string& request, int timeoutSeconds, std::string* reply);
@@ -38,7 +38,7 @@ private:
     void Stop(bool kill);
 
     std::function<std::string(const std::string&)> m_Handler;
-    int m_Socket = -1;
-    int m_Child = -1;
-    int m_Owner = -1;
+    int                                            m_Socket = -1;
+    int                                            m_Child  = -1;
+    int                                            m_Owner  = -1;
 };

@@ -15,16 +15,16 @@ public:
     // at once on the caller's.
     explicit CLargeStackThread(std::function<void()> work);
     ~CLargeStackThread();  // joins
-    CLargeStackThread(const CLargeStackThread&) = delete;
+    CLargeStackThread(const CLargeStackThread&)            = delete;
     CLargeStackThread& operator=(const CLargeStackThread&) = delete;
 
     void Join();
 
 private:
-    static void* Run(void* self);
+    static void*          Run(void* self);
     std::function<void()> m_Work;
-    pthread_t m_Thread{};
-    bool m_Started = false;
+    pthread_t             m_Thread{};
+    bool                  m_Started = false;
 };
 
 // Runs work on a large-stack thread and waits for it.

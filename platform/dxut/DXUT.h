@@ -19,15 +19,15 @@
 #endif
 
 // Failure codes; each ends the program with its exit code and message.
-#define DXUTERR_NODIRECT3D ((HRESULT)0x80040901L)
-#define DXUTERR_NOCOMPATIBLEDEVICES ((HRESULT)0x80040902L)
-#define DXUTERR_MEDIANOTFOUND ((HRESULT)0x80040903L)
-#define DXUTERR_NONZEROREFCOUNT ((HRESULT)0x80040904L)
-#define DXUTERR_CREATINGDEVICE ((HRESULT)0x80040905L)
-#define DXUTERR_RESETTINGDEVICE ((HRESULT)0x80040906L)
-#define DXUTERR_CREATINGDEVICEOBJECTS ((HRESULT)0x80040907L)
+#define DXUTERR_NODIRECT3D             ((HRESULT)0x80040901L)
+#define DXUTERR_NOCOMPATIBLEDEVICES    ((HRESULT)0x80040902L)
+#define DXUTERR_MEDIANOTFOUND          ((HRESULT)0x80040903L)
+#define DXUTERR_NONZEROREFCOUNT        ((HRESULT)0x80040904L)
+#define DXUTERR_CREATINGDEVICE         ((HRESULT)0x80040905L)
+#define DXUTERR_RESETTINGDEVICE        ((HRESULT)0x80040906L)
+#define DXUTERR_CREATINGDEVICEOBJECTS  ((HRESULT)0x80040907L)
 #define DXUTERR_RESETTINGDEVICEOBJECTS ((HRESULT)0x80040908L)
-#define DXUTERR_DEVICEREMOVED ((HRESULT)0x8004090AL)
+#define DXUTERR_DEVICEREMOVED          ((HRESULT)0x8004090AL)
 
 // Exit codes: 0 normal end, 1 any other failure, 2..9 and 11 the codes
 // above in order (NODIRECT3D .. RESETTINGDEVICEOBJECTS, DEVICEREMOVED), 10
@@ -39,10 +39,10 @@ LPCWSTR DXUTErrorMessageOf(HRESULT hr);
 // --- Device settings -------------------------------------------------------
 
 enum D3D10_DRIVER_TYPE {
-    D3D10_DRIVER_TYPE_HARDWARE = 0,
+    D3D10_DRIVER_TYPE_HARDWARE  = 0,
     D3D10_DRIVER_TYPE_REFERENCE = 1,
-    D3D10_DRIVER_TYPE_NULL = 2,
-    D3D10_DRIVER_TYPE_SOFTWARE = 3,
+    D3D10_DRIVER_TYPE_NULL      = 2,
+    D3D10_DRIVER_TYPE_SOFTWARE  = 3,
 };
 
 struct DXGI_RATIONAL {
@@ -51,37 +51,37 @@ struct DXGI_RATIONAL {
 };
 
 struct DXGI_MODE_DESC {
-    UINT Width;
-    UINT Height;
+    UINT          Width;
+    UINT          Height;
     DXGI_RATIONAL RefreshRate;
-    DXGI_FORMAT Format;
-    UINT ScanlineOrdering;
-    UINT Scaling;
+    DXGI_FORMAT   Format;
+    UINT          ScanlineOrdering;
+    UINT          Scaling;
 };
 
 struct DXGI_SWAP_CHAIN_DESC {
-    DXGI_MODE_DESC BufferDesc;
+    DXGI_MODE_DESC   BufferDesc;
     DXGI_SAMPLE_DESC SampleDesc;
-    UINT BufferUsage;
-    UINT BufferCount;
-    HWND OutputWindow;
-    BOOL Windowed;
-    UINT SwapEffect;
-    UINT Flags;
+    UINT             BufferUsage;
+    UINT             BufferCount;
+    HWND             OutputWindow;
+    BOOL             Windowed;
+    UINT             SwapEffect;
+    UINT             Flags;
 };
 
 enum DXUTDeviceVersion { DXUT_D3D9_DEVICE, DXUT_D3D10_DEVICE };
 
 struct DXUTD3D10DeviceSettings {
-    UINT AdapterOrdinal;
-    D3D10_DRIVER_TYPE DriverType;
-    UINT Output;               // the monitor used in full screen
-    DXGI_SWAP_CHAIN_DESC sd;   // back-buffer size, format and windowed mode
-    UINT CreateFlags;
-    UINT SyncInterval;         // 0: present without waiting for vertical sync
-    DWORD PresentFlags;
-    bool AutoCreateDepthStencil;
-    DXGI_FORMAT AutoDepthStencilFormat;  // D24_UNORM_S8_UINT, D32_FLOAT, or UNKNOWN for none
+    UINT                 AdapterOrdinal;
+    D3D10_DRIVER_TYPE    DriverType;
+    UINT                 Output;  // the monitor used in full screen
+    DXGI_SWAP_CHAIN_DESC sd;      // back-buffer size, format and windowed mode
+    UINT                 CreateFlags;
+    UINT                 SyncInterval;  // 0: present without waiting for vertical sync
+    DWORD                PresentFlags;
+    bool                 AutoCreateDepthStencil;
+    DXGI_FORMAT          AutoDepthStencilFormat;  // D24_UNORM_S8_UINT, D32_FLOAT, or UNKNOWN for none
 };
 
 struct DXUTD3D9DeviceSettings {
@@ -89,8 +89,8 @@ struct DXUTD3D9DeviceSettings {
 };
 
 struct DXUTDeviceSettings {
-    DXUTDeviceVersion ver;
-    DXUTD3D9DeviceSettings d3d9;  // never used: only Direct3D 10 devices exist here
+    DXUTDeviceVersion       ver;
+    DXUTD3D9DeviceSettings  d3d9;  // never used: only Direct3D 10 devices exist here
     DXUTD3D10DeviceSettings d3d10;
 };
 
@@ -104,12 +104,12 @@ typedef void(CALLBACK* LPDXUTCALLBACKMOUSE)(bool bLeftButtonDown, bool bRightBut
                                             bool bSideButton1Down, bool bSideButton2Down, int nMouseWheelDelta,
                                             int xPos, int yPos, void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKFRAMEMOVE)(double fTime, float fElapsedTime, void* pUserContext);
-typedef HRESULT(CALLBACK* LPDXUTCALLBACKD3D10DEVICECREATED)(ID3D10Device* pd3dDevice,
+typedef HRESULT(CALLBACK* LPDXUTCALLBACKD3D10DEVICECREATED)(ID3D10Device*            pd3dDevice,
                                                             const DXGI_SURFACE_DESC* pBackBufferSurfaceDesc,
-                                                            void* pUserContext);
+                                                            void*                    pUserContext);
 typedef HRESULT(CALLBACK* LPDXUTCALLBACKD3D10SWAPCHAINRESIZED)(ID3D10Device* pd3dDevice, IDXGISwapChain* pSwapChain,
                                                                const DXGI_SURFACE_DESC* pBackBufferSurfaceDesc,
-                                                               void* pUserContext);
+                                                               void*                    pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKD3D10FRAMERENDER)(ID3D10Device* pd3dDevice, double fTime, float fElapsedTime,
                                                        void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKD3D10SWAPCHAINRELEASING)(void* pUserContext);
@@ -126,7 +126,7 @@ void DXUTSetCallbackD3D10DeviceCreated(LPDXUTCALLBACKD3D10DEVICECREATED pCallbac
 void DXUTSetCallbackD3D10SwapChainResized(LPDXUTCALLBACKD3D10SWAPCHAINRESIZED pCallback, void* pUserContext = nullptr);
 void DXUTSetCallbackD3D10FrameRender(LPDXUTCALLBACKD3D10FRAMERENDER pCallback, void* pUserContext = nullptr);
 void DXUTSetCallbackD3D10SwapChainReleasing(LPDXUTCALLBACKD3D10SWAPCHAINRELEASING pCallback,
-                                            void* pUserContext = nullptr);
+                                            void*                                 pUserContext = nullptr);
 void DXUTSetCallbackD3D10DeviceDestroyed(LPDXUTCALLBACKD3D10DEVICEDESTROYED pCallback, void* pUserContext = nullptr);
 
 // --- Lifecycle -------------------------------------------------------------
@@ -135,7 +135,7 @@ void DXUTSetCallbackD3D10DeviceDestroyed(LPDXUTCALLBACKD3D10DEVICEDESTROYED pCal
 // after it); see DXUTCommandLine.h for the options.
 HRESULT DXUTInit(bool bParseCommandLine = true, bool bShowMsgBoxes = true, WCHAR* strExtraCommandLineParams = nullptr,
                  bool bThreadSafeDXUT = false);
-void DXUTSetCursorSettings(bool bShowCursorWhenFullScreen = false, bool bClipCursorWhenFullScreen = false);
+void    DXUTSetCursorSettings(bool bShowCursorWhenFullScreen = false, bool bClipCursorWhenFullScreen = false);
 // Opens the (hidden until the device exists) window with an OpenGL 3.3
 // core context that carries the device.
 HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle = L"Direct3D Window", HINSTANCE hInstance = nullptr,
@@ -152,9 +152,9 @@ HRESULT DXUTMainLoop(HACCEL hAccel = nullptr);
 // One frame of the main loop after its messages: time, frame move, frame
 // render, present (nothing while paused, minimised or without a device).
 void DXUTRender3DEnvironment();
-int DXUTGetExitCode();
+int  DXUTGetExitCode();
 // Ends the main loop with this exit code (0 keeps one already set).
-void DXUTShutdown(int nExitCode = 0);
+void    DXUTShutdown(int nExitCode = 0);
 HRESULT DXUTToggleFullScreen();
 // Posts WM_QUIT: the main loop ends after this message.
 void DXUTPostQuit();
@@ -165,21 +165,21 @@ LRESULT CALLBACK DXUTStaticWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
 
 // --- State -----------------------------------------------------------------
 
-ID3D10Device* DXUTGetD3D10Device();
-IDXGISwapChain* DXUTGetDXGISwapChain();
-ID3D10RenderTargetView* DXUTGetD3D10RenderTargetView();
-ID3D10DepthStencilView* DXUTGetD3D10DepthStencilView();
+ID3D10Device*            DXUTGetD3D10Device();
+IDXGISwapChain*          DXUTGetDXGISwapChain();
+ID3D10RenderTargetView*  DXUTGetD3D10RenderTargetView();
+ID3D10DepthStencilView*  DXUTGetD3D10DepthStencilView();
 const DXGI_SURFACE_DESC* DXUTGetDXGIBackBufferSurfaceDesc();
-DXUTDeviceSettings DXUTGetDeviceSettings();
-HWND DXUTGetHWND();
-bool DXUTIsWindowed();
-LPCWSTR DXUTGetWindowTitle();
-double DXUTGetTime();
-float DXUTGetElapsedTime();
-bool DXUTIsTimePaused();
-void DXUTPause(bool bPauseTime, bool bPauseRendering);
+DXUTDeviceSettings       DXUTGetDeviceSettings();
+HWND                     DXUTGetHWND();
+bool                     DXUTIsWindowed();
+LPCWSTR                  DXUTGetWindowTitle();
+double                   DXUTGetTime();
+float                    DXUTGetElapsedTime();
+bool                     DXUTIsTimePaused();
+void                     DXUTPause(bool bPauseTime, bool bPauseRendering);
 // Frames presented since the device was first created.
-int DXUTGetFrameCount();
+int  DXUTGetFrameCount();
 UINT DXUTGetWindowWidth();
 UINT DXUTGetWindowHeight();
 

@@ -15,10 +15,10 @@
 #include "platform/d3dx10/D3DX10Math.h"
 #include "platform/win/Windows.h"
 
-#define MOUSE_LEFT_BUTTON 0x01
+#define MOUSE_LEFT_BUTTON   0x01
 #define MOUSE_MIDDLE_BUTTON 0x02
-#define MOUSE_RIGHT_BUTTON 0x04
-#define MOUSE_WHEEL 0x08
+#define MOUSE_RIGHT_BUTTON  0x04
+#define MOUSE_WHEEL         0x08
 
 enum D3DUtil_CameraKeys {
     CAM_STRAFE_LEFT = 0,
@@ -40,26 +40,26 @@ public:
     void Reset();
     void SetWindow(int nWidth, int nHeight, float fRadius = 0.9f);
     // A drag starts only inside the window.
-    void OnBegin(int nX, int nY);
-    void OnMove(int nX, int nY);
-    void OnEnd();
-    bool IsBeingDragged() const { return m_bDrag; }
-    const D3DXMATRIX* GetRotationMatrix();
+    void                  OnBegin(int nX, int nY);
+    void                  OnMove(int nX, int nY);
+    void                  OnEnd();
+    bool                  IsBeingDragged() const { return m_bDrag; }
+    const D3DXMATRIX*     GetRotationMatrix();
     const D3DXQUATERNION& GetQuatNow() const { return m_qNow; }
-    void SetQuatNow(const D3DXQUATERNION& q) { m_qNow = q; }
+    void                  SetQuatNow(const D3DXQUATERNION& q) { m_qNow = q; }
     // The point on the unit ball under a window point: x grows to the left
     // and y downwards, z towards the back, so a drag to the right turns the
     // front of a model seen along +z to the right.
-    D3DXVECTOR3 ScreenToVector(float fScreenPtX, float fScreenPtY) const;
+    D3DXVECTOR3           ScreenToVector(float fScreenPtX, float fScreenPtY) const;
     static D3DXQUATERNION QuatFromBallPoints(const D3DXVECTOR3& vFrom, const D3DXVECTOR3& vTo);
 
 private:
-    int m_nWidth = 0, m_nHeight = 0;
-    float m_fRadius = 0.9f;
-    bool m_bDrag = false;
+    int            m_nWidth = 0, m_nHeight = 0;
+    float          m_fRadius = 0.9f;
+    bool           m_bDrag   = false;
     D3DXQUATERNION m_qDown, m_qNow;
-    D3DXVECTOR3 m_vDownPt;
-    D3DXMATRIX m_mRotation;
+    D3DXVECTOR3    m_vDownPt;
+    D3DXMATRIX     m_mRotation;
 };
 
 class CBaseCamera {
@@ -69,30 +69,32 @@ public:
 
     // Tracks movement keys, mouse buttons, drags and the wheel. Returns 0.
     virtual LRESULT HandleMessages(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    virtual void FrameMove(float fElapsedTime) = 0;
+    virtual void    FrameMove(float fElapsedTime) = 0;
     // Back to the eye and look-at point of the last SetViewParams.
     virtual void Reset();
     virtual void SetViewParams(D3DXVECTOR3* pvEyePt, D3DXVECTOR3* pvLookatPt);
     virtual void SetProjParams(float fFOV, float fAspect, float fNearPlane, float fFarPlane);
 
-    void SetEnablePositionMovement(bool bEnablePositionMovement) { m_bEnablePositionMovement = bEnablePositionMovement; }
+    void SetEnablePositionMovement(bool bEnablePositionMovement) {
+        m_bEnablePositionMovement = bEnablePositionMovement;
+    }
     bool IsPositionMovementEnabled() const { return m_bEnablePositionMovement; }
     void SetEnableYAxisMovement(bool bEnableYAxisMovement) { m_bEnableYAxisMovement = bEnableYAxisMovement; }
     // Radians per pixel dragged; units per second moved.
     void SetScalers(float fRotationScaler = 0.01f, float fMoveScaler = 5.0f) {
         m_fRotationScaler = fRotationScaler;
-        m_fMoveScaler = fMoveScaler;
+        m_fMoveScaler     = fMoveScaler;
     }
 
-    const D3DXMATRIX* GetViewMatrix() const { return &m_mView; }
-    const D3DXMATRIX* GetProjMatrix() const { return &m_mProj; }
+    const D3DXMATRIX*  GetViewMatrix() const { return &m_mView; }
+    const D3DXMATRIX*  GetProjMatrix() const { return &m_mProj; }
     const D3DXVECTOR3* GetEyePt() const { return &m_vEye; }
     const D3DXVECTOR3* GetLookAtPt() const { return &m_vLookAt; }
-    float GetNearClip() const { return m_fNearPlane; }
-    float GetFarClip() const { return m_fFarPlane; }
-    bool IsMouseLButtonDown() const { return m_bMouseLButtonDown; }
-    bool IsMouseMButtonDown() const { return m_bMouseMButtonDown; }
-    bool IsMouseRButtonDown() const { return m_bMouseRButtonDown; }
+    float              GetNearClip() const { return m_fNearPlane; }
+    float              GetFarClip() const { return m_fFarPlane; }
+    bool               IsMouseLButtonDown() const { return m_bMouseLButtonDown; }
+    bool               IsMouseMButtonDown() const { return m_bMouseMButtonDown; }
+    bool               IsMouseRButtonDown() const { return m_bMouseRButtonDown; }
 
 protected:
     static D3DUtil_CameraKeys MapKey(UINT nKey);
@@ -108,23 +110,23 @@ protected:
     void ClearKeyPresses();
     void ViewAngles(const D3DXVECTOR3& vEye, const D3DXVECTOR3& vLookAt);
 
-    D3DXMATRIX m_mView, m_mProj;
+    D3DXMATRIX  m_mView, m_mProj;
     D3DXVECTOR3 m_vDefaultEye, m_vDefaultLookAt;
     D3DXVECTOR3 m_vEye, m_vLookAt;
-    float m_fCameraYawAngle = 0, m_fCameraPitchAngle = 0;
-    float m_fFOV = 0, m_fAspect = 1, m_fNearPlane = 0, m_fFarPlane = 1;
+    float       m_fCameraYawAngle = 0, m_fCameraPitchAngle = 0;
+    float       m_fFOV = 0, m_fAspect = 1, m_fNearPlane = 0, m_fFarPlane = 1;
 
-    bool m_aKeys[CAM_MAX_KEYS] = {};         // held
-    bool m_aKeysPressed[CAM_MAX_KEYS] = {};  // pressed since the last FrameMove
-    bool m_bMouseLButtonDown = false, m_bMouseMButtonDown = false, m_bMouseRButtonDown = false;
-    int m_nCurrentButtonMask = 0;
-    int m_nMouseX = 0, m_nMouseY = 0;
-    D3DXVECTOR2 m_vMouseDelta;  // pixels dragged since the last FrameMove
-    int m_nMouseWheelDelta = 0;  // wheel notches since the last FrameMove
+    bool        m_aKeys[CAM_MAX_KEYS]        = {};  // held
+    bool        m_aKeysPressed[CAM_MAX_KEYS] = {};  // pressed since the last FrameMove
+    bool        m_bMouseLButtonDown = false, m_bMouseMButtonDown = false, m_bMouseRButtonDown = false;
+    int         m_nCurrentButtonMask = 0;
+    int         m_nMouseX = 0, m_nMouseY = 0;
+    D3DXVECTOR2 m_vMouseDelta;           // pixels dragged since the last FrameMove
+    int         m_nMouseWheelDelta = 0;  // wheel notches since the last FrameMove
 
     float m_fRotationScaler = 0.01f, m_fMoveScaler = 5.0f;
-    bool m_bEnablePositionMovement = true;
-    bool m_bEnableYAxisMovement = true;
+    bool  m_bEnablePositionMovement = true;
+    bool  m_bEnableYAxisMovement    = true;
 };
 
 class CFirstPersonCamera : public CBaseCamera {
@@ -132,15 +134,15 @@ public:
     CFirstPersonCamera();
     void FrameMove(float fElapsedTime) override;
     // Which buttons turn the view while held (or every move, without a button).
-    void SetRotateButtons(bool bLeft, bool bMiddle, bool bRight, bool bRotateWithoutButtonDown = false);
+    void              SetRotateButtons(bool bLeft, bool bMiddle, bool bRight, bool bRotateWithoutButtonDown = false);
     const D3DXMATRIX* GetWorldMatrix() const { return &m_mCameraWorld; }
 
 protected:
     bool IsDragging() const override;
 
 private:
-    int m_nActiveButtonMask = MOUSE_LEFT_BUTTON | MOUSE_MIDDLE_BUTTON | MOUSE_RIGHT_BUTTON;
-    bool m_bRotateWithoutButtonDown = false;
+    int        m_nActiveButtonMask        = MOUSE_LEFT_BUTTON | MOUSE_MIDDLE_BUTTON | MOUSE_RIGHT_BUTTON;
+    bool       m_bRotateWithoutButtonDown = false;
     D3DXMATRIX m_mCameraWorld;
 };
 
@@ -148,9 +150,9 @@ class CModelViewerCamera : public CBaseCamera {
 public:
     CModelViewerCamera();
     LRESULT HandleMessages(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void FrameMove(float fElapsedTime) override;
-    void Reset() override;
-    void SetViewParams(D3DXVECTOR3* pvEyePt, D3DXVECTOR3* pvLookatPt) override;
+    void    FrameMove(float fElapsedTime) override;
+    void    Reset() override;
+    void    SetViewParams(D3DXVECTOR3* pvEyePt, D3DXVECTOR3* pvLookatPt) override;
     // Which buttons drag the model's arcball, zoom (MOUSE_WHEEL: the wheel;
     // a button: dragging up and down) and orbit the view.
     void SetButtonMasks(int nRotateModelButtonMask = MOUSE_LEFT_BUTTON, int nZoomButtonMask = MOUSE_WHEEL,
@@ -159,7 +161,7 @@ public:
     void SetRadius(float fDefaultRadius = 5.0f, float fMinRadius = 1.0f, float fMaxRadius = 3.4e38f);
     // The arcball rotation followed by the translation to the look-at point.
     const D3DXMATRIX* GetWorldMatrix() const { return &m_mWorld; }
-    float GetRadius() const { return m_fRadius; }
+    float             GetRadius() const { return m_fRadius; }
 
 protected:
     bool IsDragging() const override { return (m_nCurrentButtonMask & m_nZoomButtonMask) != 0; }
@@ -168,10 +170,10 @@ private:
     void UpdateMatrices();
 
     CD3DArcBall m_WorldArcBall, m_ViewArcBall;
-    int m_nRotateModelButtonMask = MOUSE_LEFT_BUTTON;
-    int m_nZoomButtonMask = MOUSE_WHEEL;
-    int m_nRotateCameraButtonMask = MOUSE_RIGHT_BUTTON;
-    float m_fRadius = 5.0f, m_fDefaultRadius = 5.0f, m_fMinRadius = 1.0f, m_fMaxRadius = 3.4e38f;
-    D3DXMATRIX m_mViewStartRotation;  // camera-to-world rotation of SetViewParams
-    D3DXMATRIX m_mWorld;
+    int         m_nRotateModelButtonMask  = MOUSE_LEFT_BUTTON;
+    int         m_nZoomButtonMask         = MOUSE_WHEEL;
+    int         m_nRotateCameraButtonMask = MOUSE_RIGHT_BUTTON;
+    float       m_fRadius = 5.0f, m_fDefaultRadius = 5.0f, m_fMinRadius = 1.0f, m_fMaxRadius = 3.4e38f;
+    D3DXMATRIX  m_mViewStartRotation;  // camera-to-world rotation of SetViewParams
+    D3DXMATRIX  m_mWorld;
 };

@@ -11,10 +11,10 @@ std::vector<std::wstring> SplitArguments(LPCWSTR text) {
     std::vector<std::wstring> arguments;
     if (!text) return arguments;
     std::wstring current;
-    bool inArgument = false, quoted = false;
+    bool         inArgument = false, quoted = false;
     for (const WCHAR* p = text; *p; ++p) {
         if (*p == L'"') {
-            quoted = !quoted;
+            quoted     = !quoted;
             inArgument = true;
         } else if (!quoted && (*p == L' ' || *p == L'\t')) {
             if (inArgument) arguments.push_back(current);
@@ -45,20 +45,25 @@ struct SOption {
 };
 
 // A numeric option without a value is accepted and changes nothing.
-#define NUMBER(field) [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) { if (has) o.field = ToInt(v); }
+#define NUMBER(field)                                                \
+    [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) { \
+        if (has) o.field = ToInt(v);                                 \
+    }
 #define FLAG(field) [](DXUTCommandLineOptions& o, bool, const std::wstring&) { o.field = true; }
 
 const SOption kOptions[] = {
     {L"forceapi", NUMBER(nForceAPI)},
     {L"adapter", NUMBER(nAdapter)},
-    {L"windowed", [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
-         o.bWindowed = true;
+    {L"windowed",
+     [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
+         o.bWindowed   = true;
          o.bFullScreen = false;
      }},
     {L"output", NUMBER(nOutput)},
-    {L"fullscreen", [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
+    {L"fullscreen",
+     [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
          o.bFullScreen = true;
-         o.bWindowed = false;
+         o.bWindowed   = false;
      }},
     {L"forcehal", FLAG(bForceHAL)},
     {L"forceref", FLAG(bForceREF)},
@@ -68,20 +73,23 @@ const SOption kOptions[] = {
     {L"forcevsync", NUMBER(nForceVsync)},
     {L"width", NUMBER(nWidth)},
     {L"height", NUMBER(nHeight)},
-    {L"startx", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"startx",
+     [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartX = ToInt(v), o.bStartX = true;
      }},
-    {L"starty", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"starty",
+     [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.nStartY = ToInt(v), o.bStartY = true;
      }},
     // The seconds are used as given, 0 included (nothing moves with time);
     // a value that is no number of seconds keeps the default, and says so.
-    {L"constantframetime", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
-         o.bConstantFrameTime = true;
+    {L"constantframetime",
+     [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+         o.bConstantFrameTime    = true;
          o.fConstantTimePerFrame = kDefaultConstantTimePerFrame;
          if (!has) return;
-         WCHAR* end = nullptr;
-         float seconds = std::wcstof(v.c_str(), &end);
+         WCHAR* end     = nullptr;
+         float  seconds = std::wcstof(v.c_str(), &end);
          if (end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0f) {
              std::wstring message = L"Invalid seconds for -constantframetime: " + v + L"; using 0.0333\n";
              OutputDebugStringW(message.c_str());
@@ -94,7 +102,8 @@ const SOption kOptions[] = {
     {L"nostats", FLAG(bNoStats)},
     {L"relaunchmce", FLAG(bRelaunchMCE)},
     {L"automation", FLAG(bAutomation)},
-    {L"capture", [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
+    {L"capture",
+     [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.strCapture = v;
      }},
     {L"help", FLAG(bHelp)},
@@ -143,10 +152,10 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
         }
         bool matched = false;
         if (!argument.empty() && (argument[0] == L'-' || argument[0] == L'/')) {
-            size_t colon = argument.find(L':');
-            std::wstring name = argument.substr(1, colon == std::wstring::npos ? std::wstring::npos : colon - 1);
-            bool hasValue = colon != std::wstring::npos && colon + 1 < argument.size();
-            std::wstring value = hasValue ? argument.substr(colon + 1) : std::wstring();
+            size_t       colon    = argument.find(L':');
+            std::wstring name     = argument.substr(1, colon == std::wstring::npos ? std::wstring::npos : colon - 1);
+            bool         hasValue = colon != std::wstring::npos && colon + 1 < argument.size();
+            std::wstring value    = hasValue ? argument.substr(colon + 1) : std::wstring();
             for (const SOption& option : kOptions) {
                 if (!EqualsNoCase(name, option.name)) continue;  // a value given to a flag is ignored
                 option.apply(*pOptions, hasValue, value);

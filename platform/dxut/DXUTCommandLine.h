@@ -40,30 +40,30 @@
 const float kDefaultConstantTimePerFrame = 0.0333f;
 
 struct DXUTCommandLineOptions {
-    int nForceAPI = -1;        // -1: not given
-    int nAdapter = -1;
-    bool bWindowed = false;
-    bool bFullScreen = false;
-    int nOutput = -1;
-    bool bForceHAL = false;
-    bool bForceREF = false;
-    bool bForcePureHWVP = false;
-    bool bForceHWVP = false;
-    bool bForceSWVP = false;
-    int nForceVsync = -1;
-    int nWidth = 0;            // 0: not given
-    int nHeight = 0;
-    bool bStartX = false, bStartY = false;
-    int nStartX = 0, nStartY = 0;
-    bool bConstantFrameTime = false;
-    float fConstantTimePerFrame = kDefaultConstantTimePerFrame;
-    int nQuitAfterFrame = 0;   // 0: never
-    bool bNoErrorMsgBoxes = false;
-    bool bNoStats = false;
-    bool bRelaunchMCE = false;
-    bool bAutomation = false;
-    std::wstring strCapture;   // empty: no capture
-    bool bHelp = false;        // --help, -help or -?: print the options, open nothing
+    int          nForceAPI      = -1;  // -1: not given
+    int          nAdapter       = -1;
+    bool         bWindowed      = false;
+    bool         bFullScreen    = false;
+    int          nOutput        = -1;
+    bool         bForceHAL      = false;
+    bool         bForceREF      = false;
+    bool         bForcePureHWVP = false;
+    bool         bForceHWVP     = false;
+    bool         bForceSWVP     = false;
+    int          nForceVsync    = -1;
+    int          nWidth         = 0;  // 0: not given
+    int          nHeight        = 0;
+    bool         bStartX = false, bStartY = false;
+    int          nStartX = 0, nStartY = 0;
+    bool         bConstantFrameTime    = false;
+    float        fConstantTimePerFrame = kDefaultConstantTimePerFrame;
+    int          nQuitAfterFrame       = 0;  // 0: never
+    bool         bNoErrorMsgBoxes      = false;
+    bool         bNoStats              = false;
+    bool         bRelaunchMCE          = false;
+    bool         bAutomation           = false;
+    std::wstring strCapture;     // empty: no capture
+    bool         bHelp = false;  // --help, -help or -?: print the options, open nothing
 };
 
 // The options as `--help` prints them, with the exit codes.

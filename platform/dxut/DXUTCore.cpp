@@ -13,10 +13,10 @@ DXUTState& GetDXUTState() {
 
 // --- Handlers ----------------------------------------------------------------
 
-#define DXUT_SETTER(Name, Type, field)                              \
+#define DXUT_SETTER(Name, Type, field)                               \
     void DXUTSetCallback##Name(Type pCallback, void* pUserContext) { \
-        GetDXUTState().field.pCallback = pCallback;                   \
-        GetDXUTState().field.pContext = pUserContext;                 \
+        GetDXUTState().field.pCallback = pCallback;                  \
+        GetDXUTState().field.pContext  = pUserContext;               \
     }
 
 DXUT_SETTER(DeviceChanging, LPDXUTCALLBACKMODIFYDEVICESETTINGS, modifySettings)
@@ -32,9 +32,9 @@ DXUT_SETTER(D3D10DeviceDestroyed, LPDXUTCALLBACKD3D10DEVICEDESTROYED, deviceDest
 #undef DXUT_SETTER
 
 void DXUTSetCallbackMouse(LPDXUTCALLBACKMOUSE pCallback, bool bIncludeMouseMove, void* pUserContext) {
-    DXUTState& s = GetDXUTState();
-    s.mouse.pCallback = pCallback;
-    s.mouse.pContext = pUserContext;
+    DXUTState& s          = GetDXUTState();
+    s.mouse.pCallback     = pCallback;
+    s.mouse.pContext      = pUserContext;
     s.bMouseIncludesMoves = bIncludeMouseMove;
 }
 
@@ -44,7 +44,7 @@ void DXUTSetCallbackMouse(LPDXUTCALLBACKMOUSE pCallback, bool bIncludeMouseMove,
 // framework more than once.
 HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraCommandLineParams, bool) {
     DXUTState& s = GetDXUTState();
-    s.options = DXUTCommandLineOptions();
+    s.options    = DXUTCommandLineOptions();
     if (bParseCommandLine) DXUTParseCommandLine(GetCommandLineW(), &s.options);
     if (strExtraCommandLineParams) DXUTParseCommandLine(strExtraCommandLineParams, &s.options);
     if (s.options.bHelp) {
@@ -53,23 +53,23 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
         std::fflush(stdout);
         std::exit(0);
     }
-    s.bShowMsgBoxes = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
-    s.bInited = true;
-    s.bQuit = false;
-    s.nExitCode = 0;
-    s.fTime = 0.0;
-    s.fElapsedTime = 0.0f;
+    s.bShowMsgBoxes     = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
+    s.bInited           = true;
+    s.bQuit             = false;
+    s.nExitCode         = 0;
+    s.fTime             = 0.0;
+    s.fElapsedTime      = 0.0f;
     s.fLastAbsoluteTime = -1.0;
     s.nPauseTimeCount = s.nPauseRenderingCount = 0;
-    s.nFrameCount = 0;
-    s.bFramePresented = false;
-    s.bHaveSettings = false;
-    s.bWindowCreateCalled = false;
+    s.nFrameCount                              = 0;
+    s.bFramePresented                          = false;
+    s.bHaveSettings                            = false;
+    s.bWindowCreateCalled                      = false;
     return S_OK;
 }
 
 void DXUTSetCursorSettings(bool bShowCursorWhenFullScreen, bool bClipCursorWhenFullScreen) {
-    DXUTState& s = GetDXUTState();
+    DXUTState& s                = GetDXUTState();
     s.bShowCursorWhenFullScreen = bShowCursorWhenFullScreen;
     s.bClipCursorWhenFullScreen = bClipCursorWhenFullScreen;
 }
@@ -89,7 +89,7 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     if (!s.bInited) DXUTInit();
     if (s.pWindow) return S_OK;
     s.bWindowCreateCalled = true;
-    s.strWindowTitle = strWindowTitle ? strWindowTitle : L"";
+    s.strWindowTitle      = strWindowTitle ? strWindowTitle : L"";
     glfwSetErrorCallback(ReportGlfwError);
     if (!glfwInit()) {
         DXUTDisplayErrorMessage(DXUTERR_NODIRECT3D);
@@ -111,7 +111,7 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     // subset that reads past its vertices (they check at creation).
     glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_NO_RESET_NOTIFICATION);
     std::string title = Utf8FromWide(s.strWindowTitle);
-    s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
+    s.pWindow         = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
     if (!s.pWindow) {
         glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_NO_ROBUSTNESS);
         s.pWindow = glfwCreateWindow(640, 480, title.c_str(), nullptr, nullptr);
@@ -143,8 +143,8 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
 // --- Errors, exit and shutdown --------------------------------------------
 
 void DXUTDisplayErrorMessage(HRESULT hr) {
-    DXUTState& s = GetDXUTState();
-    s.nExitCode = DXUTExitCodeOf(hr);
+    DXUTState& s    = GetDXUTState();
+    s.nExitCode     = DXUTExitCodeOf(hr);
     LPCWSTR message = DXUTErrorMessageOf(hr);
     if (!s.bShowMsgBoxes || !message) return;
     std::string text = Utf8FromWide(s.strWindowTitle) + ": " + Utf8FromWide(message) + "\n";
@@ -179,18 +179,18 @@ void DXUTShutdown(int nExitCode) {
 
 // --- State queries ---------------------------------------------------------
 
-ID3D10Device* DXUTGetD3D10Device() { return GetDXUTState().pDevice; }
-IDXGISwapChain* DXUTGetDXGISwapChain() { return GetDXUTState().pSwapChain; }
-ID3D10RenderTargetView* DXUTGetD3D10RenderTargetView() { return GetDXUTState().pRenderTargetView; }
-ID3D10DepthStencilView* DXUTGetD3D10DepthStencilView() { return GetDXUTState().pDepthStencilView; }
+ID3D10Device*            DXUTGetD3D10Device() { return GetDXUTState().pDevice; }
+IDXGISwapChain*          DXUTGetDXGISwapChain() { return GetDXUTState().pSwapChain; }
+ID3D10RenderTargetView*  DXUTGetD3D10RenderTargetView() { return GetDXUTState().pRenderTargetView; }
+ID3D10DepthStencilView*  DXUTGetD3D10DepthStencilView() { return GetDXUTState().pDepthStencilView; }
 const DXGI_SURFACE_DESC* DXUTGetDXGIBackBufferSurfaceDesc() { return &GetDXUTState().backBufferDesc; }
-DXUTDeviceSettings DXUTGetDeviceSettings() { return GetDXUTState().settings; }
-HWND DXUTGetHWND() { return reinterpret_cast<HWND>(GetDXUTState().pWindow); }
-LPCWSTR DXUTGetWindowTitle() { return GetDXUTState().strWindowTitle.c_str(); }
-double DXUTGetTime() { return GetDXUTState().fTime; }
-float DXUTGetElapsedTime() { return GetDXUTState().fElapsedTime; }
-bool DXUTIsTimePaused() { return GetDXUTState().nPauseTimeCount > 0; }
-int DXUTGetFrameCount() { return GetDXUTState().nFrameCount; }
+DXUTDeviceSettings       DXUTGetDeviceSettings() { return GetDXUTState().settings; }
+HWND                     DXUTGetHWND() { return reinterpret_cast<HWND>(GetDXUTState().pWindow); }
+LPCWSTR                  DXUTGetWindowTitle() { return GetDXUTState().strWindowTitle.c_str(); }
+double                   DXUTGetTime() { return GetDXUTState().fTime; }
+float                    DXUTGetElapsedTime() { return GetDXUTState().fElapsedTime; }
+bool                     DXUTIsTimePaused() { return GetDXUTState().nPauseTimeCount > 0; }
+int                      DXUTGetFrameCount() { return GetDXUTState().nFrameCount; }
 
 bool DXUTIsWindowed() {
     const DXUTState& s = GetDXUTState();
@@ -210,7 +210,7 @@ UINT DXUTGetWindowHeight() {
 }
 
 void DXUTPause(bool bPauseTime, bool bPauseRendering) {
-    DXUTState& s = GetDXUTState();
+    DXUTState& s      = GetDXUTState();
     s.nPauseTimeCount = bPauseTime ? s.nPauseTimeCount + 1 : (s.nPauseTimeCount > 0 ? s.nPauseTimeCount - 1 : 0);
     s.nPauseRenderingCount =
         bPauseRendering ? s.nPauseRenderingCount + 1 : (s.nPauseRenderingCount > 0 ? s.nPauseRenderingCount - 1 : 0);

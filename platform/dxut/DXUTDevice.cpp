@@ -8,7 +8,7 @@
 namespace {
 
 GLFWmonitor* FullScreenMonitor(UINT output) {
-    int count = 0;
+    int           count    = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
     if (!monitors || count == 0) return nullptr;
     return output < static_cast<UINT>(count) ? monitors[output] : monitors[0];
@@ -17,44 +17,44 @@ GLFWmonitor* FullScreenMonitor(UINT output) {
 // Settings before the handler sees them: the command line wins over the
 // program's suggestion; full screen takes the monitor's current mode.
 DXUTDeviceSettings DefaultSettings(bool bWindowed, int nWidth, int nHeight) {
-    const DXUTState& s = GetDXUTState();
-    const DXUTCommandLineOptions& o = s.options;
-    DXUTDeviceSettings settings = {};
-    settings.ver = DXUT_D3D10_DEVICE;
-    DXUTD3D10DeviceSettings& d = settings.d3d10;
-    d.AdapterOrdinal = 0;
-    d.DriverType = o.bForceREF ? D3D10_DRIVER_TYPE_REFERENCE : D3D10_DRIVER_TYPE_HARDWARE;
-    d.Output = o.nOutput > 0 ? static_cast<UINT>(o.nOutput) : 0;
+    const DXUTState&              s        = GetDXUTState();
+    const DXUTCommandLineOptions& o        = s.options;
+    DXUTDeviceSettings            settings = {};
+    settings.ver                           = DXUT_D3D10_DEVICE;
+    DXUTD3D10DeviceSettings& d             = settings.d3d10;
+    d.AdapterOrdinal                       = 0;
+    d.DriverType                           = o.bForceREF ? D3D10_DRIVER_TYPE_REFERENCE : D3D10_DRIVER_TYPE_HARDWARE;
+    d.Output                               = o.nOutput > 0 ? static_cast<UINT>(o.nOutput) : 0;
     if (o.bWindowed) bWindowed = true;
     if (o.bFullScreen) bWindowed = false;
     if (o.nWidth > 0) nWidth = o.nWidth;
     if (o.nHeight > 0) nHeight = o.nHeight;
-    d.sd.BufferDesc.Width = nWidth > 0 ? nWidth : 640;
-    d.sd.BufferDesc.Height = nHeight > 0 ? nHeight : 480;
+    d.sd.BufferDesc.Width       = nWidth > 0 ? nWidth : 640;
+    d.sd.BufferDesc.Height      = nHeight > 0 ? nHeight : 480;
     d.sd.BufferDesc.RefreshRate = {60, 1};
-    d.sd.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    d.sd.SampleDesc = {1, 0};
-    d.sd.BufferCount = 1;
-    d.sd.OutputWindow = DXUTGetHWND();
-    d.sd.Windowed = bWindowed;
-    d.SyncInterval = o.nForceVsync == 0 ? 0 : 1;
-    d.AutoCreateDepthStencil = true;
-    d.AutoDepthStencilFormat = DXGI_FORMAT_D32_FLOAT;
+    d.sd.BufferDesc.Format      = DXGI_FORMAT_R8G8B8A8_UNORM;
+    d.sd.SampleDesc             = {1, 0};
+    d.sd.BufferCount            = 1;
+    d.sd.OutputWindow           = DXUTGetHWND();
+    d.sd.Windowed               = bWindowed;
+    d.SyncInterval              = o.nForceVsync == 0 ? 0 : 1;
+    d.AutoCreateDepthStencil    = true;
+    d.AutoDepthStencilFormat    = DXGI_FORMAT_D32_FLOAT;
     return settings;
 }
 
 void FillFullScreenMode(DXUTDeviceSettings* pSettings) {
-    GLFWmonitor* monitor = FullScreenMonitor(pSettings->d3d10.Output);
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    GLFWmonitor*       monitor = FullScreenMonitor(pSettings->d3d10.Output);
+    const GLFWvidmode* mode    = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return;
-    pSettings->d3d10.sd.BufferDesc.Width = mode->width;
-    pSettings->d3d10.sd.BufferDesc.Height = mode->height;
+    pSettings->d3d10.sd.BufferDesc.Width       = mode->width;
+    pSettings->d3d10.sd.BufferDesc.Height      = mode->height;
     pSettings->d3d10.sd.BufferDesc.RefreshRate = {static_cast<UINT>(mode->refreshRate), 1};
 }
 
 void UpdateCursor(bool bWindowed) {
-    DXUTState& s = GetDXUTState();
-    bool hide = !bWindowed && !s.bShowCursorWhenFullScreen;
+    DXUTState& s    = GetDXUTState();
+    bool       hide = !bWindowed && !s.bShowCursorWhenFullScreen;
     glfwSetInputMode(s.pWindow, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
 }
 
@@ -62,9 +62,9 @@ void UpdateCursor(bool bWindowed) {
 // follow (the caller restores the old mode). A windowed window keeps its
 // size when the change follows its own resize.
 bool ApplyWindowMode(const DXUTDeviceSettings& settings, bool bSizeWindow) {
-    DXUTState& s = GetDXUTState();
-    const DXGI_SWAP_CHAIN_DESC& sd = settings.d3d10.sd;
-    bool isWindowed = glfwGetWindowMonitor(s.pWindow) == nullptr;
+    DXUTState&                  s          = GetDXUTState();
+    const DXGI_SWAP_CHAIN_DESC& sd         = settings.d3d10.sd;
+    bool                        isWindowed = glfwGetWindowMonitor(s.pWindow) == nullptr;
     if (sd.Windowed) {
         if (!isWindowed) {
             glfwSetWindowMonitor(s.pWindow, nullptr, s.nWindowedX, s.nWindowedY, sd.BufferDesc.Width,
@@ -85,9 +85,9 @@ bool ApplyWindowMode(const DXUTDeviceSettings& settings, bool bSizeWindow) {
             glfwGetWindowPos(s.pWindow, &s.nWindowedX, &s.nWindowedY);
             glfwGetWindowSize(s.pWindow, &s.nWindowedWidth, &s.nWindowedHeight);
         }
-        glfwSetWindowMonitor(s.pWindow, monitor, 0, 0, sd.BufferDesc.Width, sd.BufferDesc.Height,
-                             sd.BufferDesc.RefreshRate.Numerator ? (int)sd.BufferDesc.RefreshRate.Numerator
-                                                                 : GLFW_DONT_CARE);
+        glfwSetWindowMonitor(
+            s.pWindow, monitor, 0, 0, sd.BufferDesc.Width, sd.BufferDesc.Height,
+            sd.BufferDesc.RefreshRate.Numerator ? (int)sd.BufferDesc.RefreshRate.Numerator : GLFW_DONT_CARE);
         if (glfwGetWindowMonitor(s.pWindow) != monitor) return false;
     }
     UpdateCursor(sd.Windowed);
@@ -106,16 +106,16 @@ bool BackBufferSizeSupported(UINT width, UINT height) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const GLint side = std::min({textureSize, renderbufferSize, viewport[0], viewport[1]});
-    const UINT limit = side > 0 ? std::min(static_cast<UINT>(side), kMaxWindowSide) : 0;
+    const GLint side  = std::min({textureSize, renderbufferSize, viewport[0], viewport[1]});
+    const UINT  limit = side > 0 ? std::min(static_cast<UINT>(side), kMaxWindowSide) : 0;
     return width >= 1 && height >= 1 && width <= limit && height <= limit;
 }
 
 HRESULT CreateSwapChainObjects() {
-    DXUTState& s = GetDXUTState();
+    DXUTState&                     s = GetDXUTState();
     const DXUTD3D10DeviceSettings& d = s.settings.d3d10;
-    DXGI_FORMAT depthFormat = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
-    int windowWidth = 0, windowHeight = 0;
+    DXGI_FORMAT depthFormat          = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
+    int         windowWidth = 0, windowHeight = 0;
     glfwGetFramebufferSize(s.pWindow, &windowWidth, &windowHeight);
     HRESULT hr = D3D10CreateWindowSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height,
                                             d.sd.BufferDesc.Format, depthFormat, windowWidth, windowHeight,
@@ -125,9 +125,9 @@ HRESULT CreateSwapChainObjects() {
     // Some drivers take a resized window's size for its buffers only at a
     // swap: one now, so the first frame on the window has the whole size.
     if (GLFramebufferOf(s.pSwapChain) == 0) glfwSwapBuffers(s.pWindow);
-    s.backBufferDesc.Width = d.sd.BufferDesc.Width;
-    s.backBufferDesc.Height = d.sd.BufferDesc.Height;
-    s.backBufferDesc.Format = d.sd.BufferDesc.Format;
+    s.backBufferDesc.Width      = d.sd.BufferDesc.Width;
+    s.backBufferDesc.Height     = d.sd.BufferDesc.Height;
+    s.backBufferDesc.Format     = d.sd.BufferDesc.Format;
     s.backBufferDesc.SampleDesc = d.sd.SampleDesc;
     D3D10SetRenderTarget(s.pDevice, s.pRenderTargetView, s.pDepthStencilView);
     D3D10_VIEWPORT viewport = {0, 0, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, 0.0f, 1.0f};
@@ -173,7 +173,8 @@ HRESULT CreateEnvironment() {
         SAFE_RELEASE(s.pDevice);
         return Fail(DXUTERR_CREATINGDEVICE);
     }
-    if (s.deviceCreated.pCallback && FAILED(s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext))) {
+    if (s.deviceCreated.pCallback &&
+        FAILED(s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext))) {
         // Creation aborts; what the handler made before failing is its own.
         ReleaseSwapChainObjects();
         s.pDevice->ClearState();
@@ -194,7 +195,8 @@ HRESULT CreateEnvironment() {
 // Swap-chain-releasing, a new back buffer, swap-chain-resized.
 HRESULT ResetEnvironment() {
     DXUTState& s = GetDXUTState();
-    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback) s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
+    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback)
+        s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
     s.bSwapChainObjectsCreated = false;
     ReleaseSwapChainObjects();
     if (FAILED(CreateSwapChainObjects())) {
@@ -220,7 +222,8 @@ bool NeedsNewDevice(const DXUTDeviceSettings& a, const DXUTDeviceSettings& b) {
 HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate, bool bSizeWindow = true) {
     DXUTState& s = GetDXUTState();
     if (!s.pWindow) return E_FAIL;
-    if (s.modifySettings.pCallback && !s.modifySettings.pCallback(&newSettings, s.modifySettings.pContext)) return E_ABORT;
+    if (s.modifySettings.pCallback && !s.modifySettings.pCallback(&newSettings, s.modifySettings.pContext))
+        return E_ABORT;
     if (newSettings.d3d10.sd.BufferDesc.Width == 0 || newSettings.d3d10.sd.BufferDesc.Height == 0) return E_INVALIDARG;
     glfwMakeContextCurrent(s.pWindow);
     if (!BackBufferSizeSupported(newSettings.d3d10.sd.BufferDesc.Width, newSettings.d3d10.sd.BufferDesc.Height)) {
@@ -230,16 +233,16 @@ HRESULT ChangeDevice(DXUTDeviceSettings newSettings, bool bForceRecreate, bool b
     }
 
     DXUTDeviceSettings oldSettings = s.settings;
-    bool hadDevice = s.pDevice != nullptr;
-    s.bChangingDevice = true;
-    bool modeApplied = ApplyWindowMode(newSettings, bSizeWindow);
+    bool               hadDevice   = s.pDevice != nullptr;
+    s.bChangingDevice              = true;
+    bool modeApplied               = ApplyWindowMode(newSettings, bSizeWindow);
     if (!modeApplied) {
         if (s.bHaveSettings) ApplyWindowMode(oldSettings, true);
         s.bChangingDevice = false;
         return DXUTERR_RESETTINGDEVICE;
     }
-    bool recreate = bForceRecreate || !hadDevice || NeedsNewDevice(oldSettings, newSettings);
-    s.settings = newSettings;
+    bool recreate   = bForceRecreate || !hadDevice || NeedsNewDevice(oldSettings, newSettings);
+    s.settings      = newSettings;
     s.bHaveSettings = true;
     HRESULT hr;
     if (recreate) {
@@ -265,7 +268,7 @@ HRESULT DXUTCreateDevice(bool bWindowed, int nSuggestedWidth, int nSuggestedHeig
     if (s.options.nForceAPI == 9) return Fail(DXUTERR_NOCOMPATIBLEDEVICES);  // no Direct3D 9 handlers here
     DXUTDeviceSettings settings = DefaultSettings(bWindowed, nSuggestedWidth, nSuggestedHeight);
     if (!settings.d3d10.sd.Windowed) {
-        s.nWindowedWidth = settings.d3d10.sd.BufferDesc.Width;
+        s.nWindowedWidth  = settings.d3d10.sd.BufferDesc.Width;
         s.nWindowedHeight = settings.d3d10.sd.BufferDesc.Height;
         FillFullScreenMode(&settings);
     }
@@ -281,10 +284,10 @@ HRESULT DXUTToggleFullScreen() {
     DXUTState& s = GetDXUTState();
     if (!s.pDevice || !s.bHaveSettings) return E_FAIL;
     DXUTDeviceSettings oldSettings = s.settings;
-    DXUTDeviceSettings settings = s.settings;
-    settings.d3d10.sd.Windowed = !oldSettings.d3d10.sd.Windowed;
+    DXUTDeviceSettings settings    = s.settings;
+    settings.d3d10.sd.Windowed     = !oldSettings.d3d10.sd.Windowed;
     if (settings.d3d10.sd.Windowed) {
-        settings.d3d10.sd.BufferDesc.Width = s.nWindowedWidth > 0 ? s.nWindowedWidth : 640;
+        settings.d3d10.sd.BufferDesc.Width  = s.nWindowedWidth > 0 ? s.nWindowedWidth : 640;
         settings.d3d10.sd.BufferDesc.Height = s.nWindowedHeight > 0 ? s.nWindowedHeight : 480;
     } else {
         FillFullScreenMode(&settings);
@@ -308,8 +311,8 @@ void DXUTCheckForWindowSizeChange(int nWidth, int nHeight) {
     if (nWidth == 0 || nHeight == 0) return;
     if (static_cast<UINT>(nWidth) == s.backBufferDesc.Width && static_cast<UINT>(nHeight) == s.backBufferDesc.Height)
         return;
-    DXUTDeviceSettings settings = s.settings;
-    settings.d3d10.sd.BufferDesc.Width = nWidth;
+    DXUTDeviceSettings settings         = s.settings;
+    settings.d3d10.sd.BufferDesc.Width  = nWidth;
     settings.d3d10.sd.BufferDesc.Height = nHeight;
     ChangeDevice(settings, false, false);
 }
@@ -324,7 +327,8 @@ void DXUTCheckForWindowBackBuffer(int nWidth, int nHeight) {
 
 void DXUTCleanupEnvironment(bool bReleaseDevice) {
     DXUTState& s = GetDXUTState();
-    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback) s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
+    if (s.bSwapChainObjectsCreated && s.swapChainReleasing.pCallback)
+        s.swapChainReleasing.pCallback(s.swapChainReleasing.pContext);
     s.bSwapChainObjectsCreated = false;
     if (!bReleaseDevice) {
         ReleaseSwapChainObjects();

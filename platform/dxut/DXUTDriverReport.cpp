@@ -13,13 +13,13 @@ const char kNeeded[] =
 
 // The context current on this thread, in one phrase.
 std::string DescribeCurrentContext() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* version  = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string text = std::string("OpenGL ") + (version ? version : "of unknown version");
+    std::string text     = std::string("OpenGL ") + (version ? version : "of unknown version");
     if (renderer) text += std::string(" on ") + renderer;
     if (epoxy_gl_version() < 45)
         text += epoxy_has_gl_extension("GL_ARB_clip_control") ? ", with GL_ARB_clip_control"
-                                                               : ", without GL_ARB_clip_control";
+                                                              : ", without GL_ARB_clip_control";
     return text;
 }
 

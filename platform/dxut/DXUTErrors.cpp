@@ -5,7 +5,7 @@ namespace {
 
 struct SErrorInfo {
     HRESULT hr;
-    int exitCode;
+    int     exitCode;
     LPCWSTR message;
 };
 

@@ -12,17 +12,15 @@
 
 namespace {
 
-bool IsMouseMessage(UINT uMsg) {
-    return (uMsg >= WM_MOUSEMOVE && uMsg <= WM_XBUTTONDBLCLK) || uMsg == WM_MOUSEWHEEL;
-}
+bool IsMouseMessage(UINT uMsg) { return (uMsg >= WM_MOUSEMOVE && uMsg <= WM_XBUTTONDBLCLK) || uMsg == WM_MOUSEWHEEL; }
 
 // Button colours (ABGR as ImGui packs them): resting, under the mouse, held.
-const ImU32 kButtonFill = IM_COL32(40, 50, 80, 200);
-const ImU32 kButtonFillHover = IM_COL32(70, 95, 150, 230);
-const ImU32 kButtonFillPressed = IM_COL32(20, 28, 50, 255);
-const ImU32 kButtonBorder = IM_COL32(150, 170, 210, 255);
-const ImU32 kButtonBorderHover = IM_COL32(230, 235, 255, 255);
-const ImU32 kButtonText = IM_COL32(255, 255, 255, 255);
+const ImU32 kButtonFill         = IM_COL32(40, 50, 80, 200);
+const ImU32 kButtonFillHover    = IM_COL32(70, 95, 150, 230);
+const ImU32 kButtonFillPressed  = IM_COL32(20, 28, 50, 255);
+const ImU32 kButtonBorder       = IM_COL32(150, 170, 210, 255);
+const ImU32 kButtonBorderHover  = IM_COL32(230, 235, 255, 255);
+const ImU32 kButtonText         = IM_COL32(255, 255, 255, 255);
 const ImU32 kButtonTextDisabled = IM_COL32(160, 160, 160, 255);
 
 }  // namespace
@@ -42,7 +40,7 @@ HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device* pd3dDevice
     if (!m_pContext) {
         m_pContext = ImGui::CreateContext();
         ImGui::SetCurrentContext(m_pContext);
-        ImGuiIO& io = ImGui::GetIO();
+        ImGuiIO& io    = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing is written
         io.LogFilename = nullptr;
     }
@@ -54,7 +52,7 @@ HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device* pd3dDevice
 
 HRESULT CDXUTDialogResourceManager::OnD3D10ResizedSwapChain(ID3D10Device*, const DXGI_SURFACE_DESC* pDesc) {
     if (!pDesc) return E_INVALIDARG;
-    m_nBackBufferWidth = pDesc->Width;
+    m_nBackBufferWidth  = pDesc->Width;
     m_nBackBufferHeight = pDesc->Height;
     return S_OK;
 }
@@ -66,7 +64,7 @@ void CDXUTDialogResourceManager::OnD3D10DestroyDevice() {
     ImGui::SetCurrentContext(m_pContext);
     m_pRenderer->Destroy();
     m_bDeviceObjects = false;
-    m_pDevice = nullptr;
+    m_pDevice        = nullptr;
 }
 
 bool CDXUTDialogResourceManager::MsgProc(HWND, UINT, WPARAM, LPARAM) { return false; }
@@ -82,10 +80,10 @@ void CDXUTDialogResourceManager::UnregisterDialog(CDXUTDialog* pDialog) {
 ImDrawList* CDXUTDialogResourceManager::BeginFrame(float fElapsedTime) {
     if (!m_bDeviceObjects || m_nBackBufferWidth == 0 || m_nBackBufferHeight == 0) return nullptr;
     ImGui::SetCurrentContext(m_pContext);
-    ImGuiIO& io = ImGui::GetIO();
+    ImGuiIO& io    = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(m_nBackBufferWidth), static_cast<float>(m_nBackBufferHeight));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
-    io.DeltaTime = fElapsedTime > 0.0f ? fElapsedTime : 1.0f / 60.0f;
+    io.DeltaTime               = fElapsedTime > 0.0f ? fElapsedTime : 1.0f / 60.0f;
     ImGui::NewFrame();
     return ImGui::GetForegroundDrawList();
 }
@@ -116,8 +114,8 @@ HRESULT CDXUTStatic::SetText(LPCWSTR strText) {
 void CDXUTStatic::Render(ImDrawList* pDrawList, int nOffsetX, int nOffsetY, float) {
     if (!m_bVisible) return;
     std::string text = Utf8FromWide(m_strText);
-    ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    ImVec2 at(nOffsetX + m_x + (m_width - size.x) / 2, nOffsetY + m_y + (m_height - size.y) / 2);
+    ImVec2      size = ImGui::CalcTextSize(text.c_str());
+    ImVec2      at(nOffsetX + m_x + (m_width - size.x) / 2, nOffsetY + m_y + (m_height - size.y) / 2);
     pDrawList->AddText(ImVec2(std::floor(at.x), std::floor(at.y)), m_bEnabled ? kButtonText : kButtonTextDisabled,
                        text.c_str());
 }
@@ -131,22 +129,21 @@ bool CDXUTButton::ContainsPoint(int x, int y) const { return CDXUTControl::Conta
 bool CDXUTButton::HandleMouse(UINT uMsg, int x, int y, WPARAM, LPARAM) {
     if (!m_bEnabled || !m_bVisible) return false;
     switch (uMsg) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (!ContainsPoint(x, y)) return false;
-            m_bPressed = true;
-            if (m_pDialog) m_pDialog->SetPressedControl(this);
-            return true;
-        case WM_LBUTTONUP:
-            if (!m_bPressed) return false;
-            m_bPressed = false;
-            if (m_pDialog) {
-                m_pDialog->SetPressedControl(nullptr);
-                if (ContainsPoint(x, y)) m_pDialog->SendEvent(EVENT_BUTTON_CLICKED, true, this);
-            }
-            return true;
-        default:
-            return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!ContainsPoint(x, y)) return false;
+        m_bPressed = true;
+        if (m_pDialog) m_pDialog->SetPressedControl(this);
+        return true;
+    case WM_LBUTTONUP:
+        if (!m_bPressed) return false;
+        m_bPressed = false;
+        if (m_pDialog) {
+            m_pDialog->SetPressedControl(nullptr);
+            if (ContainsPoint(x, y)) m_pDialog->SendEvent(EVENT_BUTTON_CLICKED, true, this);
+        }
+        return true;
+    default: return false;
     }
 }
 
@@ -166,8 +163,8 @@ void CDXUTButton::OnHotkey() {
 
 void CDXUTButton::Render(ImDrawList* pDrawList, int nOffsetX, int nOffsetY, float fElapsedTime) {
     if (!m_bVisible) return;
-    bool hover = m_bMouseOver && m_bEnabled;
-    bool pressed = m_bPressed && hover;
+    bool   hover   = m_bMouseOver && m_bEnabled;
+    bool   pressed = m_bPressed && hover;
     ImVec2 min(static_cast<float>(nOffsetX + m_x), static_cast<float>(nOffsetY + m_y));
     ImVec2 max(min.x + m_width, min.y + m_height);
     pDrawList->AddRectFilled(min, max, pressed ? kButtonFillPressed : hover ? kButtonFillHover : kButtonFill, 3.0f);
@@ -188,19 +185,20 @@ CDXUTDialog::~CDXUTDialog() {
 
 bool CDXUTDialog::Init(CDXUTDialogResourceManager* pManager, bool bRegisterDialog) {
     if (m_pManager && m_bRegistered && m_pManager != pManager) m_pManager->UnregisterDialog(this);
-    m_pManager = pManager;
+    m_pManager    = pManager;
     m_bRegistered = pManager && bRegisterDialog;
     if (m_bRegistered) pManager->RegisterDialog(this);
     return true;
 }
 
 void CDXUTDialog::SetCallback(PCALLBACKDXUTGUIEVENT pCallback, void* pUserContext) {
-    m_pCallbackEvent = pCallback;
+    m_pCallbackEvent            = pCallback;
     m_pCallbackEventUserContext = pUserContext;
 }
 
 void CDXUTDialog::SendEvent(UINT nEvent, bool, CDXUTControl* pControl) {
-    if (m_pCallbackEvent && pControl) m_pCallbackEvent(nEvent, pControl->GetID(), pControl, m_pCallbackEventUserContext);
+    if (m_pCallbackEvent && pControl)
+        m_pCallbackEvent(nEvent, pControl->GetID(), pControl, m_pCallbackEventUserContext);
 }
 
 HRESULT CDXUTDialog::AddControl(CDXUTControl* pControl) {

@@ -24,8 +24,7 @@ class CDXUTControl;
 class CDXUTButton;
 class CDXUTDialog;
 
-typedef void(CALLBACK* PCALLBACKDXUTGUIEVENT)(UINT nEvent, int nControlID, CDXUTControl* pControl,
-                                              void* pUserContext);
+typedef void(CALLBACK* PCALLBACKDXUTGUIEVENT)(UINT nEvent, int nControlID, CDXUTControl* pControl, void* pUserContext);
 
 enum DXUT_CONTROL_TYPE { DXUT_CONTROL_BUTTON, DXUT_CONTROL_STATIC };
 
@@ -35,13 +34,13 @@ class CDXUTDialogResourceManager {
 public:
     CDXUTDialogResourceManager();
     ~CDXUTDialogResourceManager();
-    CDXUTDialogResourceManager(const CDXUTDialogResourceManager&) = delete;
+    CDXUTDialogResourceManager(const CDXUTDialogResourceManager&)            = delete;
     CDXUTDialogResourceManager& operator=(const CDXUTDialogResourceManager&) = delete;
 
     HRESULT OnD3D10CreateDevice(ID3D10Device* pd3dDevice);
     HRESULT OnD3D10ResizedSwapChain(ID3D10Device* pd3dDevice, const DXGI_SURFACE_DESC* pBackBufferSurfaceDesc);
-    void OnD3D10ReleasingSwapChain();
-    void OnD3D10DestroyDevice();
+    void    OnD3D10ReleasingSwapChain();
+    void    OnD3D10DestroyDevice();
     // Nothing here needs window messages; returns false.
     bool MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
@@ -55,16 +54,16 @@ public:
     // One GUI frame: BeginFrame gives the list to draw into (null without a
     // device), EndFrame draws it into the current render target.
     ImDrawList* BeginFrame(float fElapsedTime);
-    void EndFrame();
+    void        EndFrame();
 
 private:
     ImGuiContext* m_pContext = nullptr;
-    ID3D10Device* m_pDevice = nullptr;
+    ID3D10Device* m_pDevice  = nullptr;
     // Behind a pointer, so that no GL header reaches the programs through DXUT.h.
     std::unique_ptr<CDXUTGuiRenderer> m_pRenderer;
-    bool m_bDeviceObjects = false;
-    UINT m_nBackBufferWidth = 0, m_nBackBufferHeight = 0;
-    std::vector<CDXUTDialog*> m_Dialogs;
+    bool                              m_bDeviceObjects   = false;
+    UINT                              m_nBackBufferWidth = 0, m_nBackBufferHeight = 0;
+    std::vector<CDXUTDialog*>         m_Dialogs;
 };
 
 class CDXUTControl {
@@ -82,35 +81,35 @@ public:
     virtual void OnMouseEnter() { m_bMouseOver = true; }
     virtual void OnMouseLeave() { m_bMouseOver = false; }
 
-    int GetID() const { return m_ID; }
-    void SetID(int ID) { m_ID = ID; }
+    int               GetID() const { return m_ID; }
+    void              SetID(int ID) { m_ID = ID; }
     DXUT_CONTROL_TYPE GetType() const { return m_Type; }
-    void SetLocation(int x, int y) { m_x = x, m_y = y; }
-    void SetSize(int width, int height) { m_width = width, m_height = height; }
-    void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
-    bool GetEnabled() const { return m_bEnabled; }
-    void SetVisible(bool bVisible) { m_bVisible = bVisible; }
-    bool GetVisible() const { return m_bVisible; }
-    void SetHotkey(UINT nHotkey) { m_nHotkey = nHotkey; }
-    UINT GetHotkey() const { return m_nHotkey; }
-    bool IsMouseOver() const { return m_bMouseOver; }
+    void              SetLocation(int x, int y) { m_x = x, m_y = y; }
+    void              SetSize(int width, int height) { m_width = width, m_height = height; }
+    void              SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+    bool              GetEnabled() const { return m_bEnabled; }
+    void              SetVisible(bool bVisible) { m_bVisible = bVisible; }
+    bool              GetVisible() const { return m_bVisible; }
+    void              SetHotkey(UINT nHotkey) { m_nHotkey = nHotkey; }
+    UINT              GetHotkey() const { return m_nHotkey; }
+    bool              IsMouseOver() const { return m_bMouseOver; }
 
     bool m_bIsDefault = false;
 
 protected:
-    CDXUTDialog* m_pDialog;
+    CDXUTDialog*      m_pDialog;
     DXUT_CONTROL_TYPE m_Type = DXUT_CONTROL_STATIC;
-    int m_ID = 0;
-    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
-    UINT m_nHotkey = 0;
-    bool m_bEnabled = true, m_bVisible = true, m_bMouseOver = false;
+    int               m_ID   = 0;
+    int               m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    UINT              m_nHotkey  = 0;
+    bool              m_bEnabled = true, m_bVisible = true, m_bMouseOver = false;
 };
 
 class CDXUTStatic : public CDXUTControl {
 public:
     explicit CDXUTStatic(CDXUTDialog* pDialog = nullptr);
-    void Render(ImDrawList* pDrawList, int nOffsetX, int nOffsetY, float fElapsedTime) override;
-    bool ContainsPoint(int, int) const override { return false; }
+    void    Render(ImDrawList* pDrawList, int nOffsetX, int nOffsetY, float fElapsedTime) override;
+    bool    ContainsPoint(int, int) const override { return false; }
     LPCWSTR GetText() const { return m_strText.c_str(); }
     HRESULT SetText(LPCWSTR strText);
 
@@ -137,7 +136,7 @@ class CDXUTDialog {
 public:
     CDXUTDialog();
     ~CDXUTDialog();
-    CDXUTDialog(const CDXUTDialog&) = delete;
+    CDXUTDialog(const CDXUTDialog&)            = delete;
     CDXUTDialog& operator=(const CDXUTDialog&) = delete;
 
     bool Init(CDXUTDialogResourceManager* pManager, bool bRegisterDialog = true);
@@ -149,38 +148,38 @@ public:
     HRESULT AddStatic(int ID, LPCWSTR strText, int x, int y, int width, int height, bool bIsDefault = false,
                       CDXUTStatic** ppCreated = nullptr);
     // The dialog owns the control from here on.
-    HRESULT AddControl(CDXUTControl* pControl);
+    HRESULT       AddControl(CDXUTControl* pControl);
     CDXUTControl* GetControl(int ID) const;
-    CDXUTButton* GetButton(int ID) const;
+    CDXUTButton*  GetButton(int ID) const;
     CDXUTControl* GetControlAtPoint(int x, int y) const;
-    void RemoveAllControls();
+    void          RemoveAllControls();
 
     void SetCallback(PCALLBACKDXUTGUIEVENT pCallback, void* pUserContext = nullptr);
     void SendEvent(UINT nEvent, bool bTriggeredByUser, CDXUTControl* pControl);
     // Draws the controls into the current render target.
     HRESULT OnRender(float fElapsedTime);
 
-    void SetLocation(int x, int y) { m_x = x, m_y = y; }
-    void GetLocation(int* px, int* py) const { *px = m_x, *py = m_y; }
-    void SetSize(int width, int height) { m_width = width, m_height = height; }
-    void SetVisible(bool bVisible) { m_bVisible = bVisible; }
-    bool GetVisible() const { return m_bVisible; }
+    void                        SetLocation(int x, int y) { m_x = x, m_y = y; }
+    void                        GetLocation(int* px, int* py) const { *px = m_x, *py = m_y; }
+    void                        SetSize(int width, int height) { m_width = width, m_height = height; }
+    void                        SetVisible(bool bVisible) { m_bVisible = bVisible; }
+    bool                        GetVisible() const { return m_bVisible; }
     CDXUTDialogResourceManager* GetManager() const { return m_pManager; }
 
     // The control that holds the mouse between a press and its release.
-    void SetPressedControl(CDXUTControl* pControl) { m_pPressedControl = pControl; }
+    void          SetPressedControl(CDXUTControl* pControl) { m_pPressedControl = pControl; }
     CDXUTControl* GetPressedControl() const { return m_pPressedControl; }
 
 private:
     void OnMouseMove(int x, int y);
 
-    CDXUTDialogResourceManager* m_pManager = nullptr;
-    bool m_bRegistered = false;
+    CDXUTDialogResourceManager*                m_pManager    = nullptr;
+    bool                                       m_bRegistered = false;
     std::vector<std::unique_ptr<CDXUTControl>> m_Controls;
-    PCALLBACKDXUTGUIEVENT m_pCallbackEvent = nullptr;
-    void* m_pCallbackEventUserContext = nullptr;
-    CDXUTControl* m_pMouseOverControl = nullptr;
-    CDXUTControl* m_pPressedControl = nullptr;
-    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
-    bool m_bVisible = true;
+    PCALLBACKDXUTGUIEVENT                      m_pCallbackEvent            = nullptr;
+    void*                                      m_pCallbackEventUserContext = nullptr;
+    CDXUTControl*                              m_pMouseOverControl         = nullptr;
+    CDXUTControl*                              m_pPressedControl           = nullptr;
+    int                                        m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    bool                                       m_bVisible = true;
 };

@@ -52,11 +52,22 @@ GLuint CompileShader(GLenum stage, const char* source) {
 // blending onto all four channels, no depth or stencil, no culling, solid
 // fill, the scissor on, no depth clamp, offset or discard.
 void SetGuiPipelineState() {
-    SGLDepthStencil depthStencil = {false, false, GL_ALWAYS, false, 0, 0xFF, 0,
-                                   {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}, {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    SGLDepthStencil depthStencil = {false,
+                                    false,
+                                    GL_ALWAYS,
+                                    false,
+                                    0,
+                                    0xFF,
+                                    0,
+                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     GLSetDepthStencil(depthStencil);
-    SGLBlend blend = {true,          0xF,           GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
-                     GL_FUNC_ADD,   GL_FUNC_ADD,   {0, 0, 0, 0}, false,                  0xFFFFFFFFu};
+    SGLBlend blend = {true,         0xF,
+                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                      GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
+                      GL_FUNC_ADD,  GL_FUNC_ADD,
+                      {0, 0, 0, 0}, false,
+                      0xFFFFFFFFu};
     GLSetBlend(blend);
     SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
     GLSetRasterizer(rasterizer);
@@ -104,9 +115,9 @@ bool CDXUTGuiRenderer::Create() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
 
-    ImGuiIO& io = ImGui::GetIO();
+    ImGuiIO&       io     = ImGui::GetIO();
     unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
+    int            width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     glGenTextures(1, &m_FontTexture);
     GLBindTextureUnitCached(0, GL_TEXTURE_2D, m_FontTexture, 0);
@@ -149,7 +160,7 @@ void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData
     GLUseProgramCached(m_Program);
     if (width != m_ScaleWidth || height != m_ScaleHeight) {
         glUniform2f(m_ScaleLocation, 2.0f / width, 2.0f / height);
-        m_ScaleWidth = width;
+        m_ScaleWidth  = width;
         m_ScaleHeight = height;
     }
     GLBindVertexArrayCached(m_VertexArray);
@@ -157,7 +168,7 @@ void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData
 
     // All lists go into one pair of buffers, grown when too small.
     GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(pDrawData->TotalVtxCount) * sizeof(ImDrawVert);
-    GLsizeiptr indexBytes = static_cast<GLsizeiptr>(pDrawData->TotalIdxCount) * sizeof(ImDrawIdx);
+    GLsizeiptr indexBytes  = static_cast<GLsizeiptr>(pDrawData->TotalIdxCount) * sizeof(ImDrawIdx);
     if (vertexBytes > m_VertexBytes) {
         m_VertexBytes = vertexBytes * 2;
         glBufferData(GL_ARRAY_BUFFER, m_VertexBytes, nullptr, GL_STREAM_DRAW);
@@ -169,18 +180,18 @@ void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData
     GLsizeiptr vertexAt = 0, indexAt = 0;
     for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
         const ImDrawList* list = pDrawData->CmdLists[n];
-        GLsizeiptr vb = static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert);
-        GLsizeiptr ib = static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx);
+        GLsizeiptr        vb   = static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert);
+        GLsizeiptr        ib   = static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx);
         if (vb) glBufferSubData(GL_ARRAY_BUFFER, vertexAt, vb, list->VtxBuffer.Data);
         if (ib) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexAt, ib, list->IdxBuffer.Data);
         vertexAt += vb;
         indexAt += ib;
     }
 
-    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const ImVec2 origin = pDrawData->DisplayPos;
-    GLint baseVertex = 0;
-    uintptr_t baseIndex = 0;
+    const GLenum indexType  = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const ImVec2 origin     = pDrawData->DisplayPos;
+    GLint        baseVertex = 0;
+    uintptr_t    baseIndex  = 0;
     for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
         const ImDrawList* list = pDrawData->CmdLists[n];
         for (const ImDrawCmd& cmd : list->CmdBuffer) {

@@ -22,8 +22,8 @@ public:
     void Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height);
 
 private:
-    GLuint m_Program = 0, m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0, m_FontTexture = 0;
-    GLint m_ScaleLocation = -1;
+    GLuint     m_Program = 0, m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0, m_FontTexture = 0;
+    GLint      m_ScaleLocation = -1;
     GLsizeiptr m_VertexBytes = 0, m_IndexBytes = 0;
-    UINT m_ScaleWidth = 0, m_ScaleHeight = 0;
+    UINT       m_ScaleWidth = 0, m_ScaleHeight = 0;
 };

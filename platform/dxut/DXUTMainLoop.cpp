@@ -13,9 +13,9 @@
 namespace {
 
 void UpdateTime() {
-    DXUTState& s = GetDXUTState();
-    double now = glfwGetTime();
-    double elapsed = s.fLastAbsoluteTime < 0 ? 0.0 : now - s.fLastAbsoluteTime;
+    DXUTState& s        = GetDXUTState();
+    double     now      = glfwGetTime();
+    double     elapsed  = s.fLastAbsoluteTime < 0 ? 0.0 : now - s.fLastAbsoluteTime;
     s.fLastAbsoluteTime = now;
     if (s.options.bConstantFrameTime) elapsed = s.options.fConstantTimePerFrame;
     if (s.nPauseTimeCount > 0 || elapsed < 0) elapsed = 0.0;
@@ -67,9 +67,9 @@ HRESULT DXUTMainLoop(HACCEL) {
 }
 
 bool DXUTWriteCapture(const std::wstring& strPath) {
-    DXUTState& s = GetDXUTState();
+    DXUTState&           s = GetDXUTState();
     std::vector<uint8_t> rgba;
-    UINT width = 0, height = 0;
+    UINT                 width = 0, height = 0;
     if (!D3D10ReadSwapChain(s.pSwapChain, &rgba, &width, &height)) return false;
     // The window shows no alpha: write RGB.
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
@@ -77,9 +77,9 @@ bool DXUTWriteCapture(const std::wstring& strPath) {
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
     // Written through our own stream, so a failed open, write or close says why.
     std::string path = Utf8FromWide(strPath);
-    errno = 0;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr;
+    errno            = 0;
+    FILE* file       = std::fopen(path.c_str(), "wb");
+    bool  ok         = file != nullptr;
     if (ok) {
         ok = stbi_write_png_to_func(
                  [](void* context, void* data, int size) {

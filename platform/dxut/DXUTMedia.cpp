@@ -28,11 +28,11 @@ std::string WorkingFolder() {
 }
 
 std::string ExecutableFolder() {
-    char buffer[PATH_MAX];
+    char    buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (n <= 0) return std::string();
     std::string path(buffer, n);
-    size_t slash = path.rfind('/');
+    size_t      slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
@@ -51,7 +51,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 // that a relocated install still finds them.
 std::vector<std::string> CandidateFolders() {
     std::vector<std::string> folders;
-    const std::string executable = ExecutableFolder();
+    const std::string        executable = ExecutableFolder();
     for (std::string base : {WorkingFolder(), executable}) {
         for (int level = 0; level < 4 && !base.empty(); ++level) {
             for (const char* sub : {"", "media", "build/media"}) folders.push_back(*sub ? Join(base, sub) : base);
@@ -91,9 +91,9 @@ void DXUTReportMedia(const std::string& name, const std::string& reason) {
 
 HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFilename) {
     if (!strDestPath || !strFilename || cchDest < 10) return E_INVALIDARG;
-    std::string name = Utf8FromWide(strFilename);
-    bool direct = !name.empty() && name[0] == '\\';
-    size_t first = name.find_first_not_of('\\');
+    std::string name     = Utf8FromWide(strFilename);
+    bool        direct   = !name.empty() && name[0] == '\\';
+    size_t      first    = name.find_first_not_of('\\');
     std::string relative = first == std::string::npos ? std::string() : name.substr(first);
     for (char& c : relative)
         if (c == '\\') c = '/';

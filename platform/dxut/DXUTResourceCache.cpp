@@ -21,9 +21,9 @@ std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int h
     levels.emplace_back(rgba, rgba + static_cast<size_t>(width) * height * 4);
     int w = width, h = height;
     while (w > 1 || h > 1) {
-        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        int                         nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         const std::vector<uint8_t>& src = levels.back();
-        std::vector<uint8_t> dst(static_cast<size_t>(nw) * nh * 4);
+        std::vector<uint8_t>        dst(static_cast<size_t>(nw) * nh * 4);
         for (int y = 0; y < nh; ++y) {
             for (int x = 0; x < nw; ++x) {
                 int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
@@ -49,7 +49,7 @@ std::string WhyNotLoaded(const char* fileName) {
     if (FILE* file = std::fopen(fileName, "rb")) {
         std::fclose(file);
         const char* decoder = stbi_failure_reason();
-        reason = std::string("not a readable image (") + (decoder ? decoder : "unknown") + ")";
+        reason              = std::string("not a readable image (") + (decoder ? decoder : "unknown") + ")";
     } else {
         reason = std::strerror(errno);
         if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
@@ -62,14 +62,14 @@ std::string WhyNotLoaded(const char* fileName) {
 HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName,
                                                   ID3D10ShaderResourceView** ppSRV) {
     if (!pDevice || !szFileName || !ppSRV) return E_INVALIDARG;
-    *ppSRV = nullptr;
+    *ppSRV     = nullptr;
     auto found = m_Textures.find(szFileName);
     if (found != m_Textures.end()) {
         found->second->AddRef();
         *ppSRV = found->second;
         return S_OK;
     }
-    int width = 0, height = 0, channels = 0;
+    int      width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(szFileName, &width, &height, &channels, 4);
     if (!pixels) {
         DXUTReportMedia(szFileName, WhyNotLoaded(szFileName));
@@ -82,19 +82,19 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     for (size_t level = 0; level < levels.size(); ++level)
         data.push_back({levels[level].data(), static_cast<UINT>(std::max(1, width >> level) * 4), 0});
     D3D10_TEXTURE2D_DESC desc = {};
-    desc.Width = width;
-    desc.Height = height;
-    desc.MipLevels = static_cast<UINT>(levels.size());
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D10_USAGE_IMMUTABLE;
-    desc.BindFlags = D3D10_BIND_SHADER_RESOURCE;
+    desc.Width                = width;
+    desc.Height               = height;
+    desc.MipLevels            = static_cast<UINT>(levels.size());
+    desc.ArraySize            = 1;
+    desc.Format               = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count     = 1;
+    desc.Usage                = D3D10_USAGE_IMMUTABLE;
+    desc.BindFlags            = D3D10_BIND_SHADER_RESOURCE;
     CRefPtr<ID3D10Texture2D> texture;  // released on return: the view holds it
-    HRESULT hr = pDevice->CreateTexture2D(&desc, data.data(), texture.Receive());
+    HRESULT                  hr = pDevice->CreateTexture2D(&desc, data.data(), texture.Receive());
     if (FAILED(hr)) return hr;
     ID3D10ShaderResourceView* view = nullptr;
-    hr = pDevice->CreateShaderResourceView(texture.Get(), nullptr, &view);
+    hr                             = pDevice->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (FAILED(hr)) return hr;
     m_Textures[szFileName] = view;
     view->AddRef();

@@ -11,7 +11,7 @@ class CDXUTResourceCache {
 public:
     CDXUTResourceCache() = default;
     // A copy would release the cached views a second time.
-    CDXUTResourceCache(const CDXUTResourceCache&) = delete;
+    CDXUTResourceCache(const CDXUTResourceCache&)            = delete;
     CDXUTResourceCache& operator=(const CDXUTResourceCache&) = delete;
 
     // Loads the image at szFileName (any format stb_image reads) or shares the

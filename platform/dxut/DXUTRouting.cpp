@@ -9,14 +9,20 @@ namespace {
 
 bool IsButtonOrWheelMessage(UINT uMsg) {
     switch (uMsg) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
-        case WM_MOUSEWHEEL:
-            return true;
-        default:
-            return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+    case WM_MOUSEWHEEL: return true;
+    default: return false;
     }
 }
 
@@ -24,29 +30,22 @@ bool IsButtonOrWheelMessage(UINT uMsg) {
 void HandleFrameworkMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     DXUTState& s = GetDXUTState();
     switch (uMsg) {
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) {
-                DXUTStaticWndProc(DXUTGetHWND(), WM_CLOSE, 0, 0);
-            } else if (wParam == VK_PAUSE) {
-                s.nPauseTimeCount = s.nPauseTimeCount > 0 ? 0 : 1;
-                if (s.nPauseTimeCount == 0) s.fLastAbsoluteTime = -1.0;
-            }
-            break;
-        case WM_SYSKEYDOWN:
-            // Alt+Enter: the context bit (29) says Alt is held.
-            if (wParam == VK_RETURN && (lParam & (1 << 29))) DXUTToggleFullScreen();
-            break;
-        case WM_SIZE:
-            DXUTCheckForWindowSizeChange(LOWORD(lParam), HIWORD(lParam));
-            break;
-        case WM_CLOSE:
-            DXUTPostQuit();
-            break;
-        case WM_QUIT:
-            DXUTPostQuit();
-            break;
-        default:
-            break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            DXUTStaticWndProc(DXUTGetHWND(), WM_CLOSE, 0, 0);
+        } else if (wParam == VK_PAUSE) {
+            s.nPauseTimeCount = s.nPauseTimeCount > 0 ? 0 : 1;
+            if (s.nPauseTimeCount == 0) s.fLastAbsoluteTime = -1.0;
+        }
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+Enter: the context bit (29) says Alt is held.
+        if (wParam == VK_RETURN && (lParam & (1 << 29))) DXUTToggleFullScreen();
+        break;
+    case WM_SIZE: DXUTCheckForWindowSizeChange(LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_CLOSE: DXUTPostQuit(); break;
+    case WM_QUIT: DXUTPostQuit(); break;
+    default: break;
     }
 }
 
@@ -57,26 +56,30 @@ UINT VirtualKeyOf(int key) {
     if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return VK_F1 + (key - GLFW_KEY_F1);
     if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return VK_NUMPAD0 + (key - GLFW_KEY_KP_0);
     switch (key) {
-        case GLFW_KEY_SPACE: return VK_SPACE;
-        case GLFW_KEY_ESCAPE: return VK_ESCAPE;
-        case GLFW_KEY_ENTER: case GLFW_KEY_KP_ENTER: return VK_RETURN;
-        case GLFW_KEY_TAB: return VK_TAB;
-        case GLFW_KEY_BACKSPACE: return VK_BACK;
-        case GLFW_KEY_INSERT: return VK_INSERT;
-        case GLFW_KEY_DELETE: return VK_DELETE;
-        case GLFW_KEY_RIGHT: return VK_RIGHT;
-        case GLFW_KEY_LEFT: return VK_LEFT;
-        case GLFW_KEY_DOWN: return VK_DOWN;
-        case GLFW_KEY_UP: return VK_UP;
-        case GLFW_KEY_PAGE_UP: return VK_PRIOR;
-        case GLFW_KEY_PAGE_DOWN: return VK_NEXT;
-        case GLFW_KEY_HOME: return VK_HOME;
-        case GLFW_KEY_END: return VK_END;
-        case GLFW_KEY_PAUSE: return VK_PAUSE;
-        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return VK_SHIFT;
-        case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return VK_CONTROL;
-        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return VK_MENU;
-        default: return 0;
+    case GLFW_KEY_SPACE: return VK_SPACE;
+    case GLFW_KEY_ESCAPE: return VK_ESCAPE;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return VK_RETURN;
+    case GLFW_KEY_TAB: return VK_TAB;
+    case GLFW_KEY_BACKSPACE: return VK_BACK;
+    case GLFW_KEY_INSERT: return VK_INSERT;
+    case GLFW_KEY_DELETE: return VK_DELETE;
+    case GLFW_KEY_RIGHT: return VK_RIGHT;
+    case GLFW_KEY_LEFT: return VK_LEFT;
+    case GLFW_KEY_DOWN: return VK_DOWN;
+    case GLFW_KEY_UP: return VK_UP;
+    case GLFW_KEY_PAGE_UP: return VK_PRIOR;
+    case GLFW_KEY_PAGE_DOWN: return VK_NEXT;
+    case GLFW_KEY_HOME: return VK_HOME;
+    case GLFW_KEY_END: return VK_END;
+    case GLFW_KEY_PAUSE: return VK_PAUSE;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: return VK_SHIFT;
+    case GLFW_KEY_LEFT_CONTROL:
+    case GLFW_KEY_RIGHT_CONTROL: return VK_CONTROL;
+    case GLFW_KEY_LEFT_ALT:
+    case GLFW_KEY_RIGHT_ALT: return VK_MENU;
+    default: return 0;
     }
 }
 
@@ -112,17 +115,34 @@ LPARAM CursorLParam() {
 }
 
 void OnMouseButton(GLFWwindow* window, int button, int action, int mods) {
-    DXUTState& s = GetDXUTState();
-    bool down = action == GLFW_PRESS;
-    UINT msg = 0;
-    WPARAM bit = 0, xbutton = 0;
+    DXUTState& s    = GetDXUTState();
+    bool       down = action == GLFW_PRESS;
+    UINT       msg  = 0;
+    WPARAM     bit = 0, xbutton = 0;
     switch (button) {
-        case GLFW_MOUSE_BUTTON_LEFT: msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; bit = MK_LBUTTON; break;
-        case GLFW_MOUSE_BUTTON_RIGHT: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; bit = MK_RBUTTON; break;
-        case GLFW_MOUSE_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; bit = MK_MBUTTON; break;
-        case GLFW_MOUSE_BUTTON_4: msg = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; bit = MK_XBUTTON1; xbutton = 1; break;
-        case GLFW_MOUSE_BUTTON_5: msg = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; bit = MK_XBUTTON2; xbutton = 2; break;
-        default: return;
+    case GLFW_MOUSE_BUTTON_LEFT:
+        msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        bit = MK_LBUTTON;
+        break;
+    case GLFW_MOUSE_BUTTON_RIGHT:
+        msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        bit = MK_RBUTTON;
+        break;
+    case GLFW_MOUSE_BUTTON_MIDDLE:
+        msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        bit = MK_MBUTTON;
+        break;
+    case GLFW_MOUSE_BUTTON_4:
+        msg     = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        bit     = MK_XBUTTON1;
+        xbutton = 1;
+        break;
+    case GLFW_MOUSE_BUTTON_5:
+        msg     = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        bit     = MK_XBUTTON2;
+        xbutton = 2;
+        break;
+    default: return;
     }
     double x = 0, y = 0;
     glfwGetCursorPos(window, &x, &y);
@@ -148,8 +168,8 @@ void OnKey(GLFWwindow*, int key, int scancode, int action, int mods) {
     UINT vk = VirtualKeyOf(key);
     if (vk == 0) return;
     bool down = action != GLFW_RELEASE;
-    bool alt = (mods & GLFW_MOD_ALT) != 0 || vk == VK_MENU;
-    UINT msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    bool alt  = (mods & GLFW_MOD_ALT) != 0 || vk == VK_MENU;
+    UINT msg  = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // Repeat count 1, scan code, Alt context, previous state, transition.
     uint32_t bits = 1u | ((static_cast<uint32_t>(scancode) & 0xFF) << 16);
     if (alt) bits |= 1u << 29;
@@ -158,9 +178,7 @@ void OnKey(GLFWwindow*, int key, int scancode, int action, int mods) {
     DXUTStaticWndProc(DXUTGetHWND(), msg, vk, static_cast<LPARAM>(static_cast<int32_t>(bits)));
 }
 
-void OnChar(GLFWwindow*, unsigned int codepoint) {
-    DXUTStaticWndProc(DXUTGetHWND(), WM_CHAR, codepoint, 1);
-}
+void OnChar(GLFWwindow*, unsigned int codepoint) { DXUTStaticWndProc(DXUTGetHWND(), WM_CHAR, codepoint, 1); }
 
 void OnFramebufferSize(GLFWwindow*, int width, int height) {
     const WPARAM kSizeRestored = 0, kSizeMinimized = 1;
@@ -181,7 +199,7 @@ void OnFocus(GLFWwindow* window, int focused) {
     if (focused) return;
     const struct {
         WPARAM bit;
-        int button;
+        int    button;
     } buttons[] = {{MK_LBUTTON, GLFW_MOUSE_BUTTON_LEFT},
                    {MK_RBUTTON, GLFW_MOUSE_BUTTON_RIGHT},
                    {MK_MBUTTON, GLFW_MOUSE_BUTTON_MIDDLE}};
@@ -194,18 +212,19 @@ void OnFocus(GLFWwindow* window, int focused) {
 LRESULT CALLBACK DXUTStaticWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     DXUTState& s = GetDXUTState();
     if (s.mouse.pCallback && (IsButtonOrWheelMessage(uMsg) || (s.bMouseIncludesMoves && uMsg == WM_MOUSEMOVE))) {
-        WPARAM buttons = LOWORD(wParam);
-        int wheelDelta = uMsg == WM_MOUSEWHEEL ? GET_WHEEL_DELTA_WPARAM(wParam) : 0;
+        WPARAM buttons    = LOWORD(wParam);
+        int    wheelDelta = uMsg == WM_MOUSEWHEEL ? GET_WHEEL_DELTA_WPARAM(wParam) : 0;
         s.mouse.pCallback((buttons & MK_LBUTTON) != 0, (buttons & MK_RBUTTON) != 0, (buttons & MK_MBUTTON) != 0,
-                 (buttons & MK_XBUTTON1) != 0, (buttons & MK_XBUTTON2) != 0, wheelDelta, GET_X_LPARAM(lParam),
-                 GET_Y_LPARAM(lParam), s.mouse.pContext);
+                          (buttons & MK_XBUTTON1) != 0, (buttons & MK_XBUTTON2) != 0, wheelDelta, GET_X_LPARAM(lParam),
+                          GET_Y_LPARAM(lParam), s.mouse.pContext);
     }
     if (s.msgProc.pCallback) {
-        bool noFurtherProcessing = false;
+        bool    noFurtherProcessing = false;
         LRESULT result = s.msgProc.pCallback(hWnd, uMsg, wParam, lParam, &noFurtherProcessing, s.msgProc.pContext);
         if (noFurtherProcessing) return result;
     }
-    if (s.keyboard.pCallback && (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP || uMsg == WM_SYSKEYDOWN || uMsg == WM_SYSKEYUP)) {
+    if (s.keyboard.pCallback &&
+        (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP || uMsg == WM_SYSKEYDOWN || uMsg == WM_SYSKEYUP)) {
         bool down = uMsg == WM_KEYDOWN || uMsg == WM_SYSKEYDOWN;
         s.keyboard.pCallback(static_cast<UINT>(wParam), down, (lParam & (1 << 29)) != 0, s.keyboard.pContext);
     }

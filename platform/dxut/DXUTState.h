@@ -14,66 +14,66 @@
 template <class Callback>
 struct DXUTHandler {
     Callback pCallback = nullptr;
-    void* pContext = nullptr;
+    void*    pContext  = nullptr;
 };
 
 struct DXUTState {
     // Handlers and their contexts.
-    DXUTHandler<LPDXUTCALLBACKMODIFYDEVICESETTINGS> modifySettings;
-    DXUTHandler<LPDXUTCALLBACKMSGPROC> msgProc;
-    DXUTHandler<LPDXUTCALLBACKKEYBOARD> keyboard;
-    DXUTHandler<LPDXUTCALLBACKMOUSE> mouse;
-    DXUTHandler<LPDXUTCALLBACKFRAMEMOVE> frameMove;
-    DXUTHandler<LPDXUTCALLBACKD3D10DEVICECREATED> deviceCreated;
-    DXUTHandler<LPDXUTCALLBACKD3D10SWAPCHAINRESIZED> swapChainResized;
-    DXUTHandler<LPDXUTCALLBACKD3D10FRAMERENDER> frameRender;
+    DXUTHandler<LPDXUTCALLBACKMODIFYDEVICESETTINGS>    modifySettings;
+    DXUTHandler<LPDXUTCALLBACKMSGPROC>                 msgProc;
+    DXUTHandler<LPDXUTCALLBACKKEYBOARD>                keyboard;
+    DXUTHandler<LPDXUTCALLBACKMOUSE>                   mouse;
+    DXUTHandler<LPDXUTCALLBACKFRAMEMOVE>               frameMove;
+    DXUTHandler<LPDXUTCALLBACKD3D10DEVICECREATED>      deviceCreated;
+    DXUTHandler<LPDXUTCALLBACKD3D10SWAPCHAINRESIZED>   swapChainResized;
+    DXUTHandler<LPDXUTCALLBACKD3D10FRAMERENDER>        frameRender;
     DXUTHandler<LPDXUTCALLBACKD3D10SWAPCHAINRELEASING> swapChainReleasing;
-    DXUTHandler<LPDXUTCALLBACKD3D10DEVICEDESTROYED> deviceDestroyed;
-    bool bMouseIncludesMoves = false;
+    DXUTHandler<LPDXUTCALLBACKD3D10DEVICEDESTROYED>    deviceDestroyed;
+    bool                                               bMouseIncludesMoves = false;
 
     // Initialisation and options.
-    bool bInited = false;
-    bool bShowMsgBoxes = true;
+    bool                   bInited       = false;
+    bool                   bShowMsgBoxes = true;
     DXUTCommandLineOptions options;
-    bool bShowCursorWhenFullScreen = false;
-    bool bClipCursorWhenFullScreen = false;
+    bool                   bShowCursorWhenFullScreen = false;
+    bool                   bClipCursorWhenFullScreen = false;
 
     // Window.
-    GLFWwindow* pWindow = nullptr;
-    bool bWindowCreateCalled = false;  // a failed creation is not tried again
-    std::wstring strWindowTitle = L"Direct3D Window";
-    int nWindowedX = 0, nWindowedY = 0;           // kept for the way back from full screen
-    int nWindowedWidth = 0, nWindowedHeight = 0;
-    bool bWindowShown = false;
-    bool bMinimized = false;
+    GLFWwindow*  pWindow             = nullptr;
+    bool         bWindowCreateCalled = false;  // a failed creation is not tried again
+    std::wstring strWindowTitle      = L"Direct3D Window";
+    int          nWindowedX = 0, nWindowedY = 0;  // kept for the way back from full screen
+    int          nWindowedWidth = 0, nWindowedHeight = 0;
+    bool         bWindowShown = false;
+    bool         bMinimized   = false;
 
     // Device and back buffer.
-    DXUTDeviceSettings settings = {};
-    bool bHaveSettings = false;
-    ID3D10Device* pDevice = nullptr;
-    IDXGISwapChain* pSwapChain = nullptr;
-    ID3D10RenderTargetView* pRenderTargetView = nullptr;
-    ID3D10DepthStencilView* pDepthStencilView = nullptr;
-    DXGI_SURFACE_DESC backBufferDesc = {};
-    bool bDeviceObjectsCreated = false;   // the device-created handler succeeded
-    bool bSwapChainObjectsCreated = false;  // the swap-chain-resized handler succeeded
-    bool bChangingDevice = false;
+    DXUTDeviceSettings      settings                 = {};
+    bool                    bHaveSettings            = false;
+    ID3D10Device*           pDevice                  = nullptr;
+    IDXGISwapChain*         pSwapChain               = nullptr;
+    ID3D10RenderTargetView* pRenderTargetView        = nullptr;
+    ID3D10DepthStencilView* pDepthStencilView        = nullptr;
+    DXGI_SURFACE_DESC       backBufferDesc           = {};
+    bool                    bDeviceObjectsCreated    = false;  // the device-created handler succeeded
+    bool                    bSwapChainObjectsCreated = false;  // the swap-chain-resized handler succeeded
+    bool                    bChangingDevice          = false;
 
     // Loop, time and exit.
-    bool bInMainLoop = false;
-    bool bQuit = false;
-    int nExitCode = 0;
-    double fTime = 0.0;
-    float fElapsedTime = 0.0f;
-    double fLastAbsoluteTime = -1.0;
-    int nPauseTimeCount = 0;
-    int nPauseRenderingCount = 0;
-    int nFrameCount = 0;
-    bool bFramePresented = false;
+    bool   bInMainLoop          = false;
+    bool   bQuit                = false;
+    int    nExitCode            = 0;
+    double fTime                = 0.0;
+    float  fElapsedTime         = 0.0f;
+    double fLastAbsoluteTime    = -1.0;
+    int    nPauseTimeCount      = 0;
+    int    nPauseRenderingCount = 0;
+    int    nFrameCount          = 0;
+    bool   bFramePresented      = false;
 
     // Mouse buttons as the window reports them (MK_ bits), and the cursor.
     WPARAM mouseButtons = 0;
-    int nCursorX = 0, nCursorY = 0;
+    int    nCursorX = 0, nCursorY = 0;
 };
 
 DXUTState& GetDXUTState();

@@ -19,7 +19,7 @@ class CDXUTSDKMesh {
 public:
     CDXUTSDKMesh() = default;
     // A copy would release the same buffers and views again at its Destroy.
-    CDXUTSDKMesh(const CDXUTSDKMesh&) = delete;
+    CDXUTSDKMesh(const CDXUTSDKMesh&)            = delete;
     CDXUTSDKMesh& operator=(const CDXUTSDKMesh&) = delete;
 
     // Finds szFileName with the media search and loads it: records checked
@@ -41,38 +41,38 @@ public:
     // subset, binding each subset's material textures and colours to the
     // variables given (null: not bound).
     void Render(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique,
-                ID3D10EffectShaderResourceVariable* ptxDiffuse = nullptr,
-                ID3D10EffectShaderResourceVariable* ptxNormal = nullptr,
+                ID3D10EffectShaderResourceVariable* ptxDiffuse  = nullptr,
+                ID3D10EffectShaderResourceVariable* ptxNormal   = nullptr,
                 ID3D10EffectShaderResourceVariable* ptxSpecular = nullptr,
                 ID3D10EffectVectorVariable* pvDiffuse = nullptr, ID3D10EffectVectorVariable* pvSpecular = nullptr);
     // The same with the adjacency index buffers, adjacency topologies and
     // doubled index ranges; meshes without adjacency indices draw nothing.
     void RenderAdjacent(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique,
-                        ID3D10EffectShaderResourceVariable* ptxDiffuse = nullptr,
-                        ID3D10EffectShaderResourceVariable* ptxNormal = nullptr,
+                        ID3D10EffectShaderResourceVariable* ptxDiffuse  = nullptr,
+                        ID3D10EffectShaderResourceVariable* ptxNormal   = nullptr,
                         ID3D10EffectShaderResourceVariable* ptxSpecular = nullptr,
-                        ID3D10EffectVectorVariable* pvDiffuse = nullptr,
-                        ID3D10EffectVectorVariable* pvSpecular = nullptr);
+                        ID3D10EffectVectorVariable*         pvDiffuse   = nullptr,
+                        ID3D10EffectVectorVariable*         pvSpecular  = nullptr);
 
-    bool IsLoaded() const { return m_Data.IsLoaded(); }
-    UINT GetNumMeshes() const { return UINT(m_Data.m_File.m_Meshes.size()); }
+    bool                IsLoaded() const { return m_Data.IsLoaded(); }
+    UINT                GetNumMeshes() const { return UINT(m_Data.m_File.m_Meshes.size()); }
     const CSdkMeshData& GetData() const { return m_Data; }
 
 private:
-    void RenderMeshes(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bAdjacent,
-                      ID3D10EffectShaderResourceVariable* const textures[3], ID3D10EffectVectorVariable* pvDiffuse,
-                      ID3D10EffectVectorVariable* pvSpecular);
+    void    RenderMeshes(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool bAdjacent,
+                         ID3D10EffectShaderResourceVariable* const textures[3], ID3D10EffectVectorVariable* pvDiffuse,
+                         ID3D10EffectVectorVariable* pvSpecular);
     HRESULT CreateBuffers(ID3D10Device* pDev10);
-    void CreateAdjacencyBuffers(ID3D10Device* pDev10);
-    void ReportSkippedSubsets(const std::string& path) const;
+    void    CreateAdjacencyBuffers(ID3D10Device* pDev10);
+    void    ReportSkippedSubsets(const std::string& path) const;
 
-    CSdkMeshData m_Data;
-    std::vector<ID3D10Buffer*> m_VertexBuffers;
-    std::vector<ID3D10Buffer*> m_IndexBuffers;
-    std::vector<ID3D10Buffer*> m_AdjacencyBuffers;   // per index buffer, null where none was built
-    std::vector<ID3D10ShaderResourceView*> m_Views;  // three per material, null for none or a failure
-    std::vector<float> m_BindPoseFrameMatrices;      // one 4 x 4 per frame; not used for drawing
-    std::vector<float> m_TransformedFrameMatrices;
-    std::vector<SSdkMeshBatch> m_Draws;
-    std::vector<SSdkMeshBatch> m_DrawsAdjacent;
+    CSdkMeshData                           m_Data;
+    std::vector<ID3D10Buffer*>             m_VertexBuffers;
+    std::vector<ID3D10Buffer*>             m_IndexBuffers;
+    std::vector<ID3D10Buffer*>             m_AdjacencyBuffers;       // per index buffer, null where none was built
+    std::vector<ID3D10ShaderResourceView*> m_Views;                  // three per material, null for none or a failure
+    std::vector<float>                     m_BindPoseFrameMatrices;  // one 4 x 4 per frame; not used for drawing
+    std::vector<float>                     m_TransformedFrameMatrices;
+    std::vector<SSdkMeshBatch>             m_Draws;
+    std::vector<SSdkMeshBatch>             m_DrawsAdjacent;
 };

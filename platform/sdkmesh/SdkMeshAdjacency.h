@@ -26,11 +26,10 @@ const float kSdkMeshAdjacencyEpsilon = 0.001f;
 
 // pVertices: numVertices vertices of stride bytes, each starting with three
 // floats of position (any alignment). Writes numVertices representatives.
-void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVertices, float epsilon,
-                       uint32_t* pReps);
+void GeneratePointReps(const uint8_t* pVertices, size_t stride, uint32_t numVertices, float epsilon, uint32_t* pReps);
 
 // Writes 6 * numTriangles indices to pOut for the triangle list pIndices
 // (3 * numTriangles). Returns false, writing nothing useful, when an index
 // is not below numVertices or stride cannot hold a position.
-bool GenerateAdjacencyIndices(const uint8_t* pVertices, size_t stride, uint32_t numVertices,
-                              const uint32_t* pIndices, uint32_t numTriangles, float epsilon, uint32_t* pOut);
+bool GenerateAdjacencyIndices(const uint8_t* pVertices, size_t stride, uint32_t numVertices, const uint32_t* pIndices,
+                              uint32_t numTriangles, float epsilon, uint32_t* pOut);

@@ -9,31 +9,26 @@
 
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
 
-std::string SdkMeshFolderOf(const std::string& path)
-{
+std::string SdkMeshFolderOf(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjacency)
-{
+ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjacency) {
     Clear();
     std::string native = path;
     for (char& c : native)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     // Only a regular file holds a mesh: a directory opens for reading on
     // POSIX systems and reports a size of 2^63 - 1, and a pipe would block.
     struct stat info;
-    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return kSdkMeshMediaNotFound;
+    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kSdkMeshMediaNotFound;
     FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file)
-        return kSdkMeshMediaNotFound;
+    if (!file) return kSdkMeshMediaNotFound;
     std::vector<uint8_t> bytes;
-    bool bRead = std::fseek(file, 0, SEEK_END) == 0;
-    long size = bRead ? std::ftell(file) : -1;
-    bRead = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    bool                 bRead = std::fseek(file, 0, SEEK_END) == 0;
+    long                 size  = bRead ? std::ftell(file) : -1;
+    bRead                      = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
     if (bRead) {
         try {
             bytes.resize(size_t(size));
@@ -44,15 +39,13 @@ ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjace
         bRead = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
-    if (!bRead)
-        return kSdkMeshFail;
+    if (!bRead) return kSdkMeshFail;
     return LoadBytes(std::move(bytes), SdkMeshFolderOf(path), bBuildAdjacency);
 }
 
-ESdkMeshResult CSdkMeshData::LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency)
-{
+ESdkMeshResult CSdkMeshData::LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency) {
     Clear();
-    m_Block = std::move(bytes);
+    m_Block               = std::move(bytes);
     ESdkMeshResult result = m_File.Parse(m_Block.data(), m_Block.size());
     if (result != kSdkMeshOk) {
         Clear();
@@ -80,55 +73,44 @@ ESdkMeshResult CSdkMeshData::LoadBytes(std::vector<uint8_t> bytes, const std::st
 // The adjacency of the mesh's index buffer over the positions of its first
 // vertex stream. False when the data cannot make one (a stream index or an
 // index beyond its buffer, no whole triangle, a stride without a position).
-bool CSdkMeshData::BuildAdjacency(const SSdkMeshMesh& mesh)
-{
+bool CSdkMeshData::BuildAdjacency(const SSdkMeshMesh& mesh) {
     const uint32_t vbIndex = mesh.m_VertexBuffers[0];
-    if (vbIndex >= m_File.m_VertexBuffers.size())
-        return false;
-    const SSdkMeshVertexBuffer& vb = m_File.m_VertexBuffers[vbIndex];
-    const SSdkMeshIndexBuffer& ib = m_File.m_IndexBuffers[mesh.m_IndexBuffer];
-    const uint64_t numTriangles = ib.m_NumIndices / 3;
+    if (vbIndex >= m_File.m_VertexBuffers.size()) return false;
+    const SSdkMeshVertexBuffer& vb           = m_File.m_VertexBuffers[vbIndex];
+    const SSdkMeshIndexBuffer&  ib           = m_File.m_IndexBuffers[mesh.m_IndexBuffer];
+    const uint64_t              numTriangles = ib.m_NumIndices / 3;
     if (vb.m_NumVertices > UINT32_MAX || numTriangles == 0 || numTriangles > UINT32_MAX / 6 || vb.m_Stride < 12)
         return false;
 
     std::vector<uint32_t> indices(numTriangles * 3);
-    const uint8_t* data = m_File.IndexData(mesh.m_IndexBuffer);
+    const uint8_t*        data = m_File.IndexData(mesh.m_IndexBuffer);
     if (ib.Is32Bit()) {
         std::memcpy(indices.data(), data, indices.size() * 4);
     } else {
-        for (size_t i = 0; i < indices.size(); ++i)
-            indices[i] = uint32_t(data[2 * i]) | uint32_t(data[2 * i + 1]) << 8;
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint32_t(data[2 * i]) | uint32_t(data[2 * i + 1]) << 8;
     }
     std::vector<uint32_t> adjacency(numTriangles * 6);
     if (!GenerateAdjacencyIndices(m_File.VertexData(vbIndex), size_t(vb.m_Stride), uint32_t(vb.m_NumVertices),
-                                  indices.data(), uint32_t(numTriangles), kSdkMeshAdjacencyEpsilon,
-                                  adjacency.data()))
+                                  indices.data(), uint32_t(numTriangles), kSdkMeshAdjacencyEpsilon, adjacency.data()))
         return false;
-    m_Adjacency[mesh.m_IndexBuffer] = std::move(adjacency);
+    m_Adjacency[mesh.m_IndexBuffer]       = std::move(adjacency);
     m_bAdjacencyBuilt[mesh.m_IndexBuffer] = true;
     return true;
 }
 
-void CSdkMeshData::LoadTextures(
-    const std::function<bool(uint32_t material, int slot, const std::string& path)>& load)
-{
+void CSdkMeshData::LoadTextures(const std::function<bool(uint32_t material, int slot, const std::string& path)>& load) {
     for (size_t m = 0; m < m_File.m_Materials.size(); ++m)
         for (int t = 0; t < 3; ++t) {
-            const std::string& name = m_File.m_Materials[m].m_Textures[t];
+            const std::string& name     = m_File.m_Materials[m].m_Textures[t];
             m_bTextureLoaded[m * 3 + t] = !name.empty() && load(uint32_t(m), t, TexturePath(name));
         }
 }
 
-void CSdkMeshData::Clear()
-{
-    *this = CSdkMeshData();
-}
+void CSdkMeshData::Clear() { *this = CSdkMeshData(); }
 
-std::string CSdkMeshData::TexturePath(const std::string& name) const
-{
+std::string CSdkMeshData::TexturePath(const std::string& name) const {
     std::string path = m_Folder + name;
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return path;
 }

@@ -35,14 +35,14 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
     bool HasAdjacency(uint32_t ib) const { return ib < m_bAdjacencyBuilt.size() && m_bAdjacencyBuilt[ib]; }
 
-    bool m_bLoaded = false;
-    std::vector<uint8_t> m_Block;
-    std::string m_Folder;                              // up to and including the last separator
-    CSdkMeshFile m_File;
-    std::vector<std::vector<uint32_t>> m_Adjacency;    // per index buffer, six indices per triangle
-    std::vector<bool> m_bAdjacencyBuilt;
-    uint32_t m_AdjacencyFailedMesh = SdkMeshLayout::kNone;   // the mesh whose build failed, if any
-    std::vector<bool> m_bTextureLoaded;                // 3 per material: diffuse, normal, specular
+    bool                               m_bLoaded = false;
+    std::vector<uint8_t>               m_Block;
+    std::string                        m_Folder;  // up to and including the last separator
+    CSdkMeshFile                       m_File;
+    std::vector<std::vector<uint32_t>> m_Adjacency;  // per index buffer, six indices per triangle
+    std::vector<bool>                  m_bAdjacencyBuilt;
+    uint32_t          m_AdjacencyFailedMesh = SdkMeshLayout::kNone;  // the mesh whose build failed, if any
+    std::vector<bool> m_bTextureLoaded;                              // 3 per material: diffuse, normal, specular
 
 private:
     bool BuildAdjacency(const SSdkMeshMesh& mesh);

@@ -21,31 +21,29 @@ struct STopologyRow {
 };
 
 const STopologyRow kTopologies[] = {
-    {kTriangleList, kTriangleListAdj},         // 0 triangle list
-    {kTriangleStrip, kTriangleStripAdj},       // 1 triangle strip
-    {kLineList, kLineListAdj},                 // 2 line list
-    {kLineStrip, kLineStripAdj},               // 3 line strip
-    {kPointList, kPointList},                  // 4 point list
-    {kTriangleListAdj, kTriangleListAdj},      // 5
-    {kTriangleStripAdj, kTriangleStripAdj},    // 6
-    {kLineListAdj, kLineListAdj},              // 7
-    {kLineStripAdj, kLineStripAdj},            // 8
+    {kTriangleList, kTriangleListAdj},       // 0 triangle list
+    {kTriangleStrip, kTriangleStripAdj},     // 1 triangle strip
+    {kLineList, kLineListAdj},               // 2 line list
+    {kLineStrip, kLineStripAdj},             // 3 line strip
+    {kPointList, kPointList},                // 4 point list
+    {kTriangleListAdj, kTriangleListAdj},    // 5
+    {kTriangleStripAdj, kTriangleStripAdj},  // 6
+    {kLineListAdj, kLineListAdj},            // 7
+    {kLineStripAdj, kLineStripAdj},          // 8
 };
 
-bool IsStrip(uint32_t topology)
-{
+bool IsStrip(uint32_t topology) {
     return topology == kLineStrip || topology == kTriangleStrip || topology == kLineStripAdj ||
            topology == kTriangleStripAdj;
 }
 
 // The fewest vertices any stream of the mesh holds: every index is read
 // from every stream. A stream with stride 0 vouches for none.
-uint64_t VerticesInEveryStream(const CSdkMeshFile& file, const SSdkMeshMesh& mesh)
-{
+uint64_t VerticesInEveryStream(const CSdkMeshFile& file, const SSdkMeshMesh& mesh) {
     uint64_t vertices = mesh.m_NumVertexBuffers > 0 ? UINT64_MAX : 0;
     for (uint32_t s = 0; s < mesh.m_NumVertexBuffers; ++s) {
         const SSdkMeshVertexBuffer& vb = file.m_VertexBuffers[mesh.m_VertexBuffers[s]];
-        vertices = std::min(vertices, vb.m_Stride > 0 ? vb.m_NumVertices : 0);
+        vertices                       = std::min(vertices, vb.m_Stride > 0 ? vb.m_NumVertices : 0);
     }
     return vertices;
 }
@@ -56,19 +54,17 @@ class CIndexExtremesCache {
 public:
     explicit CIndexExtremesCache(const CSdkMeshData& data) : m_Data(data) {}
 
-    const CSdkMeshIndexExtremes& Get(uint32_t ib, bool bAdjacency, bool bCut)
-    {
-        const auto key = std::make_tuple(ib, bAdjacency, bCut);
-        auto found = m_Lists.find(key);
-        if (found != m_Lists.end())
-            return found->second;
+    const CSdkMeshIndexExtremes& Get(uint32_t ib, bool bAdjacency, bool bCut) {
+        const auto key   = std::make_tuple(ib, bAdjacency, bCut);
+        auto       found = m_Lists.find(key);
+        if (found != m_Lists.end()) return found->second;
         const SSdkMeshIndexBuffer& buffer = m_Data.m_File.m_IndexBuffers[ib];
-        SSdkMeshIndexSource source;
-        source.m_b32 = buffer.Is32Bit();
+        SSdkMeshIndexSource        source;
+        source.m_b32   = buffer.Is32Bit();
         uint64_t count = buffer.m_NumIndices;
         if (bAdjacency) {
             source.m_pValues = m_Data.m_Adjacency[ib].data();
-            count = m_Data.m_Adjacency[ib].size();
+            count            = m_Data.m_Adjacency[ib].size();
         } else {
             source.m_pBytes = m_Data.m_File.IndexData(ib);
         }
@@ -77,18 +73,16 @@ public:
     }
 
 private:
-    const CSdkMeshData& m_Data;
+    const CSdkMeshData&                                               m_Data;
     std::map<std::tuple<uint32_t, bool, bool>, CSdkMeshIndexExtremes> m_Lists;
 };
 
 // Whether every vertex the draw reads, index plus base vertex, lies inside
 // the mesh's streams. Strips skip their cut index, which reads nothing.
 bool ReadsInside(const CSdkMeshData& data, CIndexExtremesCache& extremes, const SSdkMeshMesh& mesh,
-                 const SSdkMeshDraw& draw, bool bAdjacency)
-{
+                 const SSdkMeshDraw& draw, bool bAdjacency) {
     const uint64_t end = uint64_t(draw.m_Start) + draw.m_Count;
-    if (bAdjacency && end > data.m_Adjacency[mesh.m_IndexBuffer].size())
-        return false;
+    if (bAdjacency && end > data.m_Adjacency[mesh.m_IndexBuffer].size()) return false;
     uint32_t low, high;
     if (!extremes.Get(mesh.m_IndexBuffer, bAdjacency, IsStrip(draw.m_Topology)).Range(draw.m_Start, end, &low, &high))
         return true;
@@ -98,48 +92,40 @@ bool ReadsInside(const CSdkMeshData& data, CIndexExtremesCache& extremes, const 
 
 }  // namespace
 
-uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency)
-{
+uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency) {
     const STopologyRow& row =
         primitiveType < sizeof kTopologies / sizeof kTopologies[0] ? kTopologies[primitiveType] : kTopologies[0];
     return bAdjacency ? row.m_Adjacent : row.m_Plain;
 }
 
-std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjacency)
-{
+std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjacency) {
     std::vector<SSdkMeshBatch> batches;
-    const CSdkMeshFile& file = data.m_File;
-    if (!data.IsLoaded() || file.m_Frames.empty())
-        return batches;
+    const CSdkMeshFile&        file = data.m_File;
+    if (!data.IsLoaded() || file.m_Frames.empty()) return batches;
     // The links form a tree (checked at loading); walk it with an explicit
     // stack so a deep chain of frames cannot exhaust the call stack.
-    CIndexExtremesCache extremes(data);
+    CIndexExtremesCache   extremes(data);
     std::vector<uint32_t> pending(1, 0);
     while (!pending.empty()) {
         const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
         pending.pop_back();
-        if (frame.m_Sibling != kNone)
-            pending.push_back(frame.m_Sibling);
-        if (frame.m_Child != kNone)
-            pending.push_back(frame.m_Child);
-        if (frame.m_Mesh == kNone)
-            continue;
+        if (frame.m_Sibling != kNone) pending.push_back(frame.m_Sibling);
+        if (frame.m_Child != kNone) pending.push_back(frame.m_Child);
+        if (frame.m_Mesh == kNone) continue;
         const SSdkMeshMesh& mesh = file.m_Meshes[frame.m_Mesh];
-        if (mesh.m_NumVertexBuffers > kMaxVertexStreams)
-            continue;
-        if (bAdjacency && !data.HasAdjacency(mesh.m_IndexBuffer))
-            continue;
+        if (mesh.m_NumVertexBuffers > kMaxVertexStreams) continue;
+        if (bAdjacency && !data.HasAdjacency(mesh.m_IndexBuffer)) continue;
         SSdkMeshBatch batch;
         batch.m_Mesh = frame.m_Mesh;
         for (const SSdkMeshSubset& subset : mesh.m_Subsets) {
             SSdkMeshDraw draw;
-            draw.m_Record = subset.m_Record;
+            draw.m_Record   = subset.m_Record;
             draw.m_Material = subset.m_Material;
             draw.m_Topology = SdkMeshTopology(subset.m_PrimitiveType, bAdjacency);
             // Checked to fit the index buffer, so the low 32 bits are the value;
             // doubling wraps as the device's 32-bit arguments would.
-            draw.m_Start = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
-            draw.m_Count = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
+            draw.m_Start      = uint32_t(subset.m_IndexStart) * (bAdjacency ? 2 : 1);
+            draw.m_Count      = uint32_t(subset.m_IndexCount) * (bAdjacency ? 2 : 1);
             draw.m_BaseVertex = int32_t(uint32_t(subset.m_VertexStart));
             if (ReadsInside(data, extremes, mesh, draw, bAdjacency))
                 batch.m_Draws.push_back(draw);
@@ -151,31 +137,27 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
     return batches;
 }
 
-ESdkMeshTextureBind SdkMeshTextureBind(const CSdkMeshData& data, uint32_t material, int slot)
-{
-    if (data.m_File.m_Materials[material].m_Textures[slot].empty())
-        return kTextureBindNull;
+ESdkMeshTextureBind SdkMeshTextureBind(const CSdkMeshData& data, uint32_t material, int slot) {
+    if (data.m_File.m_Materials[material].m_Textures[slot].empty()) return kTextureBindNull;
     return data.m_bTextureLoaded[size_t(material) * 3 + slot] ? kTextureBindView : kTextureKeep;
 }
 
-std::vector<SSdkMeshDrawRecord> SdkMeshPassDraws(const CSdkMeshData& data, bool bAdjacency)
-{
+std::vector<SSdkMeshDrawRecord> SdkMeshPassDraws(const CSdkMeshData& data, bool bAdjacency) {
     std::vector<SSdkMeshDrawRecord> records;
-    bool bBound = false;
-    std::string bound;
+    bool                            bBound = false;
+    std::string                     bound;
     for (const SSdkMeshBatch& batch : SdkMeshDrawList(data, bAdjacency))
         for (const SSdkMeshDraw& draw : batch.m_Draws) {
             switch (SdkMeshTextureBind(data, draw.m_Material, 0)) {
             case kTextureBindView:
                 bBound = true;
-                bound = data.m_File.m_Materials[draw.m_Material].m_Textures[0];
+                bound  = data.m_File.m_Materials[draw.m_Material].m_Textures[0];
                 break;
             case kTextureBindNull:
                 bBound = false;
                 bound.clear();
                 break;
-            case kTextureKeep:
-                break;
+            case kTextureKeep: break;
             }
             records.push_back(SSdkMeshDrawRecord{batch.m_Mesh, draw, bBound, bound});
         }

@@ -14,18 +14,18 @@
 uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency);
 
 struct SSdkMeshDraw {
-    uint32_t m_Record;       // subset record index
+    uint32_t m_Record;  // subset record index
     uint32_t m_Material;
     uint32_t m_Topology;
-    uint32_t m_Start;        // doubled, like the count, when drawing with adjacency
+    uint32_t m_Start;  // doubled, like the count, when drawing with adjacency
     uint32_t m_Count;
-    int32_t m_BaseVertex;
+    int32_t  m_BaseVertex;
 };
 
 struct SSdkMeshBatch {
-    uint32_t m_Mesh;
-    std::vector<SSdkMeshDraw> m_Draws;   // the mesh's subsets in list order
-    std::vector<uint32_t> m_Skipped;     // subset records left out: they would read past the vertices
+    uint32_t                  m_Mesh;
+    std::vector<SSdkMeshDraw> m_Draws;    // the mesh's subsets in list order
+    std::vector<uint32_t>     m_Skipped;  // subset records left out: they would read past the vertices
 };
 
 // Meshes in frame order (depth first from frame 0: the frame's mesh, its
@@ -46,9 +46,9 @@ ESdkMeshTextureBind SdkMeshTextureBind(const CSdkMeshData& data, uint32_t materi
 // One pass's draws flattened, with the diffuse texture name each draw sees
 // (empty with bDiffuse false when the variable holds nothing).
 struct SSdkMeshDrawRecord {
-    uint32_t m_Mesh;
+    uint32_t     m_Mesh;
     SSdkMeshDraw m_Draw;
-    bool m_bDiffuse;
-    std::string m_Diffuse;
+    bool         m_bDiffuse;
+    std::string  m_Diffuse;
 };
 std::vector<SSdkMeshDrawRecord> SdkMeshPassDraws(const CSdkMeshData& data, bool bAdjacency);

@@ -14,10 +14,10 @@
 
 enum ESdkMeshResult {
     kSdkMeshOk,
-    kSdkMeshNoInterface,   // version is not 101
-    kSdkMeshFail,          // the records do not fit the file
+    kSdkMeshNoInterface,  // version is not 101
+    kSdkMeshFail,         // the records do not fit the file
     kSdkMeshOutOfMemory,
-    kSdkMeshMediaNotFound, // the file cannot be opened
+    kSdkMeshMediaNotFound,  // the file cannot be opened
 };
 
 // The result's name as the framework's code: "S_OK", "E_FAIL", ...
@@ -33,27 +33,27 @@ struct SSdkMeshVertexBuffer {
 struct SSdkMeshIndexBuffer {
     uint64_t m_NumIndices;
     uint64_t m_SizeBytes;
-    uint32_t m_IndexType;   // 1 = 32-bit; any other value is drawn as 16-bit
+    uint32_t m_IndexType;  // 1 = 32-bit; any other value is drawn as 16-bit
     uint64_t m_DataOffset;
 
-    bool Is32Bit() const { return m_IndexType == SdkMeshLayout::kIndex32; }
+    bool     Is32Bit() const { return m_IndexType == SdkMeshLayout::kIndex32; }
     uint64_t IndexSize() const { return Is32Bit() ? 4 : 2; }
 };
 
 struct SSdkMeshSubset {
-    uint32_t m_Record;          // index into the file's subset records
+    uint32_t m_Record;  // index into the file's subset records
     uint32_t m_Material;
     uint32_t m_PrimitiveType;
     uint64_t m_IndexStart;
     uint64_t m_IndexCount;
-    uint64_t m_VertexStart;     // base vertex
+    uint64_t m_VertexStart;  // base vertex
 };
 
 struct SSdkMeshMesh {
-    uint32_t m_NumVertexBuffers;                                   // as stored, may exceed 16
-    uint32_t m_VertexBuffers[SdkMeshLayout::kMaxVertexStreams];   // as stored, checked up to the count
+    uint32_t m_NumVertexBuffers;                                 // as stored, may exceed 16
+    uint32_t m_VertexBuffers[SdkMeshLayout::kMaxVertexStreams];  // as stored, checked up to the count
     uint32_t m_IndexBuffer;
-    std::vector<SSdkMeshSubset> m_Subsets;                          // in list order
+    std::vector<SSdkMeshSubset> m_Subsets;  // in list order
 };
 
 struct SSdkMeshFrame {
@@ -63,9 +63,9 @@ struct SSdkMeshFrame {
 };
 
 struct SSdkMeshMaterial {
-    std::string m_Textures[3];   // diffuse, normal, specular file names; empty for none
-    float m_Diffuse[4];
-    float m_Specular[4];
+    std::string m_Textures[3];  // diffuse, normal, specular file names; empty for none
+    float       m_Diffuse[4];
+    float       m_Specular[4];
 };
 
 class CSdkMeshFile {
@@ -77,13 +77,13 @@ public:
     const uint8_t* VertexData(uint32_t vb) const { return m_pData + m_VertexBuffers[vb].m_DataOffset; }
     const uint8_t* IndexData(uint32_t ib) const { return m_pData + m_IndexBuffers[ib].m_DataOffset; }
 
-    const uint8_t* m_pData = nullptr;
-    size_t m_Size = 0;
+    const uint8_t*                    m_pData = nullptr;
+    size_t                            m_Size  = 0;
     std::vector<SSdkMeshVertexBuffer> m_VertexBuffers;
-    std::vector<SSdkMeshIndexBuffer> m_IndexBuffers;
-    std::vector<SSdkMeshMesh> m_Meshes;
-    std::vector<SSdkMeshFrame> m_Frames;
-    std::vector<SSdkMeshMaterial> m_Materials;
+    std::vector<SSdkMeshIndexBuffer>  m_IndexBuffers;
+    std::vector<SSdkMeshMesh>         m_Meshes;
+    std::vector<SSdkMeshFrame>        m_Frames;
+    std::vector<SSdkMeshMaterial>     m_Materials;
 
 private:
     ESdkMeshResult ParseRecords();

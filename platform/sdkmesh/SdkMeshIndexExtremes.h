@@ -11,9 +11,9 @@
 // Where the indices are: 16- or 32-bit little-endian bytes in the file, or
 // 32-bit values built in memory.
 struct SSdkMeshIndexSource {
-    const uint8_t* m_pBytes = nullptr;
+    const uint8_t*  m_pBytes  = nullptr;
     const uint32_t* m_pValues = nullptr;
-    bool m_b32 = false;
+    bool            m_b32     = false;
 
     uint32_t At(uint64_t i) const;
 };
@@ -30,13 +30,13 @@ public:
 private:
     struct SExtremes {
         uint32_t m_Min = UINT32_MAX, m_Max = 0;
-        bool m_bAny = false;
-        void Add(const SExtremes& other);
+        bool     m_bAny = false;
+        void     Add(const SExtremes& other);
     };
     SExtremes Scan(uint64_t begin, uint64_t end) const;
 
-    SSdkMeshIndexSource m_Source;
-    bool m_bSkip;
-    uint32_t m_SkipValue;
-    std::vector<std::vector<SExtremes>> m_Runs;   // [k][b]: blocks b to b + 2^k - 1
+    SSdkMeshIndexSource                 m_Source;
+    bool                                m_bSkip;
+    uint32_t                            m_SkipValue;
+    std::vector<std::vector<SExtremes>> m_Runs;  // [k][b]: blocks b to b + 2^k - 1
 };

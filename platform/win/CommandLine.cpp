@@ -17,17 +17,17 @@ void SetCommandLineW(const std::wstring& commandLine) { StoredCommandLine() = co
 // malformed byte becomes U+FFFD.
 std::wstring WideFromUtf8(const std::string& text) {
     std::wstring out;
-    size_t i = 0, n = text.size();
+    size_t       i = 0, n = text.size();
     while (i < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        unsigned char c     = static_cast<unsigned char>(text[i]);
+        int           extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
         if (extra < 0 || i + extra >= n) {
             out.push_back(L'\xFFFD');
             ++i;
             continue;
         }
         uint32_t code = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
+        bool     ok   = true;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(text[i + k]);
             if ((cc & 0xC0) != 0x80) {

@@ -8,8 +8,8 @@
 #include "platform/win/Windows.h"
 
 LPCWSTR GetCommandLineW();
-void SetCommandLineW(const std::wstring& commandLine);
+void    SetCommandLineW(const std::wstring& commandLine);
 
 // Narrow (UTF-8) and wide text, for file names and messages.
 std::wstring WideFromUtf8(const std::string& text);
-std::string Utf8FromWide(const std::wstring& text);
+std::string  Utf8FromWide(const std::wstring& text);

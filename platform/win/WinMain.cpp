@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += L' ';
         std::wstring argument = WideFromUtf8(argv[i]);
-        bool quote = argument.find_first_of(L" \t") != std::wstring::npos;
+        bool         quote    = argument.find_first_of(L" \t") != std::wstring::npos;
         commandLine += quote ? L"\"" + argument + L"\"" : argument;
     }
     SetCommandLineW(commandLine);

@@ -9,22 +9,22 @@
 
 TEST(HudText, DefaultStreamFormatting) {
     const struct {
-        float fps;
+        float       fps;
         const char* text;
     } cases[] = {
         {0.0f, "0"},
         {59.9401f, "59.9401"},
         {59.94012f, "59.9401"},  // six significant digits
         {1234.5678f, "1234.57"},
-        {60.0f, "60"},           // no trailing zeros
+        {60.0f, "60"},  // no trailing zeros
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFrameRate(c.fps), c.text) << c.fps;
 }
 
 TEST(FrameRateReport, OnceASecondCountingIdleCalls) {
-    g_FrameCount = 0.0f;
+    g_FrameCount  = 0.0f;
     g_LastFpsTime = 0.0f;
-    g_Fps = 0.0f;
+    g_Fps         = 0.0f;
     testing::internal::CaptureStdout();
     // 100 idle calls 10 ms apart reach 1000 ms: not more than a second yet.
     for (int t = 10; t <= 1000; t += 10) MeasureFrameRate(static_cast<float>(t));
@@ -45,8 +45,8 @@ TEST(FrameRateReport, OnceASecondCountingIdleCalls) {
 // The names keep the values the menu hands out, each beside its label.
 TEST(MenuChoices, KeepTheMenuValuesAndLabels) {
     const struct {
-        int choice;
-        int value;
+        int         choice;
+        int         value;
         const char* label;
     } entries[] = {
         {kMenuDrawWireframe, 1, "Draw Wireframe"},

@@ -48,12 +48,12 @@ class ShellWindow : public testing::Test {
 protected:
     void SetUp() override {
         g_StartCloth.Restore();
-        g_DrawMode = kMenuNone;
-        g_ViewX = 21;
-        g_ViewY = -1.5;
-        g_ViewZ = 29;
+        g_DrawMode    = kMenuNone;
+        g_ViewX       = 21;
+        g_ViewY       = -1.5;
+        g_ViewZ       = 29;
         g_ViewHeading = 120;
-        g_Fps = 0;
+        g_Fps         = 0;
     }
     void TearDown() override { g_DrawMode = kMenuNone; }
 
@@ -69,8 +69,8 @@ protected:
 };
 
 struct Image {
-    int width = 0;
-    int height = 0;
+    int                        width  = 0;
+    int                        height = 0;
     std::vector<unsigned char> rgb;  // bottom row first, as GL reads
 
     // Row counted from the top of the window.
@@ -83,7 +83,7 @@ Image DrawAndRead() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     DrawFrame();
     Image image;
-    image.width = viewport[2];
+    image.width  = viewport[2];
     image.height = viewport[3];
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     glReadBuffer(GL_BACK);
@@ -94,7 +94,7 @@ Image DrawAndRead() {
 }
 
 struct SBox {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int  left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     bool Empty() const { return right < 0; }
 };
 
@@ -103,9 +103,9 @@ SBox DifferenceBox(const Image& a, const Image& b) {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
+                box.left   = std::min(box.left, x);
+                box.right  = std::max(box.right, x);
+                box.top    = std::min(box.top, y);
                 box.bottom = std::max(box.bottom, y);
             }
     return box;
@@ -113,9 +113,9 @@ SBox DifferenceBox(const Image& a, const Image& b) {
 
 // The HUD text's pixels: what changes between two rates.
 SBox HudTextBox() {
-    g_Fps = 0;
-    const Image zero = DrawAndRead();
-    g_Fps = 88888;
+    g_Fps              = 0;
+    const Image zero   = DrawAndRead();
+    g_Fps              = 88888;
     const Image eights = DrawAndRead();
     return DifferenceBox(zero, eights);
 }
@@ -142,7 +142,7 @@ TEST_F(ShellWindow, KeysMoveTheCamera) {
 
     const struct {
         unsigned char key;
-        double viewY;
+        double        viewY;
     } presses[] = {{'w', -3.5}, {'W', -5.5}, {'s', -3.5}, {'S', -1.5}, {'x', -1.5}, {'2', -1.5}};
     for (const auto& press : presses) {
         Keyboard(press.key, 0, 0);
@@ -170,17 +170,14 @@ TEST_F(ShellWindow, MenuRecordsTheLatestChoice) {
 TEST_F(ShellWindow, MenuModesLeaveTheirGlState) {
     const int kKeep = -1;
     const struct {
-        int mode;
-        int lighting, light0, texture;
+        int   mode;
+        int   lighting, light0, texture;
         GLint shadeModel;  // 0: kept
-        bool ambient;      // sets the 0.7 scene ambient
+        bool  ambient;     // sets the 0.7 scene ambient
     } rows[] = {
-        {kMenuDrawWireframe, 0, kKeep, 0, 0, false},
-        {kMenuDrawWireframeWithNormals, 0, kKeep, 0, 0, false},
-        {kMenuLightingSmooth, 1, 1, kKeep, GL_SMOOTH, true},
-        {kMenuLightingFlat, 1, 1, kKeep, GL_FLAT, true},
-        {kMenuLightingOff, 0, kKeep, kKeep, 0, false},
-        {kMenuTexturesOn, kKeep, kKeep, 1, 0, false},
+        {kMenuDrawWireframe, 0, kKeep, 0, 0, false},         {kMenuDrawWireframeWithNormals, 0, kKeep, 0, 0, false},
+        {kMenuLightingSmooth, 1, 1, kKeep, GL_SMOOTH, true}, {kMenuLightingFlat, 1, 1, kKeep, GL_FLAT, true},
+        {kMenuLightingOff, 0, kKeep, kKeep, 0, false},       {kMenuTexturesOn, kKeep, kKeep, 1, 0, false},
         {kMenuTexturesOff, kKeep, kKeep, 0, 0, false},
     };
     const GLfloat kDefaultAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -219,13 +216,11 @@ TEST_F(ShellWindow, MenuModesLeaveTheirGlState) {
 
 TEST_F(ShellWindow, IdleStepsTheClothPerMode) {
     const struct {
-        int mode;
+        int                mode;
         std::vector<float> winds;
     } cases[] = {
-        {kMenuNone, {0.4f}},
-        {kMenuBlowWind, {0.4f, 2.9f}},
-        {kMenuStopWind, {0.4f, 0.0f}},
-        {kMenuPoolTransparencyOn, {0.4f}},
+        {kMenuNone, {0.4f}},           {kMenuBlowWind, {0.4f, 2.9f}},
+        {kMenuStopWind, {0.4f, 0.0f}}, {kMenuPoolTransparencyOn, {0.4f}},
         {kMenuLightingSmooth, {0.4f}},
     };
     for (const auto& c : cases) {
@@ -294,17 +289,17 @@ TEST_F(ShellWindow, ClothShowsFromBothSides) {
         for (int c = 0; c < kClothColumns; ++c) g_ClothParticles[r][c].m_Position[2] += 300;
     const struct {
         const char* side;
-        double eyeZ;
-        double heading;
+        double      eyeZ;
+        double      heading;
     } sides[] = {{"front", 303, 0}, {"back", 297, 180}};
     for (const auto& side : sides) {
         SCOPED_TRACE(side.side);
-        g_ViewX = -3.9;
-        g_ViewY = -5.1;
-        g_ViewZ = -side.eyeZ;
-        g_ViewHeading = side.heading;
+        g_ViewX           = -3.9;
+        g_ViewY           = -5.1;
+        g_ViewZ           = -side.eyeZ;
+        g_ViewHeading     = side.heading;
         const Image image = DrawAndRead();
-        int drawn = 0, total = 0;
+        int         drawn = 0, total = 0;
         for (int y = image.height / 10; y < image.height * 9 / 10; ++y)
             for (int x = image.width / 10; x < image.width * 9 / 10; ++x) {
                 const unsigned char* p = image.At(x, y);
@@ -321,7 +316,7 @@ TEST_F(ShellWindow, ClothLeavesBlendingOffAndTheMatricesAsFound) {
     glRotatef(30, 0.2f, 1, 0);
     glTranslatef(1, 2, 3);
     GLfloat before[16], after[16], colourBefore[4], colourAfter[4];
-    GLint depthBefore = 0, depthAfter = 0, textureBefore = 0, textureAfter = 0;
+    GLint   depthBefore = 0, depthAfter = 0, textureBefore = 0, textureAfter = 0;
     glColor4f(0.25f, 0.5f, 0.75f, 1);
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
     glGetFloatv(GL_CURRENT_COLOR, colourBefore);
@@ -345,11 +340,11 @@ TEST_F(ShellWindow, ClothLeavesBlendingOffAndTheMatricesAsFound) {
 }
 
 TEST_F(ShellWindow, OneClothDrawMakes5928Triangles) {
-    auto genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(glutGetProcAddress("glGenQueries"));
-    auto beginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(glutGetProcAddress("glBeginQuery"));
-    auto endQuery = reinterpret_cast<PFNGLENDQUERYPROC>(glutGetProcAddress("glEndQuery"));
-    auto queryResult = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(glutGetProcAddress("glGetQueryObjectuiv"));
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    auto        genQueries  = reinterpret_cast<PFNGLGENQUERIESPROC>(glutGetProcAddress("glGenQueries"));
+    auto        beginQuery  = reinterpret_cast<PFNGLBEGINQUERYPROC>(glutGetProcAddress("glBeginQuery"));
+    auto        endQuery    = reinterpret_cast<PFNGLENDQUERYPROC>(glutGetProcAddress("glEndQuery"));
+    auto        queryResult = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(glutGetProcAddress("glGetQueryObjectuiv"));
+    const char* version     = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_TRUE(version && std::atof(version) >= 3.0) << "primitives queries need GL 3.0: " << version;
     GLuint query = 0;
     genQueries(1, &query);
@@ -378,14 +373,14 @@ TEST_F(ShellWindow, ProgramPrintsTheRateThroughAPipe) {
     close(out[1]);
     // The first line comes a little over a second after start; allow for a slow machine.
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         fd_set ready;
         FD_ZERO(&ready);
         FD_SET(out[0], &ready);
         timeval wait = {0, 100000};
         if (select(out[0] + 1, &ready, nullptr, nullptr, &wait) <= 0) continue;
-        char buffer[256];
+        char          buffer[256];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0) break;
         line.append(buffer, static_cast<size_t>(n));

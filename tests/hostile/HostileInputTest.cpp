@@ -27,12 +27,12 @@
 
 namespace {
 
-const rlim_t kMemoryLimit = rlim_t(3) << 30;   // address space of one child
-const int kTimeLimitSeconds = 90;
+const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // address space of one child
+const int    kTimeLimitSeconds = 90;
 
-const char* const kTextures[] = {"floor.tga",   "pool.tga",  "pillars.tga", "walls.tga",
-                                 "windows.tga", "poolsteps.tga", "rails.tga", "support.tga",
-                                 "cloth2.tga",  "water.tga", "default_pool.tga"};
+const char* const kTextures[] = {"floor.tga",   "pool.tga",      "pillars.tga",     "walls.tga",
+                                 "windows.tga", "poolsteps.tga", "rails.tga",       "support.tga",
+                                 "cloth2.tga",  "water.tga",     "default_pool.tga"};
 
 using Bytes = std::vector<unsigned char>;
 
@@ -54,7 +54,7 @@ Bytes TgaHeader(int colorMapType, int imageType, int width, int height, int bits
     h[1] = static_cast<unsigned char>(colorMapType);
     h[2] = static_cast<unsigned char>(imageType);
     if (colorMapType == 1) {
-        h[5] = 0;   // 256 entries of 24 bits
+        h[5] = 0;  // 256 entries of 24 bits
         h[6] = 1;
         h[7] = 24;
     }
@@ -104,12 +104,12 @@ Damage Truncate(const std::string& name, size_t keep) {
 }
 
 struct SCase {
-    std::string m_Name;
-    std::string m_Program;   // path of the built program
+    std::string              m_Name;
+    std::string              m_Program;  // path of the built program
     std::vector<std::string> m_Arguments;
-    Damage m_Damage;
-    int m_ExitCode;
-    std::string m_Message;   // text the output holds ("" for none)
+    Damage                   m_Damage;
+    int                      m_ExitCode;
+    std::string              m_Message;  // text the output holds ("" for none)
     // Brelmont: the frame must equal the one drawn with these textures
     // replaced by white ones (empty: no comparison).
     std::vector<std::string> m_WhiteReference;
@@ -133,7 +133,7 @@ std::vector<SCase> Cases() {
     // with a white texture, that is as with texturing off for them.
     for (const char* texture : kTextures) {
         std::string name = std::string("brelmont_missing_") + texture;
-        name = name.substr(0, name.size() - 4);
+        name             = name.substr(0, name.size() - 4);
         cases.push_back(Capture(name, Remove(texture), {texture}));
     }
     // The floor in every way a file can be unusable.
@@ -141,7 +141,7 @@ std::vector<SCase> Cases() {
     mapped.resize(mapped.size() + 768 + 16, 7);
     Bytes rgb16 = TgaHeader(0, 2, 4, 4, 16);
     rgb16.resize(rgb16.size() + 32, 0x7F);
-    Bytes huge = TgaHeader(0, 10, 32767, 1, 24);   // wider than any driver takes, RLE
+    Bytes huge = TgaHeader(0, 10, 32767, 1, 24);  // wider than any driver takes, RLE
     for (int run = 0; run < 32767 / 128 + 1; ++run) huge.insert(huge.end(), {0xFF, 40, 80, 120});
     // 16384 x 16384 x 32 bits, 10 MB of RLE: a gigabyte decoded, as much again
     // in the driver. Within the memory limit or not, the frame comes.
@@ -155,8 +155,8 @@ std::vector<SCase> Cases() {
     cases.push_back(Capture("brelmont_floor_16_bit", Replace("floor.tga", rgb16), {"floor.tga"}));
     cases.push_back(Capture("brelmont_floor_huge", Replace("floor.tga", huge), {"floor.tga"}));
     cases.push_back(Capture("brelmont_floor_directory", MakeDirectory("floor.tga"), {"floor.tga"}));
-    cases.push_back(Capture("brelmont_cloth_missing_textures_off", Remove("cloth2.tga"), {"cloth2.tga"},
-                            {"--mode", "6"}));
+    cases.push_back(
+        Capture("brelmont_cloth_missing_textures_off", Remove("cloth2.tga"), {"cloth2.tga"}, {"--mode", "6"}));
     // Every texture missing at once.
     cases.push_back(Capture(
         "brelmont_all_missing",
@@ -166,39 +166,76 @@ std::vector<SCase> Cases() {
         std::vector<std::string>(std::begin(kTextures), std::end(kTextures))));
 
     // Window sizes the display cannot draw, and those GLUT cannot show.
-    cases.push_back({"capture_side_of_one", BRELMONT_CAPTURE, {"--size", "1x100", "frame.png"}, nullptr, 2,
-                     "each side must be at least 2 pixels", {}});
-    cases.push_back({"capture_huge", BRELMONT_CAPTURE, {"--size", "100000x100000", "frame.png"}, nullptr, 2,
-                     "this display draws windows of at most", {}});
+    cases.push_back({"capture_side_of_one",
+                     BRELMONT_CAPTURE,
+                     {"--size", "1x100", "frame.png"},
+                     nullptr,
+                     2,
+                     "each side must be at least 2 pixels",
+                     {}});
+    cases.push_back({"capture_huge",
+                     BRELMONT_CAPTURE,
+                     {"--size", "100000x100000", "frame.png"},
+                     nullptr,
+                     2,
+                     "this display draws windows of at most",
+                     {}});
 
     // Korvane: back buffers no device can make fail as device creation does.
     const std::string failedDevice = "An Interactive Environment: Failed creating the Direct3D device.";
     cases.push_back({"korvane_width_int_max", KORVANE, {"-width:2147483647"}, nullptr, 6, failedDevice, {}});
     cases.push_back({"korvane_height_int_max", KORVANE, {"-height:2147483647"}, nullptr, 6, failedDevice, {}});
-    cases.push_back(
-        {"korvane_65536_square", KORVANE, {"-width:65536", "-height:65536"}, nullptr, 6, failedDevice, {}});
+    cases.push_back({"korvane_65536_square", KORVANE, {"-width:65536", "-height:65536"}, nullptr, 6, failedDevice, {}});
     cases.push_back({"korvane_runs", KORVANE, {"-quitafterframe:3"}, nullptr, 0, "", {}});
     // A failed effect: the device-created handler fails, exit 8.
-    cases.push_back({"korvane_effect_garbage", KORVANE, {"-quitafterframe:3"},
-                     ReplaceText("MainFX10.fx", "technique10 {{\n"), 8,
-                     "An error occurred in the device create callback function.", {}});
+    cases.push_back({"korvane_effect_garbage",
+                     KORVANE,
+                     {"-quitafterframe:3"},
+                     ReplaceText("MainFX10.fx", "technique10 {{\n"),
+                     8,
+                     "An error occurred in the device create callback function.",
+                     {}});
     // Effects that would exhaust memory or the compiler's stack fail as compile errors.
-    cases.push_back({"korvane_effect_includes_itself", KORVANE, {"-quitafterframe:3"},
-                     ReplaceText("MainFX10.fx", "#include \"MainFX10.fx\"\n"), 8, "MainFX10.fx:1: error: '#include' : 'MainFX10.fx' includes itself", {}});
-    cases.push_back({"korvane_effect_deep_parentheses", KORVANE, {"-quitafterframe:3"},
+    cases.push_back({"korvane_effect_includes_itself",
+                     KORVANE,
+                     {"-quitafterframe:3"},
+                     ReplaceText("MainFX10.fx", "#include \"MainFX10.fx\"\n"),
+                     8,
+                     "MainFX10.fx:1: error: '#include' : 'MainFX10.fx' includes itself",
+                     {}});
+    cases.push_back({"korvane_effect_deep_parentheses",
+                     KORVANE,
+                     {"-quitafterframe:3"},
                      ReplaceText("MainFX10.fx", "float4 f() { return " + std::string(5000, '(') + "1" +
                                                     std::string(5000, ')') + "; }\n"),
-                     8, "MainFX10.fx:1: error: brackets nested deeper than", {}});
-    cases.push_back({"korvane_effect_directory", KORVANE, {"-quitafterframe:3"}, MakeDirectory("MainFX10.fx"), 8,
-                     "cannot open the effect file", {}});
+                     8,
+                     "MainFX10.fx:1: error: brackets nested deeper than",
+                     {}});
+    cases.push_back({"korvane_effect_directory",
+                     KORVANE,
+                     {"-quitafterframe:3"},
+                     MakeDirectory("MainFX10.fx"),
+                     8,
+                     "cannot open the effect file",
+                     {}});
 
     // The inspectors.
-    cases.push_back({"sdkmesh_directory", SDKMESH_INSPECT, {"room.sdkmesh"}, MakeDirectory("room.sdkmesh"), 1,
-                     "DXUTERR_MEDIANOTFOUND", {}});
+    cases.push_back({"sdkmesh_directory",
+                     SDKMESH_INSPECT,
+                     {"room.sdkmesh"},
+                     MakeDirectory("room.sdkmesh"),
+                     1,
+                     "DXUTERR_MEDIANOTFOUND",
+                     {}});
     cases.push_back({"tga_directory", TGA_INSPECT, {"floor.tga"}, MakeDirectory("floor.tga"), 1, "kTgaCannotOpen", {}});
     Bytes fourBit = TgaHeader(0, 2, 2, 2, 4);
-    cases.push_back({"tga_png_of_4_bit", TGA_INSPECT, {"four.tga", "--png", "four.png"}, Replace("four.tga", fourBit), 1,
-                     "four.tga has 4 bits per pixel, less than one byte; four.png not written", {}});
+    cases.push_back({"tga_png_of_4_bit",
+                     TGA_INSPECT,
+                     {"four.tga", "--png", "four.png"},
+                     Replace("four.tga", fourBit),
+                     1,
+                     "four.tga has 4 bits per pixel, less than one byte; four.png not written",
+                     {}});
     return cases;
 }
 
@@ -210,16 +247,16 @@ std::string MakeTempDir() {
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 struct SRun {
-    int m_ExitCode = -1;   // -1: killed by a signal or the time limit
+    int         m_ExitCode = -1;  // -1: killed by a signal or the time limit
     std::string m_Output;
     std::string m_How;
 };
 
 // Runs program with arguments in dir, output to a file, under the limits.
 SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir) {
-    SRun run;
+    SRun              run;
     const std::string outputPath = dir + "/output.txt";
-    const pid_t pid = fork();
+    const pid_t       pid        = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -236,7 +273,7 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-    int status = 0;
+    int        status   = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
@@ -251,7 +288,7 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
     if (run.m_How.empty()) {
         if (WIFEXITED(status)) {
             run.m_ExitCode = WEXITSTATUS(status);
-            run.m_How = "exit " + std::to_string(run.m_ExitCode);
+            run.m_How      = "exit " + std::to_string(run.m_ExitCode);
         } else {
             run.m_How = "signal " + std::to_string(WTERMSIG(status));
         }
@@ -291,7 +328,7 @@ pid_t StartPrivateDisplay() {
     }
     close(fds[1]);
     std::string number;
-    char c;
+    char        c;
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (pid < 0) return 0;
@@ -318,11 +355,11 @@ protected:
         if (!HasFailure()) Shell("rm -rf '" + m_Root + "'");
     }
     std::string m_Root;
-    pid_t m_Display = 0;
+    pid_t       m_Display = 0;
 };
 
 TEST_P(HostileInput, EndsAsExpected) {
-    const SCase& c = GetParam();
+    const SCase&      c   = GetParam();
     const std::string dir = Prepare(m_Root, c.m_Program, "case");
     if (c.m_Damage) c.m_Damage(dir);
     const SRun run = RunChild(ProgramIn(dir, c.m_Program), c.m_Arguments, dir);
@@ -338,8 +375,8 @@ TEST_P(HostileInput, EndsAsExpected) {
     const SRun referenceRun = RunChild(ProgramIn(reference, c.m_Program), c.m_Arguments, reference);
     ASSERT_EQ(referenceRun.m_ExitCode, 0) << referenceRun.m_How << "\n" << referenceRun.m_Output;
 
-    int w[2], h[2], n[2];
-    stbi_uc* frame = stbi_load((dir + "/frame.png").c_str(), &w[0], &h[0], &n[0], 4);
+    int      w[2], h[2], n[2];
+    stbi_uc* frame    = stbi_load((dir + "/frame.png").c_str(), &w[0], &h[0], &n[0], 4);
     stbi_uc* expected = stbi_load((reference + "/frame.png").c_str(), &w[1], &h[1], &n[1], 4);
     ASSERT_TRUE(frame && expected);
     ASSERT_EQ(w[0], w[1]);
@@ -348,7 +385,8 @@ TEST_P(HostileInput, EndsAsExpected) {
     // in the top rows.
     size_t differing = 0;
     for (int y = 20; y < h[0]; ++y)
-        for (int x = 0; x < w[0] * 4; ++x) differing += frame[size_t(y) * w[0] * 4 + x] != expected[size_t(y) * w[0] * 4 + x];
+        for (int x = 0; x < w[0] * 4; ++x)
+            differing += frame[size_t(y) * w[0] * 4 + x] != expected[size_t(y) * w[0] * 4 + x];
     stbi_image_free(frame);
     stbi_image_free(expected);
     EXPECT_EQ(differing, 0u) << "frame differs from the white-texture reference";

@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-const std::vector<std::string> kInstalledPrograms = {
-    "brelmont", "brelmont-capture", "cloth-trace", "fx-inspect", "korvane", "make-meshes", "make-textures",
-    "sdkmesh-inspect", "tga-inspect"};
+const std::vector<std::string> kInstalledPrograms = {"brelmont",      "brelmont-capture", "cloth-trace",
+                                                     "fx-inspect",    "korvane",          "make-meshes",
+                                                     "make-textures", "sdkmesh-inspect",  "tga-inspect"};
 
 const std::vector<std::string> kInstalledMedia = {
-    "floor.tga", "pool.tga", "pillars.tga", "walls.tga", "windows.tga", "poolsteps.tga", "rails.tga",
-    "support.tga", "cloth2.tga", "water.tga", "default_pool.tga", "MainFX10.fx", "blackholeroom.sdkmesh",
-    "ZuviVazuv.sdkmesh", "roomfloor.png", "roomwall.png", "roomceiling.png", "zuvivazuv.png"};
+    "floor.tga",        "pool.tga",        "pillars.tga",           "walls.tga",         "windows.tga",
+    "poolsteps.tga",    "rails.tga",       "support.tga",           "cloth2.tga",        "water.tga",
+    "default_pool.tga", "MainFX10.fx",     "blackholeroom.sdkmesh", "ZuviVazuv.sdkmesh", "roomfloor.png",
+    "roomwall.png",     "roomceiling.png", "zuvivazuv.png"};
 
 CTempFolder::CTempFolder(const char* prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
@@ -28,11 +29,11 @@ CTempFolder::~CTempFolder() {
 }
 
 SCommand RunIn(const std::string& folder, const std::string& command) {
-    SCommand result;
+    SCommand          result;
     const std::string line = "cd '" + folder + "' && " + command;
-    std::FILE* pipe = popen(line.c_str(), "r");
+    std::FILE*        pipe = popen(line.c_str(), "r");
     if (!pipe) return result;
-    char buffer[4096];
+    char   buffer[4096];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.m_Stdout.append(buffer, n);
     const int status = pclose(pipe);

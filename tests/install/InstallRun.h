@@ -15,8 +15,8 @@ class CTempFolder {
 public:
     explicit CTempFolder(const char* prefix);
     ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
+    CTempFolder(const CTempFolder&)                  = delete;
+    CTempFolder&       operator=(const CTempFolder&) = delete;
     const std::string& Path() const { return m_Path; }
 
 private:
@@ -24,7 +24,7 @@ private:
 };
 
 struct SCommand {
-    int m_ExitCode = -1;
+    int         m_ExitCode = -1;
     std::string m_Stdout;
 };
 

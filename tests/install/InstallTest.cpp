@@ -27,10 +27,10 @@ namespace {
 class Installed : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_Root = new CTempFolder("installed");
-        const std::string first = s_Root->Path() + "/first";
-        const SCommand install = RunIn(s_Root->Path(), std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
-                                                           " --prefix " + first + " > install.log");
+        s_Root                    = new CTempFolder("installed");
+        const std::string first   = s_Root->Path() + "/first";
+        const SCommand    install = RunIn(s_Root->Path(), std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
+                                                              " --prefix " + first + " > install.log");
         ASSERT_EQ(install.m_ExitCode, 0) << ReadFile(s_Root->Path() + "/install.log");
         // A relocated prefix must work as well as the one installed to.
         fs::rename(first, Prefix());
@@ -77,9 +77,9 @@ std::map<std::string, std::pair<int, int>> ProbeTextures(const std::string& prob
     const SCommand run = RunIn(folder, probe);
     EXPECT_EQ(run.m_ExitCode, 0);
     std::map<std::string, std::pair<int, int>> sizes;
-    std::istringstream lines(run.m_Stdout);
-    std::string file;
-    int width, height;
+    std::istringstream                         lines(run.m_Stdout);
+    std::string                                file;
+    int                                        width, height;
     while (lines >> file >> width >> height) sizes[file] = {width, height};
     EXPECT_EQ(sizes.size(), 11u) << run.m_Stdout;
     return sizes;
@@ -103,7 +103,7 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
     std::ofstream(Elsewhere() + "/floor.tga", std::ios::binary)
         << std::string(reinterpret_cast<const char*>(header), sizeof header) << std::string(4 * 2 * 4, '\x7f');
     std::map<std::string, std::pair<int, int>> ownFloor = installed;
-    ownFloor["floor.tga"] = {4, 2};
+    ownFloor["floor.tga"]                               = {4, 2};
     EXPECT_EQ(ProbeTextures(probe, Elsewhere()), ownFloor);
     fs::remove(Elsewhere() + "/floor.tga");
 
@@ -116,9 +116,9 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
 }
 
 TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
-    CTempFolder built("korvane-built");
-    const SCommand reference = RunIn(MEDIA_DIR, std::string(KORVANE_PROGRAM) + " -quitafterframe:2 -capture:" +
-                                                    built.Path() + "/frame.png");
+    CTempFolder    built("korvane-built");
+    const SCommand reference =
+        RunIn(MEDIA_DIR, std::string(KORVANE_PROGRAM) + " -quitafterframe:2 -capture:" + built.Path() + "/frame.png");
     ASSERT_EQ(reference.m_ExitCode, 0);
     const SCommand installed =
         RunIn(Elsewhere(), Bin("korvane") + " -quitafterframe:2 -capture:" + Elsewhere() + "/frame.png");
@@ -129,7 +129,7 @@ TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
     fs::remove(Elsewhere() + "/frame.png");
 
     // Without the installed effect file the device cannot be created (exit 8).
-    SMediaHidden hidden;
+    SMediaHidden   hidden;
     const SCommand missing = RunIn(Elsewhere(), Bin("korvane") + " -quitafterframe:2 -noerrormsgboxes");
     EXPECT_EQ(missing.m_ExitCode, 8);
 }

@@ -11,10 +11,9 @@
 namespace fs = std::filesystem;
 
 TEST(Package, DebHoldsTheProgramsTheMediaAndTheirDependencies) {
-    CTempFolder out("package");
-    const SCommand cpack =
-        RunIn(out.Path(), std::string(CPACK_COMMAND) + " -G DEB -B " + out.Path() + " --config " BUILD_DIR
-                          "/CPackConfig.cmake > cpack.log 2>&1");
+    CTempFolder    out("package");
+    const SCommand cpack = RunIn(out.Path(), std::string(CPACK_COMMAND) + " -G DEB -B " + out.Path() +
+                                                 " --config " BUILD_DIR "/CPackConfig.cmake > cpack.log 2>&1");
     ASSERT_EQ(cpack.m_ExitCode, 0) << RunIn(out.Path(), "cat cpack.log").m_Stdout;
 
     std::string deb;

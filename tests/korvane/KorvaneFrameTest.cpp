@@ -12,13 +12,13 @@
 
 namespace {
 
-const std::string kModelFile = "ZuviVazuv.sdkmesh";
+const std::string kModelFile  = "ZuviVazuv.sdkmesh";
 const std::string kEffectFile = "MainFX10.fx";
 
 // The light straight above the model, the viewer looking down at the floor
 // under it: the model's shadow lies on the floor in view.
 const std::vector<std::string> kOverhead = {"--light", "0,4,0", "--eye", "0,7,-6", "--at", "0,0,0.5"};
-const std::vector<std::string> kNoLight = {"--light-colour", "0,0,0,1"};
+const std::vector<std::string> kNoLight  = {"--light-colour", "0,0,0,1"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -31,8 +31,8 @@ bool SamePixel(const SImage& a, const SImage& b, int x, int y) {
 }
 
 struct SFloorSample {
-    float x, z;
-    int px, py;
+    float       x, z;
+    int         px, py;
     EFloorPoint kind;
 };
 
@@ -40,12 +40,12 @@ struct SFloorSample {
 // model), classified by the oracle.
 std::vector<SFloorSample> SampleFloor(const CShadowOracle& oracle, const SRun& run, float cx, float cz, float half,
                                       float step, float radius) {
-    const D3DXVECTOR3 light = run.Vector3("light"), eye = run.Vector3("eye");
-    const D3DXMATRIX viewProj = run.Matrix("viewproj");
+    const D3DXVECTOR3         light = run.Vector3("light"), eye = run.Vector3("eye");
+    const D3DXMATRIX          viewProj = run.Matrix("viewproj");
     std::vector<SFloorSample> samples;
     for (float z = cz - half; z <= cz + half; z += step)
         for (float x = cx - half; x <= cx + half; x += step) {
-            SFloorSample s{x, z, 0, 0, kFloorUnsure};
+            SFloorSample      s{x, z, 0, 0, kFloorUnsure};
             const D3DXVECTOR3 p(x, 0.0f, z);
             if (!ProjectToPixel(viewProj, p, run.m_Capture.m_Width, run.m_Capture.m_Height, &s.px, &s.py)) continue;
             if (s.px < 170 && s.py < 40) continue;  // under the "Full-Screen Mode" button
@@ -93,8 +93,8 @@ void ExpectFrame(const SRun& run) {
 
 TEST(KorvaneFrame, ShadowFallsWhereTheModelHidesTheLight) {
     CMediaFolder folder;
-    const SRun full = RunKorvane(ProbePath(), folder, Join(kOverhead, {"--stencil", "stencil.pgm"}));
-    const SRun ambient = RunKorvane(ProbePath(), folder, Join(kOverhead, kNoLight));
+    const SRun   full    = RunKorvane(ProbePath(), folder, Join(kOverhead, {"--stencil", "stencil.pgm"}));
+    const SRun   ambient = RunKorvane(ProbePath(), folder, Join(kOverhead, kNoLight));
     ExpectFrame(full);
     ExpectFrame(ambient);
 
@@ -109,7 +109,7 @@ TEST(KorvaneFrame, ShadowFallsWhereTheModelHidesTheLight) {
     ASSERT_EQ(full.m_StencilWidth, 1024);
     ASSERT_EQ(full.m_StencilHeight, 768);
     const D3DXVECTOR3 light = full.Vector3("light");
-    int once = 0;
+    int               once  = 0;
     for (const SFloorSample& s : samples) {
         const int entries = s.kind == kFloorShadowed ? ModelEntries(oracle, light, s.x, s.z, 0.08f) : 0;
         if (entries < 0) continue;
@@ -122,8 +122,8 @@ TEST(KorvaneFrame, ShadowFallsWhereTheModelHidesTheLight) {
 
 TEST(KorvaneFrame, TurningTheModelMovesItsShadowNotTheLight) {
     CMediaFolder folder;
-    const SRun before = RunKorvane(ProbePath(), folder, kOverhead);
-    const SRun after = RunKorvane(ProbePath(), folder, Join(kOverhead, {"--drag-model", "160,70"}));
+    const SRun   before = RunKorvane(ProbePath(), folder, kOverhead);
+    const SRun   after  = RunKorvane(ProbePath(), folder, Join(kOverhead, {"--drag-model", "160,70"}));
     ExpectFrame(before);
     ExpectFrame(after);
 
@@ -171,18 +171,18 @@ TEST(KorvaneFrame, ViewerInsideTheShadowVolumeSeesTheSameShadow) {
     // furthest: the viewer stands on it below the model, inside the volume,
     // looking where it meets the floor.
     const D3DXVECTOR3 light(0.0f, 7.1f, 0.0f);
-    float best = 0.0f;
-    D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f), at(0.0f, 0.0f, 0.0f);
+    float             best = 0.0f;
+    D3DXVECTOR3       eye(0.0f, 0.0f, 0.0f), at(0.0f, 0.0f, 0.0f);
     for (float z = -3.0f; z <= 3.0f; z += 0.1f)
         for (float x = -3.0f; x <= 3.0f; x += 0.1f) {
             const D3DXVECTOR3 floor(x, 0.0f, z), dir = floor - light;
-            const float entry = oracle.FirstHit(light, dir);
+            const float       entry = oracle.FirstHit(light, dir);
             if (entry < 0.0f) continue;
             const float exit = oracle.FirstHit(light + dir * (entry + 1e-4f), dir) + entry + 1e-4f;
             if (exit - entry > best && exit < 0.8f) {
                 best = exit - entry;
-                eye = light + dir * (exit + 0.4f * (1.0f - exit));
-                at = floor;
+                eye  = light + dir * (exit + 0.4f * (1.0f - exit));
+                at   = floor;
             }
         }
     ASSERT_GT(best, 0.0f);
@@ -192,14 +192,14 @@ TEST(KorvaneFrame, ViewerInsideTheShadowVolumeSeesTheSameShadow) {
     std::snprintf(eyeText, sizeof eyeText, "%.6f,%.6f,%.6f", eye.x, eye.y, eye.z);
     std::snprintf(atText, sizeof atText, "%.6f,%.6f,%.6f", at.x, at.y, at.z);
     const std::vector<std::string> scene = {"--light", "0,4,0", "--eye", eyeText, "--at", atText};
-    CMediaFolder folder;
-    const SRun full = RunKorvane(ProbePath(), folder, scene);
-    const SRun ambient = RunKorvane(ProbePath(), folder, Join(scene, kNoLight));
+    CMediaFolder                   folder;
+    const SRun                     full    = RunKorvane(ProbePath(), folder, scene);
+    const SRun                     ambient = RunKorvane(ProbePath(), folder, Join(scene, kNoLight));
     ExpectFrame(full);
     ExpectFrame(ambient);
     ASSERT_EQ(full.Matrix("modelworld"), startWorld);
 
-    const float height = eye.y;
+    const float                     height = eye.y;
     const std::vector<SFloorSample> samples =
         SampleFloor(oracle, full, at.x, at.z, 0.5f * height, 0.02f * height, 0.03f * height);
     ExpectShadowAsCast(samples, full.m_Capture, ambient.m_Capture, 0.15f * height);
@@ -207,10 +207,10 @@ TEST(KorvaneFrame, ViewerInsideTheShadowVolumeSeesTheSameShadow) {
 
 TEST(KorvaneFrame, WithoutTheModelTheRoomHasNoShadow) {
     // The probe is copied too, so the media search cannot reach the build's media.
-    CMediaFolder folder({kModelFile});
-    const std::string probe = folder.Copy(ProbePath());
-    const SRun full = RunKorvane(probe, folder, kOverhead);
-    const SRun ambient = RunKorvane(probe, folder, Join(kOverhead, kNoLight));
+    CMediaFolder      folder({kModelFile});
+    const std::string probe   = folder.Copy(ProbePath());
+    const SRun        full    = RunKorvane(probe, folder, kOverhead);
+    const SRun        ambient = RunKorvane(probe, folder, Join(kOverhead, kNoLight));
     ExpectFrame(full);
     ExpectFrame(ambient);
 
@@ -230,7 +230,7 @@ TEST(KorvaneFrame, WithoutTheModelTheRoomHasNoShadow) {
 TEST(KorvaneFrame, WithoutTheEffectTheProgramEndsWithCode8AndNoFrame) {
     // The program is copied too, so the media search cannot reach the build's media.
     CMediaFolder folder({kEffectFile});
-    const SRun run = RunKorvane(folder.Copy(ProgramPath()), folder, {});
+    const SRun   run = RunKorvane(folder.Copy(ProgramPath()), folder, {});
     EXPECT_EQ(run.m_ExitCode, 8);
     EXPECT_NE(run.m_Stderr.find("An error occurred in the device create callback function."), std::string::npos)
         << run.m_Stderr;
@@ -239,7 +239,7 @@ TEST(KorvaneFrame, WithoutTheEffectTheProgramEndsWithCode8AndNoFrame) {
 
 TEST(KorvaneFrame, DeviceRecreationPutsTheViewerBackAndKeepsTheModelTurned) {
     CMediaFolder folder;
-    const SRun run = RunKorvane(ProbePath(), folder, {"--drag-model", "160,70", "--recreate"});
+    const SRun   run = RunKorvane(ProbePath(), folder, {"--drag-model", "160,70", "--recreate"});
     ExpectFrame(run);  // exit code 0: every device object of the first device was released
 
     const D3DXVECTOR3 start(0.0f, 3.0f, -8.0f), walked = run.Vector3("moved") - start;
@@ -259,8 +259,8 @@ TEST(KorvaneFrame, DeviceRecreationPutsTheViewerBackAndKeepsTheModelTurned) {
 
 TEST(KorvaneFrame, TheProgramDrawsWhatTheProbeDraws) {
     CMediaFolder folder;
-    const SRun program = RunKorvane(ProgramPath(), folder, {});
-    const SRun probe = RunKorvane(ProbePath(), folder, {});
+    const SRun   program = RunKorvane(ProgramPath(), folder, {});
+    const SRun   probe   = RunKorvane(ProbePath(), folder, {});
     ExpectFrame(program);
     ExpectFrame(probe);
     EXPECT_TRUE(program.m_Capture.m_Rgb == probe.m_Capture.m_Rgb);

@@ -30,16 +30,16 @@ std::vector<std::pair<int, int>> OpaqueButtonPixels(const SImage& image) {
     std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 170; ++x) {
-            const unsigned char* p = image.At(x, y);
-            bool border = p[0] == 150 && p[1] == 170 && p[2] == 210;
-            bool text = p[0] == 255 && p[1] == 255 && p[2] == 255;
+            const unsigned char* p      = image.At(x, y);
+            bool                 border = p[0] == 150 && p[1] == 170 && p[2] == 210;
+            bool                 text   = p[0] == 255 && p[1] == 255 && p[2] == 255;
             if (border || text) pixels.emplace_back(x, y);
         }
     return pixels;
 }
 
 struct SVariant {
-    const char* name;
+    const char*                                      name;
     std::vector<std::pair<std::string, std::string>> edits;
 };
 
@@ -58,7 +58,7 @@ TEST(KorvaneGui, TheButtonLooksTheSameWhateverStateTheLastPassLeaves) {
     };
 
     CMediaFolder shippedFolder;
-    const SRun shipped = RunKorvane(shippedFolder.Copy(ProgramPath()), shippedFolder, {});
+    const SRun   shipped = RunKorvane(shippedFolder.Copy(ProgramPath()), shippedFolder, {});
     ASSERT_EQ(shipped.m_ExitCode, 0) << shipped.m_Stderr;
     ASSERT_FALSE(shipped.m_Capture.Empty());
     const std::vector<std::pair<int, int>> button = OpaqueButtonPixels(shipped.m_Capture);

@@ -30,11 +30,11 @@
 namespace {
 
 struct SProbeOptions {
-    bool bPlaceViewer = false;
+    bool        bPlaceViewer = false;
     D3DXVECTOR3 vEye, vAt;
-    bool bDragModel = false, bDragLight = false;
-    int nModelDx = 0, nModelDy = 0, nLightDx = 0, nLightDy = 0;
-    bool bRecreate = false;
+    bool        bDragModel = false, bDragLight = false;
+    int         nModelDx = 0, nModelDy = 0, nLightDx = 0, nLightDy = 0;
+    bool        bRecreate = false;
     std::string strStencil;
 };
 
@@ -43,7 +43,7 @@ SProbeOptions g_Options;
 bool ParseFloats(const char* text, float* out, int count) {
     for (int i = 0; i < count; ++i) {
         char* end = nullptr;
-        out[i] = std::strtof(text, &end);
+        out[i]    = std::strtof(text, &end);
         if (end == text) return false;
         text = end;
         if (i + 1 < count) {
@@ -61,7 +61,7 @@ HRESULT CALLBACK OnProbeDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFA
 }
 
 std::vector<unsigned char> g_Stencil;
-UINT g_StencilWidth = 0, g_StencilHeight = 0;
+UINT                       g_StencilWidth = 0, g_StencilHeight = 0;
 
 // The frame as the program renders it, then its stencil read back, leaving
 // the GL state as it was found.
@@ -71,7 +71,7 @@ void CALLBACK OnProbeFrameRender(ID3D10Device* pd3dDevice, double fTime, float f
     IDXGISwapChain* pSwapChain = DXUTGetDXGISwapChain();
     D3D10GetSwapChainSize(pSwapChain, &g_StencilWidth, &g_StencilHeight);
     std::vector<unsigned char> rows(size_t(g_StencilWidth) * g_StencilHeight);
-    GLint readFramebuffer = 0, packAlignment = 0;
+    GLint                      readFramebuffer = 0, packAlignment = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(pSwapChain));
@@ -99,8 +99,8 @@ bool WriteStencil(const std::string& path) {
 // would report it.
 void Drag(UINT downMsg, UINT upMsg, WPARAM buttonKey, int dx, int dy) {
     const DXGI_SURFACE_DESC* pDesc = DXUTGetDXGIBackBufferSurfaceDesc();
-    int x = int(pDesc->Width / 2), y = int(pDesc->Height / 2);
-    HWND hWnd = DXUTGetHWND();
+    int                      x = int(pDesc->Width / 2), y = int(pDesc->Height / 2);
+    HWND                     hWnd = DXUTGetHWND();
     DXUTStaticWndProc(hWnd, downMsg, buttonKey, MAKELPARAM(x, y));
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
@@ -117,7 +117,7 @@ void PrintMatrix(const char* name, const D3DXMATRIX& m) {
 
 void PrintState() {
     const D3DXVECTOR3* pEye = g_FPSModelViewCamera.GetEyePt();
-    const D3DXVECTOR3* pAt = g_FPSModelViewCamera.GetLookAtPt();
+    const D3DXVECTOR3* pAt  = g_FPSModelViewCamera.GetLookAtPt();
     std::printf("eye %.9g %.9g %.9g\n", pEye->x, pEye->y, pEye->z);
     std::printf("lookat %.9g %.9g %.9g\n", pAt->x, pAt->y, pAt->z);
     PrintMatrix("viewproj", *g_FPSModelViewCamera.GetViewMatrix() * *g_FPSModelViewCamera.GetProjMatrix());
@@ -146,12 +146,12 @@ void MoveViewerAndRecreate() {
 
 int main(int argc, char** argv) {
     std::wstring frameworkArgs;
-    float v[4];
+    float        v[4];
     InitInterface();
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        bool ok = true;
+        const std::string arg   = argv[i];
+        const char*       value = i + 1 < argc ? argv[i + 1] : "";
+        bool              ok    = true;
         if (arg == "--eye") {
             ok = ParseFloats(value, v, 3), g_Options.vEye = D3DXVECTOR3(v), g_Options.bPlaceViewer = true, ++i;
         } else if (arg == "--at") {

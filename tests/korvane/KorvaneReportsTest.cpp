@@ -22,10 +22,10 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore) {
     struct SCase {
         const char* file;
-        bool empty;         // left as an empty file instead of removed
-        int exitCode;       // what the run ends with, as without the report
-        bool frame;         // whether a frame is presented and captured
-        const char* line;   // on stderr exactly once
+        bool        empty;     // left as an empty file instead of removed
+        int         exitCode;  // what the run ends with, as without the report
+        bool        frame;     // whether a frame is presented and captured
+        const char* line;      // on stderr exactly once
     } cases[] = {
         {"MainFX10.fx", false, 8, false, "\"MainFX10.fx\": not found in the working folder"},
         {"ZuviVazuv.sdkmesh", false, 0, true, "\"ZuviVazuv.sdkmesh\": not found in the working folder"},
@@ -48,7 +48,7 @@ TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore
 }
 
 TEST(KorvaneReports, ACaptureThatCannotBeWrittenEndsWithCodeOneNamingTheFile) {
-    CMediaFolder folder;
+    CMediaFolder      folder;
     const std::string plain = folder.Path() + "/stdout.txt";  // the run writes it, so it exists
     const struct {
         std::string path;
@@ -70,7 +70,7 @@ TEST(KorvaneReports, ADriverShortOfTheDevicesNeedsIsDescribedBeforeTheFrameworks
     struct SCase {
         const char* version;     // MESA_GL_VERSION_OVERRIDE
         const char* extensions;  // MESA_EXTENSION_OVERRIDE, or null
-        int exitCode;
+        int         exitCode;
         const char* offered;
         const char* message;
     } cases[] = {
@@ -87,7 +87,7 @@ TEST(KorvaneReports, ADriverShortOfTheDevicesNeedsIsDescribedBeforeTheFrameworks
         unsetenv("MESA_GL_VERSION_OVERRIDE");
         unsetenv("MESA_EXTENSION_OVERRIDE");
         EXPECT_EQ(run.m_ExitCode, c.exitCode) << run.m_Stderr;
-        const size_t needs = run.m_Stderr.find("needs an OpenGL 3.3 core profile context");
+        const size_t needs   = run.m_Stderr.find("needs an OpenGL 3.3 core profile context");
         const size_t offered = run.m_Stderr.find(c.offered);
         const size_t message = run.m_Stderr.find(c.message);
         ASSERT_NE(needs, std::string::npos) << run.m_Stderr;

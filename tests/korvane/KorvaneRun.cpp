@@ -84,16 +84,16 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
         _exit(127);
     }
     SRun run;
-    int status = 0;
+    int  status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.m_ExitCode = WEXITSTATUS(status);
     run.m_Stdout = ReadFile(out);
     run.m_Stderr = ReadFile(err);
 
     std::istringstream lines(run.m_Stdout);
-    std::string line;
+    std::string        line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        std::string name;
+        std::string        name;
         words >> name;
         std::vector<float>& values = run.m_Values[name];
         values.clear();
@@ -102,8 +102,8 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
     }
 
     int channels = 0;
-    if (unsigned char* pixels = stbi_load(capture.c_str(), &run.m_Capture.m_Width, &run.m_Capture.m_Height,
-                                          &channels, 3)) {
+    if (unsigned char* pixels =
+            stbi_load(capture.c_str(), &run.m_Capture.m_Width, &run.m_Capture.m_Height, &channels, 3)) {
         run.m_Capture.m_Rgb.assign(pixels, pixels + size_t(run.m_Capture.m_Width) * run.m_Capture.m_Height * 3);
         stbi_image_free(pixels);
     }

@@ -15,7 +15,7 @@ class CMediaFolder {
 public:
     explicit CMediaFolder(const std::vector<std::string>& without = {});
     ~CMediaFolder();
-    CMediaFolder(const CMediaFolder&) = delete;
+    CMediaFolder(const CMediaFolder&)            = delete;
     CMediaFolder& operator=(const CMediaFolder&) = delete;
 
     const std::string& Path() const { return m_Path; }
@@ -27,25 +27,25 @@ private:
 };
 
 struct SImage {
-    int m_Width = 0, m_Height = 0;
+    int                        m_Width = 0, m_Height = 0;
     std::vector<unsigned char> m_Rgb;
-    bool Empty() const { return m_Rgb.empty(); }
-    const unsigned char* At(int x, int y) const { return &m_Rgb[(size_t(y) * m_Width + x) * 3]; }
+    bool                       Empty() const { return m_Rgb.empty(); }
+    const unsigned char*       At(int x, int y) const { return &m_Rgb[(size_t(y) * m_Width + x) * 3]; }
 };
 
 struct SRun {
-    int m_ExitCode = -1;
+    int         m_ExitCode = -1;
     std::string m_Stdout, m_Stderr;
-    SImage m_Capture;  // empty when the run wrote none
+    SImage      m_Capture;  // empty when the run wrote none
     // The probe's stencil (--stencil stencil.pgm), one byte a pixel, top row
     // first; empty when the run wrote none.
     std::vector<unsigned char> m_Stencil;
-    int m_StencilWidth = 0, m_StencilHeight = 0;
+    int                        m_StencilWidth = 0, m_StencilHeight = 0;
     // The probe's "name v1 v2 ..." lines.
     std::map<std::string, std::vector<float>> m_Values;
 
     D3DXVECTOR3 Vector3(const std::string& name) const;
-    D3DXMATRIX Matrix(const std::string& name) const;
+    D3DXMATRIX  Matrix(const std::string& name) const;
 };
 
 // Runs program in folder with the arguments, then -quitafterframe:frames

@@ -10,12 +10,12 @@
 namespace {
 
 struct SStep {
-    bool left, right, middle;     // buttons after the message
-    bool viewer, model, light;    // keyboard movement afterwards
+    bool left, right, middle;   // buttons after the message
+    bool viewer, model, light;  // keyboard movement afterwards
 };
 
 struct SSequence {
-    const char* name;
+    const char*        name;
     std::vector<SStep> steps;
 };
 

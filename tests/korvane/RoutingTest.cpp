@@ -33,7 +33,8 @@ protected:
         D3DXMATRIX viewer, model, light;
     };
     static SMatrices Now() {
-        return {*g_FPSModelViewCamera.GetViewMatrix(), *g_ModelCamera.GetWorldMatrix(), *g_LightCamera.GetWorldMatrix()};
+        return {*g_FPSModelViewCamera.GetViewMatrix(), *g_ModelCamera.GetWorldMatrix(),
+                *g_LightCamera.GetWorldMatrix()};
     }
     static bool Near(const D3DXMATRIX& a, const D3DXMATRIX& b) {
         for (int i = 0; i < 16; ++i)
@@ -146,7 +147,7 @@ TEST_F(RoutingTest, TheButtonShowsHoverAndPressedStates) {
     auto fill = [] {
         OnFrameRender(DXUTGetD3D10Device(), 0.0, 0.016f, nullptr);
         std::vector<uint8_t> rgba;
-        UINT w = 0, h = 0;
+        UINT                 w = 0, h = 0;
         EXPECT_TRUE(D3D10ReadSwapChain(DXUTGetDXGISwapChain(), &rgba, &w, &h));
         const uint8_t* p = &rgba[(12 * w + 40) * 4];  // inside the border, left of the label
         return std::vector<uint8_t>(p, p + 3);

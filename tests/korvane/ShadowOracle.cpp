@@ -20,9 +20,9 @@ float Intersect(const D3DXVECTOR3& origin, const D3DXVECTOR3& dir, const D3DXVEC
     D3DXVec3Cross(&p, &dir, &e2);
     float det = D3DXVec3Dot(&e1, &p);
     if (std::fabs(det) < 1e-12f) return -1.0f;
-    float inv = 1.0f / det;
-    D3DXVECTOR3 s = origin - a;
-    float u = D3DXVec3Dot(&s, &p) * inv;
+    float       inv = 1.0f / det;
+    D3DXVECTOR3 s   = origin - a;
+    float       u   = D3DXVec3Dot(&s, &p) * inv;
     if (u < 0.0f || u > 1.0f) return -1.0f;
     D3DXVec3Cross(&q, &s, &e1);
     float v = D3DXVec3Dot(&dir, &q) * inv;
@@ -38,15 +38,16 @@ bool CShadowOracle::Load(const std::string& meshPath, const D3DXMATRIX& world) {
     const CSdkMeshFile& file = data.m_File;
     m_Corners.clear();
     for (const SSdkMeshMesh& mesh : file.m_Meshes) {
-        const SSdkMeshVertexBuffer& vb = file.m_VertexBuffers[mesh.m_VertexBuffers[0]];
-        const SSdkMeshIndexBuffer& ib = file.m_IndexBuffers[mesh.m_IndexBuffer];
-        const uint8_t* vertices = file.VertexData(mesh.m_VertexBuffers[0]);
-        const uint8_t* indices = file.IndexData(mesh.m_IndexBuffer);
+        const SSdkMeshVertexBuffer& vb       = file.m_VertexBuffers[mesh.m_VertexBuffers[0]];
+        const SSdkMeshIndexBuffer&  ib       = file.m_IndexBuffers[mesh.m_IndexBuffer];
+        const uint8_t*              vertices = file.VertexData(mesh.m_VertexBuffers[0]);
+        const uint8_t*              indices  = file.IndexData(mesh.m_IndexBuffer);
         for (const SSdkMeshSubset& subset : mesh.m_Subsets) {
             for (uint64_t i = 0; i < subset.m_IndexCount; ++i) {
-                uint64_t at = subset.m_IndexStart + i;
+                uint64_t at    = subset.m_IndexStart + i;
                 uint32_t index = 0;
-                if (ib.Is32Bit()) std::memcpy(&index, indices + at * 4, 4);
+                if (ib.Is32Bit())
+                    std::memcpy(&index, indices + at * 4, 4);
                 else {
                     uint16_t small = 0;
                     std::memcpy(&small, indices + at * 2, 2);
@@ -101,19 +102,18 @@ int ModelEntries(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x,
     if (centre % 2 != 0) return -1;
     const int ring = 8;
     for (int k = 0; k < ring; ++k) {
-        float a = 2.0f * D3DX_PI * k / ring;
+        float       a = 2.0f * D3DX_PI * k / ring;
         D3DXVECTOR3 p(x + radius * std::cos(a), 0.0f, z + radius * std::sin(a));
         if (oracle.Crossings(p, light) != centre) return -1;
     }
     return centre / 2;
 }
 
-EFloorPoint ClassifyFloorPoint(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z,
-                               float radius) {
+EFloorPoint ClassifyFloorPoint(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x, float z, float radius) {
     const bool centre = oracle.Blocked(D3DXVECTOR3(x, 0.0f, z), light);
-    const int ring = 8;
+    const int  ring   = 8;
     for (int k = 0; k < ring; ++k) {
-        float a = 2.0f * D3DX_PI * k / ring;
+        float       a = 2.0f * D3DX_PI * k / ring;
         D3DXVECTOR3 p(x + radius * std::cos(a), 0.0f, z + radius * std::sin(a));
         if (oracle.Blocked(p, light) != centre) return kFloorUnsure;
     }
@@ -126,8 +126,8 @@ bool ProjectToPixel(const D3DXMATRIX& viewProj, const D3DXVECTOR3& p, int width,
     if (clip.w <= 0.0f) return false;
     float x = (clip.x / clip.w * 0.5f + 0.5f) * width;
     float y = (0.5f - clip.y / clip.w * 0.5f) * height;
-    *px = int(std::floor(x));
-    *py = int(std::floor(y));
+    *px     = int(std::floor(x));
+    *py     = int(std::floor(y));
     return *px >= 2 && *py >= 2 && *px < width - 2 && *py < height - 2;
 }
 

@@ -20,6 +20,6 @@ protected:
     // Pass `index` of technique `technique` of m_pEffect.
     ID3D10EffectPass* Pass(const char* technique, UINT index = 0) const;
 
-    CFxWindow m_Window;
+    CFxWindow     m_Window;
     ID3D10Effect* m_pEffect = nullptr;
 };

@@ -3,10 +3,10 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/d3d10/GLDevice.h"
 
@@ -74,9 +74,9 @@ float CFxWindow::Depth(int x, int y) {
 
 void CFxWindow::SavePng(const std::string& path) {
     std::vector<uint8_t> rgba;
-    UINT w = 0, h = 0;
+    UINT                 w = 0, h = 0;
     if (!D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h)) return;
-    std::string ppm = path + ".ppm";
+    std::string   ppm = path + ".ppm";
     std::ofstream out(ppm, std::ios::binary);
     out << "P6\n" << w << " " << h << "\n255\n";
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) out.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
@@ -86,11 +86,11 @@ void CFxWindow::SavePng(const std::string& path) {
 }
 
 ID3D10ShaderResourceView* CFxWindow::CreateTextureView(UINT width, UINT height, const uint8_t* rgba) {
-    D3D10_TEXTURE2D_DESC desc = {width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT,
-                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
-    D3D10_SUBRESOURCE_DATA data = {rgba, width * 4, 0};
-    ID3D10Texture2D* texture = nullptr;
-    ID3D10ShaderResourceView* view = nullptr;
+    D3D10_TEXTURE2D_DESC desc = {
+        width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA    data    = {rgba, width * 4, 0};
+    ID3D10Texture2D*          texture = nullptr;
+    ID3D10ShaderResourceView* view    = nullptr;
     if (SUCCEEDED(m_pDevice->CreateTexture2D(&desc, &data, &texture))) {
         m_pDevice->CreateShaderResourceView(texture, nullptr, &view);
     }
@@ -100,12 +100,12 @@ ID3D10ShaderResourceView* CFxWindow::CreateTextureView(UINT width, UINT height, 
 
 HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, UINT flags, std::string* errors,
                                 const char* profile) {
-    static int s_Count = 0;
-    std::string path = WriteEffectFile("effect" + std::to_string(++s_Count) + ".fx", text);
+    static int   s_Count = 0;
+    std::string  path    = WriteEffectFile("effect" + std::to_string(++s_Count) + ".fx", text);
     std::wstring wide(path.begin(), path.end());
-    ID3D10Blob* blob = nullptr;
-    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, profile, flags, 0, m_pDevice, nullptr,
-                                             nullptr, effect, errors ? &blob : nullptr, nullptr);
+    ID3D10Blob*  blob = nullptr;
+    HRESULT      hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, profile, flags, 0, m_pDevice, nullptr,
+                                                  nullptr, effect, errors ? &blob : nullptr, nullptr);
     if (blob) {
         *errors = static_cast<const char*>(blob->GetBufferPointer());
         blob->Release();
@@ -115,8 +115,8 @@ HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, 
 
 std::string WriteEffectFile(const std::string& name, const std::string& text) {
     static std::string dir = [] {
-        char pattern[] = "/tmp/fx-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        char        pattern[] = "/tmp/fx-test-XXXXXX";
+        const char* made      = mkdtemp(pattern);
         return std::string(made ? made : "/tmp");
     }();
     std::string path = dir + "/" + name;
@@ -133,13 +133,13 @@ CDeviceMesh::CDeviceMesh(CFxWindow* window, ID3D10EffectPass* pass,
       m_IndexCount(static_cast<UINT>(indices.size())) {
     D3D10_PASS_DESC desc = {};
     if (FAILED(pass->GetDesc(&desc))) return;
-    D3D10_BUFFER_DESC vb = {static_cast<UINT>(vertices.size() * sizeof(float)), D3D10_USAGE_DEFAULT,
-                            D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_BUFFER_DESC      vb    = {static_cast<UINT>(vertices.size() * sizeof(float)), D3D10_USAGE_DEFAULT,
+                                    D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vdata = {vertices.data(), 0, 0};
     m_pDevice->CreateBuffer(&vb, &vdata, &m_pVertices);
     if (!indices.empty()) {
-        D3D10_BUFFER_DESC ib = {static_cast<UINT>(indices.size() * sizeof(unsigned)), D3D10_USAGE_DEFAULT,
-                                D3D10_BIND_INDEX_BUFFER, 0, 0};
+        D3D10_BUFFER_DESC      ib    = {static_cast<UINT>(indices.size() * sizeof(unsigned)), D3D10_USAGE_DEFAULT,
+                                        D3D10_BIND_INDEX_BUFFER, 0, 0};
         D3D10_SUBRESOURCE_DATA idata = {indices.data(), 0, 0};
         m_pDevice->CreateBuffer(&ib, &idata, &m_pIndices);
     }

@@ -19,7 +19,7 @@ public:
 
     CFxWindow();
     ~CFxWindow();
-    bool Ok() const { return m_pDevice != nullptr; }
+    bool          Ok() const { return m_pDevice != nullptr; }
     ID3D10Device* Device() const { return m_pDevice; }
 
     // Clears colour to (r, g, b, a), depth to 1 and stencil to 0.
@@ -28,9 +28,9 @@ public:
     void ClearStencil();
     // RGBA8 at (x, y), y counted from the bottom row.
     std::vector<int> Pixel(int x, int y);
-    int Stencil(int x, int y);
-    float Depth(int x, int y);
-    void SavePng(const std::string& path);
+    int              Stencil(int x, int y);
+    float            Depth(int x, int y);
+    void             SavePng(const std::string& path);
 
     // A shader-resource view of a width x height RGBA8 texture (one mip
     // level); null on failure. The caller owns the view's reference.
@@ -42,11 +42,11 @@ public:
                          std::string* errors = nullptr, const char* profile = "fx_4_0");
 
 private:
-    GLFWwindow* m_Window = nullptr;
-    ID3D10Device* m_pDevice = nullptr;
-    IDXGISwapChain* m_pSwapChain = nullptr;
-    ID3D10RenderTargetView* m_pRTV = nullptr;
-    ID3D10DepthStencilView* m_pDSV = nullptr;
+    GLFWwindow*             m_Window     = nullptr;
+    ID3D10Device*           m_pDevice    = nullptr;
+    IDXGISwapChain*         m_pSwapChain = nullptr;
+    ID3D10RenderTargetView* m_pRTV       = nullptr;
+    ID3D10DepthStencilView* m_pDSV       = nullptr;
 };
 
 // Writes text to a file in a scratch folder and returns its path.
@@ -64,11 +64,11 @@ public:
     void Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology);
 
 private:
-    ID3D10Device* m_pDevice;
-    ID3D10InputLayout* m_pLayout = nullptr;
-    ID3D10Buffer* m_pVertices = nullptr;
-    ID3D10Buffer* m_pIndices = nullptr;
-    UINT m_Stride, m_VertexCount, m_IndexCount;
+    ID3D10Device*      m_pDevice;
+    ID3D10InputLayout* m_pLayout   = nullptr;
+    ID3D10Buffer*      m_pVertices = nullptr;
+    ID3D10Buffer*      m_pIndices  = nullptr;
+    UINT               m_Stride, m_VertexCount, m_IndexCount;
 };
 
 // Position-only (POSITION, float3) and position + colour (COLOR, float4).

@@ -14,44 +14,44 @@ namespace SdkMeshTest {
 const uint32_t kNone = 0xFFFFFFFFu;
 
 struct SVertexBuffer {
-    std::vector<float> m_Positions;   // xyz per vertex
-    uint32_t m_Stride = 32;           // position first, the rest zero
+    std::vector<float> m_Positions;    // xyz per vertex
+    uint32_t           m_Stride = 32;  // position first, the rest zero
 };
 
 struct SIndexBuffer {
     std::vector<uint32_t> m_Indices;
-    bool m_b32 = false;
+    bool                  m_b32 = false;
 };
 
 struct SMesh {
-    std::vector<uint32_t> m_VertexBuffers = {0};
-    uint32_t m_NumVertexBuffers = 1;   // written to the count byte
-    uint32_t m_IndexBuffer = 0;
+    std::vector<uint32_t> m_VertexBuffers    = {0};
+    uint32_t              m_NumVertexBuffers = 1;  // written to the count byte
+    uint32_t              m_IndexBuffer      = 0;
     std::vector<uint32_t> m_Subsets;
 };
 
 struct SSubset {
-    uint32_t m_Material = 0;
+    uint32_t m_Material      = 0;
     uint32_t m_PrimitiveType = 0;
-    uint64_t m_Start = 0;
-    uint64_t m_Count = 0;
-    uint64_t m_BaseVertex = 0;
+    uint64_t m_Start         = 0;
+    uint64_t m_Count         = 0;
+    uint64_t m_BaseVertex    = 0;
 };
 
 struct SFrame {
-    uint32_t m_Mesh = kNone;
-    uint32_t m_Child = kNone;
+    uint32_t m_Mesh    = kNone;
+    uint32_t m_Child   = kNone;
     uint32_t m_Sibling = kNone;
 };
 
 struct SFile {
-    uint32_t m_Version = 101;
+    uint32_t                   m_Version = 101;
     std::vector<SVertexBuffer> m_VertexBuffers;
-    std::vector<SIndexBuffer> m_IndexBuffers;
-    std::vector<SMesh> m_Meshes;
-    std::vector<SSubset> m_Subsets;
-    std::vector<SFrame> m_Frames;
-    std::vector<std::string> m_Materials;   // first texture names
+    std::vector<SIndexBuffer>  m_IndexBuffers;
+    std::vector<SMesh>         m_Meshes;
+    std::vector<SSubset>       m_Subsets;
+    std::vector<SFrame>        m_Frames;
+    std::vector<std::string>   m_Materials;  // first texture names
 
     // Where Write put things.
     uint64_t m_VbOffset = 0, m_IbOffset = 0, m_MeshOffset = 0, m_SubsetOffset = 0, m_FrameOffset = 0,
@@ -61,32 +61,28 @@ struct SFile {
     std::vector<uint8_t> Write();
 };
 
-inline void Put(std::vector<uint8_t>& b, uint64_t at, uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        b[at + i] = uint8_t(value >> (8 * i));
+inline void Put(std::vector<uint8_t>& b, uint64_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) b[at + i] = uint8_t(value >> (8 * i));
 }
 
-inline void PutFloat(std::vector<uint8_t>& b, uint64_t at, float value)
-{
+inline void PutFloat(std::vector<uint8_t>& b, uint64_t at, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     Put(b, at, bits, 4);
 }
 
-inline std::vector<uint8_t> SFile::Write()
-{
+inline std::vector<uint8_t> SFile::Write() {
     std::vector<uint8_t> b(104, 0);
-    auto grow = [&](uint64_t size) {
+    auto                 grow = [&](uint64_t size) {
         uint64_t at = b.size();
         b.resize(at + size, 0);
         return at;
     };
-    m_VbOffset = grow(288 * m_VertexBuffers.size());
-    m_IbOffset = grow(32 * m_IndexBuffers.size());
-    m_MeshOffset = grow(224 * m_Meshes.size());
-    m_SubsetOffset = grow(144 * m_Subsets.size());
-    m_FrameOffset = grow(184 * m_Frames.size());
+    m_VbOffset       = grow(288 * m_VertexBuffers.size());
+    m_IbOffset       = grow(32 * m_IndexBuffers.size());
+    m_MeshOffset     = grow(224 * m_Meshes.size());
+    m_SubsetOffset   = grow(144 * m_Subsets.size());
+    m_FrameOffset    = grow(184 * m_Frames.size());
     m_MaterialOffset = grow(1256 * m_Materials.size());
 
     Put(b, 0, m_Version, 4);
@@ -124,31 +120,28 @@ inline std::vector<uint8_t> SFile::Write()
 
     m_SubsetLists.clear();
     for (size_t m = 0; m < m_Meshes.size(); ++m) {
-        const SMesh& mesh = m_Meshes[m];
-        const uint64_t r = m_MeshOffset + 224 * m;
+        const SMesh&   mesh = m_Meshes[m];
+        const uint64_t r    = m_MeshOffset + 224 * m;
         const uint64_t list = grow(4 * mesh.m_Subsets.size());
         m_SubsetLists.push_back(list);
         b[r + 100] = uint8_t(mesh.m_NumVertexBuffers);
-        for (size_t i = 0; i < mesh.m_VertexBuffers.size(); ++i)
-            Put(b, r + 104 + 4 * i, mesh.m_VertexBuffers[i], 4);
+        for (size_t i = 0; i < mesh.m_VertexBuffers.size(); ++i) Put(b, r + 104 + 4 * i, mesh.m_VertexBuffers[i], 4);
         Put(b, r + 168, mesh.m_IndexBuffer, 4);
         Put(b, r + 172, mesh.m_Subsets.size(), 4);
         Put(b, r + 208, list, 8);
         Put(b, r + 216, list, 8);
-        for (size_t i = 0; i < mesh.m_Subsets.size(); ++i)
-            Put(b, list + 4 * i, mesh.m_Subsets[i], 4);
+        for (size_t i = 0; i < mesh.m_Subsets.size(); ++i) Put(b, list + 4 * i, mesh.m_Subsets[i], 4);
     }
     Put(b, 16, b.size() - 104, 8);
 
     m_VertexData.clear();
     for (size_t v = 0; v < m_VertexBuffers.size(); ++v) {
-        const SVertexBuffer& vb = m_VertexBuffers[v];
-        const uint64_t count = vb.m_Positions.size() / 3;
-        const uint64_t data = grow(count * vb.m_Stride);
+        const SVertexBuffer& vb    = m_VertexBuffers[v];
+        const uint64_t       count = vb.m_Positions.size() / 3;
+        const uint64_t       data  = grow(count * vb.m_Stride);
         m_VertexData.push_back(data);
         for (uint64_t i = 0; i < count; ++i)
-            for (int c = 0; c < 3; ++c)
-                PutFloat(b, data + i * vb.m_Stride + 4 * c, vb.m_Positions[i * 3 + c]);
+            for (int c = 0; c < 3; ++c) PutFloat(b, data + i * vb.m_Stride + 4 * c, vb.m_Positions[i * 3 + c]);
         const uint64_t r = m_VbOffset + 288 * v;
         Put(b, r + 0, count, 8);
         Put(b, r + 8, count * vb.m_Stride, 8);
@@ -157,12 +150,11 @@ inline std::vector<uint8_t> SFile::Write()
     }
     m_IndexData.clear();
     for (size_t i = 0; i < m_IndexBuffers.size(); ++i) {
-        const SIndexBuffer& ib = m_IndexBuffers[i];
-        const int size = ib.m_b32 ? 4 : 2;
-        const uint64_t data = grow(ib.m_Indices.size() * size);
+        const SIndexBuffer& ib   = m_IndexBuffers[i];
+        const int           size = ib.m_b32 ? 4 : 2;
+        const uint64_t      data = grow(ib.m_Indices.size() * size);
         m_IndexData.push_back(data);
-        for (size_t k = 0; k < ib.m_Indices.size(); ++k)
-            Put(b, data + k * size, ib.m_Indices[k], size);
+        for (size_t k = 0; k < ib.m_Indices.size(); ++k) Put(b, data + k * size, ib.m_Indices[k], size);
         const uint64_t r = m_IbOffset + 32 * i;
         Put(b, r + 0, ib.m_Indices.size(), 8);
         Put(b, r + 8, ib.m_Indices.size() * size, 8);
@@ -174,8 +166,7 @@ inline std::vector<uint8_t> SFile::Write()
 
 // One triangle-list mesh in one frame, with one material and one subset
 // covering all indices.
-inline SFile OneMesh(std::vector<float> positions, std::vector<uint32_t> indices, bool b32 = false)
-{
+inline SFile OneMesh(std::vector<float> positions, std::vector<uint32_t> indices, bool b32 = false) {
     SFile file;
     file.m_VertexBuffers.push_back({std::move(positions), 32});
     file.m_IndexBuffers.push_back({std::move(indices), b32});
@@ -191,11 +182,9 @@ inline SFile OneMesh(std::vector<float> positions, std::vector<uint32_t> indices
 }
 
 // A unit cube as 12 triangles, 36 indices, over 8 vertices.
-inline SFile Cube()
-{
+inline SFile Cube() {
     std::vector<float> p;
-    for (int i = 0; i < 8; ++i)
-        p.insert(p.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
+    for (int i = 0; i < 8; ++i) p.insert(p.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
     return OneMesh(p, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
 }

@@ -29,25 +29,25 @@ const char kUsage[] =
 const int kEventTimeoutMs = 10000;
 // The X server reports a window with a side of one pixel as fully covered,
 // and GLUT draws no covered window; X window sides end at 32767.
-const int kMinSide = 2;
+const int kMinSide       = 2;
 const int kMaxWindowSide = 32767;
 
 struct SCaptureOptions {
-    long frames = 30;
-    bool hasMode = false;
-    long mode = 0;
-    bool hasView = false;
-    double view[4] = {};
-    int width = 1024;
-    int height = 768;
-    const char* output = nullptr;
+    long        frames  = 30;
+    bool        hasMode = false;
+    long        mode    = 0;
+    bool        hasView = false;
+    double      view[4] = {};
+    int         width   = 1024;
+    int         height  = 768;
+    const char* output  = nullptr;
 };
 
-int g_DisplayCalls = 0;
-bool g_bCaptureNextFrame = false;
-bool g_bCaptured = false;
-int g_CaptureError = 0;  // errno of a failed write
-const char* g_pOutput = nullptr;
+int         g_DisplayCalls      = 0;
+bool        g_bCaptureNextFrame = false;
+bool        g_bCaptured         = false;
+int         g_CaptureError      = 0;  // errno of a failed write
+const char* g_pOutput           = nullptr;
 
 void CaptureDisplay() {
     ++g_DisplayCalls;
@@ -58,8 +58,8 @@ void CaptureDisplay() {
     DrawFrame();
     int width = 0, height = 0;
     LastReshape(&width, &height);
-    errno = 0;
-    g_bCaptured = WriteBackBufferPng(g_pOutput, width, height);
+    errno          = 0;
+    g_bCaptured    = WriteBackBufferPng(g_pOutput, width, height);
     g_CaptureError = errno;
     PresentFrame();
 }
@@ -92,9 +92,9 @@ int LargestSide() {
 
 bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
+        const char* arg   = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        char* end = nullptr;
+        char*       end   = nullptr;
         if (std::strcmp(arg, "--frames") == 0 && value) {
             options->frames = std::strtol(value, &end, 10);
             if (end == value || *end != '\0' || options->frames < 1) return false;
@@ -105,15 +105,15 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
             options->hasMode = true;
             ++i;
         } else if (std::strcmp(arg, "--view") == 0 && value) {
-            double* v = options->view;
-            char tail = 0;
+            double* v    = options->view;
+            char    tail = 0;
             if (std::sscanf(value, "%lf,%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
             options->hasView = true;
             ++i;
         } else if (std::strcmp(arg, "--size") == 0 && value) {
             char tail = 0;
-            if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 ||
-                options->width < 1 || options->height < 1)
+            if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 || options->width < 1 ||
+                options->height < 1)
                 return false;
             if (options->width < kMinSide || options->height < kMinSide) {
                 std::fprintf(stderr,
@@ -159,9 +159,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.hasView) {
-        g_ViewX = options.view[0];
-        g_ViewY = options.view[1];
-        g_ViewZ = options.view[2];
+        g_ViewX       = options.view[0];
+        g_ViewY       = options.view[1];
+        g_ViewZ       = options.view[2];
         g_ViewHeading = options.view[3];
     }
 
@@ -171,15 +171,14 @@ int main(int argc, char** argv) {
         return g_DisplayCalls > 0 && width == options.width && height == options.height;
     });
     if (!mapped) {
-        std::fprintf(stderr, "brelmont-capture: the window did not appear at %dx%d\n", options.width,
-                     options.height);
+        std::fprintf(stderr, "brelmont-capture: the window did not appear at %dx%d\n", options.width, options.height);
         return 1;
     }
     if (options.hasMode) MenuHandler(static_cast<int>(options.mode));
 
     for (long frame = 0; frame < options.frames; ++frame) {
         g_bCaptureNextFrame = frame + 1 == options.frames;
-        const int before = g_DisplayCalls;
+        const int before    = g_DisplayCalls;
         Idle();
         if (!WaitFor([&] { return g_DisplayCalls > before; })) {
             std::fprintf(stderr, "brelmont-capture: frame %ld was not displayed\n", frame + 1);

@@ -10,7 +10,7 @@
 
 bool WriteBackBufferPng(const char* path, int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    const size_t stride = static_cast<size_t>(width) * 3;
+    const size_t               stride = static_cast<size_t>(width) * 3;
     std::vector<unsigned char> pixels(stride * height);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

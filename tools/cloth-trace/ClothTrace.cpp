@@ -19,7 +19,7 @@ const char kUsage[] =
 
 bool ParseCount(const char* text, long* value) {
     char* end = nullptr;
-    *value = std::strtol(text, &end, 10);
+    *value    = std::strtol(text, &end, 10);
     return end != text && *end == '\0';
 }
 }  // namespace
@@ -27,7 +27,7 @@ bool ParseCount(const char* text, long* value) {
 int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "cloth-trace")) return 0;
     long idleCalls = 0;
-    long mode = 0;
+    long mode      = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -54,9 +54,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
             const CCloth& particle = g_ClothParticles[r][c];
-            std::printf("%d %d %.9g %.9g %.9g %.9g %.9g %.9g\n", r, c, particle.m_Position[0],
-                        particle.m_Position[1], particle.m_Position[2], particle.m_Velocity[0],
-                        particle.m_Velocity[1], particle.m_Velocity[2]);
+            std::printf("%d %d %.9g %.9g %.9g %.9g %.9g %.9g\n", r, c, particle.m_Position[0], particle.m_Position[1],
+                        particle.m_Position[2], particle.m_Velocity[0], particle.m_Velocity[1], particle.m_Velocity[2]);
         }
     return 0;
 }

@@ -86,21 +86,22 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
         nlohmann::ordered_json passes = nlohmann::ordered_json::array();
         for (UINT p = 0; p < desc.Passes; ++p) {
             ID3D10EffectPass* pass = technique->GetPassByIndex(p);
-            D3D10_PASS_DESC passDesc{};
+            D3D10_PASS_DESC   passDesc{};
             pass->GetDesc(&passDesc);
             nlohmann::ordered_json entry = {{"name", passDesc.Name ? passDesc.Name : ""}};
-            std::string entries[3], profiles[3];
+            std::string            entries[3], profiles[3];
             D3DX10DescribeEffectPassShaders(pass, entries, profiles);
             const char* const kStages[] = {"vs", "gs", "ps"};
             for (int s = 0; s < 3; ++s) {
-                entry[kStages[s]] = entries[s].empty() ? nlohmann::ordered_json(nullptr)
-                                                       : nlohmann::ordered_json{{"entry", entries[s]}, {"profile", profiles[s]}};
+                entry[kStages[s]] = entries[s].empty()
+                                        ? nlohmann::ordered_json(nullptr)
+                                        : nlohmann::ordered_json{{"entry", entries[s]}, {"profile", profiles[s]}};
             }
             entry["applied"] = SUCCEEDED(pass->Apply(0));
             passes.push_back(entry);
         }
-        techniques.push_back({{"name", desc.Name ? desc.Name : ""}, {"valid", technique->IsValid() != FALSE},
-                              {"passes", passes}});
+        techniques.push_back(
+            {{"name", desc.Name ? desc.Name : ""}, {"valid", technique->IsValid() != FALSE}, {"passes", passes}});
     }
     nlohmann::ordered_json variables = nlohmann::ordered_json::array();
     for (UINT i = 0;; ++i) {
@@ -110,10 +111,11 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
         v->GetDesc(&desc);
         D3D10_EFFECT_TYPE_DESC type{};
         v->GetType()->GetDesc(&type);
-        variables.push_back({{"name", desc.Name},
-                             {"type", type.TypeName ? type.TypeName : ""},
-                             {"semantic", desc.Semantic ? nlohmann::ordered_json(desc.Semantic) : nlohmann::ordered_json(nullptr)},
-                             {"annotations", Annotations(v)}});
+        variables.push_back(
+            {{"name", desc.Name},
+             {"type", type.TypeName ? type.TypeName : ""},
+             {"semantic", desc.Semantic ? nlohmann::ordered_json(desc.Semantic) : nlohmann::ordered_json(nullptr)},
+             {"annotations", Annotations(v)}});
     }
     return {{"techniques", techniques}, {"variables", variables}};
 }
@@ -122,8 +124,8 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 
 int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
-    std::string file;
-    bool strict = false;
+    std::string              file;
+    bool                     strict = false;
     std::vector<std::string> names, values;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
             strict = true;
         } else if (arg.compare(0, 2, "-D") == 0) {
             std::string define = arg.size() > 2 ? arg.substr(2) : (i + 1 < argc ? argv[++i] : "");
-            size_t equals = define.find('=');
+            size_t      equals = define.find('=');
             if (define.empty() || equals == 0) {
                 std::fprintf(stderr, "fx-inspect: -D needs NAME[=VALUE]\n%s", kUsage);
                 return 2;
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "fx-inspect", nullptr, nullptr);
+    GLFWwindow*   window = glfwCreateWindow(64, 64, "fx-inspect", nullptr, nullptr);
     ID3D10Device* device = nullptr;
     if (!window) {
         std::fputs("fx-inspect: cannot create an OpenGL 3.3 core window\n", stderr);
@@ -182,15 +184,15 @@ int main(int argc, char** argv) {
     }
 
     ID3D10Effect* effect = nullptr;
-    ID3D10Blob* blob = nullptr;
-    UINT flags = strict ? D3D10_SHADER_ENABLE_STRICTNESS : 0;
+    ID3D10Blob*   blob   = nullptr;
+    UINT          flags  = strict ? D3D10_SHADER_ENABLE_STRICTNESS : 0;
     HRESULT hr = D3DX10CreateEffectFromFileW(WideFromUtf8(file).c_str(), macros.data(), nullptr, "fx_4_0", flags, 0,
                                              device, nullptr, nullptr, &effect, &blob, nullptr);
-    nlohmann::ordered_json out = {{"result", ResultName(hr)}};
+    nlohmann::ordered_json out    = {{"result", ResultName(hr)}};
     nlohmann::ordered_json errors = nlohmann::ordered_json::array();
     if (blob) {
         std::string text(static_cast<const char*>(blob->GetBufferPointer()), blob->GetBufferSize());
-        text = text.c_str();
+        text         = text.c_str();
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
@@ -203,12 +205,12 @@ int main(int argc, char** argv) {
     out["errors"] = errors;
     if (effect) {
         nlohmann::ordered_json parts = Inspect(effect);
-        out["techniques"] = parts["techniques"];
-        out["variables"] = parts["variables"];
+        out["techniques"]            = parts["techniques"];
+        out["variables"]             = parts["variables"];
         effect->Release();
     } else {
         out["techniques"] = nlohmann::ordered_json::array();
-        out["variables"] = nlohmann::ordered_json::array();
+        out["variables"]  = nlohmann::ordered_json::array();
     }
     std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     device->ClearState();

@@ -20,28 +20,22 @@ const char kUsage[] =
     "  and the PNG textures they name into DIR, creating DIR when it is missing.\n"
     "  Exit status: 0 when all were written, 1 when one could not be, 2 on bad usage.\n";
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bool bOk = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && bOk;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "make-meshes")) return 0;
     std::string dir;
-    const int status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
-    if (status >= 0)
-        return status;
-    if (!MakeMediaFolder(kTool, dir))
-        return 1;
-    if (dir.back() != '/')
-        dir += '/';
+    const int   status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
+    if (status >= 0) return status;
+    if (!MakeMediaFolder(kTool, dir)) return 1;
+    if (dir.back() != '/') dir += '/';
     // The first file that cannot be written ends the run, with errno as it left it.
     std::string failed;
     errno = 0;

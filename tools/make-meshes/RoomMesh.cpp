@@ -8,16 +8,15 @@
 
 namespace {
 
-const float kHalfWidth = 10.0f;   // x and z from -10 to 10
-const float kFloorY = -1.0f;
-const float kCeilingY = 9.0f;
+const float kHalfWidth = 10.0f;  // x and z from -10 to 10
+const float kFloorY    = -1.0f;
+const float kCeilingY  = 9.0f;
 
 using SVec = SVec3<float>;
 
 // A face from corner along u (cells nu) and v (cells nv), facing normal.
 // Texture u runs along u, texture v against v (image rows top to bottom).
-void AddFace(SMeshDesc& mesh, SVec corner, SVec u, SVec v, int nu, int nv, SVec normal)
-{
+void AddFace(SMeshDesc& mesh, SVec corner, SVec u, SVec v, int nu, int nv, SVec normal) {
     const uint32_t base = uint32_t(mesh.m_Vertices.size());
     for (int j = 0; j <= nv; ++j)
         for (int i = 0; i <= nu; ++i) {
@@ -30,8 +29,8 @@ void AddFace(SMeshDesc& mesh, SVec corner, SVec u, SVec v, int nu, int nv, SVec 
     const bool bFlip = Dot(Cross(u, v), normal) < 0.0f;
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
-            uint32_t a = base + j * (nu + 1) + i, b = a + 1, d = a + (nu + 1), c = d + 1;
-            const uint32_t quad[6] = {a, b, c, a, c, d};
+            uint32_t       a = base + j * (nu + 1) + i, b = a + 1, d = a + (nu + 1), c = d + 1;
+            const uint32_t quad[6]    = {a, b, c, a, c, d};
             const uint32_t flipped[6] = {a, c, b, a, d, c};
             mesh.m_Indices.insert(mesh.m_Indices.end(), bFlip ? flipped : quad, (bFlip ? flipped : quad) + 6);
         }
@@ -39,20 +38,19 @@ void AddFace(SMeshDesc& mesh, SVec corner, SVec u, SVec v, int nu, int nv, SVec 
 
 }  // namespace
 
-SSceneDesc MakeRoomScene()
-{
+SSceneDesc MakeRoomScene() {
     const float w = kHalfWidth, h = kCeilingY - kFloorY;
-    const int cells = int(2 * w), rows = int(h);
-    SMeshDesc mesh;
-    mesh.m_Name = "Room";
+    const int   cells = int(2 * w), rows = int(h);
+    SMeshDesc   mesh;
+    mesh.m_Name          = "Room";
     mesh.m_b32BitIndices = false;
 
     AddFace(mesh, {-w, kFloorY, w}, {2 * w, 0, 0}, {0, 0, -2 * w}, cells, cells, {0, 1, 0});
     const uint64_t floorEnd = mesh.m_Indices.size();
-    AddFace(mesh, {-w, kFloorY, w}, {2 * w, 0, 0}, {0, h, 0}, cells, rows, {0, 0, -1});     // far wall, +z
-    AddFace(mesh, {w, kFloorY, -w}, {-2 * w, 0, 0}, {0, h, 0}, cells, rows, {0, 0, 1});     // near wall, -z
-    AddFace(mesh, {w, kFloorY, w}, {0, 0, -2 * w}, {0, h, 0}, cells, rows, {-1, 0, 0});     // right wall, +x
-    AddFace(mesh, {-w, kFloorY, -w}, {0, 0, 2 * w}, {0, h, 0}, cells, rows, {1, 0, 0});     // left wall, -x
+    AddFace(mesh, {-w, kFloorY, w}, {2 * w, 0, 0}, {0, h, 0}, cells, rows, {0, 0, -1});  // far wall, +z
+    AddFace(mesh, {w, kFloorY, -w}, {-2 * w, 0, 0}, {0, h, 0}, cells, rows, {0, 0, 1});  // near wall, -z
+    AddFace(mesh, {w, kFloorY, w}, {0, 0, -2 * w}, {0, h, 0}, cells, rows, {-1, 0, 0});  // right wall, +x
+    AddFace(mesh, {-w, kFloorY, -w}, {0, 0, 2 * w}, {0, h, 0}, cells, rows, {1, 0, 0});  // left wall, -x
     const uint64_t wallsEnd = mesh.m_Indices.size();
     AddFace(mesh, {-w, kCeilingY, -w}, {2 * w, 0, 0}, {0, 0, 2 * w}, cells, cells, {0, -1, 0});
 

@@ -19,32 +19,31 @@ public:
     void U32(uint64_t at, uint32_t v) { Raw(at, &v, 4); }
     void U64(uint64_t at, uint64_t v) { Raw(at, &v, 8); }
     void F32(uint64_t at, float v) { Raw(at, &v, 4); }
-    void Text(uint64_t at, const std::string& text, size_t capacity)
-    {
+    void Text(uint64_t at, const std::string& text, size_t capacity) {
         Raw(at, text.data(), text.size() < capacity ? text.size() : capacity - 1);
     }
     void Raw(uint64_t at, const void* data, size_t size) { std::memcpy(&m_Bytes[at], data, size); }
 
 private:
-    std::vector<uint8_t>& m_Bytes;   // x86-64 is little-endian, as the file
+    std::vector<uint8_t>& m_Bytes;  // x86-64 is little-endian, as the file
 };
 
-uint64_t Align(uint64_t offset)
-{
-    return (offset + 15) & ~uint64_t(15);
-}
+uint64_t Align(uint64_t offset) { return (offset + 15) & ~uint64_t(15); }
 
 // Vertex declaration in the 256 bytes the loader skips: position, normal,
 // texture coordinate, end marker (stream, offset, type, method, usage, index).
-void WriteDeclaration(CByteWriter& w, uint64_t at)
-{
-    const uint8_t kFloat3 = 2, kFloat2 = 1, kUnused = 17;
-    const uint8_t kPosition = 0, kNormal = 3, kTexCoord = 5;
+void WriteDeclaration(CByteWriter& w, uint64_t at) {
+    const uint8_t  kFloat3 = 2, kFloat2 = 1, kUnused = 17;
+    const uint8_t  kPosition = 0, kNormal = 3, kTexCoord = 5;
     const uint16_t kPositionAt = offsetof(SMeshVertex, m_Position), kNormalAt = offsetof(SMeshVertex, m_Normal),
                    kTexCoordAt = offsetof(SMeshVertex, m_TexCoord);
-    const struct { uint16_t m_Stream, m_Offset; uint8_t m_Type, m_Usage; } elements[] = {
-        {0, kPositionAt, kFloat3, kPosition}, {0, kNormalAt, kFloat3, kNormal}, {0, kTexCoordAt, kFloat2, kTexCoord},
-        {0xFF, 0, kUnused, 0}};
+    const struct {
+        uint16_t m_Stream, m_Offset;
+        uint8_t  m_Type, m_Usage;
+    } elements[] = {{0, kPositionAt, kFloat3, kPosition},
+                    {0, kNormalAt, kFloat3, kNormal},
+                    {0, kTexCoordAt, kFloat2, kTexCoord},
+                    {0xFF, 0, kUnused, 0}};
     for (const auto& e : elements) {
         w.U16(at, e.m_Stream);
         w.U16(at + 2, e.m_Offset);
@@ -60,34 +59,29 @@ void WriteDeclaration(CByteWriter& w, uint64_t at)
 // lists, then each mesh's vertex data and each mesh's index data, every
 // block 16-byte aligned.
 struct SFileLayout {
-    uint64_t m_NumSubsets = 0;
-    uint64_t m_VertexBuffers = 0, m_IndexBuffers = 0, m_Meshes = 0, m_Subsets = 0, m_Frames = 0,
-             m_Materials = 0, m_SubsetLists = 0;
-    uint64_t m_NonBufferSize = 0;
+    uint64_t m_NumSubsets    = 0;
+    uint64_t m_VertexBuffers = 0, m_IndexBuffers = 0, m_Meshes = 0, m_Subsets = 0, m_Frames = 0, m_Materials = 0,
+             m_SubsetLists                = 0;
+    uint64_t              m_NonBufferSize = 0;
     std::vector<uint64_t> m_VertexData, m_IndexData;
-    uint64_t m_End = 0;
+    uint64_t              m_End = 0;
 };
 
-uint64_t IndexSize(const SMeshDesc& mesh)
-{
-    return mesh.m_b32BitIndices ? 4 : 2;
-}
+uint64_t IndexSize(const SMeshDesc& mesh) { return mesh.m_b32BitIndices ? 4 : 2; }
 
-SFileLayout PlanLayout(const SSceneDesc& scene)
-{
-    SFileLayout at;
+SFileLayout PlanLayout(const SSceneDesc& scene) {
+    SFileLayout    at;
     const uint64_t numMeshes = scene.m_Meshes.size();
-    for (const SMeshDesc& mesh : scene.m_Meshes)
-        at.m_NumSubsets += mesh.m_Subsets.size();
+    for (const SMeshDesc& mesh : scene.m_Meshes) at.m_NumSubsets += mesh.m_Subsets.size();
 
     at.m_VertexBuffers = kHeaderSize;
-    at.m_IndexBuffers = at.m_VertexBuffers + numMeshes * kVertexBufferSize;
-    at.m_Meshes = at.m_IndexBuffers + numMeshes * kIndexBufferSize;
-    at.m_Subsets = at.m_Meshes + numMeshes * kMeshSize;
-    at.m_Frames = at.m_Subsets + at.m_NumSubsets * kSubsetSize;
-    at.m_Materials = at.m_Frames + scene.m_Frames.size() * kFrameSize;
-    at.m_SubsetLists = at.m_Materials + scene.m_Materials.size() * kMaterialSize;
-    at.m_End = Align(at.m_SubsetLists + at.m_NumSubsets * 4);
+    at.m_IndexBuffers  = at.m_VertexBuffers + numMeshes * kVertexBufferSize;
+    at.m_Meshes        = at.m_IndexBuffers + numMeshes * kIndexBufferSize;
+    at.m_Subsets       = at.m_Meshes + numMeshes * kMeshSize;
+    at.m_Frames        = at.m_Subsets + at.m_NumSubsets * kSubsetSize;
+    at.m_Materials     = at.m_Frames + scene.m_Frames.size() * kFrameSize;
+    at.m_SubsetLists   = at.m_Materials + scene.m_Materials.size() * kMaterialSize;
+    at.m_End           = Align(at.m_SubsetLists + at.m_NumSubsets * 4);
     at.m_NonBufferSize = at.m_End - kHeaderSize;
 
     for (const SMeshDesc& mesh : scene.m_Meshes) {
@@ -101,8 +95,7 @@ SFileLayout PlanLayout(const SSceneDesc& scene)
     return at;
 }
 
-void WriteHeader(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at)
-{
+void WriteHeader(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at) {
     const uint32_t numMeshes = uint32_t(scene.m_Meshes.size());
     w.U32(kHeaderVersion, kVersion);
     w.U64(kHeaderHeaderSize, kHeaderSize);
@@ -123,8 +116,7 @@ void WriteHeader(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at)
 }
 
 // Mesh m's vertex buffer header and its vertices.
-void WriteVertexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const SFileLayout& at)
-{
+void WriteVertexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const SFileLayout& at) {
     const uint64_t vb = at.m_VertexBuffers + m * kVertexBufferSize;
     w.U64(vb + kVbNumVertices, mesh.m_Vertices.size());
     w.U64(vb + kVbSizeBytes, mesh.m_Vertices.size() * sizeof(SMeshVertex));
@@ -135,9 +127,8 @@ void WriteVertexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const 
 }
 
 // Mesh m's index buffer header and its indices, 16 or 32 bits each.
-void WriteIndexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const SFileLayout& at)
-{
-    const uint64_t ib = at.m_IndexBuffers + m * kIndexBufferSize;
+void WriteIndexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const SFileLayout& at) {
+    const uint64_t ib        = at.m_IndexBuffers + m * kIndexBufferSize;
     const uint64_t indexSize = IndexSize(mesh);
     w.U64(ib + kIbNumIndices, mesh.m_Indices.size());
     w.U64(ib + kIbSizeBytes, mesh.m_Indices.size() * indexSize);
@@ -153,8 +144,7 @@ void WriteIndexBuffer(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, const S
 
 // Mesh m's record, its subsets (numbered on from subsetBase) and its subset
 // list.
-void WriteMeshRecord(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, uint32_t subsetBase, const SFileLayout& at)
-{
+void WriteMeshRecord(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, uint32_t subsetBase, const SFileLayout& at) {
     const uint64_t record = at.m_Meshes + m * kMeshSize;
     w.Text(record + kMeshName, mesh.m_Name, kNameSize);
     w.U8(record + kMeshNumVertexBuffers, 1);
@@ -163,12 +153,12 @@ void WriteMeshRecord(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, uint32_t
     w.U32(record + kMeshNumSubsets, uint32_t(mesh.m_Subsets.size()));
     const uint64_t list = at.m_SubsetLists + 4 * uint64_t(subsetBase);
     w.U64(record + kMeshSubsetListOffset, list);
-    w.U64(record + kMeshFrameInfluenceOffset, list);   // no influences: an empty list
+    w.U64(record + kMeshFrameInfluenceOffset, list);  // no influences: an empty list
 
     for (size_t s = 0; s < mesh.m_Subsets.size(); ++s) {
         const SMeshSubsetDesc& subset = mesh.m_Subsets[s];
-        const uint32_t index = subsetBase + uint32_t(s);
-        const uint64_t sr = at.m_Subsets + index * kSubsetSize;
+        const uint32_t         index  = subsetBase + uint32_t(s);
+        const uint64_t         sr     = at.m_Subsets + index * kSubsetSize;
         w.Text(sr + kSubsetName, subset.m_Name, kNameSize);
         w.U32(sr + kSubsetMaterial, subset.m_Material);
         w.U32(sr + kSubsetPrimitiveType, subset.m_PrimitiveType);
@@ -180,26 +170,23 @@ void WriteMeshRecord(CByteWriter& w, const SMeshDesc& mesh, uint64_t m, uint32_t
     }
 }
 
-void WriteFrames(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at)
-{
+void WriteFrames(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at) {
     for (size_t f = 0; f < scene.m_Frames.size(); ++f) {
         const SFrameDesc& frame = scene.m_Frames[f];
-        const uint64_t fr = at.m_Frames + f * kFrameSize;
+        const uint64_t    fr    = at.m_Frames + f * kFrameSize;
         w.Text(fr + kFrameName, frame.m_Name, kNameSize);
         w.U32(fr + kFrameMesh, frame.m_Mesh);
         w.U32(fr + kFrameParent, frame.m_Parent);
         w.U32(fr + kFrameChild, frame.m_Child);
         w.U32(fr + kFrameSibling, frame.m_Sibling);
-        for (int d = 0; d < 4; ++d)
-            w.F32(fr + kFrameMatrix + 4 * (5 * d), 1.0f);   // identity
+        for (int d = 0; d < 4; ++d) w.F32(fr + kFrameMatrix + 4 * (5 * d), 1.0f);  // identity
     }
 }
 
-void WriteMaterials(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at)
-{
+void WriteMaterials(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& at) {
     for (size_t m = 0; m < scene.m_Materials.size(); ++m) {
         const SMaterialDesc& material = scene.m_Materials[m];
-        const uint64_t mr = at.m_Materials + m * kMaterialSize;
+        const uint64_t       mr       = at.m_Materials + m * kMaterialSize;
         w.Text(mr + kMaterialName, material.m_Name, kNameSize);
         w.Text(mr + kMaterialTextureName, material.m_DiffuseTexture, kMaterialTextureNameSize);
         for (int c = 0; c < 4; ++c) {
@@ -213,11 +200,10 @@ void WriteMaterials(CByteWriter& w, const SSceneDesc& scene, const SFileLayout& 
 
 }  // namespace
 
-std::vector<uint8_t> WriteSdkMesh(const SSceneDesc& scene)
-{
-    const SFileLayout at = PlanLayout(scene);
+std::vector<uint8_t> WriteSdkMesh(const SSceneDesc& scene) {
+    const SFileLayout    at = PlanLayout(scene);
     std::vector<uint8_t> bytes(at.m_End, 0);
-    CByteWriter w(bytes);
+    CByteWriter          w(bytes);
     WriteHeader(w, scene, at);
     uint32_t subsetBase = 0;
     for (uint64_t m = 0; m < scene.m_Meshes.size(); ++m) {

@@ -15,38 +15,38 @@ struct SMeshVertex {
 
 struct SMeshSubsetDesc {
     std::string m_Name;
-    uint32_t m_Material;
-    uint32_t m_PrimitiveType;   // 0 = triangle list
-    uint64_t m_IndexStart;
-    uint64_t m_IndexCount;
+    uint32_t    m_Material;
+    uint32_t    m_PrimitiveType;  // 0 = triangle list
+    uint64_t    m_IndexStart;
+    uint64_t    m_IndexCount;
 };
 
 struct SMeshDesc {
-    std::string m_Name;
-    std::vector<SMeshVertex> m_Vertices;
-    std::vector<uint32_t> m_Indices;
-    bool m_b32BitIndices;
+    std::string                  m_Name;
+    std::vector<SMeshVertex>     m_Vertices;
+    std::vector<uint32_t>        m_Indices;
+    bool                         m_b32BitIndices;
     std::vector<SMeshSubsetDesc> m_Subsets;
 };
 
 struct SFrameDesc {
     std::string m_Name;
-    uint32_t m_Mesh;      // or 0xFFFFFFFF
-    uint32_t m_Parent;
-    uint32_t m_Child;
-    uint32_t m_Sibling;
+    uint32_t    m_Mesh;  // or 0xFFFFFFFF
+    uint32_t    m_Parent;
+    uint32_t    m_Child;
+    uint32_t    m_Sibling;
 };
 
 struct SMaterialDesc {
     std::string m_Name;
     std::string m_DiffuseTexture;
-    float m_Diffuse[4];
-    float m_Specular[4];
+    float       m_Diffuse[4];
+    float       m_Specular[4];
 };
 
 struct SSceneDesc {
-    std::vector<SMeshDesc> m_Meshes;
-    std::vector<SFrameDesc> m_Frames;
+    std::vector<SMeshDesc>     m_Meshes;
+    std::vector<SFrameDesc>    m_Frames;
     std::vector<SMaterialDesc> m_Materials;
 };
 

@@ -20,16 +20,16 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "make-textures")) return 0;
     std::string dir;
-    const int status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
+    const int   status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
     if (status >= 0) return status;
     if (!MakeMediaFolder(kTool, dir)) return 1;
     for (const STextureRecipe& recipe : g_TextureRecipes) {
         CPicture picture(recipe.m_Size, recipe.m_Size);
         recipe.m_Paint(picture);
         const std::string path = dir + "/" + recipe.m_FileName;
-        errno = 0;
-        if (!WriteTga(path, recipe.m_Size, recipe.m_Size, recipe.m_BitsPerPixel,
-                      picture.ToBytes().data(), recipe.m_Rle)) {
+        errno                  = 0;
+        if (!WriteTga(path, recipe.m_Size, recipe.m_Size, recipe.m_BitsPerPixel, picture.ToBytes().data(),
+                      recipe.m_Rle)) {
             ReportWriteFailure(kTool, path);
             return 1;
         }

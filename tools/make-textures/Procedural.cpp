@@ -35,11 +35,11 @@ static int Wrap(int i, int period) {
 float PeriodicNoise(float x, float y, int period, int seed) {
     const float fx = std::floor(x), fy = std::floor(y);
     const int   x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    float tx = x - fx, ty = y - fy;
-    tx = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
-    ty = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
-    const int xa = Wrap(x0, period), xb = Wrap(x0 + 1, period);
-    const int ya = Wrap(y0, period), yb = Wrap(y0 + 1, period);
+    float       tx = x - fx, ty = y - fy;
+    tx             = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
+    ty             = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
+    const int   xa = Wrap(x0, period), xb = Wrap(x0 + 1, period);
+    const int   ya = Wrap(y0, period), yb = Wrap(y0 + 1, period);
     const float a = Hash(xa, ya, seed), b = Hash(xb, ya, seed);
     const float c = Hash(xa, yb, seed), d = Hash(xb, yb, seed);
     const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
@@ -63,10 +63,10 @@ CPicture::CPicture(int width, int height)
 
 void CPicture::Set(int x, int y, SColor c, float alpha) {
     float* p = &m_Rgba[(size_t(y) * m_Width + x) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = alpha;
+    p[0]     = c.r;
+    p[1]     = c.g;
+    p[2]     = c.b;
+    p[3]     = alpha;
 }
 
 SColor CPicture::Get(int x, int y) const {

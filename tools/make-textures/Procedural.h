@@ -11,8 +11,8 @@ struct SColor {
 
 SColor Mix(SColor a, SColor b, float t);
 SColor Scale(SColor c, float k);
-float Clamp01(float x);
-float SmoothStep(float edge0, float edge1, float x);
+float  Clamp01(float x);
+float  SmoothStep(float edge0, float edge1, float x);
 
 // Hash of a lattice point to [0, 1).
 float Hash(int x, int y, int seed);
@@ -27,9 +27,9 @@ float Fbm(float u, float v, int basePeriod, int octaves, int seed);
 class CPicture {
 public:
     CPicture(int width, int height);
-    int Width() const { return m_Width; }
-    int Height() const { return m_Height; }
-    void Set(int x, int y, SColor c, float alpha = 1);
+    int    Width() const { return m_Width; }
+    int    Height() const { return m_Height; }
+    void   Set(int x, int y, SColor c, float alpha = 1);
     SColor Get(int x, int y) const;
     // Red, green, blue, alpha bytes, rounded and clamped.
     std::vector<unsigned char> ToBytes() const;

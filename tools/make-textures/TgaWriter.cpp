@@ -21,8 +21,8 @@ bool SamePixel(const unsigned char* a, const unsigned char* b, int pixelSize) {
 
 void AppendRle(std::vector<unsigned char>& out, const unsigned char* rgba, size_t count, int pixelSize) {
     // Compare on the stored channels only: for 24 bits alpha is not written.
-    auto pixel = [&](size_t i) { return rgba + 4 * i; };
-    size_t i = 0;
+    auto   pixel = [&](size_t i) { return rgba + 4 * i; };
+    size_t i     = 0;
     while (i < count) {
         size_t run = 1;
         while (i + run < count && run < 128 && SamePixel(pixel(i), pixel(i + run), pixelSize)) ++run;
@@ -45,9 +45,8 @@ void AppendRle(std::vector<unsigned char>& out, const unsigned char* rgba, size_
 
 }  // namespace
 
-std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel,
-                                     const unsigned char* rgba, bool rle) {
-    const int pixelSize = bitsPerPixel / 8;
+std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle) {
+    const int                  pixelSize = bitsPerPixel / 8;
     std::vector<unsigned char> out(18, 0);
     out[2]  = rle ? 10 : 2;
     out[12] = static_cast<unsigned char>(width & 0xFF);
@@ -67,10 +66,9 @@ std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel,
     return out;
 }
 
-bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel,
-              const unsigned char* rgba, bool rle) {
+bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle) {
     const std::vector<unsigned char> bytes = EncodeTga(width, height, bitsPerPixel, rgba, rle);
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE*                            file  = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;

@@ -8,8 +8,6 @@
 // rgba holds width x height pixels of 4 bytes (red, green, blue, alpha), rows
 // in file order (the first row is the picture's bottom row). Alpha is dropped
 // for 24 bits. Returns the file's bytes.
-std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel,
-                                     const unsigned char* rgba, bool rle);
+std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle);
 // Writes EncodeTga's bytes to path; false when the file cannot be written.
-bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel,
-              const unsigned char* rgba, bool rle);
+bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle);

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "ProjectVersion.h"
 #include "platform/sdkmesh/SdkMeshData.h"
@@ -26,49 +26,45 @@ const char* const kUsage =
 
 // A texture counts as loaded when stb_image can decode the file, as the
 // resource cache would.
-bool TextureLoads(uint32_t, int, const std::string& path)
-{
-    int width, height, channels;
+bool TextureLoads(uint32_t, int, const std::string& path) {
+    int      width, height, channels;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels)
-        return false;
+    if (!pixels) return false;
     stbi_image_free(pixels);
     return true;
 }
 
-nlohmann::ordered_json DrawsJson(const CSdkMeshData& data, bool bAdjacency)
-{
+nlohmann::ordered_json DrawsJson(const CSdkMeshData& data, bool bAdjacency) {
     nlohmann::ordered_json draws = nlohmann::ordered_json::array();
     for (const SSdkMeshDrawRecord& record : SdkMeshPassDraws(data, bAdjacency)) {
         nlohmann::ordered_json draw = {{"mesh", record.m_Mesh},
-                               {"subset", record.m_Draw.m_Record},
-                               {"topology", record.m_Draw.m_Topology},
-                               {"start", record.m_Draw.m_Start},
-                               {"count", record.m_Draw.m_Count},
-                               {"baseVertex", record.m_Draw.m_BaseVertex}};
-        draw["diffuse"] = record.m_bDiffuse ? nlohmann::ordered_json(record.m_Diffuse) : nlohmann::ordered_json(nullptr);
+                                       {"subset", record.m_Draw.m_Record},
+                                       {"topology", record.m_Draw.m_Topology},
+                                       {"start", record.m_Draw.m_Start},
+                                       {"count", record.m_Draw.m_Count},
+                                       {"baseVertex", record.m_Draw.m_BaseVertex}};
+        draw["diffuse"] =
+            record.m_bDiffuse ? nlohmann::ordered_json(record.m_Diffuse) : nlohmann::ordered_json(nullptr);
         draws.push_back(draw);
     }
     return draws;
 }
 
-nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult result)
-{
+nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult result) {
     nlohmann::ordered_json summary;
-    summary["result"] = SdkMeshResultName(result);
+    summary["result"]             = SdkMeshResultName(result);
     nlohmann::ordered_json meshes = nlohmann::ordered_json::array();
     for (const SSdkMeshMesh& mesh : data.m_File.m_Meshes) {
         nlohmann::ordered_json vbs = nlohmann::ordered_json::array();
         for (uint32_t s = 0; s < mesh.m_NumVertexBuffers && s < SdkMeshLayout::kMaxVertexStreams; ++s)
             vbs.push_back(mesh.m_VertexBuffers[s]);
         nlohmann::ordered_json subsets = nlohmann::ordered_json::array();
-        for (const SSdkMeshSubset& subset : mesh.m_Subsets)
-            subsets.push_back(subset.m_Record);
+        for (const SSdkMeshSubset& subset : mesh.m_Subsets) subsets.push_back(subset.m_Record);
         meshes.push_back({{"vertexBuffers", vbs}, {"indexBuffer", mesh.m_IndexBuffer}, {"subsets", subsets}});
     }
-    summary["meshes"] = meshes;
-    summary["draws"] = DrawsJson(data, false);
-    summary["drawsAdjacency"] = DrawsJson(data, true);
+    summary["meshes"]                = meshes;
+    summary["draws"]                 = DrawsJson(data, false);
+    summary["drawsAdjacency"]        = DrawsJson(data, true);
     nlohmann::ordered_json adjacency = nlohmann::ordered_json::array();
     for (size_t ib = 0; ib < data.m_Adjacency.size(); ++ib)
         adjacency.push_back(data.HasAdjacency(uint32_t(ib)) ? nlohmann::ordered_json(data.m_Adjacency[ib])
@@ -79,11 +75,10 @@ nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult resu
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "sdkmesh-inspect")) return 0;
-    const char* path = nullptr;
-    long adjacencyBuffer = -1;
+    const char* path            = nullptr;
+    long        adjacencyBuffer = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::fputs(kUsage, stdout);
@@ -108,18 +103,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    CSdkMeshData data;
+    CSdkMeshData   data;
     ESdkMeshResult result = data.LoadFile(path, true);
-    if (result == kSdkMeshOk)
-        data.LoadTextures(TextureLoads);
+    if (result == kSdkMeshOk) data.LoadTextures(TextureLoads);
 
     if (adjacencyBuffer >= 0) {
         if (size_t(adjacencyBuffer) >= data.m_Adjacency.size() || !data.HasAdjacency(uint32_t(adjacencyBuffer)))
             return 1;
         std::string text;
         for (uint32_t index : data.m_Adjacency[size_t(adjacencyBuffer)]) {
-            if (!text.empty())
-                text += ' ';
+            if (!text.empty()) text += ' ';
             text += std::to_string(index);
         }
         std::printf("%s\n", text.c_str());

@@ -45,7 +45,7 @@ bool WriteBytes(const std::string& path, const unsigned char* data, size_t size)
 // keeps rows in file order and does not act on it.
 int ReadDescriptor(const char* fileName) {
     unsigned char header[18] = {};
-    FILE* file = std::fopen(fileName, "rb");
+    FILE*         file       = std::fopen(fileName, "rb");
     if (!file) return 0;
     const size_t got = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
@@ -55,7 +55,7 @@ int ReadDescriptor(const char* fileName) {
 // One pixel of the loaded buffer as red, green, blue, alpha.
 void ExpandPixel(const CTgaImage& image, const unsigned char* p, unsigned char* out) {
     const int pixelSize = image.GetBitsPerPixel() / 8;
-    out[3] = 255;
+    out[3]              = 255;
     if (const unsigned char* palette = image.GetPalette()) {
         const unsigned index = pixelSize >= 2 ? p[0] | (p[1] << 8) : p[0];
         if (index < 256) {
@@ -71,27 +71,26 @@ void ExpandPixel(const CTgaImage& image, const unsigned char* p, unsigned char* 
     } else if (pixelSize == 2) {
         // 5-5-5 stored as read: the reader swaps only 3- and 4-byte pixels.
         const unsigned v = p[0] | (p[1] << 8);
-        out[0] = static_cast<unsigned char>(((v >> 10) & 31) * 255 / 31);
-        out[1] = static_cast<unsigned char>(((v >> 5) & 31) * 255 / 31);
-        out[2] = static_cast<unsigned char>((v & 31) * 255 / 31);
+        out[0]           = static_cast<unsigned char>(((v >> 10) & 31) * 255 / 31);
+        out[1]           = static_cast<unsigned char>(((v >> 5) & 31) * 255 / 31);
+        out[2]           = static_cast<unsigned char>((v & 31) * 255 / 31);
     } else {
         out[0] = out[1] = out[2] = p[0];
     }
 }
 
 bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
-    const int width = image.GetWidth(), height = image.GetHeight();
-    const int pixelSize = image.GetBitsPerPixel() / 8;
-    const bool topFirst   = (descriptor & 0x20) != 0;
-    const bool rightFirst = (descriptor & 0x10) != 0;
+    const int                  width = image.GetWidth(), height = image.GetHeight();
+    const int                  pixelSize  = image.GetBitsPerPixel() / 8;
+    const bool                 topFirst   = (descriptor & 0x20) != 0;
+    const bool                 rightFirst = (descriptor & 0x10) != 0;
     std::vector<unsigned char> rgba(size_t(width) * height * 4);
-    const unsigned char* pixels = image.GetPixels();
+    const unsigned char*       pixels = image.GetPixels();
     for (int row = 0; row < height; ++row) {
         const int y = topFirst ? row : height - 1 - row;
         for (int col = 0; col < width; ++col) {
             const int x = rightFirst ? width - 1 - col : col;
-            ExpandPixel(image, pixels + (size_t(row) * width + col) * pixelSize,
-                        &rgba[(size_t(y) * width + x) * 4]);
+            ExpandPixel(image, pixels + (size_t(row) * width + col) * pixelSize, &rgba[(size_t(y) * width + x) * 4]);
         }
     }
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
@@ -109,10 +108,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        std::string* target = arg == "--pixels" ? &pixelsOut
+        std::string* target = arg == "--pixels"    ? &pixelsOut
                               : arg == "--palette" ? &paletteOut
-                              : arg == "--png" ? &pngOut
-                                               : nullptr;
+                              : arg == "--png"     ? &pngOut
+                                                   : nullptr;
         if (target) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tga-inspect: %s needs a file name\n%s", argv[i], kUsage);
@@ -133,8 +132,7 @@ int main(int argc, char** argv) {
 
     CTgaImage image;
     const int result = image.Load(fileName);
-    std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(),
-                image.GetBitsPerPixel());
+    std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel());
     std::fflush(stdout);
     if (result != kTgaLoaded) {
         std::fprintf(stderr, "tga-inspect: %s: %s\n", fileName, DescribeTgaFailure(fileName, result).c_str());
@@ -148,8 +146,7 @@ int main(int argc, char** argv) {
     }
     if (!paletteOut.empty()) {
         if (!image.GetPalette()) {
-            std::fprintf(stderr, "tga-inspect: %s has no palette; %s not written\n", fileName,
-                         paletteOut.c_str());
+            std::fprintf(stderr, "tga-inspect: %s has no palette; %s not written\n", fileName, paletteOut.c_str());
         } else if (!WriteBytes(paletteOut, image.GetPalette(), 768)) {
             std::fprintf(stderr, "tga-inspect: cannot write %s\n", paletteOut.c_str());
             status = 1;

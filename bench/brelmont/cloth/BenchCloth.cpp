@@ -65,12 +65,12 @@ void BM_ClothPairRatio(benchmark::State& state) {
         return;
     }
     const int kBlock = 32;
-    using Clock = std::chrono::steady_clock;
+    using Clock      = std::chrono::steady_clock;
     Clock::duration ours{}, theirs{};
-    long allocations = 0;
+    long            allocations = 0;
     for (auto _ : state) {
         const long before = g_Allocations;
-        const auto t0 = Clock::now();
+        const auto t0     = Clock::now();
         for (int i = 0; i < kBlock; ++i) StepCloth(kBaseWind);
         const auto t1 = Clock::now();
         allocations += g_Allocations - before;
@@ -82,10 +82,10 @@ void BM_ClothPairRatio(benchmark::State& state) {
     }
     if (allocations != 0) state.SkipWithError("the real cloth allocated during a pair");
     state.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(theirs.count());
-    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() /
-                                (static_cast<double>(state.iterations()) * kBlock);
-    state.counters["peer_us"] = std::chrono::duration<double, std::micro>(theirs).count() /
-                                (static_cast<double>(state.iterations()) * kBlock);
+    state.counters["ours_us"] =
+        std::chrono::duration<double, std::micro>(ours).count() / (static_cast<double>(state.iterations()) * kBlock);
+    state.counters["peer_us"] =
+        std::chrono::duration<double, std::micro>(theirs).count() / (static_cast<double>(state.iterations()) * kBlock);
     if (!peer.SameAs(g_ClothParticles)) state.SkipWithError("the real cloth and the peer drifted apart");
 }
 BENCHMARK(BM_ClothPairRatio);

@@ -9,10 +9,10 @@ void CStraightCloth::CopyFrom(const CCloth (&particles)[kClothRows][kClothColumn
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
             const CCloth& from = particles[r][c];
-            SParticle& to = m_Particles[r * kClothColumns + c];
+            SParticle&    to   = m_Particles[r * kClothColumns + c];
             std::memcpy(to.position, from.m_Position, sizeof to.position);
             std::memcpy(to.velocity, from.m_Velocity, sizeof to.velocity);
-            to.mass = from.m_Mass;
+            to.mass    = from.m_Mass;
             to.movable = from.m_Movable;
         }
     for (int r = 0; r < kClothRows; ++r)
@@ -35,30 +35,30 @@ bool CStraightCloth::SameAs(const CCloth (&particles)[kClothRows][kClothColumns]
 }
 
 void CStraightCloth::ComputeSprings() {
-    const double rest = 0.2f;
-    const double stiffness = 1800.0f;
+    const double rest             = 0.2f;
+    const double stiffness        = 1800.0f;
     const double horizontalLength = 0.21f;
     for (SSpring& s : m_Horizontal) {
         const float* a = m_Particles[s.first].position;
         const float* b = m_Particles[s.second].position;
         for (int k = 0; k < 3; ++k) {
-            const float delta = a[k] - b[k];
+            const float delta     = a[k] - b[k];
             const float direction = static_cast<float>(-(delta / horizontalLength));
-            s.force[k] = static_cast<float>(((horizontalLength - rest) * stiffness) * direction);
+            s.force[k]            = static_cast<float>(((horizontalLength - rest) * stiffness) * direction);
         }
     }
     for (SSpring& s : m_Vertical) {
         const float* a = m_Particles[s.first].position;
         const float* b = m_Particles[s.second].position;
-        float delta[3];
+        float        delta[3];
         for (int k = 0; k < 3; ++k) delta[k] = a[k] - b[k];
-        const float squared = static_cast<float>(static_cast<double>(delta[0]) * delta[0] +
-                                                 static_cast<double>(delta[1]) * delta[1] +
-                                                 static_cast<double>(delta[2]) * delta[2]);
+        const float squared =
+            static_cast<float>(static_cast<double>(delta[0]) * delta[0] + static_cast<double>(delta[1]) * delta[1] +
+                               static_cast<double>(delta[2]) * delta[2]);
         const double length = static_cast<float>(std::sqrt(static_cast<double>(squared)));
         for (int k = 0; k < 3; ++k)
-            s.force[k] = length == 0 ? 0.0f
-                                     : static_cast<float>((-(delta[k] / length)) * ((length - rest) * stiffness));
+            s.force[k] =
+                length == 0 ? 0.0f : static_cast<float>((-(delta[k] / length)) * ((length - rest) * stiffness));
     }
 }
 
@@ -73,7 +73,7 @@ void CStraightCloth::StepWith(float windForce) {
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
             const SSpring* horizontal = c < kClothColumns - 1 ? &m_Horizontal[r * (kClothColumns - 1) + c] : nullptr;
-            const SSpring* vertical = r < kClothRows - 1 ? &m_Vertical[r * kClothColumns + c] : nullptr;
+            const SSpring* vertical   = r < kClothRows - 1 ? &m_Vertical[r * kClothColumns + c] : nullptr;
             for (const SSpring* s : {horizontal, vertical})
                 if (s)
                     for (int k = 0; k < 3; ++k) m_Particles[s->first].force[k] += s->force[k];
@@ -85,8 +85,8 @@ void CStraightCloth::StepWith(float windForce) {
         if (!p.movable) continue;
         for (int k = 0; k < 3; ++k) {
             const float acceleration = static_cast<float>(static_cast<double>(p.force[k]) / p.mass);
-            p.velocity[k] = static_cast<float>(p.velocity[k] + acceleration * 0.02);
-            p.position[k] = static_cast<float>(p.position[k] + p.velocity[k] * 0.02);
+            p.velocity[k]            = static_cast<float>(p.velocity[k] + acceleration * 0.02);
+            p.position[k]            = static_cast<float>(p.position[k] + p.velocity[k] * 0.02);
         }
     }
 }

@@ -19,20 +19,20 @@ private:
         float velocity[3];
         float force[3];
         float mass;
-        bool movable;
+        bool  movable;
     };
     struct SSpring {
-        int first;   // particle index
-        int second;
+        int   first;  // particle index
+        int   second;
         float force[3];
     };
-    static const int kCount = kClothRows * kClothColumns;
+    static const int kCount      = kClothRows * kClothColumns;
     static const int kHorizontal = kClothRows * (kClothColumns - 1);
-    static const int kVertical = (kClothRows - 1) * kClothColumns;
+    static const int kVertical   = (kClothRows - 1) * kClothColumns;
 
-    void ComputeSprings();
+    void      ComputeSprings();
     SParticle m_Particles[kCount];
-    SSpring m_Horizontal[kHorizontal];
-    SSpring m_Vertical[kVertical];
-    float m_Gravity = -3.174f;
+    SSpring   m_Horizontal[kHorizontal];
+    SSpring   m_Vertical[kVertical];
+    float     m_Gravity = -3.174f;
 };

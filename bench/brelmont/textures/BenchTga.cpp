@@ -48,9 +48,9 @@ std::vector<unsigned char> MakePicture() {
     std::vector<unsigned char> rgba(size_t(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            unsigned char* p = &rgba[(size_t(y) * kSize + x) * 4];
+            unsigned char* p     = &rgba[(size_t(y) * kSize + x) * 4];
             const uint32_t block = Mix(uint32_t(x / 128) * 131 + uint32_t(y / 128) * 7919);
-            uint32_t color;
+            uint32_t       color;
             switch ((x / 128 + y / 128) % 4) {
             case 0: color = block; break;
             case 1: color = block + 0x030201u * uint32_t((x + y / 4) / 12); break;
@@ -78,7 +78,7 @@ bool WriteFiles() {
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
     std::vector<unsigned char> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE*                      file = std::fopen(path.c_str(), "rb");
     if (!file) return bytes;
     std::fseek(file, 0, SEEK_END);
     bytes.resize(static_cast<size_t>(std::ftell(file)));
@@ -97,7 +97,7 @@ void ReadAndCopy(const std::string& path, size_t imageSize) {
     const size_t size = static_cast<size_t>(std::ftell(file));
     std::fseek(file, 0, SEEK_SET);
     unsigned char* data = static_cast<unsigned char*>(std::malloc(size));
-    const size_t got = std::fread(data, 1, size, file);
+    const size_t   got  = std::fread(data, 1, size, file);
     std::fclose(file);
     unsigned char* copy = static_cast<unsigned char*>(std::malloc(imageSize));
     for (size_t done = 0; got > 0 && done < imageSize;) {
@@ -118,9 +118,9 @@ void LoadOurs(const std::string& path) {
 
 void LoadStb(const std::string& path) {
     const std::vector<unsigned char> bytes = ReadFile(path);
-    int width, height, channels;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                                  &height, &channels, 0);
+    int                              width, height, channels;
+    unsigned char*                   pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 0);
     benchmark::DoNotOptimize(pixels);
     stbi_image_free(pixels);
 }
@@ -130,12 +130,12 @@ bool SameAsStb(const SBenchFile& f) {
     CTgaImage image;
     if (image.Load(f.path.c_str()) != kTgaLoaded) return false;
     const std::vector<unsigned char> bytes = ReadFile(f.path);
-    int width, height, channels;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                                  &height, &channels, 0);
+    int                              width, height, channels;
+    unsigned char*                   pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 0);
     if (!pixels) return false;
-    const size_t row = size_t(width) * channels;
-    bool same = width == kSize && height == kSize && channels == f.bits / 8;
+    const size_t row  = size_t(width) * channels;
+    bool         same = width == kSize && height == kSize && channels == f.bits / 8;
     for (int y = 0; same && y < height; ++y)
         same = std::memcmp(image.GetPixels() + y * row, pixels + (height - 1 - y) * row, row) == 0;
     stbi_image_free(pixels);
@@ -163,7 +163,7 @@ void BM_Ratio(benchmark::State& state, SBenchFile* f) {
         ours += t1 - t0;
         theirs += t2 - t1;
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n            = static_cast<double>(state.iterations());
     state.counters["ratio"]   = static_cast<double>(ours.count()) / static_cast<double>(theirs.count());
     state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / n;
     state.counters["peer_ms"] = std::chrono::duration<double, std::milli>(theirs).count() / n;
@@ -188,8 +188,7 @@ int main(int argc, char** argv) {
         if (!written) f.path.clear();
         benchmark::RegisterBenchmark((std::string("tga/vs_stb/") + f.name).c_str(), BM_Ratio<StbPeer>, &f)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("tga/vs_read_copy/") + f.name).c_str(), BM_Ratio<CopyPeer>,
-                                     &f)
+        benchmark::RegisterBenchmark((std::string("tga/vs_read_copy/") + f.name).c_str(), BM_Ratio<CopyPeer>, &f)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

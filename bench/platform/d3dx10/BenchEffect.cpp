@@ -37,14 +37,14 @@ double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec * 1e-3; }
 double ChildrenCpuMs() {
     rusage children;
     getrusage(RUSAGE_CHILDREN, &children);
-    double ms = Ms(children.ru_utime) + Ms(children.ru_stime);
-    DIR* tasks = opendir("/proc/self/task");
+    double ms    = Ms(children.ru_utime) + Ms(children.ru_stime);
+    DIR*   tasks = opendir("/proc/self/task");
     for (dirent* task = tasks ? readdir(tasks) : nullptr; task; task = readdir(tasks)) {
         if (task->d_name[0] == '.') continue;
         std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
         for (pid_t child = 0; list >> child;) {
             clockid_t clock;
-            timespec t;
+            timespec  t;
             if (clock_getcpuclockid(child, &clock) == 0 && clock_gettime(clock, &t) == 0) {
                 ms += t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
             }
@@ -63,28 +63,28 @@ double ProcessCpuMs() {
 
 // The GLSL of every distinct program the effect links, as the effect makes it.
 std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const std::string& path) {
-    std::ifstream file(path);
+    std::ifstream     file(path);
     std::stringstream text;
     text << file.rdbuf();
-    CEffectCompiler compiler(path);
-    std::string preprocessed, errors;
-    SFxEffectSource source;
+    CEffectCompiler                                          compiler(path);
+    std::string                                              preprocessed, errors;
+    SFxEffectSource                                          source;
     std::vector<std::vector<std::pair<GLenum, std::string>>> programs;
     if (!compiler.Preprocess(text.str(), nullptr, &preprocessed, &errors) ||
         !ParseEffectSource(preprocessed, path, true, &source, &errors)) {
         return programs;
     }
-    const GLenum kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
+    const GLenum                             kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
     std::set<std::vector<const SStageGlsl*>> seen;
     for (const SFxTechnique& t : source.m_Techniques) {
         for (const SFxPass& p : t.m_Passes) {
-            std::vector<const SStageGlsl*> stages;
+            std::vector<const SStageGlsl*>              stages;
             std::vector<std::pair<GLenum, std::string>> program;
-            bool gs = false;
+            bool                                        gs = false;
             for (int s = 0; s < 3; ++s) {
                 if (p.m_Shaders[s].m_Null) continue;
-                const SStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s), p.m_Shaders[s].m_Entry,
-                                                          s == 2 && gs ? "gs" : "vs", &errors);
+                const SStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s),
+                                                          p.m_Shaders[s].m_Entry, s == 2 && gs ? "gs" : "vs", &errors);
                 if (!glsl) return {};
                 gs |= s == 1;
                 stages.push_back(glsl);
@@ -100,10 +100,10 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
 bool CompileAndLink(const std::vector<std::vector<std::pair<GLenum, std::string>>>& programs) {
     bool ok = true;
     for (const auto& program : programs) {
-        GLuint p = glCreateProgram();
+        GLuint              p = glCreateProgram();
         std::vector<GLuint> shaders;
         for (const auto& stage : program) {
-            GLuint s = glCreateShader(stage.first);
+            GLuint      s    = glCreateShader(stage.first);
             const char* text = stage.second.c_str();
             glShaderSource(s, 1, &text, nullptr);
             glCompileShader(s);
@@ -137,49 +137,50 @@ void BM_EffectCreation(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    const std::string path = EFFECT_FILE;
+    const std::string  path = EFFECT_FILE;
     const std::wstring wide(path.begin(), path.end());
-    const auto programs = GeneratedPrograms(path);
+    const auto         programs = GeneratedPrograms(path);
     if (programs.empty() || !CompileAndLink(programs)) {
         state.SkipWithError("the effect does not compile");
         return;
     }
     double ours = 0, driver = 0, oursCpu = 0, driverCpu = 0, childCpu = 0;
     for (auto _ : state) {
-        double childStart = ChildrenCpuMs();
-        double cpuStart = ProcessCpuMs();
-        CClock::time_point start = CClock::now();
-        ID3D10Effect* effect = nullptr;
-        HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS,
-                                                 0, device, nullptr, nullptr, &effect, nullptr, nullptr);
-        CClock::time_point created = CClock::now();
-        double cpuCreated = ProcessCpuMs();
+        double             childStart = ChildrenCpuMs();
+        double             cpuStart   = ProcessCpuMs();
+        CClock::time_point start      = CClock::now();
+        ID3D10Effect*      effect     = nullptr;
+        HRESULT            hr =
+            D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                        device, nullptr, nullptr, &effect, nullptr, nullptr);
+        CClock::time_point created    = CClock::now();
+        double             cpuCreated = ProcessCpuMs();
         childCpu += ChildrenCpuMs() - childStart;
         if (FAILED(hr)) {
             state.SkipWithError("effect creation failed");
             break;
         }
         effect->Release();
-        double cpuReleased = ProcessCpuMs();
-        CClock::time_point released = CClock::now();
-        bool linked = CompileAndLink(programs);
-        CClock::time_point compiled = CClock::now();
-        double cpuCompiled = ProcessCpuMs();
+        double             cpuReleased = ProcessCpuMs();
+        CClock::time_point released    = CClock::now();
+        bool               linked      = CompileAndLink(programs);
+        CClock::time_point compiled    = CClock::now();
+        double             cpuCompiled = ProcessCpuMs();
         oursCpu += cpuCreated - cpuStart;
         driverCpu += cpuCompiled - cpuReleased;
         benchmark::DoNotOptimize(linked);
         ours += std::chrono::duration<double, std::milli>(created - start).count();
         driver += std::chrono::duration<double, std::milli>(compiled - released).count();
     }
-    double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["driver_ms"] = driver / n;
-    state.counters["ratio"] = driver > 0 ? ours / driver : 0;
-    state.counters["ours_cpu_ms"] = oursCpu / n;
+    double n                        = static_cast<double>(state.iterations());
+    state.counters["ours_ms"]       = ours / n;
+    state.counters["driver_ms"]     = driver / n;
+    state.counters["ratio"]         = driver > 0 ? ours / driver : 0;
+    state.counters["ours_cpu_ms"]   = oursCpu / n;
     state.counters["driver_cpu_ms"] = driverCpu / n;
-    state.counters["child_cpu_ms"] = childCpu / n;  // part of ours_cpu_ms
-    state.counters["cpu_ratio"] = driverCpu > 0 ? oursCpu / driverCpu : 0;
-    state.counters["programs"] = static_cast<double>(programs.size());
+    state.counters["child_cpu_ms"]  = childCpu / n;  // part of ours_cpu_ms
+    state.counters["cpu_ratio"]     = driverCpu > 0 ? oursCpu / driverCpu : 0;
+    state.counters["programs"]      = static_cast<double>(programs.size());
     device->Release();
     glfwDestroyWindow(window);
 }

@@ -12,8 +12,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Applies "#line N [\"file\"]" found in a directive's text; other directives
 // are ignored.
 void ApplyLineDirective(const std::string& directive, int* nextLine, int* file, SFxTokenList* out) {
-    size_t i = 0;
-    auto skipSpace = [&] {
+    size_t i         = 0;
+    auto   skipSpace = [&] {
         while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
     };
     skipSpace();
@@ -51,7 +51,7 @@ public:
     // unterminated comment or string.
     bool Run() {
         while (m_I < m_Text.size()) {
-            char c = m_Text[m_I];
+            char c  = m_Text[m_I];
             bool ok = true;
             if (c == '\n') {
                 ++m_Line;
@@ -70,20 +70,20 @@ public:
         }
         SFxToken end;
         end.m_Begin = end.m_End = m_Text.size();
-        end.m_Line = m_Line;
-        end.m_File = m_File;
+        end.m_Line              = m_Line;
+        end.m_File              = m_File;
         m_Out->m_Tokens.push_back(end);
         return true;
     }
 
 private:
     const std::string& m_Text;
-    SFxTokenList* m_Out;
-    std::string* m_Error;
-    size_t m_I = 0;
-    int m_Line = 1;
-    int m_File = 0;
-    bool m_LineStart = true;
+    SFxTokenList*      m_Out;
+    std::string*       m_Error;
+    size_t             m_I         = 0;
+    int                m_Line      = 1;
+    int                m_File      = 0;
+    bool               m_LineStart = true;
 
     char At(size_t i) const { return i < m_Text.size() ? m_Text[i] : '\0'; }
 
@@ -131,9 +131,9 @@ private:
         m_LineStart = false;
         SFxToken token;
         token.m_Begin = m_I;
-        token.m_Line = m_Line;
-        token.m_File = m_File;
-        char c = m_Text[m_I];
+        token.m_Line  = m_Line;
+        token.m_File  = m_File;
+        char c        = m_Text[m_I];
         if (IsIdentStart(c)) {
             while (m_I < m_Text.size() && IsIdentChar(m_Text[m_I])) ++m_I;
             token.m_Kind = EFxToken::Identifier;
@@ -147,7 +147,7 @@ private:
             ++m_I;
             token.m_Kind = EFxToken::Punct;
         }
-        token.m_End = m_I;
+        token.m_End  = m_I;
         token.m_Text = m_Text.substr(token.m_Begin, m_I - token.m_Begin);
         m_Out->m_Tokens.push_back(std::move(token));
         return true;
@@ -157,7 +157,7 @@ private:
     // and a sign after the exponent's e of a decimal number.
     void SkipNumber(size_t begin) {
         const std::string& text = m_Text;
-        bool hex = text[begin] == '0' && (At(begin + 1) == 'x' || At(begin + 1) == 'X');
+        bool               hex  = text[begin] == '0' && (At(begin + 1) == 'x' || At(begin + 1) == 'X');
         while (m_I < text.size()) {
             char d = text[m_I];
             if ((d == '+' || d == '-') && (text[m_I - 1] == 'e' || text[m_I - 1] == 'E') && !hex) {

@@ -9,18 +9,18 @@
 enum class EFxToken { End, Identifier, Number, String, Punct };
 
 struct SFxToken {
-    EFxToken m_Kind = EFxToken::End;
+    EFxToken    m_Kind = EFxToken::End;
     std::string m_Text;
-    size_t m_Begin = 0;  // byte range in the source
-    size_t m_End = 0;
-    int m_Line = 0;  // line as the source names it (after #line)
-    int m_File = 0;  // index into SFxTokenList::m_Files
+    size_t      m_Begin = 0;  // byte range in the source
+    size_t      m_End   = 0;
+    int         m_Line  = 0;  // line as the source names it (after #line)
+    int         m_File  = 0;  // index into SFxTokenList::m_Files
 
     bool Is(const char* text) const { return m_Kind != EFxToken::End && m_Kind != EFxToken::String && m_Text == text; }
 };
 
 struct SFxTokenList {
-    std::vector<SFxToken> m_Tokens;     // always ends with an End token
+    std::vector<SFxToken>    m_Tokens;  // always ends with an End token
     std::vector<std::string> m_Files;   // [0] is the file itself; #line may add more
 };
 

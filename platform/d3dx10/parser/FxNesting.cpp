@@ -10,9 +10,9 @@ std::string TooDeep(const std::string& file, int line) {
 }  // namespace
 
 bool CheckFxNesting(const std::string& text, const std::string& fileName, std::string* error) {
-    int depth = 0;
-    int line = 1;
-    const size_t n = text.size();
+    int          depth = 0;
+    int          line  = 1;
+    const size_t n     = text.size();
     for (size_t i = 0; i < n; ++i) {
         char c = text[i];
         if (c == '\n') {

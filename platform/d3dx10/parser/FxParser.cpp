@@ -17,26 +17,26 @@ struct SFxParam {
     std::string m_Text;
     std::string m_Name;
     std::string m_TypeName;
-    bool m_Uniform = false;
-    bool m_Out = false;
-    size_t m_Begin = 0, m_End = 0;        // token range of the parameter
-    size_t m_SemanticToken = kNoToken;
-    size_t m_SamplerType = kNoToken;  // the type token of a sampler2D (...) parameter
+    bool        m_Uniform = false;
+    bool        m_Out     = false;
+    size_t      m_Begin = 0, m_End = 0;  // token range of the parameter
+    size_t      m_SemanticToken = kNoToken;
+    size_t      m_SamplerType   = kNoToken;  // the type token of a sampler2D (...) parameter
 };
 
 struct SFxFunction {
-    std::string m_Attributes;
-    std::string m_ReturnType;
-    std::string m_Semantic;
-    size_t m_SemanticToken = kNoToken;
+    std::string           m_Attributes;
+    std::string           m_ReturnType;
+    std::string           m_Semantic;
+    size_t                m_SemanticToken = kNoToken;
     std::vector<SFxParam> m_Params;
-    size_t m_BodyBegin = kNoToken, m_BodyEnd = kNoToken;  // tokens inside the braces
+    size_t                m_BodyBegin = kNoToken, m_BodyEnd = kNoToken;  // tokens inside the braces
 };
 
 // A texture variable of the older syntax (texture, texture2D, ...) or a
 // sampler variable initialized with sampler_state.
 struct SFxLegacyTexture {
-    size_t m_TypeToken;
+    size_t      m_TypeToken;
     std::string m_Dimension;  // "1D", "2D", "3D", "CUBE" or "" when the type says none
 };
 struct SFxLegacySampler {
@@ -46,25 +46,27 @@ struct SFxLegacySampler {
 
 struct SFxStateRef {
     EFxStateKind m_Kind;
-    int m_Index;
+    int          m_Index;
 };
 
 struct SFxShaderUse {
-    EFxStage m_Stage;
-    SFxShader* m_Shader;  // resolved after parsing; points into m_Techniques
+    EFxStage                 m_Stage;
+    SFxShader*               m_Shader;  // resolved after parsing; points into m_Techniques
     std::vector<std::string> m_Args;
-    int m_File;
+    int                      m_File;
 };
 
-const char* const kModifiers[] = {"static", "const", "uniform", "extern", "shared", "volatile", "row_major",
-                                  "column_major", "precise", "nointerpolation", "linear", "centroid",
-                                  "noperspective", "sample", "groupshared", "unsigned", "snorm", "unorm", "inline"};
-const char* const kLegacyTypes[] = {"texture", "sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"};
-const char* const kLegacyTextureTypes[] = {"texture", "Texture", "texture1D", "texture2D", "texture3D", "textureCUBE",
-                                           "TEXTURE", "texturecube", "Texture1d", "Texture2d", "Texture3d"};
-const char* const kStageProfiles[] = {"vs_4_0", "gs_4_0", "ps_4_0"};
-const char* const kStageSetters[] = {"SetVertexShader", "SetGeometryShader", "SetPixelShader"};
-const char* const kStageTypes[] = {"VertexShader", "GeometryShader", "PixelShader"};
+const char* const kModifiers[]          = {"static",   "const",     "uniform",       "extern",  "shared",
+                                           "volatile", "row_major", "column_major",  "precise", "nointerpolation",
+                                           "linear",   "centroid",  "noperspective", "sample",  "groupshared",
+                                           "unsigned", "snorm",     "unorm",         "inline"};
+const char* const kLegacyTypes[]        = {"texture", "sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"};
+const char* const kLegacyTextureTypes[] = {"texture",   "Texture",     "texture1D", "texture2D",
+                                           "texture3D", "textureCUBE", "TEXTURE",   "texturecube",
+                                           "Texture1d", "Texture2d",   "Texture3d"};
+const char* const kStageProfiles[]      = {"vs_4_0", "gs_4_0", "ps_4_0"};
+const char* const kStageSetters[]       = {"SetVertexShader", "SetGeometryShader", "SetPixelShader"};
+const char* const kStageTypes[]         = {"VertexShader", "GeometryShader", "PixelShader"};
 
 bool InList(const std::string& s, const char* const* list, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -80,7 +82,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, 
 // (vs_1_1 .. vs_3_0, vs_2_a, vs_4_0_level_9_1, vs_4_1), "" for none.
 std::string ModernProfile(const std::string& profile, EFxStage stage) {
     static const char* const kPrefixes[] = {"vs_", "gs_", "ps_"};
-    int s = static_cast<int>(stage);
+    int                      s           = static_cast<int>(stage);
     if (profile == kStageProfiles[s]) return profile;
     if (!StartsWith(profile, kPrefixes[s]) || profile.size() < 6 || profile[4] != '_') return "";
     char major = profile[3];
@@ -94,26 +96,28 @@ bool ClassifyNumeric(const std::string& type, SFxVariable* v) {
     static const struct {
         const char* m_Name;
         EFxBaseType m_Base;
-    } kBases[] = {{"min16float", EFxBaseType::Float}, {"min10float", EFxBaseType::Float}, {"min16uint", EFxBaseType::UInt},
-                  {"min16int", EFxBaseType::Int},     {"min12int", EFxBaseType::Int},     {"float", EFxBaseType::Float},
-                  {"half", EFxBaseType::Float},       {"double", EFxBaseType::Float},     {"dword", EFxBaseType::UInt},
-                  {"uint", EFxBaseType::UInt},        {"int", EFxBaseType::Int},          {"bool", EFxBaseType::Bool}};
+    } kBases[] = {
+        {"min16float", EFxBaseType::Float}, {"min10float", EFxBaseType::Float}, {"min16uint", EFxBaseType::UInt},
+        {"min16int", EFxBaseType::Int},     {"min12int", EFxBaseType::Int},     {"float", EFxBaseType::Float},
+        {"half", EFxBaseType::Float},       {"double", EFxBaseType::Float},     {"dword", EFxBaseType::UInt},
+        {"uint", EFxBaseType::UInt},        {"int", EFxBaseType::Int},          {"bool", EFxBaseType::Bool}};
     for (const auto& b : kBases) {
         if (!StartsWith(type, b.m_Name)) continue;
         std::string rest = type.substr(std::strlen(b.m_Name));
-        v->m_Base = b.m_Base;
+        v->m_Base        = b.m_Base;
         if (rest.empty()) {
             v->m_Kind = EFxVariableKind::Scalar;
             return true;
         }
         if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') {
-            v->m_Kind = EFxVariableKind::Vector;
+            v->m_Kind    = EFxVariableKind::Vector;
             v->m_Columns = rest[0] - '0';
             return true;
         }
-        if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' && rest[2] <= '4') {
-            v->m_Kind = EFxVariableKind::Matrix;
-            v->m_Rows = rest[0] - '0';
+        if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
+            rest[2] <= '4') {
+            v->m_Kind    = EFxVariableKind::Matrix;
+            v->m_Rows    = rest[0] - '0';
             v->m_Columns = rest[2] - '0';
             return true;
         }
@@ -128,7 +132,7 @@ public:
         : m_T(tokens.m_Tokens), m_Files(tokens.m_Files), m_Text(text), m_Strict(strict), m_Out(out) {}
 
     bool Run() {
-        m_Out->m_Hlsl = m_Text;
+        m_Out->m_Hlsl  = m_Text;
         m_Out->m_Files = m_Files;
         while (Peek().m_Kind != EFxToken::End) {
             if (!TopLevel()) return false;
@@ -141,39 +145,39 @@ public:
     std::string m_Errors;
 
 private:
-    const std::vector<SFxToken>& m_T;
-    const std::vector<std::string>& m_Files;
-    const std::string& m_Text;
-    bool m_Strict;
-    SFxEffectSource* m_Out;
-    size_t m_P = 0;
-    std::map<std::string, SFxFunction> m_Functions;
-    std::map<std::string, SFxStateRef> m_States;
+    const std::vector<SFxToken>&                          m_T;
+    const std::vector<std::string>&                       m_Files;
+    const std::string&                                    m_Text;
+    bool                                                  m_Strict;
+    SFxEffectSource*                                      m_Out;
+    size_t                                                m_P = 0;
+    std::map<std::string, SFxFunction>                    m_Functions;
+    std::map<std::string, SFxStateRef>                    m_States;
     std::map<std::string, std::pair<EFxStage, SFxShader>> m_ShaderVariables;
     // Shader uses by (technique, pass, stage); resolved once all functions are known.
     struct SUse {
-        size_t m_Technique, m_Pass;
-        EFxStage m_Stage;
+        size_t                   m_Technique, m_Pass;
+        EFxStage                 m_Stage;
         std::vector<std::string> m_Args;
-        int m_File;
+        int                      m_File;
     };
-    std::vector<SUse> m_Uses;
+    std::vector<SUse>                          m_Uses;
     std::map<std::string, std::vector<size_t>> m_StructSemantics;  // struct name -> its fields' semantic tokens
-    std::map<std::string, SFxLegacyTexture> m_LegacyTextures;
-    std::map<std::string, SFxLegacySampler> m_LegacySamplers;
-    std::map<size_t, std::string> m_TokenEdits;  // token index -> the text the compiler sees instead
+    std::map<std::string, SFxLegacyTexture>    m_LegacyTextures;
+    std::map<std::string, SFxLegacySampler>    m_LegacySamplers;
+    std::map<size_t, std::string>              m_TokenEdits;  // token index -> the text the compiler sees instead
     struct SRangeEdit {
-        size_t m_Begin, m_End;
+        size_t      m_Begin, m_End;
         std::string m_Text;
     };
     std::vector<SRangeEdit> m_RangeEdits;
     struct SBody {
-        size_t m_Begin, m_End;  // tokens inside the braces
+        size_t                   m_Begin, m_End;   // tokens inside the braces
         std::vector<std::string> m_SamplerParams;  // names of its sampler2D (...) parameters
     };
     std::vector<SBody> m_Bodies;
     struct SSamplerParam {
-        size_t m_TypeToken;
+        size_t      m_TypeToken;
         std::string m_Name;
         std::string m_Dimension;
     };
@@ -227,11 +231,13 @@ private:
     // At an opening token: moves past its matching close.
     bool SkipBalanced(const char* open, const char* close) {
         const SFxToken& start = Peek();
-        int depth = 0;
+        int             depth = 0;
         do {
             if (AtEnd()) return Fail(start, std::string("unmatched '") + open + "'");
-            if (Peek().Is(open)) ++depth;
-            else if (Peek().Is(close)) --depth;
+            if (Peek().Is(open))
+                ++depth;
+            else if (Peek().Is(close))
+                --depth;
             Next();
         } while (depth > 0);
         return true;
@@ -241,7 +247,7 @@ private:
     // depth 0 of (), [] and {}.
     bool CollectUntil(const char* terminators, std::vector<SFxToken>* out) {
         out->clear();
-        int depth = 0;
+        int             depth = 0;
         const SFxToken& start = Peek();
         while (true) {
             const SFxToken& t = Peek();
@@ -274,8 +280,8 @@ private:
     void ReadAnnotations(size_t first, size_t last, std::vector<SFxVariable>* out) {
         size_t i = first;
         while (i < last) {
-            size_t end = i;
-            int depth = 0;
+            size_t end   = i;
+            int    depth = 0;
             while (end < last && !(depth == 0 && m_T[end].Is(";"))) {
                 if (m_T[end].Is("{") || m_T[end].Is("(")) ++depth;
                 if ((m_T[end].Is("}") || m_T[end].Is(")")) && depth > 0) --depth;
@@ -290,7 +296,8 @@ private:
                 a.m_Name = m_T[k + 1].m_Text;
                 a.m_Line = m_T[k].m_Line;
                 ClassifyType(a.m_Type, {}, &a);
-                std::vector<SFxToken> value(m_T.begin() + static_cast<long>(k) + 3, m_T.begin() + static_cast<long>(end));
+                std::vector<SFxToken> value(m_T.begin() + static_cast<long>(k) + 3,
+                                            m_T.begin() + static_cast<long>(end));
                 if (a.m_Type == "string" || (!value.empty() && value[0].m_Kind == EFxToken::String)) {
                     a.m_Kind = EFxVariableKind::String;
                     for (const SFxToken& t : value) {
@@ -311,8 +318,10 @@ private:
             char c = quoted[i];
             if (c == '\\' && i + 2 < quoted.size()) {
                 c = quoted[++i];
-                if (c == 'n') c = '\n';
-                else if (c == 't') c = '\t';
+                if (c == 'n')
+                    c = '\n';
+                else if (c == 't')
+                    c = '\t';
             }
             s += c;
         }
@@ -374,13 +383,13 @@ private:
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
             const SFxToken& fieldToken = Peek();
-            std::string field;
+            std::string     field;
             if (!ExpectIdentifier(&field)) return false;
             int index = 0;
             if (Peek().Is("[")) {
                 Next();
                 std::vector<SFxToken> indexTokens;
-                double number = 0;
+                double                number = 0;
                 if (!CollectUntil("]", &indexTokens)) return false;
                 if (!ParseFxNumber(indexTokens, &number) || number < 0 || number > 64) {
                     return Fail(fieldToken, "bad index for state '" + field + "'");
@@ -421,12 +430,12 @@ private:
         size_t begin = Peek().m_Begin;
         Next();
         const SFxToken& nameToken = Peek();
-        std::string name;
+        std::string     name;
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is("[")) return Fail(Peek(), "arrays of state objects are not supported");
         if (!SkipAnnotations()) return false;
-        int index = 0;
-        bool ok = true;
+        int  index = 0;
+        bool ok    = true;
         switch (kind) {
         case EFxStateKind::DepthStencil: ok = ParseStateBody(&m_Out->m_DepthStencilStates, &index); break;
         case EFxStateKind::Blend: ok = ParseStateBody(&m_Out->m_BlendStates, &index); break;
@@ -442,7 +451,7 @@ private:
     bool ParseSampler() {
         Next();
         const SFxToken& nameToken = Peek();
-        SFxVariable v;
+        SFxVariable     v;
         v.m_Kind = EFxVariableKind::Sampler;
         v.m_Type = "SamplerState";
         v.m_Line = nameToken.m_Line;
@@ -484,14 +493,15 @@ private:
         size_t begin = Peek().m_Begin;
         Next();
         const SFxToken& nameToken = Peek();
-        std::string name;
+        std::string     name;
         if (!ExpectIdentifier(&name) || !Expect("=")) return false;
-        SFxShader shader;
+        SFxShader                shader;
         std::vector<std::string> args;
         if (!ParseShaderExpression(stage, &shader, &args) || !Expect(";")) return false;
-        if (m_States.count(name) || m_ShaderVariables.count(name)) return Fail(nameToken, "redefinition of '" + name + "'");
+        if (m_States.count(name) || m_ShaderVariables.count(name))
+            return Fail(nameToken, "redefinition of '" + name + "'");
         // The arguments travel in the key until the wrapper is made.
-        shader.m_Key = JoinArgs(args);
+        shader.m_Key            = JoinArgs(args);
         m_ShaderVariables[name] = {stage, shader};
         Blank(begin, PrevEnd());
         return true;
@@ -517,7 +527,7 @@ private:
     // NULL | 0 | CompileShader(profile, Function(args)) | shader variable
     bool ParseShaderExpression(EFxStage stage, SFxShader* shader, std::vector<std::string>* args) {
         const SFxToken& t = Peek();
-        shader->m_Line = t.m_Line;
+        shader->m_Line    = t.m_Line;
         if (t.Is("NULL") || t.Is("0")) {
             Next();
             shader->m_Null = true;
@@ -531,7 +541,7 @@ private:
             Next();
             if (call && !Expect("(")) return false;
             const SFxToken& profileToken = Peek();
-            std::string profile;
+            std::string     profile;
             if (!ExpectIdentifier(&profile)) return false;
             if (!m_Strict) profile = ModernProfile(profile, stage);
             if (profile != kStageProfiles[static_cast<int>(stage)]) {
@@ -554,8 +564,8 @@ private:
                 Next();
             }
             if (call && !Expect(")")) return false;
-            shader->m_Null = false;
-            shader->m_Profile = profile;
+            shader->m_Null     = false;
+            shader->m_Profile  = profile;
             shader->m_Function = function;
             return true;
         }
@@ -564,10 +574,10 @@ private:
             if (found == m_ShaderVariables.end()) return Fail(t, "undeclared identifier '" + t.m_Text + "'");
             if (found->second.first != stage) return Fail(t, "'" + t.m_Text + "' is a shader of another stage");
             Next();
-            int line = shader->m_Line;
-            *shader = found->second.second;
+            int line       = shader->m_Line;
+            *shader        = found->second.second;
             shader->m_Line = line;
-            *args = SplitArgs(shader->m_Key);
+            *args          = SplitArgs(shader->m_Key);
             return true;
         }
         return Fail(t, "expected a shader");
@@ -591,8 +601,8 @@ private:
 
     bool ParseUnsigned(unsigned* out) {
         std::vector<SFxToken> value;
-        double number = 0;
-        const SFxToken& at = Peek();
+        double                number = 0;
+        const SFxToken&       at     = Peek();
         if (!CollectUntil(",)", &value)) return false;
         if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 4294967295.0) {
             return Fail(at, "expected an integer");
@@ -603,7 +613,7 @@ private:
 
     bool ParsePassStatement(size_t technique, SFxPass* pass) {
         const SFxToken& t = Peek();
-        std::string call;
+        std::string     call;
         if (!ExpectIdentifier(&call)) return false;
         if (Peek().Is("=") || Peek().Is("[")) {
             if (m_Strict) return Deprecated(t);
@@ -613,7 +623,7 @@ private:
         for (int s = 0; s < 3; ++s) {
             if (call != kStageSetters[s]) continue;
             SFxShader& shader = pass->m_Shaders[s];
-            SUse use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
+            SUse       use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
             if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
             if (!shader.m_Null) m_Uses.push_back(use);
             return Expect(")") && Expect(";");
@@ -625,7 +635,7 @@ private:
         if (call == "SetBlendState") {
             if (!ParseStateReference(EFxStateKind::Blend, &pass->m_Blend) || !Expect(",")) return false;
             std::vector<SFxToken> factor;
-            const SFxToken& at = Peek();
+            const SFxToken&       at = Peek();
             if (!CollectUntil(",)", &factor)) return false;
             if (!ParseFxFloat4(factor, pass->m_BlendFactor)) return Fail(at, "expected a float4 blend factor");
             return Expect(",") && ParseUnsigned(&pass->m_SampleMask) && Expect(")") && Expect(";");
@@ -642,8 +652,10 @@ private:
         int depth = 0;
         for (size_t i = open; i < m_T.size() && m_T[i].m_Kind != EFxToken::End; ++i) {
             const SFxToken& t = m_T[i];
-            if (t.Is("{")) ++depth;
-            else if (t.Is("}") && --depth == 0) break;
+            if (t.Is("{"))
+                ++depth;
+            else if (t.Is("}") && --depth == 0)
+                break;
             else if (depth == 2 && t.m_Kind == EFxToken::Identifier && (m_T[i - 1].Is("{") || m_T[i - 1].Is(";")) &&
                      (m_T[i + 1].Is("=") || m_T[i + 1].Is("["))) {
                 return i;
@@ -654,7 +666,7 @@ private:
 
     bool ParseTechnique() {
         const SFxToken& keyword = Peek();
-        size_t begin = keyword.m_Begin;
+        size_t          begin   = keyword.m_Begin;
         if (m_Strict && keyword.m_Text == "technique") return Deprecated(keyword);
         Next();
         SFxTechnique technique;
@@ -731,15 +743,15 @@ private:
     // from, and what its type says about reading and keeping them.
     struct SDeclaredType {
         SFxVariable m_Prototype;
-        std::string m_Name;    // the type's first token: float4, Texture2D, sampler2D, ...
-        size_t m_Token = 0;    // index of that token
-        bool m_Static = false, m_Const = false, m_String = false;
-        bool m_LegacyTexture = false, m_LegacySampler = false;
+        std::string m_Name;        // the type's first token: float4, Texture2D, sampler2D, ...
+        size_t      m_Token  = 0;  // index of that token
+        bool        m_Static = false, m_Const = false, m_String = false;
+        bool        m_LegacyTexture = false, m_LegacySampler = false;
     };
 
     // A variable declaration (one or more declarators) or a function.
     bool ParseDeclaration(const std::string& buffer) {
-        size_t begin = Peek().m_Begin;
+        size_t      begin = Peek().m_Begin;
         std::string attributes;
         while (Peek().Is("[")) {
             size_t attributeBegin = Peek().m_Begin;
@@ -754,7 +766,7 @@ private:
             Next();
         }
         const SFxToken& typeToken = Peek();
-        type.m_Token = m_P;
+        type.m_Token              = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
         type.m_Name = Next().m_Text;
@@ -764,9 +776,9 @@ private:
             if (!SkipBalanced("<", ">")) return false;
             templateArgs.assign(m_T.begin() + static_cast<long>(open) + 1, m_T.begin() + static_cast<long>(m_P) - 1);
         }
-        std::string typeText = m_Text.substr(typeToken.m_Begin, PrevEnd() - typeToken.m_Begin);
+        std::string     typeText  = m_Text.substr(typeToken.m_Begin, PrevEnd() - typeToken.m_Begin);
         const SFxToken& nameToken = Peek();
-        std::string name;
+        std::string     name;
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is("(")) {
             if (!buffer.empty()) return Fail(nameToken, "functions cannot be declared in a cbuffer");
@@ -775,14 +787,14 @@ private:
             return ParseFunction(attributes, returnType, name);
         }
 
-        type.m_Prototype.m_Type = typeText;
+        type.m_Prototype.m_Type   = typeText;
         type.m_Prototype.m_Buffer = buffer;
         ClassifyType(type.m_Name, templateArgs, &type.m_Prototype);
         type.m_String = type.m_Name == "string";
         if (type.m_String) type.m_Prototype.m_Kind = EFxVariableKind::String;
         type.m_LegacyTexture = !m_Strict && IN_LIST(type.m_Name, kLegacyTextureTypes) && templateArgs.empty();
-        type.m_LegacySampler = !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" &&
-                               templateArgs.empty();
+        type.m_LegacySampler =
+            !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" && templateArgs.empty();
         if (!ParseDeclarators(type, name, nameToken.m_Line) || !Expect(";")) return false;
         if (type.m_String) Blank(begin, PrevEnd());
         return true;
@@ -793,8 +805,8 @@ private:
     bool ParseDeclarators(const SDeclaredType& type, std::string name, int line) {
         while (true) {
             SFxVariable v = type.m_Prototype;
-            v.m_Name = name;
-            v.m_Line = line;
+            v.m_Name      = name;
+            v.m_Line      = line;
             if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
             if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
             if (type.m_LegacyTexture) {
@@ -813,7 +825,7 @@ private:
         while (Peek().Is("[")) {
             Next();
             std::vector<SFxToken> size;
-            double number = 0;
+            double                number = 0;
             if (!CollectUntil("]", &size)) return false;
             Next();
             if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
@@ -883,27 +895,29 @@ private:
     bool ReadLegacySampler(const std::string& typeName, const std::vector<SFxToken>& init, SFxVariable* v) {
         m_Out->m_Samplers.emplace_back();
         SFxSamplerDesc& desc = m_Out->m_Samplers.back();
-        v->m_Kind = EFxVariableKind::Sampler;
-        v->m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
+        v->m_Kind            = EFxVariableKind::Sampler;
+        v->m_Sampler         = static_cast<int>(m_Out->m_Samplers.size() - 1);
         SFxLegacySampler legacy{"", DimensionOf(typeName.substr(7))};
-        int filters[3] = {1, 1, 1};  // min, mag, mip: 0 point, 1 linear, 2 anisotropic
-        bool filtered = false;
-        size_t i = 1;
+        int              filters[3] = {1, 1, 1};  // min, mag, mip: 0 point, 1 linear, 2 anisotropic
+        bool             filtered   = false;
+        size_t           i          = 1;
         if (i < init.size() && init[i].Is("{")) ++i;
         while (i < init.size() && !init[i].Is("}")) {
             size_t end = i;
             while (end < init.size() && !init[end].Is(";") && !init[end].Is("}")) ++end;
             if (end >= i + 3 && init[i].m_Kind == EFxToken::Identifier && init[i + 1].Is("=")) {
-                const std::string& field = init[i].m_Text;
-                std::vector<SFxToken> value(init.begin() + static_cast<long>(i) + 2, init.begin() + static_cast<long>(end));
+                const std::string&       field = init[i].m_Text;
+                std::vector<SFxToken>    value(init.begin() + static_cast<long>(i) + 2,
+                                               init.begin() + static_cast<long>(end));
                 static const char* const kFilterFields[] = {"MinFilter", "MagFilter", "MipFilter"};
-                bool isFilter = false;
+                bool                     isFilter        = false;
                 for (int f = 0; f < 3; ++f) {
                     if (!EqualsNoCase(field, kFilterFields[f])) continue;
-                    isFilter = filtered = true;
+                    isFilter = filtered     = true;
                     const std::string& name = value.back().m_Text;
-                    filters[f] = EqualsNoCase(name, "ANISOTROPIC") ? 2
-                                 : EqualsNoCase(name, "POINT") || EqualsNoCase(name, "NONE") ? 0 : 1;
+                    filters[f]              = EqualsNoCase(name, "ANISOTROPIC")                           ? 2
+                                              : EqualsNoCase(name, "POINT") || EqualsNoCase(name, "NONE") ? 0
+                                                                                                          : 1;
                     if (f == 2 && EqualsNoCase(name, "NONE")) desc.m_MaxLOD = 0;
                 }
                 if (isFilter) {
@@ -914,14 +928,14 @@ private:
                     }
                 } else if (value.size() == 1 && EqualsNoCase(value[0].m_Text, "MIRRORONCE")) {
                     SFxToken named = value[0];
-                    named.m_Text = "MIRROR_ONCE";
+                    named.m_Text   = "MIRROR_ONCE";
                     std::string ignored;
                     SetFxStateField(&desc, field, 0, {named}, &ignored);
                 } else if (EqualsNoCase(field, "BorderColor") && value.size() == 1 &&
                            value[0].m_Kind == EFxToken::Number) {
                     double packed = 0;
                     if (ParseFxNumber(value, &packed) && packed >= 0 && packed <= 4294967295.0) {
-                        uint32_t argb = static_cast<uint32_t>(packed);
+                        uint32_t argb         = static_cast<uint32_t>(packed);
                         desc.m_BorderColor[0] = ((argb >> 16) & 0xff) / 255.0f;
                         desc.m_BorderColor[1] = ((argb >> 8) & 0xff) / 255.0f;
                         desc.m_BorderColor[2] = (argb & 0xff) / 255.0f;
@@ -936,10 +950,12 @@ private:
             i = end + 1;
         }
         if (filtered) {
-            if (filters[0] == 2 || filters[1] == 2 || filters[2] == 2) desc.m_Filter = kFxFilterAnisotropic;
-            else desc.m_Filter = static_cast<EFxFilter>((filters[0] ? kFxFilterMinLinear : 0) |
-                                                        (filters[1] ? kFxFilterMagLinear : 0) |
-                                                        (filters[2] ? kFxFilterMipLinear : 0));
+            if (filters[0] == 2 || filters[1] == 2 || filters[2] == 2)
+                desc.m_Filter = kFxFilterAnisotropic;
+            else
+                desc.m_Filter = static_cast<EFxFilter>((filters[0] ? kFxFilterMinLinear : 0) |
+                                                       (filters[1] ? kFxFilterMagLinear : 0) |
+                                                       (filters[2] ? kFxFilterMipLinear : 0));
         }
         m_LegacySamplers[v->m_Name] = legacy;
         return true;
@@ -947,7 +963,7 @@ private:
 
     static void ClassifyType(const std::string& type, const std::vector<SFxToken>& args, SFxVariable* v) {
         if (type == "vector" || type == "matrix") {
-            std::string base = "float";
+            std::string      base = "float";
             std::vector<int> dims;
             for (const SFxToken& t : args) {
                 if (t.m_Kind == EFxToken::Identifier) base = t.m_Text;
@@ -956,8 +972,10 @@ private:
                 }
             }
             std::string name = base;
-            if (type == "vector") name += std::to_string(dims.size() >= 1 ? dims[0] : 4);
-            else name += dims.size() >= 2 ? std::to_string(dims[0]) + "x" + std::to_string(dims[1]) : "4x4";
+            if (type == "vector")
+                name += std::to_string(dims.size() >= 1 ? dims[0] : 4);
+            else
+                name += dims.size() >= 2 ? std::to_string(dims[0]) + "x" + std::to_string(dims[1]) : "4x4";
             if (!ClassifyNumeric(name, v)) v->m_Kind = EFxVariableKind::Other;
             return;
         }
@@ -991,14 +1009,15 @@ private:
     // (p->m_Begin to p->m_End) are param; a sampler2D parameter of the older
     // syntax is noted for translation.
     void ReadParam(const std::vector<SFxToken>& param, SFxParam* p) {
-        int depth = 0;
+        int  depth    = 0;
         bool semantic = false;
         for (size_t k = 0; k < param.size(); ++k) {
             const SFxToken& t = param[k];
             if (t.Is("=")) break;
             if (t.Is(":")) {
                 semantic = true;
-                if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier && !param[k + 1].Is("register")) {
+                if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier &&
+                    !param[k + 1].Is("register")) {
                     p->m_SemanticToken = p->m_Begin + k + 1;
                 }
                 continue;
@@ -1033,11 +1052,11 @@ private:
         if (Peek().Is("void") && Peek(1).Is(")")) Next();
         while (!Peek().Is(")")) {
             std::vector<SFxToken> param;
-            SFxParam p;
+            SFxParam              p;
             p.m_Begin = m_P;
             if (!CollectUntil(",)", &param)) return false;
             if (param.empty()) return Fail(Peek(), "expected a parameter");
-            p.m_End = m_P;
+            p.m_End  = m_P;
             p.m_Text = Source(param);
             ReadParam(param, &p);
             f.m_Params.push_back(p);
@@ -1088,30 +1107,31 @@ private:
     // wrapper (made once per call in wrappers) that passes the arguments;
     // false when the function is not declared or takes other arguments.
     bool ResolveUse(const SUse& use, std::map<std::string, std::string>* wrappers) {
-        SFxShader& shader = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+        SFxShader& shader =
+            m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
         auto found = m_Functions.find(shader.m_Function);
         if (found == m_Functions.end()) {
             return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
         }
-        const SFxFunction& f = found->second;
-        size_t uniforms = 0;
+        const SFxFunction& f        = found->second;
+        size_t             uniforms = 0;
         for (const SFxParam& p : f.m_Params) uniforms += p.m_Uniform;
         if (use.m_Args.size() != uniforms) {
             return FailAt(use.m_File, shader.m_Line,
-                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) +
-                              " uniform arguments, " + std::to_string(use.m_Args.size()) + " given");
+                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) + " uniform arguments, " +
+                              std::to_string(use.m_Args.size()) + " given");
         }
         if (use.m_Args.empty()) {
             shader.m_Entry = shader.m_Function;
-            shader.m_Key = shader.m_Function;
+            shader.m_Key   = shader.m_Function;
             return true;
         }
         std::string call = shader.m_Function + "(";
         std::string params;
-        size_t arg = 0;
+        size_t      arg = 0;
         for (size_t i = 0; i < f.m_Params.size(); ++i) {
-            const SFxParam& p = f.m_Params[i];
-            std::string value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+            const SFxParam& p     = f.m_Params[i];
+            std::string     value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
             if (p.m_Uniform && p.m_SamplerType != kNoToken) {
                 // A sampler2D parameter now takes the texture before the sampler.
                 auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
@@ -1124,15 +1144,15 @@ private:
         }
         call += ")";
         shader.m_Key = call;
-        auto made = wrappers->find(call);
+        auto made    = wrappers->find(call);
         if (made != wrappers->end()) {
             shader.m_Entry = made->second;
             return true;
         }
-        std::string entry = "fx_entry_" + std::to_string(wrappers->size());
-        (*wrappers)[call] = entry;
-        shader.m_Entry = entry;
-        bool returns = f.m_ReturnType != "void";
+        std::string entry    = "fx_entry_" + std::to_string(wrappers->size());
+        (*wrappers)[call]    = entry;
+        shader.m_Entry       = entry;
+        bool        returns  = f.m_ReturnType != "void";
         std::string semantic = f.m_Semantic;
         if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
         m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
@@ -1145,17 +1165,18 @@ private:
     // that shader model 4 spells as system values.
     static std::string SystemSemantic(EFxStage stage, bool output, const std::string& semantic) {
         std::string name;
-        uint32_t index = 0;
-        size_t digits = semantic.size();
+        uint32_t    index  = 0;
+        size_t      digits = semantic.size();
         while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
-        name = semantic.substr(0, digits);
+        name               = semantic.substr(0, digits);
         std::string number = semantic.substr(digits, 2);
-        index = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
+        index              = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
         if (output && stage != EFxStage::Pixel && EqualsNoCase(name, "POSITION") && index == 0) return "SV_Position";
-        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR")) return "SV_Target" + std::to_string(index);
+        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR"))
+            return "SV_Target" + std::to_string(index);
         if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
-        if (!output && stage == EFxStage::Pixel && (EqualsNoCase(name, "VPOS") ||
-                                                     (EqualsNoCase(name, "POSITION") && index == 0))) {
+        if (!output && stage == EFxStage::Pixel &&
+            (EqualsNoCase(name, "VPOS") || (EqualsNoCase(name, "POSITION") && index == 0))) {
             return "SV_Position";
         }
         return "";
@@ -1187,7 +1208,7 @@ private:
     std::string EditedText(size_t begin, size_t end) const {
         if (begin >= end || end > m_T.size()) return "";
         std::string out;
-        size_t at = m_T[begin].m_Begin;
+        size_t      at = m_T[begin].m_Begin;
         for (size_t i = begin; i < end; ++i) {
             auto edit = m_TokenEdits.find(i);
             if (edit == m_TokenEdits.end()) continue;
@@ -1206,7 +1227,7 @@ private:
     bool CallArguments(size_t open, size_t end, std::vector<std::pair<size_t, size_t>>* args, size_t* close) const {
         args->clear();
         size_t start = open + 1;
-        int depth = 0;
+        int    depth = 0;
         for (size_t k = open + 1; k < end; ++k) {
             if (m_T[k].Is("(") || m_T[k].Is("[") || m_T[k].Is("{")) {
                 ++depth;
@@ -1258,8 +1279,8 @@ private:
             if (body.m_Begin >= body.m_End) continue;
             std::map<std::string, std::string> samplers = globals;
             for (const std::string& name : body.m_SamplerParams) samplers[name] = "fx_tex_" + name;
-            bool changed = false;
-            std::string text = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
+            bool        changed = false;
+            std::string text    = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
             if (changed) m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text});
         }
     }
@@ -1267,20 +1288,21 @@ private:
     std::string TranslateCalls(size_t begin, size_t end, const std::map<std::string, std::string>& samplers,
                                bool* changed) const {
         std::string out;
-        size_t at = m_T[begin].m_Begin;
+        size_t      at = m_T[begin].m_Begin;
         for (size_t i = begin; i < end; ++i) {
             const SFxToken& t = m_T[i];
-            if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") || (i > 0 && m_T[i - 1].Is("."))) {
+            if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") ||
+                (i > 0 && m_T[i - 1].Is("."))) {
                 continue;
             }
-            auto function = m_Functions.find(t.m_Text);
+            auto function       = m_Functions.find(t.m_Text);
             bool passesSamplers = false;
             if (function != m_Functions.end()) {
                 for (const SFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
             }
             if (!passesSamplers && !StartsWith(t.m_Text, "tex")) continue;
             std::vector<std::pair<size_t, size_t>> args;
-            size_t close = kNoToken;
+            size_t                                 close = kNoToken;
             if (!CallArguments(i + 1, end, &args, &close)) continue;
             auto samplerOf = [&](const std::pair<size_t, size_t>& arg) {
                 return arg.second == arg.first + 1 ? samplers.find(m_T[arg.first].m_Text) : samplers.end();
@@ -1294,7 +1316,7 @@ private:
                 call = t.m_Text + "(";
                 for (size_t k = 0; k < a.size(); ++k) {
                     auto sampler = samplerOf(args[k]);
-                    bool both = k < function->second.m_Params.size() &&
+                    bool both    = k < function->second.m_Params.size() &&
                                 function->second.m_Params[k].m_SamplerType != kNoToken && sampler != samplers.end();
                     call += (k ? ", " : "") + (both ? sampler->second + ", " : "") + a[k];
                 }
@@ -1314,8 +1336,8 @@ private:
             }
             if (made < breaks) call += std::string(breaks - made, '\n');
             out += m_Text.substr(at, t.m_Begin - at) + call;
-            at = m_T[close].m_End;
-            i = close;
+            at       = m_T[close].m_End;
+            i        = close;
             *changed = true;
         }
         return out + m_Text.substr(at, m_T[end - 1].m_End - at);
@@ -1334,13 +1356,13 @@ private:
         for (const auto& d : kDims) {
             std::string base = std::string("tex") + d.m_Dimension;
             if (StartsWith(function, base.c_str())) {
-                rest = function.substr(base.size());
+                rest    = function.substr(base.size());
                 swizzle = d.m_Swizzle;
             }
         }
         if (!swizzle) return "";
-        const std::string& s = a[0];
-        std::string head = texture + ".";
+        const std::string& s    = a[0];
+        std::string        head = texture + ".";
         if (rest.empty() && a.size() == 2) return head + "Sample(" + s + ", " + a[1] + ")";
         if ((rest.empty() || rest == "grad") && a.size() == 4) {
             return head + "SampleGrad(" + s + ", " + a[1] + ", " + a[2] + ", " + a[3] + ")";
@@ -1362,7 +1384,8 @@ private:
             if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
             edits.push_back({t.m_Begin, t.m_End, e.second});
         }
-        std::sort(edits.begin(), edits.end(), [](const SRangeEdit& a, const SRangeEdit& b) { return a.m_Begin > b.m_Begin; });
+        std::sort(edits.begin(), edits.end(),
+                  [](const SRangeEdit& a, const SRangeEdit& b) { return a.m_Begin > b.m_Begin; });
         size_t limit = m_Text.size();
         for (const SRangeEdit& e : edits) {
             if (e.m_End > limit) continue;

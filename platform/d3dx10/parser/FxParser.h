@@ -18,63 +18,63 @@ enum class EFxBaseType { Float, Int, UInt, Bool };
 // A global variable (or an annotation) as declared. Numeric types give rows x columns as HLSL
 // writes them (float3x4: 3 rows, 4 columns; float4: 1 row, 4 columns).
 struct SFxVariable {
-    std::string m_Name;
-    std::string m_Semantic;
-    std::string m_Type;
-    std::string m_Buffer;  // the cbuffer's name, "" for loose globals
-    EFxVariableKind m_Kind = EFxVariableKind::Other;
-    EFxBaseType m_Base = EFxBaseType::Float;
-    int m_Rows = 1;
-    int m_Columns = 1;
-    int m_Elements = 0;  // array size, 0 for none
-    bool m_RowMajor = false;
-    int m_Sampler = -1;            // index into m_Samplers for sampler variables
-    std::vector<double> m_Initial;  // numbers of the initializer, in order
-    std::string m_String;           // a string variable's value
-    std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
-    int m_Line = 0;
+    std::string              m_Name;
+    std::string              m_Semantic;
+    std::string              m_Type;
+    std::string              m_Buffer;  // the cbuffer's name, "" for loose globals
+    EFxVariableKind          m_Kind     = EFxVariableKind::Other;
+    EFxBaseType              m_Base     = EFxBaseType::Float;
+    int                      m_Rows     = 1;
+    int                      m_Columns  = 1;
+    int                      m_Elements = 0;  // array size, 0 for none
+    bool                     m_RowMajor = false;
+    int                      m_Sampler  = -1;  // index into m_Samplers for sampler variables
+    std::vector<double>      m_Initial;        // numbers of the initializer, in order
+    std::string              m_String;         // a string variable's value
+    std::vector<SFxVariable> m_Annotations;    // string, scalar or vector values
+    int                      m_Line = 0;
 };
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
 struct SFxShader {
-    bool m_Null = true;
+    bool        m_Null = true;
     std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
     std::string m_Function;  // the HLSL function as written
     std::string m_Entry;     // the entry point to compile: the function or its wrapper
     std::string m_Key;       // same key <=> same compiled code
-    int m_Line = 0;
+    int         m_Line = 0;
 };
 
 struct SFxPass {
-    std::string m_Name;
-    int m_Line = 0;
-    std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
-    SFxShader m_Shaders[3];  // by EFxStage
-    int m_DepthStencil = -1;  // index into SFxEffectSource's states, -1: defaults
-    int m_Blend = -1;
-    int m_Rasterizer = -1;
-    unsigned m_StencilRef = 0;
-    float m_BlendFactor[4] = {1, 1, 1, 1};
-    unsigned m_SampleMask = 0xffffffffu;
+    std::string              m_Name;
+    int                      m_Line = 0;
+    std::vector<SFxVariable> m_Annotations;          // string, scalar or vector values
+    SFxShader                m_Shaders[3];           // by EFxStage
+    int                      m_DepthStencil   = -1;  // index into SFxEffectSource's states, -1: defaults
+    int                      m_Blend          = -1;
+    int                      m_Rasterizer     = -1;
+    unsigned                 m_StencilRef     = 0;
+    float                    m_BlendFactor[4] = {1, 1, 1, 1};
+    unsigned                 m_SampleMask     = 0xffffffffu;
 };
 
 struct SFxTechnique {
-    std::string m_Name;
-    int m_Line = 0;
+    std::string              m_Name;
+    int                      m_Line = 0;
     std::vector<SFxVariable> m_Annotations;  // string, scalar or vector values
-    std::vector<SFxPass> m_Passes;
+    std::vector<SFxPass>     m_Passes;
 };
 
 struct SFxEffectSource {
-    std::string m_Hlsl;  // the source with effect syntax blanked, wrappers appended
-    std::vector<SFxTechnique> m_Techniques;
-    std::vector<SFxVariable> m_Variables;
+    std::string                      m_Hlsl;  // the source with effect syntax blanked, wrappers appended
+    std::vector<SFxTechnique>        m_Techniques;
+    std::vector<SFxVariable>         m_Variables;
     std::vector<SFxDepthStencilDesc> m_DepthStencilStates;
-    std::vector<SFxBlendDesc> m_BlendStates;
-    std::vector<SFxRasterizerDesc> m_RasterizerStates;
-    std::vector<SFxSamplerDesc> m_Samplers;
-    std::vector<std::string> m_Files;  // file names tokens refer to, [0] the file
-    std::string m_Warnings;            // "file:line: warning: ..." lines
+    std::vector<SFxBlendDesc>        m_BlendStates;
+    std::vector<SFxRasterizerDesc>   m_RasterizerStates;
+    std::vector<SFxSamplerDesc>      m_Samplers;
+    std::vector<std::string>         m_Files;     // file names tokens refer to, [0] the file
+    std::string                      m_Warnings;  // "file:line: warning: ..." lines
 };
 
 // Parses text (already preprocessed, or plain) of the file fileName. With

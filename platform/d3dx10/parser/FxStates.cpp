@@ -10,65 +10,77 @@ namespace {
 
 struct SFxEnumValue {
     const char* m_Name;
-    int m_Value;
+    int         m_Value;
 };
 
 struct SFxEnum {
-    const char* m_Prefix;  // the optional "D3D10_..._" spelling
+    const char*         m_Prefix;  // the optional "D3D10_..._" spelling
     const SFxEnumValue* m_Values;
-    size_t m_Count;
+    size_t              m_Count;
 };
 
 const SFxEnumValue kComparisonValues[] = {{"NEVER", 1},   {"LESS", 2},      {"EQUAL", 3},         {"LESS_EQUAL", 4},
                                           {"GREATER", 5}, {"NOT_EQUAL", 6}, {"GREATER_EQUAL", 7}, {"ALWAYS", 8}};
-const SFxEnumValue kStencilOpValues[] = {{"KEEP", 1},   {"ZERO", 2}, {"REPLACE", 3}, {"INCR_SAT", 4},
-                                         {"DECR_SAT", 5}, {"INVERT", 6}, {"INCR", 7},  {"DECR", 8}};
-const SFxEnumValue kBlendValues[] = {
-    {"ZERO", 1},           {"ONE", 2},          {"SRC_COLOR", 3},     {"INV_SRC_COLOR", 4},  {"SRC_ALPHA", 5},
-    {"INV_SRC_ALPHA", 6},  {"DEST_ALPHA", 7},   {"INV_DEST_ALPHA", 8}, {"DEST_COLOR", 9},    {"INV_DEST_COLOR", 10},
-    {"SRC_ALPHA_SAT", 11}, {"BLEND_FACTOR", 14}, {"INV_BLEND_FACTOR", 15}, {"SRC1_COLOR", 16}, {"INV_SRC1_COLOR", 17},
-    {"SRC1_ALPHA", 18},    {"INV_SRC1_ALPHA", 19}};
-const SFxEnumValue kBlendOpValues[] = {{"ADD", 1}, {"SUBTRACT", 2}, {"REV_SUBTRACT", 3}, {"MIN", 4}, {"MAX", 5}};
+const SFxEnumValue kStencilOpValues[]  = {{"KEEP", 1},     {"ZERO", 2},   {"REPLACE", 3}, {"INCR_SAT", 4},
+                                          {"DECR_SAT", 5}, {"INVERT", 6}, {"INCR", 7},    {"DECR", 8}};
+const SFxEnumValue kBlendValues[]      = {{"ZERO", 1},
+                                          {"ONE", 2},
+                                          {"SRC_COLOR", 3},
+                                          {"INV_SRC_COLOR", 4},
+                                          {"SRC_ALPHA", 5},
+                                          {"INV_SRC_ALPHA", 6},
+                                          {"DEST_ALPHA", 7},
+                                          {"INV_DEST_ALPHA", 8},
+                                          {"DEST_COLOR", 9},
+                                          {"INV_DEST_COLOR", 10},
+                                          {"SRC_ALPHA_SAT", 11},
+                                          {"BLEND_FACTOR", 14},
+                                          {"INV_BLEND_FACTOR", 15},
+                                          {"SRC1_COLOR", 16},
+                                          {"INV_SRC1_COLOR", 17},
+                                          {"SRC1_ALPHA", 18},
+                                          {"INV_SRC1_ALPHA", 19}};
+const SFxEnumValue kBlendOpValues[]    = {{"ADD", 1}, {"SUBTRACT", 2}, {"REV_SUBTRACT", 3}, {"MIN", 4}, {"MAX", 5}};
 const SFxEnumValue kDepthWriteValues[] = {{"ZERO", 0}, {"ALL", 1}};
-const SFxEnumValue kFillValues[] = {{"WIREFRAME", 2}, {"SOLID", 3}};
-const SFxEnumValue kCullValues[] = {{"NONE", 1}, {"FRONT", 2}, {"BACK", 3}};
-const SFxEnumValue kAddressValues[] = {{"WRAP", 1}, {"MIRROR", 2}, {"CLAMP", 3}, {"BORDER", 4}, {"MIRROR_ONCE", 5}};
-const SFxEnumValue kFilterValues[] = {{"MIN_MAG_MIP_POINT", 0x00},
-                                      {"MIN_MAG_POINT_MIP_LINEAR", 0x01},
-                                      {"MIN_POINT_MAG_LINEAR_MIP_POINT", 0x04},
-                                      {"MIN_POINT_MAG_MIP_LINEAR", 0x05},
-                                      {"MIN_LINEAR_MAG_MIP_POINT", 0x10},
-                                      {"MIN_LINEAR_MAG_POINT_MIP_LINEAR", 0x11},
-                                      {"MIN_MAG_LINEAR_MIP_POINT", 0x14},
-                                      {"MIN_MAG_MIP_LINEAR", 0x15},
-                                      {"ANISOTROPIC", 0x55},
-                                      {"COMPARISON_MIN_MAG_MIP_POINT", 0x80},
-                                      {"COMPARISON_MIN_MAG_POINT_MIP_LINEAR", 0x81},
-                                      {"COMPARISON_MIN_POINT_MAG_LINEAR_MIP_POINT", 0x84},
-                                      {"COMPARISON_MIN_POINT_MAG_MIP_LINEAR", 0x85},
-                                      {"COMPARISON_MIN_LINEAR_MAG_MIP_POINT", 0x90},
-                                      {"COMPARISON_MIN_LINEAR_MAG_POINT_MIP_LINEAR", 0x91},
-                                      {"COMPARISON_MIN_MAG_LINEAR_MIP_POINT", 0x94},
-                                      {"COMPARISON_MIN_MAG_MIP_LINEAR", 0x95},
-                                      {"COMPARISON_ANISOTROPIC", 0xd5}};
+const SFxEnumValue kFillValues[]       = {{"WIREFRAME", 2}, {"SOLID", 3}};
+const SFxEnumValue kCullValues[]       = {{"NONE", 1}, {"FRONT", 2}, {"BACK", 3}};
+const SFxEnumValue kAddressValues[]    = {{"WRAP", 1}, {"MIRROR", 2}, {"CLAMP", 3}, {"BORDER", 4}, {"MIRROR_ONCE", 5}};
+const SFxEnumValue kFilterValues[]     = {{"MIN_MAG_MIP_POINT", 0x00},
+                                          {"MIN_MAG_POINT_MIP_LINEAR", 0x01},
+                                          {"MIN_POINT_MAG_LINEAR_MIP_POINT", 0x04},
+                                          {"MIN_POINT_MAG_MIP_LINEAR", 0x05},
+                                          {"MIN_LINEAR_MAG_MIP_POINT", 0x10},
+                                          {"MIN_LINEAR_MAG_POINT_MIP_LINEAR", 0x11},
+                                          {"MIN_MAG_LINEAR_MIP_POINT", 0x14},
+                                          {"MIN_MAG_MIP_LINEAR", 0x15},
+                                          {"ANISOTROPIC", 0x55},
+                                          {"COMPARISON_MIN_MAG_MIP_POINT", 0x80},
+                                          {"COMPARISON_MIN_MAG_POINT_MIP_LINEAR", 0x81},
+                                          {"COMPARISON_MIN_POINT_MAG_LINEAR_MIP_POINT", 0x84},
+                                          {"COMPARISON_MIN_POINT_MAG_MIP_LINEAR", 0x85},
+                                          {"COMPARISON_MIN_LINEAR_MAG_MIP_POINT", 0x90},
+                                          {"COMPARISON_MIN_LINEAR_MAG_POINT_MIP_LINEAR", 0x91},
+                                          {"COMPARISON_MIN_MAG_LINEAR_MIP_POINT", 0x94},
+                                          {"COMPARISON_MIN_MAG_MIP_LINEAR", 0x95},
+                                          {"COMPARISON_ANISOTROPIC", 0xd5}};
 
 #define FX_ENUM(prefix, values) \
     { prefix, values, sizeof(values) / sizeof(values[0]) }
 const SFxEnum kComparison = FX_ENUM("D3D10_COMPARISON_", kComparisonValues);
-const SFxEnum kStencilOp = FX_ENUM("D3D10_STENCIL_OP_", kStencilOpValues);
-const SFxEnum kBlend = FX_ENUM("D3D10_BLEND_", kBlendValues);
-const SFxEnum kBlendOp = FX_ENUM("D3D10_BLEND_OP_", kBlendOpValues);
+const SFxEnum kStencilOp  = FX_ENUM("D3D10_STENCIL_OP_", kStencilOpValues);
+const SFxEnum kBlend      = FX_ENUM("D3D10_BLEND_", kBlendValues);
+const SFxEnum kBlendOp    = FX_ENUM("D3D10_BLEND_OP_", kBlendOpValues);
 const SFxEnum kDepthWrite = FX_ENUM("D3D10_DEPTH_WRITE_MASK_", kDepthWriteValues);
-const SFxEnum kFill = FX_ENUM("D3D10_FILL_", kFillValues);
-const SFxEnum kCull = FX_ENUM("D3D10_CULL_", kCullValues);
-const SFxEnum kAddress = FX_ENUM("D3D10_TEXTURE_ADDRESS_", kAddressValues);
-const SFxEnum kFilter = FX_ENUM("D3D10_FILTER_", kFilterValues);
+const SFxEnum kFill       = FX_ENUM("D3D10_FILL_", kFillValues);
+const SFxEnum kCull       = FX_ENUM("D3D10_CULL_", kCullValues);
+const SFxEnum kAddress    = FX_ENUM("D3D10_TEXTURE_ADDRESS_", kAddressValues);
+const SFxEnum kFilter     = FX_ENUM("D3D10_FILTER_", kFilterValues);
 #undef FX_ENUM
 
 bool LookUpEnum(const SFxEnum& e, const std::vector<SFxToken>& value, int* out) {
     if (value.size() == 1 && value[0].m_Kind == EFxToken::Identifier) {
-        std::string name = value[0].m_Text;
-        size_t prefix = std::strlen(e.m_Prefix);
+        std::string name   = value[0].m_Text;
+        size_t      prefix = std::strlen(e.m_Prefix);
         if (name.size() > prefix && EqualsNoCase(name.substr(0, prefix), e.m_Prefix)) name = name.substr(prefix);
         for (size_t i = 0; i < e.m_Count; ++i) {
             if (EqualsNoCase(name, e.m_Values[i].m_Name)) {
@@ -107,7 +119,8 @@ bool ReadValue(const std::vector<SFxToken>& value, bool* out) {
 
 bool ReadValue(const std::vector<SFxToken>& value, uint8_t* out) {
     double number = 0;
-    if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number)) return false;
+    if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number))
+        return false;
     *out = static_cast<uint8_t>(number);
     return true;
 }
@@ -165,19 +178,25 @@ bool ReadDepthWriteMask(const std::vector<SFxToken>& value, bool* out) {
 template <class Desc>
 struct SFxField {
     const char* m_Name;
-    int m_Count;
+    int         m_Count;
     bool (*m_Read)(Desc* desc, int index, const std::vector<SFxToken>& value);
 };
 
-#define FIELD(Desc, name, member) \
-    { name, 1, [](Desc* d, int, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member); } }
-#define FIELD8(Desc, name, member) \
-    { name, 8, [](Desc* d, int i, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member[i]); } }
+#define FIELD(Desc, name, member)                                                                      \
+    {                                                                                                  \
+        name, 1, [](Desc* d, int, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member); } \
+    }
+#define FIELD8(Desc, name, member)                                                                          \
+    {                                                                                                       \
+        name, 8, [](Desc* d, int i, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member[i]); } \
+    }
 
 const SFxField<SFxDepthStencilDesc> kDepthStencilFields[] = {
     FIELD(SFxDepthStencilDesc, "DepthEnable", m_DepthEnable),
     {"DepthWriteMask", 1,
-     [](SFxDepthStencilDesc* d, int, const std::vector<SFxToken>& v) { return ReadDepthWriteMask(v, &d->m_DepthWriteAll); }},
+     [](SFxDepthStencilDesc* d, int, const std::vector<SFxToken>& v) {
+         return ReadDepthWriteMask(v, &d->m_DepthWriteAll);
+     }},
     FIELD(SFxDepthStencilDesc, "DepthFunc", m_DepthFunc),
     FIELD(SFxDepthStencilDesc, "StencilEnable", m_StencilEnable),
     FIELD(SFxDepthStencilDesc, "StencilReadMask", m_StencilReadMask),
@@ -270,32 +289,36 @@ bool EqualsNoCase(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
 
 bool ParseFxNumber(const std::vector<SFxToken>& value, double* out) {
-    size_t i = 0;
-    bool negative = false;
+    size_t i        = 0;
+    bool   negative = false;
     while (i < value.size() && (value[i].Is("-") || value[i].Is("+"))) negative ^= value[i++].Is("-");
     if (i + 1 != value.size()) return false;
     const SFxToken& t = value[i];
     if (t.m_Kind == EFxToken::Identifier) {
-        if (EqualsNoCase(t.m_Text, "TRUE")) *out = 1;
-        else if (EqualsNoCase(t.m_Text, "FALSE")) *out = 0;
-        else return false;
+        if (EqualsNoCase(t.m_Text, "TRUE"))
+            *out = 1;
+        else if (EqualsNoCase(t.m_Text, "FALSE"))
+            *out = 0;
+        else
+            return false;
         if (negative) *out = -*out;
         return true;
     }
     if (t.m_Kind != EFxToken::Number) return false;
     std::string text = t.m_Text;
-    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    bool        hex  = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     while (!text.empty() && std::strchr(hex ? "uUlL" : "fFhHuUlL", text.back())) text.pop_back();
     if (text.empty()) return false;
     char* end = nullptr;
-    errno = 0;
-    double v = hex ? static_cast<double>(std::strtoull(text.c_str(), &end, 16)) : std::strtod(text.c_str(), &end);
+    errno     = 0;
+    double v  = hex ? static_cast<double>(std::strtoull(text.c_str(), &end, 16)) : std::strtod(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || errno == ERANGE) return false;
     *out = negative ? -v : v;
     return true;
@@ -314,7 +337,7 @@ bool ParseFxFloat4(const std::vector<SFxToken>& value, float out[4]) {
     } else {
         return false;
     }
-    std::vector<double> numbers;
+    std::vector<double>   numbers;
     std::vector<SFxToken> one;
     for (size_t k = 0; k <= inner.size(); ++k) {
         if (k == inner.size() || inner[k].Is(",")) {
@@ -331,8 +354,8 @@ bool ParseFxFloat4(const std::vector<SFxToken>& value, float out[4]) {
     return true;
 }
 
-bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index,
-                     const std::vector<SFxToken>& value, std::string* message) {
+bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
+                     std::string* message) {
     return SetField(kDepthStencilFields, desc, field, index, value, message);
 }
 
@@ -341,8 +364,8 @@ bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, co
     return SetField(kBlendFields, desc, field, index, value, message);
 }
 
-bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index,
-                     const std::vector<SFxToken>& value, std::string* message) {
+bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
+                     std::string* message) {
     return SetField(kRasterizerFields, desc, field, index, value, message);
 }
 

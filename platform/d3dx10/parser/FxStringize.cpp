@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kOpen[] = "fx_stringize_open_";
+const char kOpen[]  = "fx_stringize_open_";
 const char kClose[] = "fx_stringize_close_";
 
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -32,9 +32,11 @@ size_t LogicalLineEnd(const std::string& text, size_t begin) {
 // The body of "#define NAME(params) body" from begin to end with "#param"
 // marked; "" when the line is no function-like define.
 bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* out) {
-    size_t i = begin;
-    auto skipSpace = [&] {
-        while (i < end && (text[i] == ' ' || text[i] == '\t' || (text[i] == '\\' && i + 1 < end && std::isspace(static_cast<unsigned char>(text[i + 1]))))) ++i;
+    size_t i         = begin;
+    auto   skipSpace = [&] {
+        while (i < end && (text[i] == ' ' || text[i] == '\t' ||
+                           (text[i] == '\\' && i + 1 < end && std::isspace(static_cast<unsigned char>(text[i + 1])))))
+            ++i;
     };
     skipSpace();
     if (i >= end || text[i] != '#') return false;
@@ -53,13 +55,15 @@ bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* 
         while (i < end && IsIdentChar(text[i])) ++i;
         if (i > start) params.push_back(text.substr(start, i - start));
         skipSpace();
-        if (i < end && text[i] == ',') ++i;
-        else if (i < end && text[i] != ')') ++i;
+        if (i < end && text[i] == ',')
+            ++i;
+        else if (i < end && text[i] != ')')
+            ++i;
     }
     if (i >= end) return false;
     ++i;
     std::string body;
-    bool changed = false;
+    bool        changed = false;
     while (i < end) {
         char c = text[i];
         if (c == '"') {
@@ -83,7 +87,7 @@ bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* 
             std::string name = text.substr(start, k - start);
             if (std::find(params.begin(), params.end(), name) != params.end()) {
                 body += std::string(" ") + kOpen + " " + name + " " + kClose + " ";
-                i = k;
+                i       = k;
                 changed = true;
                 continue;
             }
@@ -101,7 +105,7 @@ bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* 
 std::string MarkStringizing(const std::string& text) {
     if (text.find('#') == std::string::npos) return text;
     std::string out;
-    size_t line = 0;
+    size_t      line = 0;
     while (line < text.size()) {
         size_t end = LogicalLineEnd(text, line);
         // Where the define's body starts: after "NAME(params)".
@@ -123,18 +127,18 @@ std::string ApplyStringizing(const std::string& text) {
     size_t open = text.find(kOpen);
     if (open == std::string::npos) return text;
     std::string out;
-    size_t at = 0;
+    size_t      at = 0;
     while (open != std::string::npos) {
-        size_t close = text.find(kClose, open);
+        size_t close   = text.find(kClose, open);
         size_t newline = text.find('\n', open);
         if (close == std::string::npos || (newline != std::string::npos && newline < close)) {
             open = text.find(kOpen, open + 1);
             continue;
         }
         out.append(text, at, open - at);
-        std::string inner = text.substr(open + sizeof(kOpen) - 1, close - open - (sizeof(kOpen) - 1));
+        std::string inner   = text.substr(open + sizeof(kOpen) - 1, close - open - (sizeof(kOpen) - 1));
         std::string literal = "\"";
-        bool space = false;
+        bool        space   = false;
         for (char c : inner) {
             if (c == ' ' || c == '\t') {
                 space = literal.size() > 1;
@@ -146,7 +150,7 @@ std::string ApplyStringizing(const std::string& text) {
             literal += c;
         }
         out += literal + "\"";
-        at = close + sizeof(kClose) - 1;
+        at   = close + sizeof(kClose) - 1;
         open = text.find(kOpen, at);
     }
     return out + text.substr(at);

@@ -32,9 +32,9 @@ const CCloth& P(int r, int c) { return g_ClothParticles[r][c]; }
 
 struct SNumber {
     const char* what;
-    double actual;
-    double expected;
-    double tolerance;
+    double      actual;
+    double      expected;
+    double      tolerance;
 };
 
 void ExpectNumbers(const SNumber* numbers, size_t count) {
@@ -45,8 +45,8 @@ void ExpectNumbers(const SNumber* numbers, size_t count) {
 }  // namespace
 
 TEST_F(ClothTest, StartUpNumbers) {
-    const CCloth& h35 = g_ClothHorizontalSprings[3][5];
-    const CCloth& v35 = g_ClothVerticalSprings[3][5];
+    const CCloth& h35       = g_ClothHorizontalSprings[3][5];
+    const CCloth& v35       = g_ClothVerticalSprings[3][5];
     const SNumber numbers[] = {
         {"particle (0,0) x", P(0, 0).m_Position[0], 0.0, 0.0},
         {"particle (0,0) y", P(0, 0).m_Position[1], 0.0, 0.0},
@@ -99,7 +99,7 @@ TEST_F(ClothTest, FirstStepWithTheBaseWind) {
     for (int r = 1; r < kClothRows; ++r)
         for (int c = 1; c < kClothColumns - 1; ++c) {
             SCOPED_TRACE(testing::Message() << "(" << r << ", " << c << ")");
-            const CCloth& particle = P(r, c);
+            const CCloth& particle  = P(r, c);
             const SNumber numbers[] = {
                 {"acceleration x", particle.m_Acceleration[0], 0.0, 1e-3},
                 {"acceleration y", particle.m_Acceleration[1], -3.174, 1e-3},
@@ -215,11 +215,11 @@ public:
     double m_Position[kClothRows][kClothColumns][3];
     double m_Velocity[kClothRows][kClothColumns][3];
 
-    static constexpr double kRest = 0.2f;
+    static constexpr double kRest             = 0.2f;
     static constexpr double kHorizontalLength = 0.21f;
-    static constexpr double kStiffness = 1800.0;
-    static constexpr double kGravity = -3.174f;
-    static constexpr double kMass = 10.0 * 1000.0 / 8001.0;
+    static constexpr double kStiffness        = 1800.0;
+    static constexpr double kGravity          = -3.174f;
+    static constexpr double kMass             = 10.0 * 1000.0 / 8001.0;
 };
 
 }  // namespace
@@ -227,7 +227,7 @@ public:
 // By now the top row has held the rows below for long enough that every
 // vertical spring under it is stretched: the vertical forces carry the cloth.
 TEST_F(ClothTest, StretchedVerticalSpringsHoldTheClothAsWorkedOut) {
-    const int kSteps = 60;
+    const int          kSteps = 60;
     static CClothModel model;
     for (int i = 0; i < kSteps; ++i) {
         StepCloth(kBaseWind);
@@ -239,9 +239,7 @@ TEST_F(ClothTest, StretchedVerticalSpringsHoldTheClothAsWorkedOut) {
                 ASSERT_TRUE(std::isfinite(P(r, c).m_Position[k]) && std::isfinite(P(r, c).m_Velocity[k]))
                     << "(" << r << ", " << c << ")";
 
-    const struct {
-        int r, c;
-    } watched[] = {{1, 0}, {1, 20}, {5, 13}, {10, 39}, {19, 0}, {19, 20}};
+    const struct { int r, c; } watched[] = {{1, 0}, {1, 20}, {5, 13}, {10, 39}, {19, 0}, {19, 20}};
     for (const auto& w : watched)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(P(w.r, w.c).m_Position[k], model.m_Position[w.r][w.c][k], 2e-5)
@@ -250,16 +248,16 @@ TEST_F(ClothTest, StretchedVerticalSpringsHoldTheClothAsWorkedOut) {
     // The spring under the middle of the top row, from the positions now.
     g_Cloth->ComputeSpringForces();
     const CCloth& spring = g_ClothVerticalSprings[0][20];
-    double expected[3];
+    double        expected[3];
     model.SpringForce(0, 20, 1, 20, -1.0, expected);
     double top[3], below[3];
     for (int k = 0; k < 3; ++k) {
-        top[k] = P(0, 20).m_Position[k];
+        top[k]   = P(0, 20).m_Position[k];
         below[k] = P(1, 20).m_Position[k];
     }
-    const double length = std::sqrt((top[0] - below[0]) * (top[0] - below[0]) +
-                                    (top[1] - below[1]) * (top[1] - below[1]) +
-                                    (top[2] - below[2]) * (top[2] - below[2]));
+    const double length =
+        std::sqrt((top[0] - below[0]) * (top[0] - below[0]) + (top[1] - below[1]) * (top[1] - below[1]) +
+                  (top[2] - below[2]) * (top[2] - below[2]));
     EXPECT_GT(length, 0.2 + 1e-3) << "not stretched";
     // Stretched, it pulls its upper particle down towards the one below.
     EXPECT_LT(spring.m_Force[1], -1.0f);

@@ -11,11 +11,11 @@ using namespace scene_test;
 namespace {
 
 struct SShellCase {
-  const char* m_Name;
-  void (*m_Draw)();
-  SVec3 m_Point;    // a point on the surface
-  SVec3 m_Inside;   // an eye in the hall
-  SVec3 m_Outside;  // an eye behind the surface
+    const char* m_Name;
+    void (*m_Draw)();
+    SVec3 m_Point;    // a point on the surface
+    SVec3 m_Inside;   // an eye in the hall
+    SVec3 m_Outside;  // an eye behind the surface
 };
 
 // Points on the roof lie half-way between profile points 9 and 10.
@@ -35,22 +35,22 @@ const SShellCase kCases[] = {
 
 // True when the surface through `point` is what the depth buffer holds there.
 bool DrawnFrom(const SShellCase& c, const SVec3& eye) {
-  ViewFrom(eye, c.m_Point);
-  c.m_Draw();
-  return Distance(DrawnPointAt(c.m_Point), c.m_Point) < 0.3;
+    ViewFrom(eye, c.m_Point);
+    c.m_Draw();
+    return Distance(DrawnPointAt(c.m_Point), c.m_Point) < 0.3;
 }
 
 }  // namespace
 
 TEST(RoomShell, SeenFromInsideTheHallAndCulledFromBehind) {
-  OpenHall();
-  for (const SShellCase& c : kCases) {
-    SCOPED_TRACE(c.m_Name);
-    EXPECT_TRUE(DrawnFrom(c, c.m_Inside)) << "from inside";
-    EXPECT_FALSE(DrawnFrom(c, c.m_Outside)) << "from outside";
-    // In view from outside too: only culling hides it.
-    glDisable(GL_CULL_FACE);
-    EXPECT_TRUE(DrawnFrom(c, c.m_Outside)) << "from outside, culling off";
-    glEnable(GL_CULL_FACE);
-  }
+    OpenHall();
+    for (const SShellCase& c : kCases) {
+        SCOPED_TRACE(c.m_Name);
+        EXPECT_TRUE(DrawnFrom(c, c.m_Inside)) << "from inside";
+        EXPECT_FALSE(DrawnFrom(c, c.m_Outside)) << "from outside";
+        // In view from outside too: only culling hides it.
+        glDisable(GL_CULL_FACE);
+        EXPECT_TRUE(DrawnFrom(c, c.m_Outside)) << "from outside, culling off";
+        glEnable(GL_CULL_FACE);
+    }
 }

@@ -11,15 +11,15 @@
 
 namespace scene_test {
 
-constexpr int kWidth = 1024;
+constexpr int kWidth  = 1024;
 constexpr int kHeight = 768;
 
 struct SVec3 {
-  double x, y, z;
+    double x, y, z;
 };
 
 struct SRgb {
-  int r, g, b;
+    int r, g, b;
 };
 
 // The window and state of a started Brelmont (the shell's start-up, InitGL
@@ -51,12 +51,12 @@ SRgb PixelAt(const SVec3& world);
 SVec3 DrawnPointAt(const SVec3& world);
 
 double Distance(const SVec3& a, const SVec3& b);
-bool Near(const SRgb& actual, const SRgb& expected, int tolerance);
+bool   Near(const SRgb& actual, const SRgb& expected, int tolerance);
 
 // One primitive as feedback mode returns it (GL_3D_COLOR: x, y, z, r, g, b, a).
 struct SFedPrimitive {
-  GLenum m_Token;  // GL_POLYGON_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, ...
-  std::vector<std::vector<float>> m_Vertices;
+    GLenum                          m_Token;  // GL_POLYGON_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, ...
+    std::vector<std::vector<float>> m_Vertices;
 };
 
 // Runs `draw` in feedback mode and returns what would have been rasterized
@@ -65,7 +65,7 @@ std::vector<SFedPrimitive> Feedback(const std::function<void()>& draw);
 
 // Readable failures for colours.
 inline std::ostream& operator<<(std::ostream& out, const SRgb& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
 }  // namespace scene_test

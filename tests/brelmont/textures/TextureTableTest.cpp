@@ -28,8 +28,7 @@ std::string MakeTempDir() {
 
 void RemoveDir(const std::string& dir) {
     for (const char* file : g_TextureFiles) std::remove((dir + "/" + file).c_str());
-    for (const char* file : {"rgb.tga", "rgba.tga", "mapped.tga", "rgb16.tga"})
-        std::remove((dir + "/" + file).c_str());
+    for (const char* file : {"rgb.tga", "rgba.tga", "mapped.tga", "rgb16.tga"}) std::remove((dir + "/" + file).c_str());
     rmdir(dir.c_str());
 }
 
@@ -76,11 +75,24 @@ GLint BoundTexture() {
 
 // A width x height true-colour file of type 2 from RGB(A) pixels, rows bottom first.
 void WriteTrueColor(const char* path, int width, int height, int bits, const Bytes& pixels) {
-    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                  static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-                  static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8),
-                  static_cast<unsigned char>(bits),
-                  static_cast<unsigned char>(bits == 32 ? 8 : 0)};
+    Bytes     file = {0,
+                      0,
+                      2,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      static_cast<unsigned char>(width),
+                      static_cast<unsigned char>(width >> 8),
+                      static_cast<unsigned char>(height),
+                      static_cast<unsigned char>(height >> 8),
+                      static_cast<unsigned char>(bits),
+                      static_cast<unsigned char>(bits == 32 ? 8 : 0)};
     const int size = bits / 8;
     for (size_t i = 0; i + size <= pixels.size(); i += size) {
         Bytes pixel(pixels.begin() + i, pixels.begin() + i + size);
@@ -106,13 +118,20 @@ void WriteColorMapped(const char* path) {
 // Each slot's name stands for the file loaded into it.
 TEST(TextureSlots, NameTheFilesInTableOrder) {
     const struct {
-        int slot;
+        int         slot;
         const char* file;
     } slots[] = {
-        {kFloorTexture, "floor.tga"},       {kPoolTexture, "pool.tga"},         {kPillarsTexture, "pillars.tga"},
-        {kWallsTexture, "walls.tga"},       {kWindowsTexture, "windows.tga"},   {kPoolStepsTexture, "poolsteps.tga"},
-        {kRailsTexture, "rails.tga"},       {kSupportTexture, "support.tga"},   {kClothTexture, "cloth2.tga"},
-        {kWaterTexture, "water.tga"},       {kPoolBottomTexture, "default_pool.tga"},
+        {kFloorTexture, "floor.tga"},
+        {kPoolTexture, "pool.tga"},
+        {kPillarsTexture, "pillars.tga"},
+        {kWallsTexture, "walls.tga"},
+        {kWindowsTexture, "windows.tga"},
+        {kPoolStepsTexture, "poolsteps.tga"},
+        {kRailsTexture, "rails.tga"},
+        {kSupportTexture, "support.tga"},
+        {kClothTexture, "cloth2.tga"},
+        {kWaterTexture, "water.tga"},
+        {kPoolBottomTexture, "default_pool.tga"},
     };
     ASSERT_EQ(kTextureCount, 11);
     for (const auto& s : slots) EXPECT_STREQ(g_TextureFiles[s.slot], s.file) << s.slot;
@@ -173,8 +192,7 @@ TEST_F(TextureTable, ImagePastTheDriverLimitIsNotUploaded) {
     WriteTrueColor("rgb.tga", 32767, 1, 24, Bytes(32767 * 3, 90));
     EXPECT_FALSE(LoadTexture("rgb.tga", 0));
     EXPECT_EQ(LevelParameter(g_TextureNames[0], GL_TEXTURE_WIDTH), 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 TEST_F(TextureTable, DepthsDecideTheUpload) {
@@ -214,7 +232,7 @@ TEST_F(TextureTable, DepthsDecideTheUpload) {
 // past it shows).
 TEST_F(TextureTable, AlignedRowsPastNarrowRgbPixelsReadZero) {
     const int width = 2, height = 1024;
-    Bytes pixels(size_t(width) * height * 3);
+    Bytes     pixels(size_t(width) * height * 3);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(1 + i % 251);
     WriteTrueColor("rgb.tga", width, height, 24, pixels);
     for (int round = 0; round < 8; ++round) {
@@ -229,11 +247,11 @@ TEST_F(TextureTable, AlignedRowsPastNarrowRgbPixelsReadZero) {
     ASSERT_TRUE(LoadTexture("rgb.tga", 0));
 
     const size_t stride = 8;  // 6 bytes rounded up to 4
-    Bytes expected(stride * height, 0);
+    Bytes        expected(stride * height, 0);
     for (size_t row = 0; row < size_t(height); ++row)
         for (size_t b = 0; b < 6; ++b) {
             const size_t at = row * stride + b;
-            expected[at] = at < pixels.size() ? pixels[at] : 0;
+            expected[at]    = at < pixels.size() ? pixels[at] : 0;
         }
     Bytes uploaded(stride * height, 0);
     glBindTexture(GL_TEXTURE_2D, g_TextureNames[0]);

@@ -24,10 +24,24 @@ struct SHeader {
 Bytes Header(const SHeader& h) {
     auto lo = [](int v) { return static_cast<unsigned char>(v & 0xFF); };
     auto hi = [](int v) { return static_cast<unsigned char>((v >> 8) & 0xFF); };
-    return {lo(h.idLength),     lo(h.colorMapType),  lo(h.imageType),  lo(h.mapFirst),
-            hi(h.mapFirst),     lo(h.mapLength),     hi(h.mapLength),  lo(h.mapEntryBits),
-            0, 0, 0, 0,         lo(h.width),         hi(h.width),      lo(h.height),
-            hi(h.height),       lo(h.bits),          lo(h.descriptor)};
+    return {lo(h.idLength),
+            lo(h.colorMapType),
+            lo(h.imageType),
+            lo(h.mapFirst),
+            hi(h.mapFirst),
+            lo(h.mapLength),
+            hi(h.mapLength),
+            lo(h.mapEntryBits),
+            0,
+            0,
+            0,
+            0,
+            lo(h.width),
+            hi(h.width),
+            lo(h.height),
+            hi(h.height),
+            lo(h.bits),
+            lo(h.descriptor)};
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
@@ -69,8 +83,8 @@ const SHeader kMapped = {0, 1, 1, 0, 256, 24, 2, 2, 8, 0};
 class CTempFile {
 public:
     explicit CTempFile(const Bytes& bytes) {
-        char name[] = "/tmp/tga-reader-XXXXXX";
-        const int fd = mkstemp(name);
+        char      name[] = "/tmp/tga-reader-XXXXXX";
+        const int fd     = mkstemp(name);
         if (fd < 0) {
             ADD_FAILURE() << "cannot create a temporary file";
             return;
@@ -102,17 +116,17 @@ SHeader With(SHeader h, void (*edit)(SHeader&)) {
 
 std::vector<SCase> Cases() {
     const SHeader rgb24;  // 2 x 2, 24 bits, type 2
-    const Bytes   bgr2x2 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const Bytes   rgb2x2 = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10};
-    const SHeader rgba32 = With(rgb24, [](SHeader& h) { h.bits = 32, h.descriptor = 8; });
-    const Bytes   bgra2x2 = {1, 2, 3, 200, 4, 5, 6, 201, 7, 8, 9, 202, 10, 11, 12, 203};
-    const Bytes   rgba2x2 = {3, 2, 1, 200, 6, 5, 4, 201, 9, 8, 7, 202, 12, 11, 10, 203};
-    const SHeader rle24 = With(rgb24, [](SHeader& h) { h.imageType = 10; });
-    const SHeader rle32 = With(rgba32, [](SHeader& h) { h.imageType = 10; });
-    const SHeader wide128 = With(rle24, [](SHeader& h) { h.width = 128, h.height = 1; });
+    const Bytes   bgr2x2    = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const Bytes   rgb2x2    = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10};
+    const SHeader rgba32    = With(rgb24, [](SHeader& h) { h.bits = 32, h.descriptor = 8; });
+    const Bytes   bgra2x2   = {1, 2, 3, 200, 4, 5, 6, 201, 7, 8, 9, 202, 10, 11, 12, 203};
+    const Bytes   rgba2x2   = {3, 2, 1, 200, 6, 5, 4, 201, 9, 8, 7, 202, 12, 11, 10, 203};
+    const SHeader rle24     = With(rgb24, [](SHeader& h) { h.imageType = 10; });
+    const SHeader rle32     = With(rgba32, [](SHeader& h) { h.imageType = 10; });
+    const SHeader wide128   = With(rle24, [](SHeader& h) { h.width = 128, h.height = 1; });
     const SHeader mappedRle = With(kMapped, [](SHeader& h) { h.imageType = 9; });
-    const SHeader huge = With(rle32, [](SHeader& h) { h.width = 32767, h.height = 32767; });
-    const Bytes   map = ColorMap();
+    const SHeader huge      = With(rle32, [](SHeader& h) { h.width = 32767, h.height = 32767; });
+    const Bytes   map       = ColorMap();
     const Bytes   shortMap(map.begin(), map.begin() + 700);
 
     return {
@@ -120,92 +134,154 @@ std::vector<SCase> Cases() {
         {"shorter than the header", Bytes(17, 0), kTgaBadData, {}, {}},
         {"24-bit raw, rows as stored", Cat({Header(rgb24), bgr2x2}), kTgaLoaded, rgb2x2, {}},
         {"24-bit top-left keeps file order",
-         Cat({Header(With(rgb24, [](SHeader& h) { h.descriptor = 32; })), bgr2x2}), kTgaLoaded, rgb2x2, {}},
+         Cat({Header(With(rgb24, [](SHeader& h) { h.descriptor = 32; })), bgr2x2}),
+         kTgaLoaded,
+         rgb2x2,
+         {}},
         {"image ID skipped",
          Cat({Header(With(rgb24, [](SHeader& h) { h.idLength = 5; })), Bytes(5, 0xEE), bgr2x2}),
-         kTgaLoaded, rgb2x2, {}},
+         kTgaLoaded,
+         rgb2x2,
+         {}},
         {"32-bit alpha untouched", Cat({Header(rgba32), bgra2x2}), kTgaLoaded, rgba2x2, {}},
         {"32-bit top-left refused",
-         Cat({Header(With(rgba32, [](SHeader& h) { h.descriptor = 40; })), bgra2x2}), kTgaUnsupported, {}, {}},
+         Cat({Header(With(rgba32, [](SHeader& h) { h.descriptor = 40; })), bgra2x2}),
+         kTgaUnsupported,
+         {},
+         {}},
         {"descriptor 33 refused",
-         Cat({Header(With(rgb24, [](SHeader& h) { h.descriptor = 33; })), bgr2x2}), kTgaUnsupported, {}, {}},
+         Cat({Header(With(rgb24, [](SHeader& h) { h.descriptor = 33; })), bgr2x2}),
+         kTgaUnsupported,
+         {},
+         {}},
         {"true colour with a colour map",
          Cat({Header(With(kMapped, [](SHeader& h) { h.imageType = 2, h.bits = 24; })), ColorMap(), bgr2x2}),
-         kTgaBadData, {}, {}},
+         kTgaBadData,
+         {},
+         {}},
         {"colour map of 16-bit entries",
          Cat({Header(With(kMapped, [](SHeader& h) { h.mapEntryBits = 16; })), ColorMap(), Bytes(4, 0)}),
-         kTgaUnsupported, {}, {}},
+         kTgaUnsupported,
+         {},
+         {}},
         {"colour map of 255 entries",
          Cat({Header(With(kMapped, [](SHeader& h) { h.mapLength = 255; })), ColorMap(), Bytes(4, 0)}),
-         kTgaUnsupported, {}, {}},
+         kTgaUnsupported,
+         {},
+         {}},
         {"colour map starting at 1",
          Cat({Header(With(kMapped, [](SHeader& h) { h.mapFirst = 1; })), ColorMap(), Bytes(4, 0)}),
-         kTgaUnsupported, {}, {}},
-        {"colour map type 2", Cat({Header(With(rgb24, [](SHeader& h) { h.colorMapType = 2; })), bgr2x2}),
-         kTgaUnsupported, {}, {}},
-        {"pixels one byte short", Cat({Header(rgb24), Bytes(bgr2x2.begin(), bgr2x2.end() - 1)}),
-         kTgaBadData, {}, {}},
-        {"greyscale type 3", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 3, h.bits = 8; })), Bytes(4, 0)}),
-         kTgaUnsupported, {}, {}},
-        {"greyscale type 11", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 11; })), bgr2x2}),
-         kTgaUnsupported, {}, {}},
+         kTgaUnsupported,
+         {},
+         {}},
+        {"colour map type 2",
+         Cat({Header(With(rgb24, [](SHeader& h) { h.colorMapType = 2; })), bgr2x2}),
+         kTgaUnsupported,
+         {},
+         {}},
+        {"pixels one byte short", Cat({Header(rgb24), Bytes(bgr2x2.begin(), bgr2x2.end() - 1)}), kTgaBadData, {}, {}},
+        {"greyscale type 3",
+         Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 3, h.bits = 8; })), Bytes(4, 0)}),
+         kTgaUnsupported,
+         {},
+         {}},
+        {"greyscale type 11",
+         Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 11; })), bgr2x2}),
+         kTgaUnsupported,
+         {},
+         {}},
         {"greyscale of width 0: size checked first",
-         Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 3, h.width = 0; })), bgr2x2}), kTgaBadData, {}, {}},
-        {"negative height", Cat({Header(With(rgb24, [](SHeader& h) { h.height = -2; })), bgr2x2}),
-         kTgaBadData, {}, {}},
+         Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 3, h.width = 0; })), bgr2x2}),
+         kTgaBadData,
+         {},
+         {}},
+        {"negative height", Cat({Header(With(rgb24, [](SHeader& h) { h.height = -2; })), bgr2x2}), kTgaBadData, {}, {}},
         {"type 0", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 0; })), bgr2x2}), kTgaUnsupported, {}, {}},
-        {"type 12", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 12; })), bgr2x2}),
-         kTgaUnsupported, {}, {}},
-        {"type -2 (254)", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 254; })), bgr2x2}),
-         kTgaUnsupported, {}, {}},
+        {"type 12", Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 12; })), bgr2x2}), kTgaUnsupported, {}, {}},
+        {"type -2 (254)",
+         Cat({Header(With(rgb24, [](SHeader& h) { h.imageType = 254; })), bgr2x2}),
+         kTgaUnsupported,
+         {},
+         {}},
         {"16-bit true colour left as read",
-         Cat({Header(With(rgb24, [](SHeader& h) { h.bits = 16; })), {1, 2, 3, 4, 5, 6, 7, 8}}), kTgaLoaded,
-         {1, 2, 3, 4, 5, 6, 7, 8}, {}},
+         Cat({Header(With(rgb24, [](SHeader& h) { h.bits = 16; })), {1, 2, 3, 4, 5, 6, 7, 8}}),
+         kTgaLoaded,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {}},
         {"depth 0: no pixel bytes", Header(With(rgb24, [](SHeader& h) { h.bits = 0; })), kTgaLoaded, {}, {}},
-        {"colour-mapped raw", Cat({Header(kMapped), ColorMap(), {0, 9, 255, 128}}), kTgaLoaded, {0, 9, 255, 128},
+        {"colour-mapped raw",
+         Cat({Header(kMapped), ColorMap(), {0, 9, 255, 128}}),
+         kTgaLoaded,
+         {0, 9, 255, 128},
          ColorMapRgb()},
         {"colour-mapped raw one byte short", Cat({Header(kMapped), ColorMap(), {0, 9, 255}}), kTgaBadData, {}, {}},
         {"colour-mapped without a map",
          Cat({Header(With(kMapped, [](SHeader& h) { h.colorMapType = 0; })), ColorMap(), {0, 9, 255, 128}}),
-         kTgaBadData, {}, {}},
-        {"colour-mapped RLE", Cat({Header(mappedRle), ColorMap(), {0x82, 7, 0x00, 9}}), kTgaLoaded,
-         {7, 7, 7, 9}, ColorMapRgb()},
+         kTgaBadData,
+         {},
+         {}},
+        {"colour-mapped RLE",
+         Cat({Header(mappedRle), ColorMap(), {0x82, 7, 0x00, 9}}),
+         kTgaLoaded,
+         {7, 7, 7, 9},
+         ColorMapRgb()},
         {"colour-mapped RLE without a map",
-         Cat({Header(With(mappedRle, [](SHeader& h) { h.colorMapType = 0; })), {0x83, 7}}), kTgaBadData, {}, {}},
-        {"colour-mapped RLE, map cut short",
-         Cat({Header(mappedRle), shortMap}), kTgaBadData, {}, {}},
-        {"true-colour RLE with a map", Cat({Header(With(mappedRle, [](SHeader& h) { h.imageType = 10; })),
-                                            ColorMap(), {0x83, 7}}),
-         kTgaBadData, {}, {}},
+         Cat({Header(With(mappedRle, [](SHeader& h) { h.colorMapType = 0; })), {0x83, 7}}),
+         kTgaBadData,
+         {},
+         {}},
+        {"colour-mapped RLE, map cut short", Cat({Header(mappedRle), shortMap}), kTgaBadData, {}, {}},
+        {"true-colour RLE with a map",
+         Cat({Header(With(mappedRle, [](SHeader& h) { h.imageType = 10; })), ColorMap(), {0x83, 7}}),
+         kTgaBadData,
+         {},
+         {}},
         {"RLE header 0 copies one pixel, runs cross rows",
-         Cat({Header(rle24), {0x00, 1, 2, 3, 0x81, 4, 5, 6, 0x00, 7, 8, 9}}), kTgaLoaded,
-         {3, 2, 1, 6, 5, 4, 6, 5, 4, 9, 8, 7}, {}},
+         Cat({Header(rle24), {0x00, 1, 2, 3, 0x81, 4, 5, 6, 0x00, 7, 8, 9}}),
+         kTgaLoaded,
+         {3, 2, 1, 6, 5, 4, 6, 5, 4, 9, 8, 7},
+         {}},
         {"RLE 32-bit run", Cat({Header(rle32), {0x83, 1, 2, 3, 99}}), kTgaLoaded, Repeat({3, 2, 1, 99}, 4), {}},
-        {"RLE header 255 writes 128 pixels", Cat({Header(wide128), {0xFF, 1, 2, 3}}), kTgaLoaded,
-         Repeat({3, 2, 1}, 128), {}},
-        {"RLE header 127 copies 128 pixels", Cat({Header(wide128), {0x7F}, Repeat({1, 2, 3}, 128)}), kTgaLoaded,
-         Repeat({3, 2, 1}, 128), {}},
+        {"RLE header 255 writes 128 pixels",
+         Cat({Header(wide128), {0xFF, 1, 2, 3}}),
+         kTgaLoaded,
+         Repeat({3, 2, 1}, 128),
+         {}},
+        {"RLE header 127 copies 128 pixels",
+         Cat({Header(wide128), {0x7F}, Repeat({1, 2, 3}, 128)}),
+         kTgaLoaded,
+         Repeat({3, 2, 1}, 128),
+         {}},
         {"RLE data ends early", Cat({Header(rle24), {0x82, 1, 2, 3}}), kTgaBadData, {}, {}},
         {"RLE run pixel cut short", Cat({Header(rle24), {0x83, 1, 2}}), kTgaBadData, {}, {}},
         {"RLE raw packet cut short", Cat({Header(rle24), {0x03, 1, 2, 3, 4, 5, 6}}), kTgaBadData, {}, {}},
         {"RLE last run overruns", Cat({Header(rle24), {0x82, 1, 2, 3, 0x81, 4, 5, 6}}), kTgaBadData, {}, {}},
         {"RLE last raw packet overruns", Cat({Header(rle24), {0x04}, Repeat({1, 2, 3}, 5)}), kTgaBadData, {}, {}},
         {"RLE image ID past the end",
-         Cat({Header(With(rle24, [](SHeader& h) { h.idLength = 200; })), {0x83, 1, 2, 3}}), kTgaBadData, {}, {}},
+         Cat({Header(With(rle24, [](SHeader& h) { h.idLength = 200; })), {0x83, 1, 2, 3}}),
+         kTgaBadData,
+         {},
+         {}},
         {"RLE 32767 x 32767 from a few bytes", Cat({Header(huge), {0xFF, 1, 2, 3, 4}}), kTgaBadData, {}, {}},
         {"32767 x 32767 at 255 bits overflows 32 bits",
-         Cat({Header(With(huge, [](SHeader& h) { h.bits = 255; })), {0xFF, 1, 2, 3}}), kTgaBadData, {}, {}},
+         Cat({Header(With(huge, [](SHeader& h) { h.bits = 255; })), {0xFF, 1, 2, 3}}),
+         kTgaBadData,
+         {},
+         {}},
         {"raw 32767 x 32767 from a few bytes",
-         Cat({Header(With(huge, [](SHeader& h) { h.imageType = 2; })), bgra2x2}), kTgaBadData, {}, {}},
+         Cat({Header(With(huge, [](SHeader& h) { h.imageType = 2; })), bgra2x2}),
+         kTgaBadData,
+         {},
+         {}},
     };
 }
 
 TEST(TgaReader, CasesTable) {
     for (const SCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        CTempFile  file(c.file);
-        CTgaImage  image;
-        const int  result = image.Load(file.Path());
+        CTempFile file(c.file);
+        CTgaImage image;
+        const int result = image.Load(file.Path());
         EXPECT_EQ(result, c.result);
         if (result != kTgaLoaded || c.result != kTgaLoaded) continue;
         ASSERT_NE(image.GetPixels(), nullptr);

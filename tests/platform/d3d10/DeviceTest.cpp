@@ -77,7 +77,7 @@ protected:
 
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
-        UINT w = 0, h = 0;
+        UINT                 w = 0, h = 0;
         EXPECT_TRUE(D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h));
         EXPECT_EQ(w, kSize);
         EXPECT_EQ(h, kSize);
@@ -85,25 +85,25 @@ protected:
     }
     static const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * kSize + x) * 4]; }
 
-    static constexpr UINT kSize = 64;
-    GLFWwindow* m_Window = nullptr;
-    ID3D10Device* m_pDevice = nullptr;
-    IDXGISwapChain* m_pSwapChain = nullptr;
-    ID3D10RenderTargetView* m_pRTV = nullptr;
-    ID3D10DepthStencilView* m_pDSV = nullptr;
-    GLuint m_Program = 0;
-    long m_LiveAtStart = 0;
+    static constexpr UINT   kSize         = 64;
+    GLFWwindow*             m_Window      = nullptr;
+    ID3D10Device*           m_pDevice     = nullptr;
+    IDXGISwapChain*         m_pSwapChain  = nullptr;
+    ID3D10RenderTargetView* m_pRTV        = nullptr;
+    ID3D10DepthStencilView* m_pDSV        = nullptr;
+    GLuint                  m_Program     = 0;
+    long                    m_LiveAtStart = 0;
 };
 
 struct SVertex {
-    float position[3];
+    float   position[3];
     uint8_t color[4];
 };
 
 TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     MakeProgram(3, 5);
     std::vector<SInputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
-    std::vector<uint8_t> blob = EncodeInputSignature(signature);
+    std::vector<uint8_t>                blob      = EncodeInputSignature(signature);
     // The element list names colour first; offsets are appended.
     const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
         {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
@@ -117,12 +117,12 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
         {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
         {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
     };
-    const uint16_t indices[] = {0, 1, 2};
-    D3D10_BUFFER_DESC vbDesc = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
-    D3D10_SUBRESOURCE_DATA vbData = {vertices, 0, 0};
-    D3D10_BUFFER_DESC ibDesc = {sizeof(indices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
-    D3D10_SUBRESOURCE_DATA ibData = {indices, 0, 0};
-    ID3D10Buffer *vb = nullptr, *ib = nullptr;
+    const uint16_t         indices[] = {0, 1, 2};
+    D3D10_BUFFER_DESC      vbDesc    = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData    = {vertices, 0, 0};
+    D3D10_BUFFER_DESC      ibDesc    = {sizeof(indices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA ibData    = {indices, 0, 0};
+    ID3D10Buffer *         vb = nullptr, *ib = nullptr;
     ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
     ASSERT_EQ(m_pDevice->CreateBuffer(&ibDesc, &ibData, &ib), S_OK);
 
@@ -153,7 +153,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
 }
 
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
-    std::vector<uint8_t> blob = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXTURE", 0, 1}});
+    std::vector<uint8_t>           blob           = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXTURE", 0, 1}});
     const D3D10_INPUT_ELEMENT_DESC onlyPosition[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
         {"TEXTURE", 1, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
@@ -198,12 +198,12 @@ TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
 }
 
 TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
-    long before = D3D10LiveObjectCount();
-    const uint8_t texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    D3D10_TEXTURE2D_DESC desc = {2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_IMMUTABLE,
-                                 D3D10_BIND_SHADER_RESOURCE, 0, 0};
-    D3D10_SUBRESOURCE_DATA data = {texels, 8, 0};
-    ID3D10Texture2D* texture = nullptr;
+    long                 before        = D3D10LiveObjectCount();
+    const uint8_t        texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    D3D10_TEXTURE2D_DESC desc          = {
+                 2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_IMMUTABLE, D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA data    = {texels, 8, 0};
+    ID3D10Texture2D*       texture = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &data, &texture), S_OK);
     ID3D10ShaderResourceView* srv = nullptr;
     ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
@@ -237,8 +237,8 @@ ULONG References(IUnknown* p) {
 }
 
 TEST(RefPtr, TakesCopiesMovesAndReleasesReferences) {
-    long live = D3D10LiveObjectCount();
-    bool gone = false;
+    long    live  = D3D10LiveObjectCount();
+    bool    gone  = false;
     CProbe* probe = new CProbe(&gone);
     EXPECT_EQ(D3D10LiveObjectCount(), live + 1);
     {

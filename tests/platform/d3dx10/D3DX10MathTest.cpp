@@ -38,11 +38,12 @@ TEST(D3DXMath, InverseQuaternionsAndYawPitchRollAgree) {
     // Yaw, pitch, roll is roll about z, then pitch about x, then yaw about y.
     D3DXMATRIX rz, rx, ry, ypr;
     D3DXMatrixRotationYawPitchRoll(&ypr, 0.3f, -0.7f, 1.1f);
-    ExpectNear(ypr, *D3DXMatrixRotationZ(&rz, 1.1f) * *D3DXMatrixRotationX(&rx, -0.7f) * *D3DXMatrixRotationY(&ry, 0.3f));
+    ExpectNear(ypr,
+               *D3DXMatrixRotationZ(&rz, 1.1f) * *D3DXMatrixRotationX(&rx, -0.7f) * *D3DXMatrixRotationY(&ry, 0.3f));
 
     // Quaternion products compose like matrix products; the matrix round-trips.
     D3DXQUATERNION qa, qb, qab, back;
-    D3DXVECTOR3 axisA(1, 2, 3), axisB(-2, 0.5f, 1);
+    D3DXVECTOR3    axisA(1, 2, 3), axisB(-2, 0.5f, 1);
     D3DXQuaternionRotationAxis(&qa, &axisA, 0.8f);
     D3DXQuaternionRotationAxis(&qb, &axisB, -1.3f);
     D3DXQuaternionMultiply(&qab, &qa, &qb);

@@ -28,18 +28,20 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
     struct SCase {
         const char* m_What;
         std::string m_Text;
-        HRESULT m_Result;
+        HRESULT     m_Result;
         const char* m_Message;  // expected in the error text
         const char* m_Profile = "fx_4_0";
-        UINT m_Flags = D3D10_SHADER_ENABLE_STRICTNESS;
+        UINT        m_Flags   = D3D10_SHADER_ENABLE_STRICTNESS;
     };
     const SCase kCases[] = {
         {"syntax error in a pass", Technique("SetVertexShader(CompileShader(vs_4_0, VS());"), E_FAIL,
          ".fx:7: error: expected ')'"},
         {"unknown function", Technique("SetVertexShader(CompileShader(vs_4_0, Missing()));"), E_FAIL,
          ".fx:7: error: undeclared function 'Missing'"},
-        {"HLSL compile error", Technique(kGoodPass, "\nfloat4 VS() : SV_Position {\n return undefinedThing; }\n"
-                                                "float4 PS() : SV_Target { return 1; }\n"),
+        {"HLSL compile error",
+         Technique(kGoodPass,
+                   "\nfloat4 VS() : SV_Position {\n return undefinedThing; }\n"
+                   "float4 PS() : SV_Target { return 1; }\n"),
          E_FAIL, ".fx:3: error: 'undefinedThing'"},
         {"stages that do not link",
          Technique("SetVertexShader(CompileShader(vs_4_0, VSOut())); SetPixelShader(CompileShader(ps_4_0, PSIn()));",
@@ -52,7 +54,8 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
         {"bad state value", "BlendState B { SrcBlend = SOMETIMES; };\n", E_FAIL, "invalid value 'SOMETIMES'"},
         {"profile of another stage", Technique("SetPixelShader(CompileShader(vs_4_0, PS()));"), E_FAIL,
          ".fx:7: error: profile 'vs_4_0' is not valid for SetPixelShader"},
-        {"undeclared state object", Technique("SetRasterizerState(Nowhere);"), E_FAIL, "undeclared identifier 'Nowhere'"},
+        {"undeclared state object", Technique("SetRasterizerState(Nowhere);"), E_FAIL,
+         "undeclared identifier 'Nowhere'"},
         {"older technique syntax under strictness", std::string(kShaders) + "technique T { pass P0 { } }\n", E_FAIL,
          "deprecated"},
         {"preprocessor error", "#if 1\nfloat x;\n", E_FAIL, "missing #endif"},
@@ -62,8 +65,8 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_What);
         ID3D10Effect* effect = reinterpret_cast<ID3D10Effect*>(0x1);
-        std::string errors;
-        long live = D3D10LiveObjectCount();
+        std::string   errors;
+        long          live = D3D10LiveObjectCount();
         EXPECT_EQ(m_Window.CreateEffect(c.m_Text, &effect, c.m_Flags, &errors, c.m_Profile), c.m_Result);
         EXPECT_EQ(effect, nullptr);
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
@@ -83,13 +86,14 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
 
 TEST_F(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
     WriteEffectFile("common.fxh", kShaders);
-    std::string path = WriteEffectFile("includer.fx", "#include \"common.fxh\"\n\nfloat4 Twice() : SV_Target { return Colour * "
-                                                      "SCALE; }\ntechnique10 T { pass P0 { SetVertexShader("
-                                                      "CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, "
-                                                      "Twice())); } }\n");
-    std::wstring wide(path.begin(), path.end());
+    std::string              path = WriteEffectFile("includer.fx",
+                                                    "#include \"common.fxh\"\n\nfloat4 Twice() : SV_Target { return Colour * "
+                                                                 "SCALE; }\ntechnique10 T { pass P0 { SetVertexShader("
+                                                                 "CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, "
+                                                                 "Twice())); } }\n");
+    std::wstring             wide(path.begin(), path.end());
     const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2"}, {nullptr, nullptr}};
-    ID3D10Effect* effect = nullptr;
+    ID3D10Effect*            effect    = nullptr;
     ASSERT_EQ(D3DX10CreateEffectFromFileW(wide.c_str(), defines, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
                                           m_Window.Device(), nullptr, nullptr, &effect, nullptr, nullptr),
               S_OK);
@@ -107,9 +111,9 @@ TEST_F(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
 }
 
 TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {
-    long live = D3D10LiveObjectCount();
+    long          live   = D3D10LiveObjectCount();
     ID3D10Effect* effect = nullptr;
-    std::string text = std::string(kShaders) + "float4x4 World : WORLD;\nfloat Scale;\nTexture2D Tex;\n" +
+    std::string   text   = std::string(kShaders) + "float4x4 World : WORLD;\nfloat Scale;\nTexture2D Tex;\n" +
                        "BlendState B { BlendEnable[0] = TRUE; };\nDepthStencilState D { StencilEnable = TRUE; };\n" +
                        "technique10 First { pass One { " + kGoodPass +
                        " SetBlendState(B, float4(0.25, 0.5, 0.75, 1), 0x0F); SetDepthStencilState(D, 7); }\n" +

@@ -94,7 +94,7 @@ TEST_F(EffectGeometryShader, TriangleAdjacencyReachesTheAdjacentVertices) {
 TEST_F(EffectGeometryShader, LineStreamDrawsLines) {
     ASSERT_TRUE(Create(kAdjacencyEffect));
     ID3D10EffectPass* pass = Pass("Lines");
-    CDeviceMesh mesh(&m_Window, pass, PositionColourLayout(), 28, kVertices, {3, 4, 5});
+    CDeviceMesh       mesh(&m_Window, pass, PositionColourLayout(), 28, kVertices, {3, 4, 5});
     ASSERT_TRUE(mesh.Ok());
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);

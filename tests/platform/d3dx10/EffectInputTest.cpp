@@ -58,9 +58,9 @@ const std::vector<D3D10_INPUT_ELEMENT_DESC> kKorvaneLayout = {
 // 0.25; the normal's z is 0.5.
 std::vector<float> Quad() {
     std::vector<float> v;
-    const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    const float        corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
     for (const auto& c : corners) {
-        float u = c[0] + 1;
+        float u      = c[0] + 1;
         float add[8] = {c[0], c[1], 0.5f, 0, 0, 0.5f, u, 0.25f};
         v.insert(v.end(), add, add + 8);
     }
@@ -70,7 +70,7 @@ std::vector<float> Quad() {
 TEST_F(EffectInput, TextureSemanticFeedsItsAttribute) {
     ASSERT_TRUE(Create(kInputEffect));
     ID3D10EffectPass* pass = Pass("Attributes");
-    CDeviceMesh mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
+    CDeviceMesh       mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
     ASSERT_TRUE(mesh.Ok());
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -87,8 +87,8 @@ TEST_F(EffectInput, TextureSemanticFeedsItsAttribute) {
 TEST_F(EffectInput, LayoutFromOnePassFeedsAnotherPassBySemantic) {
     ASSERT_TRUE(Create(kInputEffect));
     ID3D10EffectPass* layoutPass = Pass("Attributes");
-    ID3D10EffectPass* drawPass = Pass("FewInputs");
-    CDeviceMesh mesh(&m_Window, layoutPass, kKorvaneLayout, 32, Quad());
+    ID3D10EffectPass* drawPass   = Pass("FewInputs");
+    CDeviceMesh       mesh(&m_Window, layoutPass, kKorvaneLayout, 32, Quad());
     ASSERT_TRUE(mesh.Ok());
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(drawPass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -102,22 +102,21 @@ TEST_F(EffectInput, LayoutFromOnePassFeedsAnotherPassBySemantic) {
 TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
     ASSERT_TRUE(Create(kInputEffect));
     // Two texels, red then green.
-    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
-    ID3D10ShaderResourceView* view = m_Window.CreateTextureView(2, 1, texels);
+    const uint8_t             texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, texels);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view), S_OK);
     SAFE_RELEASE(view);
 
     ID3D10EffectPass* pass = Pass("Textured");
-    CDeviceMesh mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
+    CDeviceMesh       mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     // u = 0..2 with point filtering and wrapping: red, green, red, green.
     const int kRed[4] = {255, 0, 0, 255};
     for (int band = 0; band < 4; ++band) {
-        std::vector<int> p = m_Window.Pixel(band * 16 + 8, 32);
-        std::vector<int> expected = band % 2 ? std::vector<int>{0, 255, 0, 255}
-                                             : std::vector<int>(kRed, kRed + 4);
+        std::vector<int> p        = m_Window.Pixel(band * 16 + 8, 32);
+        std::vector<int> expected = band % 2 ? std::vector<int>{0, 255, 0, 255} : std::vector<int>(kRed, kRed + 4);
         EXPECT_EQ(p, expected) << "band " << band;
     }
 }

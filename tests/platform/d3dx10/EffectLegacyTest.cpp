@@ -21,9 +21,9 @@ const D3D10_SHADER_MACRO kAuthoringDefines[] = {{"DIRECT3D_VERSION", "0xa00"}, {
 HRESULT CreateFromFile(CFxWindow& window, const std::string& path, UINT flags, ID3D10Effect** effect,
                        std::string* errors) {
     std::wstring wide(path.begin(), path.end());
-    ID3D10Blob* blob = nullptr;
-    HRESULT hr = D3DX10CreateEffectFromFileW(wide.c_str(), kAuthoringDefines, nullptr, "fx_4_0", flags, 0,
-                                             window.Device(), nullptr, nullptr, effect, &blob, nullptr);
+    ID3D10Blob*  blob = nullptr;
+    HRESULT      hr   = D3DX10CreateEffectFromFileW(wide.c_str(), kAuthoringDefines, nullptr, "fx_4_0", flags, 0,
+                                                    window.Device(), nullptr, nullptr, effect, &blob, nullptr);
     errors->clear();
     if (blob) {
         *errors = static_cast<const char*>(blob->GetBufferPointer());
@@ -36,27 +36,27 @@ HRESULT CreateFromFile(CFxWindow& window, const std::string& path, UINT flags, I
 // create, each valid with every pass applied; the Direct3D 9 twins are gone.
 TEST_F(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
     struct SFile {
-        const char* m_Name;
+        const char*              m_Name;
         std::vector<const char*> m_Techniques;
-        const char* m_Skipped;  // a Direct3D 9 technique of the file, or null
+        const char*              m_Skipped;  // a Direct3D 9 technique of the file, or null
     };
     const SFile kFiles[] = {{"twin_diffuse.fx", {"Main10"}, "Main"},
                             {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
                             {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
                             {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"},
                             {"twin_uniforms.fx", {"Main10"}, "Main"}};
-    int created = 0, expected = 0;
+    int         created = 0, expected = 0;
     for (const SFile& f : kFiles) {
         SCOPED_TRACE(f.m_Name);
         ID3D10Effect* effect = nullptr;
-        std::string errors;
+        std::string   errors;
         ASSERT_EQ(CreateFromFile(m_Window, std::string(FX_CORPUS_DIR) + "/" + f.m_Name, 0, &effect, &errors), S_OK)
             << errors;
         for (const char* name : f.m_Techniques) {
             ++expected;
             ID3D10EffectTechnique* t = effect->GetTechniqueByName(name);
-            D3D10_TECHNIQUE_DESC desc{};
-            bool ok = t->IsValid() && SUCCEEDED(t->GetDesc(&desc)) && desc.Passes > 0;
+            D3D10_TECHNIQUE_DESC   desc{};
+            bool                   ok = t->IsValid() && SUCCEEDED(t->GetDesc(&desc)) && desc.Passes > 0;
             for (UINT p = 0; ok && p < desc.Passes; ++p) ok = SUCCEEDED(t->GetPassByIndex(p)->Apply(0));
             EXPECT_TRUE(ok) << name;
             created += ok;
@@ -71,8 +71,8 @@ TEST_F(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
 
         // Under strictness the older syntax is refused as before.
         if (f.m_Skipped) {
-            EXPECT_EQ(CreateFromFile(m_Window, std::string(FX_CORPUS_DIR) + "/" + f.m_Name, D3D10_SHADER_ENABLE_STRICTNESS,
-                                     &effect, &errors),
+            EXPECT_EQ(CreateFromFile(m_Window, std::string(FX_CORPUS_DIR) + "/" + f.m_Name,
+                                     D3D10_SHADER_ENABLE_STRICTNESS, &effect, &errors),
                       E_FAIL);
             EXPECT_NE(errors.find("deprecated"), std::string::npos) << errors;
         }
@@ -83,11 +83,11 @@ TEST_F(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
 
 TEST_F(EffectLegacy, AnnotationsAndLegacyResourcesReadBack) {
     ID3D10Effect* effect = nullptr;
-    std::string errors;
+    std::string   errors;
     ASSERT_EQ(CreateFromFile(m_Window, std::string(FX_CORPUS_DIR) + "/twin_diffuse.fx", 0, &effect, &errors), S_OK);
 
     ID3D10EffectVariable* shininess = effect->GetVariableByName("Shininess");
-    float value = 0;
+    float                 value     = 0;
     EXPECT_EQ(shininess->GetAnnotationByName("UIMax")->AsScalar()->GetFloat(&value), S_OK);
     EXPECT_EQ(value, 128.0f);
     LPCSTR text = nullptr;
@@ -152,8 +152,8 @@ technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); S
 )";
     ASSERT_TRUE(Create(kEffect, 0));
     // 2 x 2: red, green over blue, white (first row at the top).
-    const uint8_t kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    ID3D10ShaderResourceView* view = m_Window.CreateTextureView(2, 2, kTexels);
+    const uint8_t             kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 2, kTexels);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(m_pEffect->GetVariableByName("Checker")->AsShaderResource()->SetResource(view), S_OK);
     const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
@@ -191,7 +191,7 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     struct SCase {
         const char* m_Name;
         std::string m_Text;
-        HRESULT m_Result;
+        HRESULT     m_Result;
         std::string m_Message;
     };
     const SCase kCases[] = {
@@ -201,21 +201,23 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
         {"parens.fx", "float a;\nstatic float b = " + parens + "1;\n", E_FAIL,
          "parens.fx:2: error: brackets nested deeper than 128 levels"},
         {"ifparens.fx", "#if " + parens + "1\n#endif\n", E_FAIL, "ifparens.fx:1: error: brackets nested deeper"},
-        {"macroparens.fx", "#define P(x) (x)\n#define P4(x) P(P(P(P(x))))\n#define P16(x) P4(P4(P4(P4(x))))\n"
-                           "static float c = P16(P16(P16(P16(P16(P16(P16(P16(P16(1)))))))));\n", E_FAIL,
-         "macroparens.fx:4: error: brackets nested"},
+        {"macroparens.fx",
+         "#define P(x) (x)\n#define P4(x) P(P(P(P(x))))\n#define P16(x) P4(P4(P4(P4(x))))\n"
+         "static float c = P16(P16(P16(P16(P16(P16(P16(P16(P16(1)))))))));\n",
+         E_FAIL, "macroparens.fx:4: error: brackets nested"},
         // The HLSL compiler dereferences null on this one; it runs in a child.
-        {"appendmissing.fx", "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
-                             "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
-                             "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
-                             "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n",
+        {"appendmissing.fx",
+         "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+         "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+         "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+         "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n",
          E_FAIL, "appendmissing.fx: error: the HLSL compiler ended abnormally"},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Name);
-        std::string path = WriteEffectFile(c.m_Name, c.m_Text);
+        std::string   path   = WriteEffectFile(c.m_Name, c.m_Text);
         ID3D10Effect* effect = nullptr;
-        std::string errors;
+        std::string   errors;
         EXPECT_EQ(CreateFromFile(m_Window, path, 0, &effect, &errors), c.m_Result);
         EXPECT_EQ(effect, nullptr);
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
@@ -223,10 +225,11 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
 
     // Just under the limit compiles, on the compiler's own threads.
     std::string nested = "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, " + std::string(120, '(') +
-                         "1" + std::string(120, ')') + "); }\n"
+                         "1" + std::string(120, ')') +
+                         "); }\n"
                          "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
     ID3D10Effect* effect = nullptr;
-    std::string errors;
+    std::string   errors;
     ASSERT_EQ(CreateFromFile(m_Window, WriteEffectFile("nested.fx", nested), 0, &effect, &errors), S_OK) << errors;
     effect->Release();
 

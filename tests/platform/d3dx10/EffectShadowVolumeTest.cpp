@@ -38,7 +38,7 @@ std::vector<float> Floats(const std::vector<SVertex>& vertices) {
 // triangles clockwise seen from outside.
 void Cube(std::vector<SVertex>* vertices, std::vector<unsigned>* indices) {
     for (int i = 0; i < 8; ++i) {
-        float x = i & 1 ? 0.5f : -0.5f, y = i & 2 ? 1.5f : 0.5f, z = i & 4 ? 0.5f : -0.5f;
+        float       x = i & 1 ? 0.5f : -0.5f, y = i & 2 ? 1.5f : 0.5f, z = i & 4 ? 0.5f : -0.5f;
         D3DXVECTOR3 n(x, y - 1.0f, z);
         D3DXVec3Normalize(&n, &n);
         vertices->push_back(SVertex{{x, y, z}, {n.x, n.y, n.z}, {0, 0}});
@@ -78,8 +78,8 @@ TEST_F(EffectShadowVolume, CubeCastsAStencilShadowAwayFromTheLight) {
     ASSERT_TRUE(Create(ReadFile(SHADOW_EFFECT_FILE)));
 
     // A white texture for the diffuse colour.
-    const uint8_t white[4] = {255, 255, 255, 255};
-    ID3D10ShaderResourceView* view = m_Window.CreateTextureView(1, 1, white);
+    const uint8_t             white[4] = {255, 255, 255, 255};
+    ID3D10ShaderResourceView* view     = m_Window.CreateTextureView(1, 1, white);
     ASSERT_NE(view, nullptr);
     m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view);
     SAFE_RELEASE(view);
@@ -101,18 +101,18 @@ TEST_F(EffectShadowVolume, CubeCastsAStencilShadowAwayFromTheLight) {
     m_pEffect->GetVariableByName("ShadowExtrusionAmount")->AsScalar()->SetFloat(119.9f);
     m_pEffect->GetVariableByName("ShadowExtrusionBias")->AsScalar()->SetFloat(0.1f);
 
-    std::vector<SVertex> floor = {{{-5, 0, -5}, {0, 1, 0}, {0, 0}}, {{-5, 0, 5}, {0, 1, 0}, {0, 0}},
-                                  {{5, 0, 5}, {0, 1, 0}, {0, 0}},   {{-5, 0, -5}, {0, 1, 0}, {0, 0}},
-                                  {{5, 0, 5}, {0, 1, 0}, {0, 0}},   {{5, 0, -5}, {0, 1, 0}, {0, 0}}};
-    std::vector<SVertex> cube;
+    std::vector<SVertex>  floor = {{{-5, 0, -5}, {0, 1, 0}, {0, 0}}, {{-5, 0, 5}, {0, 1, 0}, {0, 0}},
+                                   {{5, 0, 5}, {0, 1, 0}, {0, 0}},   {{-5, 0, -5}, {0, 1, 0}, {0, 0}},
+                                   {{5, 0, 5}, {0, 1, 0}, {0, 0}},   {{5, 0, -5}, {0, 1, 0}, {0, 0}}};
+    std::vector<SVertex>  cube;
     std::vector<unsigned> cubeIndices;
     Cube(&cube, &cubeIndices);
     ID3D10EffectPass* ambientPass = Pass("RenderWithAmbientLighting");
-    ID3D10EffectPass* shadowPass = Pass("RenderSceneWithShadow");
-    ID3D10EffectPass* litPass = Pass("RenderLitEnvironment");
-    CDeviceMesh floorMesh(&m_Window, ambientPass, kLayout, 32, Floats(floor));
-    CDeviceMesh cubeMesh(&m_Window, ambientPass, kLayout, 32, Floats(cube), cubeIndices);
-    CDeviceMesh volumeMesh(&m_Window, shadowPass, kLayout, 32, Floats(cube), WithAdjacency(cubeIndices));
+    ID3D10EffectPass* shadowPass  = Pass("RenderSceneWithShadow");
+    ID3D10EffectPass* litPass     = Pass("RenderLitEnvironment");
+    CDeviceMesh       floorMesh(&m_Window, ambientPass, kLayout, 32, Floats(floor));
+    CDeviceMesh       cubeMesh(&m_Window, ambientPass, kLayout, 32, Floats(cube), cubeIndices);
+    CDeviceMesh       volumeMesh(&m_Window, shadowPass, kLayout, 32, Floats(cube), WithAdjacency(cubeIndices));
     ASSERT_TRUE(floorMesh.Ok() && cubeMesh.Ok() && volumeMesh.Ok());
 
     m_Window.Clear(0, 0, 0, 0);

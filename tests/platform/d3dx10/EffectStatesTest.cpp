@@ -60,7 +60,7 @@ technique10 Clamp { pass P0 { PASS_SHADERS; SetDepthStencilState(NoDepth, 0); Se
 
 std::vector<float> Quad(float x0, float x1, bool clockwise, float z = 0.5f) {
     // Clockwise on screen: bottom-left, top-left, top-right, ...
-    std::vector<float> cw = {x0, -1, z, x0, 1, z, x1, 1, z, x0, -1, z, x1, 1, z, x1, -1, z};
+    std::vector<float> cw  = {x0, -1, z, x0, 1, z, x1, 1, z, x0, -1, z, x1, 1, z, x1, -1, z};
     std::vector<float> ccw = {x0, -1, z, x1, 1, z, x0, 1, z, x0, -1, z, x1, -1, z, x1, 1, z};
     return clockwise ? cw : ccw;
 }
@@ -88,9 +88,9 @@ TEST_F(EffectStates, TwoSidedStencilCountsFacesAndWraps) {
     DrawQuad("Stencil", -1, 0, true);
     DrawQuad("Stencil", -1, 0, true);
     DrawQuad("Stencil", -0.5f, 1, false);
-    EXPECT_EQ(m_Window.Stencil(8, 32), 2);    // two front faces
-    EXPECT_EQ(m_Window.Stencil(24, 32), 1);   // two front, one back
-    EXPECT_EQ(m_Window.Stencil(48, 32), 255); // one back face: 0 - 1 wraps
+    EXPECT_EQ(m_Window.Stencil(8, 32), 2);     // two front faces
+    EXPECT_EQ(m_Window.Stencil(24, 32), 1);    // two front, one back
+    EXPECT_EQ(m_Window.Stencil(48, 32), 255);  // one back face: 0 - 1 wraps
     // No depth and no colour written.
     EXPECT_EQ(m_Window.Depth(8, 32), 1.0f);
     EXPECT_EQ(m_Window.Pixel(8, 32), (std::vector<int>{64, 0, 0, 255}));
@@ -101,9 +101,9 @@ TEST_F(EffectStates, BackFacesTestWithTheirOwnStencilFunction) {
     m_Window.Clear(0, 0, 0, 1);
     DrawQuad("FrontStencil", -1, 0, true);
     DrawQuad("FrontStencil", -0.5f, 1, false);
-    EXPECT_EQ(m_Window.Stencil(8, 32), 1);    // front face only
-    EXPECT_EQ(m_Window.Stencil(24, 32), 1);   // one front, one back
-    EXPECT_EQ(m_Window.Stencil(48, 32), 0);   // back face only
+    EXPECT_EQ(m_Window.Stencil(8, 32), 1);   // front face only
+    EXPECT_EQ(m_Window.Stencil(24, 32), 1);  // one front, one back
+    EXPECT_EQ(m_Window.Stencil(48, 32), 0);  // back face only
 }
 
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
@@ -132,8 +132,8 @@ TEST_F(EffectStates, AdditiveBlendingAddsToTheTarget) {
 TEST_F(EffectStates, RasterizerCullsAndWindsAsDirect3D) {
     struct SCase {
         const char* m_Technique;
-        bool m_DrawsClockwise;
-        bool m_DrawsCounterClockwise;
+        bool        m_DrawsClockwise;
+        bool        m_DrawsCounterClockwise;
     };
     const SCase kCases[] = {
         {"Defaults", true, false},

@@ -64,18 +64,18 @@ TEST_F(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
     const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const struct {
         const char* technique;
-        bool bTranspose;
+        bool        bTranspose;
     } cases[] = {{"Draw", false}, {"Draw", true}, {"DrawRowMajor", false}, {"DrawRowMajor", true}};
     for (const auto& c : cases) {
-        const char* technique = c.technique;
-        const bool bTranspose = c.bTranspose;
+        const char* technique  = c.technique;
+        const bool  bTranspose = c.bTranspose;
         SCOPED_TRACE(testing::Message() << technique << (bTranspose ? " SetMatrixTranspose" : " SetMatrix"));
-        const char* variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
-        ID3D10EffectMatrixVariable* matrix = m_pEffect->GetVariableByName(variable)->AsMatrix();
+        const char*                 variable = std::string(technique) == "Draw" ? "Transform" : "RowTransform";
+        ID3D10EffectMatrixVariable* matrix   = m_pEffect->GetVariableByName(variable)->AsMatrix();
         ASSERT_EQ(matrix->SetMatrix(kIdentity), S_OK);
         ASSERT_EQ(bTranspose ? matrix->SetMatrixTranspose(transposed) : matrix->SetMatrix(kTranslate), S_OK);
         ID3D10EffectPass* pass = Pass(technique);
-        CDeviceMesh mesh(&m_Window, pass, PositionLayout(), 12, kTriangle);
+        CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, kTriangle);
         ASSERT_TRUE(mesh.Ok());
         m_Window.Clear(0, 0, 0, 0);
         mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -88,7 +88,7 @@ TEST_F(EffectTransform, SetMatrixTransformsAsRowVectorTimesMatrix) {
 
     // A uniform argument in CompileShader reaches the function.
     ID3D10EffectPass* pass = Pass("DrawHalf");
-    CDeviceMesh mesh(&m_Window, pass, PositionLayout(), 12, kTriangle);
+    CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, kTriangle);
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_NEAR(m_Window.Pixel(48, 16)[1], 128, 1);

@@ -12,20 +12,20 @@ namespace {
 // The viewer's start: eye (0, 3, -8), look-at (0, 3.1, 0), pi/4, 4:3, 0.1..500.
 TEST(Cameras, ViewAndProjectionMatchHandComputedOnes) {
     CFirstPersonCamera camera;
-    D3DXVECTOR3 eye(0, 3, -8), at(0, 3.1f, 0);
+    D3DXVECTOR3        eye(0, 3, -8), at(0, 3.1f, 0);
     camera.SetViewParams(&eye, &at);
     camera.SetProjParams(D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 500.0f);
 
     // z along the view direction, x = up x z, y = z x x; translation -axis . eye.
-    float len = std::sqrt(0.1f * 0.1f + 64.0f);
-    float zy = 0.1f / len, zz = 8.0f / len;
-    D3DXMATRIX view(1, 0, 0, 0,  //
-                    0, zz, zy, 0,  //
+    float      len = std::sqrt(0.1f * 0.1f + 64.0f);
+    float      zy = 0.1f / len, zz = 8.0f / len;
+    D3DXMATRIX view(1, 0, 0, 0,     //
+                    0, zz, zy, 0,   //
                     0, -zy, zz, 0,  //
                     0, -(3 * zz + 8 * zy), -(3 * zy - 8 * zz), 1);
     ExpectNear(*camera.GetViewMatrix(), view);
 
-    float yScale = 1.0f / std::tan(D3DX_PI / 8), q = 500.0f / (500.0f - 0.1f);
+    float      yScale = 1.0f / std::tan(D3DX_PI / 8), q = 500.0f / (500.0f - 0.1f);
     D3DXMATRIX proj(yScale * 768.0f / 1024.0f, 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1, 0, 0, -0.1f * q, 0);
     ExpectNear(*camera.GetProjMatrix(), proj);
 
@@ -39,7 +39,7 @@ TEST(Cameras, ViewAndProjectionMatchHandComputedOnes) {
 
 TEST(Cameras, KeysMoveOnlyWithKeyboardMovementAndHomeResets) {
     CFirstPersonCamera camera;
-    D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1);
+    D3DXVECTOR3        eye(0, 0, 0), at(0, 0, 1);
     camera.SetViewParams(&eye, &at);
     camera.HandleMessages(nullptr, WM_KEYDOWN, 'W', 0);
     camera.SetEnablePositionMovement(false);
@@ -63,7 +63,7 @@ TEST(Cameras, KeysMoveOnlyWithKeyboardMovementAndHomeResets) {
 
 TEST(Cameras, DragTurnsTheViewerOnlyWithItsRotateButton) {
     CFirstPersonCamera camera;
-    D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1);
+    D3DXVECTOR3        eye(0, 0, 0), at(0, 0, 1);
     camera.SetViewParams(&eye, &at);
     camera.SetRotateButtons(true, false, false);
     auto drag = [&](UINT down, UINT up, WPARAM mk) {
@@ -84,7 +84,7 @@ TEST(Cameras, DragTurnsTheViewerOnlyWithItsRotateButton) {
 // then the world matrix moves it to the look-at point.
 TEST(Cameras, ModelArcballWorldIsRotationThenTranslation) {
     CModelViewerCamera camera;
-    D3DXVECTOR3 eye(0, 3, -8), at(0, 3.1f, 0);
+    D3DXVECTOR3        eye(0, 3, -8), at(0, 3.1f, 0);
     camera.SetViewParams(&eye, &at);
     camera.SetWindow(1000, 800, 0.9f);
     camera.SetButtonMasks(MOUSE_RIGHT_BUTTON, 0, 0);

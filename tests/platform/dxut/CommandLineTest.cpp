@@ -9,14 +9,14 @@
 namespace {
 
 struct SCase {
-    const wchar_t* commandLine;
+    const wchar_t*                                     commandLine;
     std::function<bool(const DXUTCommandLineOptions&)> check;
-    std::vector<std::wstring> unrecognized;
-    std::string otherErrors = "";  // on stderr before the unrecognised flags
+    std::vector<std::wstring>                          unrecognized;
+    std::string                                        otherErrors = "";  // on stderr before the unrecognised flags
 };
 
 TEST(CommandLine, Table) {
-    using O = DXUTCommandLineOptions;
+    using O             = DXUTCommandLineOptions;
     const SCase cases[] = {
         {L"-forceapi:10", [](const O& o) { return o.nForceAPI == 10; }, {}},
         {L"/ADAPTER:2", [](const O& o) { return o.nAdapter == 2; }, {}},
@@ -24,59 +24,75 @@ TEST(CommandLine, Table) {
         {L"-windowed /FullScreen", [](const O& o) { return o.bFullScreen && !o.bWindowed; }, {}},
         {L"-output:1", [](const O& o) { return o.nOutput == 1; }, {}},
         {L"-forcehal -forceref -forcepurehwvp -forcehwvp -forceswvp",
-         [](const O& o) { return o.bForceHAL && o.bForceREF && o.bForcePureHWVP && o.bForceHWVP && o.bForceSWVP; }, {}},
+         [](const O& o) { return o.bForceHAL && o.bForceREF && o.bForcePureHWVP && o.bForceHWVP && o.bForceSWVP; },
+         {}},
         {L"-forcevsync:0", [](const O& o) { return o.nForceVsync == 0; }, {}},
         {L"-width:800 -HEIGHT:600", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
         {L"-startx:10 /starty:-20",
-         [](const O& o) { return o.bStartX && o.nStartX == 10 && o.bStartY && o.nStartY == -20; }, {}},
+         [](const O& o) { return o.bStartX && o.nStartX == 10 && o.bStartY && o.nStartY == -20; },
+         {}},
         {L"-constantframetime",
-         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {}},
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; },
+         {}},
         {L"-constantframetime:0.5", [](const O& o) { return o.fConstantTimePerFrame == 0.5f; }, {}},
         // A given value is used as given, 0 included; one that is no number
         // of seconds keeps the default and says so.
-        {L"-constantframetime:0", [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0f; }, {}},
+        {L"-constantframetime:0",
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0f; },
+         {}},
         {L"-constantframetime:-0.5",
-         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {},
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; },
+         {},
          "Invalid seconds for -constantframetime: -0.5; using 0.0333\n"},
         {L"-constantframetime:fast -constantframetime:1x -constantframetime:nan",
-         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; }, {},
+         [](const O& o) { return o.bConstantFrameTime && o.fConstantTimePerFrame == 0.0333f; },
+         {},
          "Invalid seconds for -constantframetime: fast; using 0.0333\n"
          "Invalid seconds for -constantframetime: 1x; using 0.0333\n"
          "Invalid seconds for -constantframetime: nan; using 0.0333\n"},
         {L"-quitafterframe:5", [](const O& o) { return o.nQuitAfterFrame == 5; }, {}},
         {L"-noerrormsgboxes -nostats -relaunchmce -automation",
-         [](const O& o) { return o.bNoErrorMsgBoxes && o.bNoStats && o.bRelaunchMCE && o.bAutomation; }, {}},
+         [](const O& o) { return o.bNoErrorMsgBoxes && o.bNoStats && o.bRelaunchMCE && o.bAutomation; },
+         {}},
         {L"-capture:\"/tmp/a b.png\" -capture:x", [](const O& o) { return o.strCapture == L"x"; }, {}},
         {L"\"-capture:/tmp/a b.png\"", [](const O& o) { return o.strCapture == L"/tmp/a b.png"; }, {}},
         // A numeric option without a value is accepted and changes nothing.
         {L"-width -windowed:1", [](const O& o) { return o.nWidth == 0 && o.bWindowed; }, {}},
         // So does one with an empty value: what came before stays.
-        {L"-width:800 -width: -height:600 /HEIGHT:", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
+        {L"-width:800 -width: -height:600 /HEIGHT:",
+         [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; },
+         {}},
         {L"-startx:", [](const O& o) { return !o.bStartX && o.nStartX == 0; }, {}},
         {L"-startx:7 -startx: -starty:-3 -starty:",
-         [](const O& o) { return o.bStartX && o.nStartX == 7 && o.bStartY && o.nStartY == -3; }, {}},
+         [](const O& o) { return o.bStartX && o.nStartX == 7 && o.bStartY && o.nStartY == -3; },
+         {}},
         {L"-quitafterframe:5 -quitafterframe: -forceapi:10 -forceapi:",
-         [](const O& o) { return o.nQuitAfterFrame == 5 && o.nForceAPI == 10; }, {}},
+         [](const O& o) { return o.nQuitAfterFrame == 5 && o.nForceAPI == 10; },
+         {}},
         {L"-capture:x -capture:", [](const O& o) { return o.strCapture == L"x"; }, {}},
-        {L"-bogus -widthx:3 plain --width:4 -", [](const O& o) { return o.nWidth == 0; },
+        {L"-bogus -widthx:3 plain --width:4 -",
+         [](const O& o) { return o.nWidth == 0; },
          {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
         {L"  ", [](const O&) { return true; }, {}},
         // Help in the three spellings; no other double-dash option is taken.
         {L"--help", [](const O& o) { return o.bHelp; }, {}},
         {L"-HELP /?", [](const O& o) { return o.bHelp; }, {}},
-        {L"--Help --windowed -helpme", [](const O& o) { return !o.bHelp && !o.bWindowed; },
+        {L"--Help --windowed -helpme",
+         [](const O& o) { return !o.bHelp && !o.bWindowed; },
          {L"--Help", L"--windowed", L"-helpme"}},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "command line: " << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
+        SCOPED_TRACE(testing::Message() << "command line: "
+                                        << std::string(c.commandLine, c.commandLine + wcslen(c.commandLine)));
         DXUTCommandLineOptions options;
         testing::internal::CaptureStderr();
         std::vector<std::wstring> unrecognized = DXUTParseCommandLine(c.commandLine, &options);
-        std::string errors = testing::internal::GetCapturedStderr();
+        std::string               errors       = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(c.check(options));
         EXPECT_EQ(unrecognized, c.unrecognized);
         std::string expected = c.otherErrors;
-        for (const std::wstring& u : c.unrecognized) expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
+        for (const std::wstring& u : c.unrecognized)
+            expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
         EXPECT_EQ(errors, expected);
     }
 }

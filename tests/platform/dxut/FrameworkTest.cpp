@@ -18,8 +18,8 @@
 namespace {
 
 std::vector<std::string> g_Log;
-ID3D10Buffer* g_pBuffer = nullptr;  // made by the device-created handler
-float g_ClearColor[4] = {0, 0, 0, 1};
+ID3D10Buffer*            g_pBuffer       = nullptr;  // made by the device-created handler
+float                    g_ClearColor[4] = {0, 0, 0, 1};
 
 bool CALLBACK ModifySettings(DXUTDeviceSettings* p, void*) {
     p->d3d10.AutoDepthStencilFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
@@ -126,7 +126,7 @@ TEST_F(FrameworkTest, WindowResizeRunsTheSwapChainPair) {
 // then the message handler, whose stop flag ends the message, then the
 // framework's keys.
 std::vector<std::string> g_Routed;
-bool g_bStopMessages = false;
+bool                     g_bStopMessages = false;
 
 void CALLBACK Mouse(bool l, bool r, bool m, bool, bool, int wheel, int x, int y, void*) {
     g_Routed.push_back("mouse " + std::to_string(l) + std::to_string(r) + std::to_string(m) + " " +
@@ -148,8 +148,8 @@ TEST_F(FrameworkTest, RoutingOrderStopFlagAndFrameworkKeys) {
     DXUTStaticWndProc(hWnd, WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(7, 9));
     DXUTStaticWndProc(hWnd, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(8, 9));
     DXUTStaticWndProc(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_MBUTTON, -120), MAKELPARAM(8, 9));
-    EXPECT_EQ(g_Routed, (std::vector<std::string>{"mouse 110 0 7,9", "msg 516", "msg 512", "mouse 001 -120 8,9",
-                                                  "msg 522"}));
+    EXPECT_EQ(g_Routed,
+              (std::vector<std::string>{"mouse 110 0 7,9", "msg 516", "msg 512", "mouse 001 -120 8,9", "msg 522"}));
 
     DXUTStaticWndProc(hWnd, WM_KEYDOWN, VK_PAUSE, 1);
     EXPECT_TRUE(DXUTIsTimePaused());
@@ -220,8 +220,8 @@ TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {
 TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
     std::string path = testing::TempDir() + "dxut-capture.png";
     std::remove(path.c_str());
-    std::wstring options = L"-quitafterframe:3 -constantframetime:0.25 \"-capture:" +
-                           std::wstring(path.begin(), path.end()) + L"\"";
+    std::wstring options =
+        L"-quitafterframe:3 -constantframetime:0.25 \"-capture:" + std::wstring(path.begin(), path.end()) + L"\"";
     Start(options.c_str());
     g_ClearColor[0] = 1.0f;
     g_ClearColor[2] = 0.5f;
@@ -231,7 +231,7 @@ TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
                                                "destroyed"}));
     EXPECT_DOUBLE_EQ(DXUTGetTime(), 0.75);
     EXPECT_EQ(DXUTGetExitCode(), 0);
-    int w = 0, h = 0, n = 0;
+    int            w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 1024);
@@ -243,13 +243,13 @@ TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
 
 TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    std::string path = testing::TempDir() + "dxut-cache.png";
-    const unsigned char rgb[3 * 4 * 2] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
-                                          10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    std::string         path           = testing::TempDir() + "dxut-cache.png";
+    const unsigned char rgb[3 * 4 * 2] = {255, 0,  0,  0,  255, 0,  0,  0,  255, 255, 255, 255,
+                                          10,  20, 30, 40, 50,  60, 70, 80, 90,  100, 110, 120};
     ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 2, 3, rgb, 12));
-    long before = D3D10LiveObjectCount();
+    long                      before = D3D10LiveObjectCount();
     ID3D10ShaderResourceView *a = nullptr, *b = nullptr, *missing = nullptr;
-    CDXUTResourceCache& cache = DXUTGetGlobalResourceCache();
+    CDXUTResourceCache&       cache = DXUTGetGlobalResourceCache();
     ASSERT_EQ(cache.CreateTextureFromFile(DXUTGetD3D10Device(), path.c_str(), &a), S_OK);
     std::wstring wide(path.begin(), path.end());
     ASSERT_EQ(cache.CreateTextureFromFile(DXUTGetD3D10Device(), wide.c_str(), &b), S_OK);

@@ -12,7 +12,7 @@ namespace {
 
 int RunChild(const std::string& arguments, std::string* output, const std::string& environment = "") {
     std::string command = environment + std::string(LEAK_CHILD) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE*       pipe    = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     while (size_t n = fread(buffer, 1, sizeof(buffer), pipe)) output->append(buffer, n);
@@ -45,7 +45,7 @@ TEST(Leak, NoDisplayIsReportedOnceUnderTheProgramsTitle) {
     std::string output;
     EXPECT_EQ(RunChild("", &output, "env -u DISPLAY -u WAYLAND_DISPLAY "), 2);
     const std::string message = "Leak Test: Could not initialize Direct3D 10.";
-    size_t first = output.find(message);
+    size_t            first   = output.find(message);
     EXPECT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.find(message, first + 1), std::string::npos) << output;
     EXPECT_EQ(output.find("Direct3D Window"), std::string::npos) << output;

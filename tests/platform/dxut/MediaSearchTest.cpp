@@ -38,8 +38,8 @@ TEST(MediaSearch, FindsCandidatesInOrder) {
     ASSERT_EQ(chdir(work.c_str()), 0);
     struct SCase {
         const wchar_t* name;
-        HRESULT hr;
-        std::string found;  // empty: the name itself comes back
+        HRESULT        hr;
+        std::string    found;  // empty: the name itself comes back
     } cases[] = {
         {L"here.fx", S_OK, work + "/here.fx"},
         {L"\\sub.fx", S_OK, work + "/media/sub.fx"},

@@ -34,36 +34,33 @@ const D3D10_INPUT_ELEMENT_DESC kLayout[] = {
     {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
 };
 
-void WritePng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
-{
+void WritePng(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
     const uint8_t pixels[4 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
     ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 6));
 }
 
 // Four full-height strips across clip space, one subset each, under a root
 // frame without a mesh; baseVertex1 moves the second strip's vertices.
-std::string WriteStrips(const std::string& name = "strips.sdkmesh", uint64_t baseVertex1 = 0)
-{
+std::string WriteStrips(const std::string& name = "strips.sdkmesh", uint64_t baseVertex1 = 0) {
     const std::string dir = testing::TempDir();
     WritePng(dir + "strip_red.png", 255, 0, 0);
     WritePng(dir + "strip_green.png", 0, 255, 0);
-    std::vector<float> positions;
+    std::vector<float>    positions;
     std::vector<uint32_t> indices;
     for (int s = 0; s < 4; ++s) {
-        const float x0 = -1.0f + 0.5f * s, x1 = x0 + 0.5f;
+        const float    x0 = -1.0f + 0.5f * s, x1 = x0 + 0.5f;
         const uint32_t base = uint32_t(positions.size() / 3);
         positions.insert(positions.end(), {x0, -1, 0, x0, 1, 0, x1, 1, 0, x1, -1, 0});
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    SFile file = OneMesh(positions, indices);
+    SFile file       = OneMesh(positions, indices);
     file.m_Materials = {"strip_red.png", "strip_missing.png", "", "strip_green.png"};
     file.m_Subsets.clear();
-    for (uint32_t s = 0; s < 4; ++s)
-        file.m_Subsets.push_back({s, 0, 6 * s, 6, s == 1 ? baseVertex1 : 0});
-    file.m_Meshes[0].m_Subsets = {0, 1, 2, 3};
-    file.m_Frames = {{kNone, 1, kNone}, {0, kNone, kNone}};
+    for (uint32_t s = 0; s < 4; ++s) file.m_Subsets.push_back({s, 0, 6 * s, 6, s == 1 ? baseVertex1 : 0});
+    file.m_Meshes[0].m_Subsets       = {0, 1, 2, 3};
+    file.m_Frames                    = {{kNone, 1, kNone}, {0, kNone, kNone}};
     const std::vector<uint8_t> bytes = file.Write();
-    const std::string path = dir + name;
+    const std::string          path  = dir + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
@@ -71,33 +68,28 @@ std::string WriteStrips(const std::string& name = "strips.sdkmesh", uint64_t bas
 // The textured effect and its input layout on a window.
 class SdkMeshDevice : public CEffectTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CEffectTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Create(kEffect));
-        m_pTechnique = m_pEffect->GetTechniqueByName("Textured");
+        m_pTechnique         = m_pEffect->GetTechniqueByName("Textured");
         D3D10_PASS_DESC pass = {};
         ASSERT_EQ(m_pTechnique->GetPassByIndex(0)->GetDesc(&pass), S_OK);
-        ASSERT_EQ(m_Window.Device()->CreateInputLayout(kLayout, 3, pass.pIAInputSignature,
-                                                       pass.IAInputSignatureSize, &m_pLayout),
+        ASSERT_EQ(m_Window.Device()->CreateInputLayout(kLayout, 3, pass.pIAInputSignature, pass.IAInputSignatureSize,
+                                                       &m_pLayout),
                   S_OK);
         m_Window.Device()->IASetInputLayout(m_pLayout);
         m_pDiffuse = m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DXUTGetGlobalResourceCache().OnDestroyDevice();
-        if (m_pDiffuse)
-            m_pDiffuse->SetResource(nullptr);
+        if (m_pDiffuse) m_pDiffuse->SetResource(nullptr);
         SAFE_RELEASE(m_pLayout);
         CEffectTest::TearDown();
     }
 
     // Draws the mesh over a blue clear and checks the middle of each strip.
-    void ExpectStrips(CDXUTSDKMesh& mesh, bool bAdjacent, const std::vector<int> (&expected)[4])
-    {
+    void ExpectStrips(CDXUTSDKMesh& mesh, bool bAdjacent, const std::vector<int> (&expected)[4]) {
         m_Window.Clear(0, 0, 1, 1);
         m_pDiffuse->SetResource(nullptr);
         if (bAdjacent)
@@ -110,9 +102,9 @@ protected:
                 << "strip " << s << (bAdjacent ? " adjacent" : "");
     }
 
-    ID3D10EffectTechnique* m_pTechnique = nullptr;
-    ID3D10InputLayout* m_pLayout = nullptr;
-    ID3D10EffectShaderResourceVariable* m_pDiffuse = nullptr;
+    ID3D10EffectTechnique*              m_pTechnique = nullptr;
+    ID3D10InputLayout*                  m_pLayout    = nullptr;
+    ID3D10EffectShaderResourceVariable* m_pDiffuse   = nullptr;
 };
 
 const std::vector<int> kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlack = {0, 0, 0, 255},
@@ -120,13 +112,11 @@ const std::vector<int> kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlac
 
 }  // namespace
 
-TEST_F(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent)
-{
+TEST_F(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent) {
     const std::string path = WriteStrips();
-    CDXUTSDKMesh mesh;
+    CDXUTSDKMesh      mesh;
     ASSERT_EQ(mesh.Create(m_Window.Device(), WideFromUtf8(path).c_str(), false, true), S_OK);
-    for (bool bAdjacent : {false, true})
-        ExpectStrips(mesh, bAdjacent, {kRed, kRed, kBlack, kGreen});
+    for (bool bAdjacent : {false, true}) ExpectStrips(mesh, bAdjacent, {kRed, kRed, kBlack, kGreen});
 
     // A failed creation leaves nothing to draw.
     CDXUTSDKMesh missing;
@@ -142,10 +132,9 @@ TEST_F(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent)
 // A subset whose base vertex puts its indices past the vertex buffer is
 // named once on stderr at creation and never drawn, with or without
 // adjacency; the others draw as before.
-TEST_F(SdkMeshDevice, SubsetReadingPastItsVerticesIsSkipped)
-{
+TEST_F(SdkMeshDevice, SubsetReadingPastItsVerticesIsSkipped) {
     const std::string path = WriteStrips("strips_past.sdkmesh", 100);
-    CDXUTSDKMesh mesh;
+    CDXUTSDKMesh      mesh;
     testing::internal::CaptureStderr();
     ASSERT_EQ(mesh.Create(m_Window.Device(), WideFromUtf8(path).c_str(), false, true), S_OK);
     const std::string errors = testing::internal::GetCapturedStderr();
@@ -155,8 +144,7 @@ TEST_F(SdkMeshDevice, SubsetReadingPastItsVerticesIsSkipped)
     EXPECT_EQ(errors.find("subset 0"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("with adjacency"), std::string::npos) << errors;
     testing::internal::CaptureStderr();
-    for (bool bAdjacent : {false, true})
-        ExpectStrips(mesh, bAdjacent, {kRed, kBlue, kBlack, kGreen});
+    for (bool bAdjacent : {false, true}) ExpectStrips(mesh, bAdjacent, {kRed, kBlue, kBlack, kGreen});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     mesh.Destroy();
 }

@@ -14,45 +14,41 @@ using namespace SdkMeshTest;
 
 namespace {
 
-std::string RunInspect(const std::string& arguments, int* pStatus)
-{
+std::string RunInspect(const std::string& arguments, int* pStatus) {
     std::string output;
-    FILE* pipe = popen((std::string(SDKMESH_INSPECT) + " " + arguments).c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
+    FILE*       pipe = popen((std::string(SDKMESH_INSPECT) + " " + arguments).c_str(), "r");
+    char        buffer[4096];
+    size_t      n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     int status = pclose(pipe);
-    *pStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    *pStatus   = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
 
-TEST(SdkMeshInspect, PrintsSummaryAndAdjacency)
-{
+TEST(SdkMeshInspect, PrintsSummaryAndAdjacency) {
     const std::string dir = testing::TempDir();
     // A 1x1 grey PNG that stb_image reads.
-    const uint8_t png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
-                           0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3A,
-                           0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x68,
-                           0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0x77, 0xCD, 0x72, 0xB6, 0x00, 0x00, 0x00, 0x00, 0x49,
-                           0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const uint8_t png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                           0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00,
+                           0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
+                           0x9C, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0x77, 0xCD, 0x72, 0xB6, 0x00,
+                           0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     WriteBytes(dir + "inspect_tex.png", std::vector<uint8_t>(png, png + sizeof png));
 
     // Six vertices: the second subset's base vertex 2 keeps it inside them.
-    SFile file = OneMesh({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 5, 5, 0, 6, 6, 0}, {0, 1, 2, 2, 1, 3});
+    SFile file       = OneMesh({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 5, 5, 0, 6, 6, 0}, {0, 1, 2, 2, 1, 3});
     file.m_Materials = {"inspect_tex.png", "absent.png"};
     file.m_Subsets.push_back({1, 1, 3, 3, 2});
     file.m_Meshes[0].m_Subsets = {0, 1};
     WriteBytes(dir + "inspect.sdkmesh", file.Write());
 
-    int status;
+    int            status;
     nlohmann::json summary = nlohmann::json::parse(RunInspect(dir + "inspect.sdkmesh", &status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(summary["result"], "S_OK");

@@ -52,7 +52,7 @@ technique10 Main {
 
 SFxEffectSource Parse(const std::string& text, bool strict = true) {
     SFxEffectSource source;
-    std::string errors;
+    std::string     errors;
     EXPECT_TRUE(ParseEffectSource(text, "test.fx", strict, &source, &errors)) << errors;
     return source;
 }
@@ -116,8 +116,8 @@ TEST(FxParser, StateObjectsTakeEveryFieldAndKeepDefaults) {
 
     // What no pass sets is Direct3D 10's default.
     SFxDepthStencilDesc dsDefault;
-    SFxRasterizerDesc rDefault;
-    SFxSamplerDesc smDefault;
+    SFxRasterizerDesc   rDefault;
+    SFxSamplerDesc      smDefault;
     EXPECT_TRUE(dsDefault.m_DepthEnable && dsDefault.m_DepthWriteAll && !dsDefault.m_StencilEnable);
     EXPECT_EQ(dsDefault.m_DepthFunc, kFxLess);
     EXPECT_EQ(rDefault.m_CullMode, kFxCullBack);
@@ -173,11 +173,11 @@ TEST(FxParser, PassesTechniquesAndVariables) {
 }
 
 TEST(FxParser, CompilerSeesHlslOnlyOnTheSameLines) {
-    SFxEffectSource s = Parse(kEffect);
-    std::string hlsl = s.m_Hlsl.substr(0, std::string(kEffect).size());
+    SFxEffectSource s    = Parse(kEffect);
+    std::string     hlsl = s.m_Hlsl.substr(0, std::string(kEffect).size());
     EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kEffect, kEffect + hlsl.size(), '\n'));
-    for (const char* gone : {"technique10", "DepthStencilState", "BlendState", "RasterizerState", "Filter",
-                             "note", "SharedVS", "{1, 2, 3", "-2.5f"}) {
+    for (const char* gone : {"technique10", "DepthStencilState", "BlendState", "RasterizerState", "Filter", "note",
+                             "SharedVS", "{1, 2, 3", "-2.5f"}) {
         EXPECT_EQ(hlsl.find(gone), std::string::npos) << gone;
     }
     for (const char* kept : {"SamplerState Samp : register(s1)", "static const float kHalf = 0.5;", "float Scale",
@@ -189,7 +189,7 @@ TEST(FxParser, CompilerSeesHlslOnlyOnTheSameLines) {
 TEST(FxParser, ErrorsNameFileAndLine) {
     struct SCase {
         const char* m_Text;
-        bool m_Strict;
+        bool        m_Strict;
         const char* m_Message;
     };
     const SCase kCases[] = {
@@ -201,7 +201,8 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"technique10 T { pass P { SetVertexShader(compile vs_4_0 VS()); } }", true, "'compile' is deprecated"},
         {"technique10 T { pass P { SetVertexShader(CompileShader(vs_5_0, VS())); } }", false, "'vs_5_0' is not valid"},
         {"float x = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
-         "(((((((((((((((((((((((((((((((((((((((((((1", false, "test.fx:1: error: brackets nested deeper than 128"},
+         "(((((((((((((((((((((((((((((((((((((((((((1",
+         false, "test.fx:1: error: brackets nested deeper than 128"},
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
@@ -217,7 +218,7 @@ TEST(FxParser, ErrorsNameFileAndLine) {
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Text);
         SFxEffectSource source;
-        std::string errors;
+        std::string     errors;
         EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
     }
@@ -239,8 +240,8 @@ technique10 T10 < string Script = "Pass=p0;"; > { pass p0 { SetVertexShader(comp
     SetPixelShader(CompileShader(ps_3_0, PS())); } }
 technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
 )";
-    SFxEffectSource source;
-    std::string errors;
+    SFxEffectSource   source;
+    std::string       errors;
     ASSERT_TRUE(ParseEffectSource(kTwin, "twin.fx", false, &source, &errors)) << errors;
     const std::string& hlsl = source.m_Hlsl;
     EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kTwin, kTwin + std::strlen(kTwin), '\n'));
@@ -267,8 +268,9 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
     EXPECT_EQ(t.m_Passes[0].m_Shaders[2].m_Profile, "ps_4_0");
     ASSERT_EQ(t.m_Annotations.size(), 1u);
     EXPECT_EQ(t.m_Annotations[0].m_String, "Pass=p0;");
-    EXPECT_EQ(source.m_Warnings, "twin.fx:11: warning: technique 'T9' skipped: 'VertexShader =' is a Direct3D 9 pass "
-                                 "assignment\n");
+    EXPECT_EQ(source.m_Warnings,
+              "twin.fx:11: warning: technique 'T9' skipped: 'VertexShader =' is a Direct3D 9 pass "
+              "assignment\n");
 
     const SFxVariable& tex = source.m_Variables[0];
     EXPECT_EQ(tex.m_Kind, EFxVariableKind::Texture);
