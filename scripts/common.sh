@@ -10,7 +10,7 @@ PACKAGES_RUN="build-essential cmake ninja-build pkg-config freeglut3-dev libglu1
   libglfw3-dev libepoxy-dev libshaderc-dev glslang-dev libspirv-cross-c-shared-dev libstb-dev
   libimgui-dev nlohmann-json3-dev xvfb xauth"
 # What tests, benchmarks and fuzzing add.
-PACKAGES_TEST="libgtest-dev libbenchmark-dev libmeshoptimizer-dev clang libclang-rt-14-dev
+PACKAGES_TEST="libgtest-dev libbenchmark-dev libmeshoptimizer-dev clang clang-format libclang-rt-14-dev
   imagemagick python3-pil python3-numpy valgrind"
 
 say() { printf '%s\n' "$*" >&2; }
