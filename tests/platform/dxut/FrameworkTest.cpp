@@ -12,6 +12,7 @@
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/dxut/DXUT.h"
+#include "tests/support/ProcessTempDir.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -218,7 +219,7 @@ TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {
 }
 
 TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
-    std::string path = testing::TempDir() + "dxut-capture.png";
+    std::string path = ProcessTempDir() + "dxut-capture.png";
     std::remove(path.c_str());
     std::wstring options =
         L"-quitafterframe:3 -constantframetime:0.25 \"-capture:" + std::wstring(path.begin(), path.end()) + L"\"";
@@ -243,7 +244,7 @@ TEST_F(FrameworkTest, MainLoopRunsFramesAndCapturesTheLastOne) {
 
 TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    std::string         path           = testing::TempDir() + "dxut-cache.png";
+    std::string         path           = ProcessTempDir() + "dxut-cache.png";
     const unsigned char rgb[3 * 4 * 2] = {255, 0,  0,  0,  255, 0,  0,  0,  255, 255, 255, 255,
                                           10,  20, 30, 40, 50,  60, 70, 80, 90,  100, 110, 120};
     ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 2, 3, rgb, 12));

@@ -10,6 +10,7 @@
 #include "platform/dxut/DXUT.h"
 #include "platform/win/CommandLine.h"
 #include "tests/support/EffectTest.h"
+#include "tests/support/ProcessTempDir.h"
 #include "tests/support/SdkMeshTestFile.h"
 
 using namespace SdkMeshTest;
@@ -42,7 +43,7 @@ void WritePng(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
 // Four full-height strips across clip space, one subset each, under a root
 // frame without a mesh; baseVertex1 moves the second strip's vertices.
 std::string WriteStrips(const std::string& name = "strips.sdkmesh", uint64_t baseVertex1 = 0) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = ProcessTempDir();
     WritePng(dir + "strip_red.png", 255, 0, 0);
     WritePng(dir + "strip_green.png", 0, 255, 0);
     std::vector<float>    positions;

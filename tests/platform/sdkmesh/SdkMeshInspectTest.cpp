@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ProcessTempDir.h"
 #include "tests/support/SdkMeshTestFile.h"
 
 using namespace SdkMeshTest;
@@ -32,7 +33,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(SdkMeshInspect, PrintsSummaryAndAdjacency) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = ProcessTempDir();
     // A 1x1 grey PNG that stb_image reads.
     const uint8_t png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
                            0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00,
