@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/ProcessTempDir.h"
 #include "tests/support/SdkMeshTestFile.h"
+#include "tests/support/TempFolder.h"
 
 using namespace SdkMeshTest;
 
