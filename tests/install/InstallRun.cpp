@@ -17,17 +17,6 @@ const std::vector<std::string> kInstalledMedia = {
     "default_pool.tga", "MainFX10.fx",     "blackholeroom.sdkmesh", "ZuviVazuv.sdkmesh", "roomfloor.png",
     "roomwall.png",     "roomceiling.png", "zuvivazuv.png"};
 
-CTempFolder::CTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_Path = pattern;
-}
-
-CTempFolder::~CTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-}
-
 SCommand RunIn(const std::string& folder, const std::string& command) {
     SCommand          result;
     const std::string line = "cd '" + folder + "' && " + command;

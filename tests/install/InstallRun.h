@@ -5,23 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 // What the install puts in bin/ and in share/<project>/media.
 extern const std::vector<std::string> kInstalledPrograms;
 extern const std::vector<std::string> kInstalledMedia;
-
-// A new empty folder under the temporary directory, removed with its
-// contents when the object goes.
-class CTempFolder {
-public:
-    explicit CTempFolder(const char* prefix);
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&)                  = delete;
-    CTempFolder&       operator=(const CTempFolder&) = delete;
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 struct SCommand {
     int         m_ExitCode = -1;

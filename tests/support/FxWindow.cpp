@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/d3d10/GLDevice.h"
+#include "tests/support/TempFolder.h"
 
 CFxWindow::CFxWindow() {
     // GLFW stays initialised for the process: re-initialising it after a
@@ -114,12 +115,7 @@ HRESULT CFxWindow::CreateEffect(const std::string& text, ID3D10Effect** effect, 
 }
 
 std::string WriteEffectFile(const std::string& name, const std::string& text) {
-    static std::string dir = [] {
-        char        pattern[] = "/tmp/fx-test-XXXXXX";
-        const char* made      = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    std::string path = dir + "/" + name;
+    std::string path = ProcessTempDir() + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -12,7 +12,7 @@
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/dxut/DXUT.h"
-#include "tests/support/ProcessTempDir.h"
+#include "tests/support/TempFolder.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 

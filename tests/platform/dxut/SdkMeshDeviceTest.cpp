@@ -10,8 +10,8 @@
 #include "platform/dxut/DXUT.h"
 #include "platform/win/CommandLine.h"
 #include "tests/support/EffectTest.h"
-#include "tests/support/ProcessTempDir.h"
 #include "tests/support/SdkMeshTestFile.h"
+#include "tests/support/TempFolder.h"
 
 using namespace SdkMeshTest;
 
