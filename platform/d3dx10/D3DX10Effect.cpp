@@ -1,6 +1,5 @@
 #include "platform/d3dx10/D3DX10Effect.h"
 
-#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -149,7 +148,7 @@ public:
     }
     ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) override {
         for (auto& v : m_Variables) {
-            if (Semantic && !v->Semantic().empty() && strcasecmp(v->Semantic().c_str(), Semantic) == 0) {
+            if (Semantic && !v->Semantic().empty() && EqualsNoCase(v->Semantic(), Semantic)) {
                 return v->Interface();
             }
         }

@@ -4,7 +4,6 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -14,6 +13,7 @@
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/parser/FxAscii.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxStringize.h"
 
@@ -147,11 +147,9 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
     static std::map<std::string, int> s_Locations = {{"POSITION0", 0}, {"NORMAL0", 1},  {"TEXCOORD0", 2},
                                                      {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
                                                      {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
-    std::string                       key         = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    key += std::to_string(index);
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    auto                        found = s_Locations.find(key);
+    std::string                       key         = AsciiUpper(name) + std::to_string(index);
+    std::lock_guard<std::mutex>       lock(s_Mutex);
+    auto                              found = s_Locations.find(key);
     if (found != s_Locations.end()) return found->second;
     int next = static_cast<int>(s_Locations.size());
     if (next >= 16) return -1;
@@ -161,10 +159,8 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
 
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
-    name->clear();
-    for (size_t i = 0; i < digits; ++i)
-        *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    while (digits > 0 && IsAsciiDigit(semantic[digits - 1])) --digits;
+    *name              = AsciiUpper(semantic.substr(0, digits));
     std::string number = semantic.substr(digits, 9);
     *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }

@@ -1,12 +1,13 @@
 #include "platform/d3dx10/parser/FxLexer.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/d3dx10/parser/FxAscii.h"
 
 namespace {
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) { return IsAsciiAlpha(c) || c == '_'; }
+bool IsIdentChar(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Applies "#line N [\"file\"]" found in a directive's text; other directives

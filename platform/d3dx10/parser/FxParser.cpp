@@ -161,11 +161,12 @@ private:
         std::vector<std::string> m_Args;
         int                      m_File;
     };
-    std::vector<SUse>                          m_Uses;
-    std::map<std::string, std::vector<size_t>> m_StructSemantics;  // struct name -> its fields' semantic tokens
-    std::map<std::string, SFxLegacyTexture>    m_LegacyTextures;
-    std::map<std::string, SFxLegacySampler>    m_LegacySamplers;
-    std::map<size_t, std::string>              m_TokenEdits;  // token index -> the text the compiler sees instead
+    std::vector<SUse>                               m_Uses;
+    std::map<std::string, std::vector<size_t>>      m_StructSemantics;  // struct name -> its fields' semantic tokens
+    std::map<std::string, std::vector<SFxVariable>> m_StructMembers;
+    std::map<std::string, SFxLegacyTexture>         m_LegacyTextures;
+    std::map<std::string, SFxLegacySampler>         m_LegacySamplers;
+    std::map<size_t, std::string>                   m_TokenEdits;  // token index -> the text the compiler sees instead
     struct SRangeEdit {
         size_t      m_Begin, m_End;
         std::string m_Text;
@@ -337,7 +338,7 @@ private:
         if (t.Is("[")) return ParseDeclaration("");
         if (t.m_Kind != EFxToken::Identifier) return Fail(t, "unexpected token");
         if (t.m_Text == "technique10" || t.m_Text == "technique") return ParseTechnique();
-        if (t.m_Text == "technique11") return Fail(t, "technique11 needs fx_5_0");
+        if (t.m_Text == "technique11") return SkipTechnique11();
         if (t.m_Text == "DepthStencilState") return ParseStateObject(EFxStateKind::DepthStencil);
         if (t.m_Text == "BlendState") return ParseStateObject(EFxStateKind::Blend);
         if (t.m_Text == "RasterizerState") return ParseStateObject(EFxStateKind::Rasterizer);
@@ -352,7 +353,6 @@ private:
             Next();
             return ParseBuffer();
         }
-        if (t.m_Text == "struct") return ParseStruct();
         if (t.m_Text == "typedef") {
             std::vector<SFxToken> skipped;
             return CollectUntil(";", &skipped) && Expect(";");
@@ -360,21 +360,112 @@ private:
         return ParseDeclaration("");
     }
 
-    bool ParseStruct() {
+    // A technique11 block needs fx_5_0: refused under strictness, else left
+    // out with a warning as a Direct3D 9 technique is.
+    bool SkipTechnique11() {
+        const SFxToken& keyword = Peek();
+        if (m_Strict) return Fail(keyword, "technique11 needs fx_5_0");
+        size_t begin = keyword.m_Begin;
         Next();
         std::string name;
         if (Peek().m_Kind == EFxToken::Identifier) name = Next().m_Text;
+        if (!SkipAnnotations()) return false;
+        if (!Peek().Is("{")) return Fail(Peek(), "expected '{'");
+        if (!SkipBalanced("{", "}")) return false;
+        if (Peek().Is(";")) Next();
+        m_Out->m_Warnings += FileName(keyword.m_File) + ":" + std::to_string(keyword.m_Line) +
+                             ": warning: technique '" + name + "' skipped: technique11 needs fx_5_0\n";
+        Blank(begin, PrevEnd());
+        return true;
+    }
+
+    const std::string& FileName(int file) const {
+        return file >= 0 && static_cast<size_t>(file) < m_Files.size() ? m_Files[static_cast<size_t>(file)]
+                                                                       : m_Files[0];
+    }
+
+    // struct [Name] { members } at the keyword: the struct into the model,
+    // its members' semantics noted for translation; *name is its name.
+    bool ParseStructBody(std::string* name) {
+        const SFxToken& keyword = Next();
+        SFxStruct       st;
+        st.m_Line = keyword.m_Line;
+        if (Peek().m_Kind == EFxToken::Identifier) st.m_Name = Next().m_Text;
+        *name       = st.m_Name;
         size_t open = m_P;
-        if (Peek().Is("{") && !SkipBalanced("{", "}")) return false;
-        std::vector<size_t>& semantics = m_StructSemantics[name];
+        if (!Peek().Is("{")) {
+            if (st.m_Name.empty()) return Fail(Peek(), "expected '{'");
+            return true;  // a use of a struct declared elsewhere
+        }
+        if (!SkipBalanced("{", "}")) return false;
+        std::vector<size_t>& semantics = m_StructSemantics[st.m_Name];
         for (size_t i = open; i + 1 < m_P; ++i) {
             if (m_T[i].Is(":") && m_T[i + 1].m_Kind == EFxToken::Identifier && !m_T[i + 1].Is("register") &&
                 !m_T[i + 1].Is("packoffset")) {
                 semantics.push_back(i + 1);
             }
         }
-        std::vector<SFxToken> rest;
-        return CollectUntil(";", &rest) && Expect(";");
+        ReadMembers(open + 1, m_P - 1, &st.m_Members);
+        if (!st.m_Name.empty()) m_StructMembers[st.m_Name] = st.m_Members;
+        m_Out->m_Structs.push_back(st);
+        return true;
+    }
+
+    // The members "type name [n] [: SEMANTIC], ...;" between tokens first and
+    // last (exclusive); a member of a struct type gets that struct's members.
+    void ReadMembers(size_t first, size_t last, std::vector<SFxVariable>* out) const {
+        size_t i = first;
+        while (i < last) {
+            size_t end   = i;
+            int    depth = 0;
+            while (end < last && !(depth == 0 && m_T[end].Is(";"))) {
+                if (m_T[end].Is("{") || m_T[end].Is("(") || m_T[end].Is("<")) ++depth;
+                if ((m_T[end].Is("}") || m_T[end].Is(")") || m_T[end].Is(">")) && depth > 0) --depth;
+                ++end;
+            }
+            SFxVariable prototype;
+            size_t      k = i;
+            while (k < end && m_T[k].m_Kind == EFxToken::Identifier &&
+                   (IN_LIST(m_T[k].m_Text, kModifiers) || m_T[k].Is("in") || m_T[k].Is("out"))) {
+                prototype.m_RowMajor |= m_T[k].Is("row_major");
+                ++k;
+            }
+            if (k < end && m_T[k].m_Kind == EFxToken::Identifier) {
+                std::string           type = m_T[k++].m_Text;
+                std::vector<SFxToken> templateArgs;
+                if (k < end && m_T[k].Is("<")) {
+                    while (k < end && !m_T[k].Is(">")) templateArgs.push_back(m_T[k++]);
+                    ++k;
+                }
+                prototype.m_Type = type;
+                ClassifyType(type, templateArgs, &prototype);
+                auto nested = m_StructMembers.find(type);
+                if (nested != m_StructMembers.end()) prototype.m_Members = nested->second;
+                while (k < end) {
+                    if (m_T[k].m_Kind != EFxToken::Identifier) break;
+                    SFxVariable v = prototype;
+                    v.m_Name      = m_T[k].m_Text;
+                    v.m_Line      = m_T[k].m_Line;
+                    ++k;
+                    while (k + 2 < end && m_T[k].Is("[") && m_T[k + 2].Is("]")) {
+                        double number = 0;
+                        if (ParseFxNumber({m_T[k + 1]}, &number) && number >= 1 && number <= 65536) {
+                            v.m_Elements =
+                                std::min(65536, (v.m_Elements ? v.m_Elements : 1) * static_cast<int>(number));
+                        }
+                        k += 3;
+                    }
+                    if (k + 1 < end && m_T[k].Is(":") && m_T[k + 1].m_Kind == EFxToken::Identifier) {
+                        v.m_Semantic = m_T[k + 1].m_Text;
+                        k += 2;
+                    }
+                    out->push_back(v);
+                    while (k < end && !m_T[k].Is(",")) ++k;
+                    if (k < end) ++k;
+                }
+            }
+            i = end + 1;
+        }
     }
 
     // { Field[index] = value; ... } of a state object or sampler, into desc.
@@ -534,7 +625,7 @@ private:
             return true;
         }
         if (t.Is("compile") && m_Strict) return Deprecated(t);
-        if (t.Is("ConstructGSWithSO")) return Fail(t, "stream output is not supported");
+        if (t.Is("ConstructGSWithSO")) return ParseStreamOutput(stage, shader, args);
         if (t.Is("CompileShader") || t.Is("compile")) {
             // CompileShader(profile, f(args)) or compile profile f(args)
             bool call = t.Is("CompileShader");
@@ -581,6 +672,27 @@ private:
             return true;
         }
         return Fail(t, "expected a shader");
+    }
+
+    // ConstructGSWithSO(shader, "declaration") in a geometry shader's place:
+    // the shader (compiled for the geometry or the vertex stage, or a shader
+    // variable of either) and the stream-output declaration it carries.
+    bool ParseStreamOutput(EFxStage stage, SFxShader* shader, std::vector<std::string>* args) {
+        const SFxToken& at = Next();
+        if (stage != EFxStage::Geometry) return Fail(at, "ConstructGSWithSO makes a geometry shader");
+        if (!Expect("(")) return false;
+        bool vertex = Peek().Is("CompileShader") ? Peek(2).m_Text.compare(0, 3, "vs_") == 0
+                                                 : m_ShaderVariables.count(Peek().m_Text) &&
+                                                       m_ShaderVariables[Peek().m_Text].first == EFxStage::Vertex;
+        if (!ParseShaderExpression(vertex ? EFxStage::Vertex : EFxStage::Geometry, shader, args)) return false;
+        if (!Expect(",")) return false;
+        std::string declaration;
+        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected the stream-output declaration string");
+        while (Peek().m_Kind == EFxToken::String) declaration += Unquote(Next().m_Text);
+        if (!Expect(")")) return false;
+        shader->m_Line      = at.m_Line;
+        shader->m_StreamOut = declaration;
+        return true;
     }
 
     bool ParseStateReference(EFxStateKind kind, int* index) {
@@ -752,6 +864,7 @@ private:
     // A variable declaration (one or more declarators) or a function.
     bool ParseDeclaration(const std::string& buffer) {
         size_t      begin = Peek().m_Begin;
+        size_t      first = m_P;
         std::string attributes;
         while (Peek().Is("[")) {
             size_t attributeBegin = Peek().m_Begin;
@@ -769,6 +882,21 @@ private:
         type.m_Token              = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
+        if (typeToken.Is("struct")) {
+            // struct [Name] { ... } [declarators] ;  the struct defined in place.
+            if (!ParseStructBody(&type.m_Name)) return false;
+            if (Peek().Is(";")) {
+                Next();
+                return true;
+            }
+            type.m_Prototype.m_Type   = type.m_Name;
+            type.m_Prototype.m_Buffer = buffer;
+            type.m_Prototype.m_Kind   = EFxVariableKind::Other;
+            const SFxToken& first     = Peek();
+            std::string     name;
+            if (!ExpectIdentifier(&name)) return false;
+            return ParseDeclarators(type, name, first.m_Line) && Expect(";");
+        }
         type.m_Name = Next().m_Text;
         std::vector<SFxToken> templateArgs;
         if (Peek().Is("<")) {
@@ -784,7 +912,22 @@ private:
             if (!buffer.empty()) return Fail(nameToken, "functions cannot be declared in a cbuffer");
             std::string returnType = m_Text.substr(typeToken.m_Begin, typeToken.m_End - typeToken.m_Begin);
             if (!templateArgs.empty()) returnType = typeText;
-            return ParseFunction(attributes, returnType, name);
+            SFxFunctionInfo info;
+            info.m_Name       = name;
+            info.m_ReturnType = returnType;
+            info.m_Line       = nameToken.m_Line;
+            info.m_Begin      = first;
+            if (!ParseFunction(attributes, returnType, name)) return false;
+            const SFxFunction& f = m_Functions[name];
+            info.m_Semantic      = f.m_Semantic;
+            info.m_End           = m_P;
+            info.m_BodyBegin = info.m_BodyEnd = m_P;
+            if (f.m_BodyBegin != kNoToken && f.m_BodyEnd <= m_P && m_T[m_P - 1].Is("}")) {
+                info.m_BodyBegin = f.m_BodyBegin;
+                info.m_BodyEnd   = f.m_BodyEnd;
+            }
+            m_Out->m_Functions.push_back(info);
+            return true;
         }
 
         type.m_Prototype.m_Type   = typeText;
@@ -807,6 +950,8 @@ private:
             SFxVariable v = type.m_Prototype;
             v.m_Name      = name;
             v.m_Line      = line;
+            auto members  = m_StructMembers.find(type.m_Name);
+            if (members != m_StructMembers.end()) v.m_Members = members->second;
             if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
             if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
             if (type.m_LegacyTexture) {
@@ -863,6 +1008,7 @@ private:
         Next();
         std::vector<SFxToken> init;
         if (!CollectUntil(",;", &init)) return false;
+        if (init.empty()) return Fail(Peek(), "expected a value after '=' for '" + v->m_Name + "'");
         for (const SFxToken& t : init) {
             if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
         }
@@ -1093,7 +1239,9 @@ private:
             const SFxShader& shader =
                 m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
             auto found = m_Functions.find(shader.m_Function);
-            if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, use.m_Stage);
+            // A vertex shader given stream output sits in the geometry place.
+            EFxStage stage = shader.m_Profile.compare(0, 3, "vs_") == 0 ? EFxStage::Vertex : use.m_Stage;
+            if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, stage);
         }
         if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
@@ -1167,7 +1315,7 @@ private:
         std::string name;
         uint32_t    index  = 0;
         size_t      digits = semantic.size();
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+        while (digits > 0 && IsAsciiDigit(semantic[digits - 1])) --digits;
         name               = semantic.substr(0, digits);
         std::string number = semantic.substr(digits, 2);
         index              = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));

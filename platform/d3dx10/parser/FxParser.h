@@ -32,16 +32,37 @@ struct SFxVariable {
     std::vector<double>      m_Initial;        // numbers of the initializer, in order
     std::string              m_String;         // a string variable's value
     std::vector<SFxVariable> m_Annotations;    // string, scalar or vector values
+    std::vector<SFxVariable> m_Members;        // a struct-typed variable's members, in order
     int                      m_Line = 0;
 };
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
 struct SFxShader {
     bool        m_Null = true;
-    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
-    std::string m_Function;  // the HLSL function as written
-    std::string m_Entry;     // the entry point to compile: the function or its wrapper
-    std::string m_Key;       // same key <=> same compiled code
+    std::string m_Profile;    // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;   // the HLSL function as written
+    std::string m_Entry;      // the entry point to compile: the function or its wrapper
+    std::string m_Key;        // same key <=> same compiled code
+    std::string m_StreamOut;  // ConstructGSWithSO's declaration ("POSITION.xyz; TEXCOORD0.xy"), "" for none
+    int         m_Line = 0;
+};
+
+// A struct the file declares (at the top level or in place in a declaration).
+struct SFxStruct {
+    std::string              m_Name;  // "" for an unnamed struct
+    std::vector<SFxVariable> m_Members;
+    int                      m_Line = 0;
+};
+
+// A function the file declares: its tokens (from the return type to the
+// closing brace) and those of its body, both [begin, end) indexes into the
+// tokens of the file.
+struct SFxFunctionInfo {
+    std::string m_Name;
+    std::string m_ReturnType;
+    std::string m_Semantic;
+    size_t      m_Begin = 0, m_End = 0;
+    size_t      m_BodyBegin = 0, m_BodyEnd = 0;  // equal for a declaration without a body
     int         m_Line = 0;
 };
 
@@ -73,6 +94,8 @@ struct SFxEffectSource {
     std::vector<SFxBlendDesc>        m_BlendStates;
     std::vector<SFxRasterizerDesc>   m_RasterizerStates;
     std::vector<SFxSamplerDesc>      m_Samplers;
+    std::vector<SFxStruct>           m_Structs;
+    std::vector<SFxFunctionInfo>     m_Functions;
     std::vector<std::string>         m_Files;     // file names tokens refer to, [0] the file
     std::string                      m_Warnings;  // "file:line: warning: ..." lines
 };

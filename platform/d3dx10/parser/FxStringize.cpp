@@ -1,8 +1,9 @@
 #include "platform/d3dx10/parser/FxStringize.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "platform/d3dx10/parser/FxAscii.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ size_t LogicalLineEnd(const std::string& text, size_t begin) {
 bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* out) {
     size_t i         = begin;
     auto   skipSpace = [&] {
-        while (i < end && (text[i] == ' ' || text[i] == '\t' ||
-                           (text[i] == '\\' && i + 1 < end && std::isspace(static_cast<unsigned char>(text[i + 1])))))
+        while (i < end &&
+               (text[i] == ' ' || text[i] == '\t' || (text[i] == '\\' && i + 1 < end && IsAsciiSpace(text[i + 1]))))
             ++i;
     };
     skipSpace();

@@ -206,7 +206,7 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
-        {"technique11 T { }", false, "technique11 needs fx_5_0"},
+        {"technique11 T { }", true, "technique11 needs fx_5_0"},
         {"float4 PS(uniform float k) : SV_Target { return k; }\n"
          "technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }",
          false, "test.fx:2: error: 'PS' takes 1 uniform arguments, 0 given"},
