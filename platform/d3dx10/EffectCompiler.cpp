@@ -560,6 +560,16 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
     *errors += source->m_Warnings;
+    for (const SFxTechnique& technique : source->m_Techniques) {
+        for (const SFxPass& pass : technique.m_Passes) {
+            const SFxShader& gs = pass.m_Shaders[static_cast<int>(EFxStage::Geometry)];
+            if (!gs.m_StreamOut.empty()) {
+                // Parsed, but not run yet: failing beats drawing without it.
+                *errors += path + ":" + std::to_string(gs.m_Line) + ": error: stream output is not supported\n";
+                return false;
+            }
+        }
+    }
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
     for (const SFxTechnique& technique : source->m_Techniques) {

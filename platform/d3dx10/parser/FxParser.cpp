@@ -138,8 +138,7 @@ public:
             if (!TopLevel()) return false;
         }
         if (!Resolve()) return false;
-        ApplyEdits();
-        return true;
+        return ApplyEdits();
     }
 
     std::string m_Errors;
@@ -164,12 +163,21 @@ private:
     std::vector<SUse>                               m_Uses;
     std::map<std::string, std::vector<size_t>>      m_StructSemantics;  // struct name -> its fields' semantic tokens
     std::map<std::string, std::vector<SFxVariable>> m_StructMembers;
-    std::map<std::string, SFxLegacyTexture>         m_LegacyTextures;
-    std::map<std::string, SFxLegacySampler>         m_LegacySamplers;
-    std::map<size_t, std::string>                   m_TokenEdits;  // token index -> the text the compiler sees instead
+    // Static globals initialised through a call: the HLSL front end reports
+    // that as recursion, so each becomes a function that holds it as a
+    // local static, and its uses call that function.
+    struct SStaticCall {
+        std::string m_Name, m_Type;
+        size_t      m_First, m_Semicolon;  // the declaration's first token and its ';'
+    };
+    std::vector<SStaticCall>                m_StaticCalls;
+    std::map<std::string, SFxLegacyTexture> m_LegacyTextures;
+    std::map<std::string, SFxLegacySampler> m_LegacySamplers;
+    std::map<size_t, std::string>           m_TokenEdits;  // token index -> the text the compiler sees instead
     struct SRangeEdit {
         size_t      m_Begin, m_End;
         std::string m_Text;
+        size_t      m_Token;  // the first token it replaces, for messages
     };
     std::vector<SRangeEdit> m_RangeEdits;
     struct SBody {
@@ -938,7 +946,16 @@ private:
         type.m_LegacyTexture = !m_Strict && IN_LIST(type.m_Name, kLegacyTextureTypes) && templateArgs.empty();
         type.m_LegacySampler =
             !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" && templateArgs.empty();
-        if (!ParseDeclarators(type, name, nameToken.m_Line) || !Expect(";")) return false;
+        size_t staticCalls = m_StaticCalls.size();
+        if (!ParseDeclarators(type, name, nameToken.m_Line)) return false;
+        if (m_StaticCalls.size() == staticCalls + 1 && m_StaticCalls.back().m_Name == name && Peek().Is(";") &&
+            attributes.empty()) {
+            m_StaticCalls.back().m_First     = first;
+            m_StaticCalls.back().m_Semicolon = m_P;
+        } else {
+            m_StaticCalls.resize(staticCalls);
+        }
+        if (!Expect(";")) return false;
         if (type.m_String) Blank(begin, PrevEnd());
         return true;
     }
@@ -1001,6 +1018,35 @@ private:
         return true;
     }
 
+    // { a, b, c, d, e, f, g, h } for an array of vectors or matrices, as the
+    // platform's compiler takes it: the HLSL front end wants each element in
+    // braces of its own, { {a, b, c, d}, {e, f, g, h} }; the braces go in
+    // beside the numbers, so nothing moves to another line.
+    void GroupFlatInitializer(const SFxVariable& v, size_t first, size_t end) {
+        int components = v.m_Kind == EFxVariableKind::Vector   ? v.m_Columns
+                         : v.m_Kind == EFxVariableKind::Matrix ? v.m_Rows * v.m_Columns
+                                                               : 1;
+        if (v.m_Elements == 0 || components < 2 || end - first < 3 || !m_T[first].Is("{") || !m_T[end - 1].Is("}")) {
+            return;
+        }
+        std::vector<std::pair<size_t, size_t>> scalars;  // token range of each
+        size_t                                 start = first + 1;
+        for (size_t k = first + 1; k < end; ++k) {
+            const SFxToken& t = m_T[k];
+            if (t.Is("{") || t.Is("(") || t.Is("[")) return;  // not a flat list of numbers
+            if (t.Is(",") || k == end - 1) {
+                if (k > start) scalars.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        if (scalars.size() != static_cast<size_t>(v.m_Elements) * static_cast<size_t>(components)) return;
+        for (size_t e = 0; e < scalars.size(); e += static_cast<size_t>(components)) {
+            size_t open = scalars[e].first, close = scalars[e + static_cast<size_t>(components) - 1].second - 1;
+            m_TokenEdits[open]  = "{" + m_T[open].m_Text;
+            m_TokenEdits[close] = m_T[close].m_Text + "}";
+        }
+    }
+
     // At '=': the initial value (numbers, a string, or an older sampler_state
     // block) into v; a uniform's value is blanked for the compiler.
     bool ParseVariableInitializer(const SDeclaredType& type, SFxVariable* v) {
@@ -1009,6 +1055,16 @@ private:
         std::vector<SFxToken> init;
         if (!CollectUntil(",;", &init)) return false;
         if (init.empty()) return Fail(Peek(), "expected a value after '=' for '" + v->m_Name + "'");
+        size_t initFirst = m_P - init.size();
+        if (!m_Strict && (type.m_Static || type.m_Const)) GroupFlatInitializer(*v, initFirst, m_P);
+        if (!m_Strict && type.m_Static && v->m_Elements == 0) {
+            for (size_t k = initFirst; k + 1 < m_P; ++k) {
+                if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k + 1].Is("(") && m_Functions.count(m_T[k].m_Text)) {
+                    m_StaticCalls.push_back({v->m_Name, v->m_Type, kNoToken, kNoToken});
+                    break;
+                }
+            }
+        }
         for (const SFxToken& t : init) {
             if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
         }
@@ -1232,6 +1288,95 @@ private:
         return true;
     }
 
+    // Whether token k (an identifier) is written: assigned (=, +=, ...,
+    // through members and indexes too) or incremented.
+    bool IsWritten(size_t k, size_t end) const {
+        auto adjacent = [&](size_t a) { return a + 1 < end && m_T[a].m_End == m_T[a + 1].m_Begin; };
+        if (k >= 2 && (m_T[k - 1].Is("+") || m_T[k - 1].Is("-")) && m_T[k - 2].Is(m_T[k - 1].m_Text.c_str()) &&
+            adjacent(k - 2)) {
+            return true;
+        }
+        size_t i = k + 1;
+        while (i < end) {
+            if (m_T[i].Is(".") && i + 1 < end && m_T[i + 1].m_Kind == EFxToken::Identifier) {
+                i += 2;
+            } else if (m_T[i].Is("[")) {
+                int depth = 0;
+                do {
+                    if (m_T[i].Is("[")) ++depth;
+                    if (m_T[i].Is("]")) --depth;
+                    ++i;
+                } while (i < end && depth > 0);
+            } else {
+                break;
+            }
+        }
+        if (i + 1 >= end) return false;
+        const SFxToken& op = m_T[i];
+        if (op.Is("=")) return !(adjacent(i) && m_T[i + 1].Is("="));
+        if ((op.Is("+") || op.Is("-")) && adjacent(i) && m_T[i + 1].Is(op.m_Text.c_str())) return true;
+        for (const char* compound : {"+", "-", "*", "/", "%", "&", "|", "^"}) {
+            if (op.Is(compound) && adjacent(i) && m_T[i + 1].Is("=")) return true;
+        }
+        return (op.Is("<") || op.Is(">")) && adjacent(i) && m_T[i + 1].Is(op.m_Text.c_str()) && adjacent(i + 1) &&
+               i + 2 < end && m_T[i + 2].Is("=");
+    }
+
+    // A shader that writes a global (its value is the effect's, constant to
+    // the HLSL front end) writes a copy of its own, as the platform's
+    // compiler allows outside strictness: the copy is made where the body
+    // opens and every use in the body reads it.
+    void CopyWrittenGlobals() {
+        std::map<std::string, const SFxVariable*> globals;
+        for (const SFxVariable& v : m_Out->m_Variables) {
+            if (v.m_Kind == EFxVariableKind::Scalar || v.m_Kind == EFxVariableKind::Vector ||
+                v.m_Kind == EFxVariableKind::Matrix) {
+                globals[v.m_Name] = &v;
+            }
+        }
+        for (const SBody& body : m_Bodies) {
+            std::string copies;
+            for (const auto& g : globals) {
+                bool written = false;
+                for (size_t k = body.m_Begin; k < body.m_End && !written; ++k) {
+                    written = m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == g.first &&
+                              !(k > 0 && m_T[k - 1].Is(".")) && IsWritten(k, body.m_End);
+                }
+                if (!written) continue;
+                std::string copy = "fx_copy_" + g.first;
+                copies += g.second->m_Type + " " + copy +
+                          (g.second->m_Elements ? "[" + std::to_string(g.second->m_Elements) + "]" : "") + " = " +
+                          g.first + "; ";
+                for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                    if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == g.first && !m_T[k - 1].Is(".")) {
+                        m_TokenEdits[k] = copy;
+                    }
+                }
+            }
+            if (!copies.empty() && body.m_Begin > 0) m_TokenEdits[body.m_Begin - 1] = "{ " + copies;
+        }
+    }
+
+    // Each static global initialised through a call becomes a function that
+    // returns it from a local static (on the lines it was written on); uses
+    // in function bodies call that function.
+    void WrapStaticCalls() {
+        for (const SStaticCall& c : m_StaticCalls) {
+            if (c.m_First == kNoToken) continue;
+            std::string function        = "fx_static_" + c.m_Name;
+            m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() { " + m_T[c.m_First].m_Text;
+            m_TokenEdits[c.m_Semicolon] = "; return " + c.m_Name + "; }";
+            for (const SBody& body : m_Bodies) {
+                if (body.m_Begin < c.m_Semicolon) continue;
+                for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                    if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == c.m_Name && !m_T[k - 1].Is(".")) {
+                        m_TokenEdits[k] = function + "()";
+                    }
+                }
+            }
+        }
+    }
+
     // Checks every compiled shader's function and makes a wrapper entry point
     // for each function given arguments.
     bool Resolve() {
@@ -1243,7 +1388,11 @@ private:
             EFxStage stage = shader.m_Profile.compare(0, 3, "vs_") == 0 ? EFxStage::Vertex : use.m_Stage;
             if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, stage);
         }
-        if (!m_Strict) TranslateTextures();
+        if (!m_Strict) {
+            CopyWrittenGlobals();
+            WrapStaticCalls();
+            TranslateTextures();
+        }
         std::map<std::string, std::string> wrappers;
         for (const SUse& use : m_Uses) {
             if (!ResolveUse(use, &wrappers)) return false;
@@ -1429,7 +1578,11 @@ private:
             for (const std::string& name : body.m_SamplerParams) samplers[name] = "fx_tex_" + name;
             bool        changed = false;
             std::string text    = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
-            if (changed) m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text});
+            if (changed) {
+                // The body's token edits are in text now.
+                m_TokenEdits.erase(m_TokenEdits.lower_bound(body.m_Begin), m_TokenEdits.lower_bound(body.m_End));
+                m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text, body.m_Begin});
+            }
         }
     }
 
@@ -1438,7 +1591,14 @@ private:
         std::string out;
         size_t      at = m_T[begin].m_Begin;
         for (size_t i = begin; i < end; ++i) {
-            const SFxToken& t = m_T[i];
+            const SFxToken& t    = m_T[i];
+            auto            edit = m_TokenEdits.find(i);
+            if (edit != m_TokenEdits.end()) {
+                out += m_Text.substr(at, t.m_Begin - at) + edit->second;
+                at       = t.m_End;
+                *changed = true;
+                continue;
+            }
             if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") ||
                 (i > 0 && m_T[i - 1].Is("."))) {
                 continue;
@@ -1524,22 +1684,27 @@ private:
     }
 
     // Writes the edits into the compiler's copy, last first so that earlier
-    // offsets hold; a token blanked meanwhile stays blank.
-    void ApplyEdits() {
+    // offsets hold; a token blanked meanwhile stays blank. Two translations
+    // of the same text cannot both be made: that is an error, not a choice.
+    bool ApplyEdits() {
         std::vector<SRangeEdit> edits = m_RangeEdits;
         for (const auto& e : m_TokenEdits) {
             const SFxToken& t = m_T[e.first];
             if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
-            edits.push_back({t.m_Begin, t.m_End, e.second});
+            edits.push_back({t.m_Begin, t.m_End, e.second, e.first});
         }
         std::sort(edits.begin(), edits.end(),
                   [](const SRangeEdit& a, const SRangeEdit& b) { return a.m_Begin > b.m_Begin; });
         size_t limit = m_Text.size();
         for (const SRangeEdit& e : edits) {
-            if (e.m_End > limit) continue;
+            if (e.m_End > limit) {
+                const SFxToken& at = m_T[e.m_Token];
+                return FailAt(at.m_File, at.m_Line, "two translations overlap at '" + at.m_Text.substr(0, 40) + "'");
+            }
             m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, e.m_Text);
             limit = e.m_Begin;
         }
+        return true;
     }
 };
 
