@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/d3dx10/parser/FxParser.h"
 
@@ -289,6 +294,188 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
 
     EXPECT_FALSE(ParseEffectSource(kTwin, "twin.fx", true, &source, &errors));
     EXPECT_NE(errors.find("twin.fx:1: error: 'texture' is deprecated"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+std::string HlslLine(const SFxEffectSource& s, int line) {
+    size_t start = 0;
+    for (int i = 1; i < line && start != std::string::npos; ++i) {
+        start = s.m_Hlsl.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "";
+    return s.m_Hlsl.substr(start, s.m_Hlsl.find('\n', start) - start);
+}
+
+// Direct3D 9 stage outputs reach the compiler as system values wherever the
+// position is written: a bare float4 return, an out parameter or a struct
+// that is not the pixel shader's input; tex2Dlod's level is p.w.
+TEST(FxParser, OlderSemanticsAndSamplingBecomeTheirDirect3D10Forms) {
+    const char* const kText = R"(texture T; sampler S = sampler_state { Texture = <T>; };
+struct VOut { float4 c : COLOR0; };
+struct PIn { float4 c : COLOR0; };
+float4 VS(float3 p : POSITION, out VOut o) : POSITION { o.c = 1; return float4(p, 1); }
+void VS2(float3 p : POSITION, out float4 pos : POSITION, out float4 c : COLOR0) { pos = float4(p, 1); c = 1; }
+float4 PS(PIn i) : COLOR { return i.c * tex2Dlod(S, float4(0.5, 0.5, 0.25, 3)); }
+struct VOut2 { float4 pos : POSITION; float4 c : COLOR0; };
+VOut2 VS3(float3 p : POSITION) { VOut2 o; o.pos = float4(p, 1); o.c = 1; return o; }
+technique10 C { pass P { SetVertexShader(CompileShader(vs_4_0, VS3())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+technique10 A { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+technique10 B { pass P { SetVertexShader(CompileShader(vs_4_0, VS2())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    SFxEffectSource   s     = Parse(kText, false);
+    EXPECT_NE(HlslLine(s, 4).find(") : SV_Position {"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("float3 p : POSITION"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 5).find("out float4 pos : SV_Position"), std::string::npos) << HlslLine(s, 5);
+    EXPECT_NE(HlslLine(s, 6).find(": SV_Target0"), std::string::npos) << HlslLine(s, 6);
+    EXPECT_EQ(HlslLine(s, 7), "struct VOut2 { float4 pos : SV_Position; float4 c : COLOR0; };");
+    EXPECT_NE(HlslLine(s, 8).find("float3 p : POSITION"), std::string::npos) << HlslLine(s, 8);
+    EXPECT_NE(HlslLine(s, 6).find("T.SampleLevel(S, (float4(0.5, 0.5, 0.25, 3)).xy, (float4(0.5, 0.5, 0.25, 3)).w)"),
+              std::string::npos)
+        << HlslLine(s, 6);
+}
+
+// HLSL the platform's compiler takes and the HLSL front end refuses is
+// rewritten on its own lines.
+TEST(FxParser, HlslTheFrontEndRefusesIsRewritten) {
+    const char* const kText = R"(static const float2 K[2] = { 1, 2,
+    3, 4 };
+float4x4 Twice(float4x4 m) { return m * 2; }
+static const float4x4 M = Twice(float4x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+float4 Tint;
+float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    SFxEffectSource   s     = Parse(kText, false);
+    EXPECT_EQ(HlslLine(s, 1), "static const float2 K[2] = { {1, 2},");
+    EXPECT_EQ(HlslLine(s, 2), "    {3, 4} };");
+    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { static const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("; return M; }"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_EQ(HlslLine(s, 6),
+              "float4 PS() : SV_Target { float4 fx_copy_Tint = Tint;  fx_copy_Tint.a += 1; return "
+              "fx_copy_Tint * fx_static_M()[0] * K[1].x; }");
+    // Under strictness the file is left as written.
+    EXPECT_EQ(HlslLine(Parse(kText, true), 6), "float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }");
+}
+
+// ConstructGSWithSO in each of its forms: the stream-output declaration is
+// the pass's, beside the shader it wraps.
+TEST(FxParser, StreamOutputDeclarationsAreParsed) {
+    const char* const kText = R"(struct V { float4 p : POSITION; float2 t : TEXCOORD0; };
+V VS(V v) { return v; }
+[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }
+GeometryShader Emit = ConstructGSWithSO(CompileShader(gs_4_0, GS()), "POSITION.xyz; " "TEXCOORD0.xy");
+VertexShader Pass = CompileShader(vs_4_0, VS());
+GeometryShader Through = ConstructGSWithSO(Pass, "POSITION.xyzw; $SKIP.x");
+technique10 T {
+    pass A { SetVertexShader(Pass); SetGeometryShader(Emit); SetPixelShader(NULL); }
+    pass B { SetVertexShader(Pass); SetGeometryShader(Through); SetPixelShader(NULL); }
+    pass C { SetVertexShader(Pass);
+             SetGeometryShader(ConstructGSWithSO(CompileShader(vs_4_0, VS()), "TEXCOORD0.xy")); }
+    pass D { SetVertexShader(Pass); SetGeometryShader(CompileShader(gs_4_0, GS())); }
+}
+)";
+    SFxEffectSource   s     = Parse(kText);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    const std::vector<SFxPass>& p = s.m_Techniques[0].m_Passes;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].m_Shaders[1].m_StreamOut, "POSITION.xyz; TEXCOORD0.xy");
+    EXPECT_EQ(p[0].m_Shaders[1].m_Profile, "gs_4_0");
+    EXPECT_EQ(p[0].m_Shaders[1].m_Function, "GS");
+    EXPECT_EQ(p[1].m_Shaders[1].m_StreamOut, "POSITION.xyzw; $SKIP.x");
+    EXPECT_EQ(p[1].m_Shaders[1].m_Profile, "vs_4_0");
+    EXPECT_EQ(p[1].m_Shaders[1].m_Function, "VS");
+    EXPECT_EQ(p[2].m_Shaders[1].m_StreamOut, "TEXCOORD0.xy");
+    EXPECT_EQ(p[2].m_Shaders[1].m_Line, 11);
+    EXPECT_EQ(p[3].m_Shaders[1].m_StreamOut, "");
+    EXPECT_FALSE(p[3].m_Shaders[1].m_Null);
+
+    SFxEffectSource source;
+    std::string     errors;
+    EXPECT_FALSE(ParseEffectSource("VertexShader V = ConstructGSWithSO(NULL, \"POSITION.xyz\");", "so.fx", false,
+                                   &source, &errors));
+    EXPECT_NE(errors.find("so.fx:1: error: ConstructGSWithSO makes a geometry shader"), std::string::npos) << errors;
+}
+
+// Integer state values as the platform's compiler narrows them; what no
+// 32-bit field holds stays refused.
+TEST(FxParser, StateValuesAreNarrowedToTheirFields) {
+    SFxEffectSource s = Parse(
+        "DepthStencilState D { StencilReadMask = 0xFFFFFFFF; StencilWriteMask = -1; };\n"
+        "BlendState B { RenderTargetWriteMask[0] = 0x1FF; };\n"
+        "RasterizerState R { DepthBias = 0xFFFFFFFE; };",
+        false);
+    ASSERT_EQ(s.m_DepthStencilStates.size(), 1u);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_StencilReadMask, 0xFF);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_StencilWriteMask, 0xFF);
+    EXPECT_EQ(s.m_BlendStates[0].m_WriteMask[0], 0xFF);
+    EXPECT_EQ(s.m_RasterizerStates[0].m_DepthBias, -2);
+}
+
+TEST(FxParser, SyntaxThatCannotCreateIsAnErrorWithItsLine) {
+    struct SCase {
+        const char* m_Text;
+        bool        m_Strict;
+        const char* m_Message;
+    };
+    const SCase kCases[] = {
+        {"float x;\nfloat4 oops = ;", false, "test.fx:2: error: expected a value after '=' for 'oops'"},
+        {"float4 a = 1, b = ;", true, "test.fx:1: error: expected a value after '=' for 'b'"},
+        {"SamplerState S { MaxAnisotropy = 0x100000008; };", false, "invalid value '0x100000008'"},
+        {"DepthStencilState D { StencilReadMask = 1.5; };", false, "invalid value '1.5'"},
+        {"float x;\ntechnique11 T { pass P { } }", true, "test.fx:2: error: technique11 needs fx_5_0"},
+        {"technique11 T { pass P { }", false, "test.fx:1: error: unmatched '{'"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Text);
+        SFxEffectSource source;
+        std::string     errors;
+        EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
+        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
+    }
+    SFxEffectSource s = Parse(
+        "float x;\ntechnique11 T11 < int a = 1; > { pass P { SetHullShader(NULL); } };\n"
+        "technique10 T10 { pass P { } }",
+        false);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    EXPECT_EQ(s.m_Techniques[0].m_Name, "T10");
+    EXPECT_EQ(s.m_Warnings, "test.fx:2: warning: technique 'T11' skipped: technique11 needs fx_5_0\n");
+    EXPECT_EQ(HlslLine(s, 2).find_first_not_of(' '), std::string::npos) << HlslLine(s, 2);
+}
+
+// Names fold ASCII only: under tr_TR, whose C library upper-cases 'i' to
+// no 'I', every state name and value still matches. The locale is made in
+// a folder of the test's own (no system change); without localedef the
+// test says so and skips.
+TEST(FxParser, NamesMatchUnderEveryLocale) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fx-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string make = "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "localedef could not make tr_TR.UTF-8";
+    }
+    setenv("LOCPATH", folder.c_str(), 1);
+    bool            turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    SFxEffectSource s;
+    std::string     errors;
+    bool            parsed = ParseEffectSource(
+                   "RasterizerState R { FillMode = Solid; CullMode = none; MultisampleEnable = true; };\n"
+                              "DepthStencilState D { depthfunc = less_equal; StencilEnable = TRUE; FrontFaceStencilPass = incr_sat; };",
+                   "test.fx", true, &s, &errors);
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(turkish);
+    ASSERT_TRUE(parsed) << errors;
+    EXPECT_EQ(s.m_RasterizerStates[0].m_FillMode, kFxSolid);
+    EXPECT_EQ(s.m_RasterizerStates[0].m_CullMode, kFxCullNone);
+    EXPECT_TRUE(s.m_RasterizerStates[0].m_MultisampleEnable);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_DepthFunc, kFxLessEqual);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_Front.m_Pass, kFxIncrSat);
 }
 
 }  // namespace
