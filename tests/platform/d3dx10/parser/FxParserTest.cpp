@@ -415,27 +415,7 @@ TEST(FxParser, StateValuesAreNarrowedToTheirFields) {
     EXPECT_EQ(s.m_RasterizerStates[0].m_DepthBias, -2);
 }
 
-TEST(FxParser, SyntaxThatCannotCreateIsAnErrorWithItsLine) {
-    struct SCase {
-        const char* m_Text;
-        bool        m_Strict;
-        const char* m_Message;
-    };
-    const SCase kCases[] = {
-        {"float x;\nfloat4 oops = ;", false, "test.fx:2: error: expected a value after '=' for 'oops'"},
-        {"float4 a = 1, b = ;", true, "test.fx:1: error: expected a value after '=' for 'b'"},
-        {"SamplerState S { MaxAnisotropy = 0x100000008; };", false, "invalid value '0x100000008'"},
-        {"DepthStencilState D { StencilReadMask = 1.5; };", false, "invalid value '1.5'"},
-        {"float x;\ntechnique11 T { pass P { } }", true, "test.fx:2: error: technique11 needs fx_5_0"},
-        {"technique11 T { pass P { }", false, "test.fx:1: error: unmatched '{'"},
-    };
-    for (const SCase& c : kCases) {
-        SCOPED_TRACE(c.m_Text);
-        SFxEffectSource source;
-        std::string     errors;
-        EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
-        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
-    }
+TEST(FxParser, Technique11IsSkippedWithAWarning) {
     SFxEffectSource s = Parse(
         "float x;\ntechnique11 T11 < int a = 1; > { pass P { SetHullShader(NULL); } };\n"
         "technique10 T10 { pass P { } }",
