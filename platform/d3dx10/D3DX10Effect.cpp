@@ -392,7 +392,8 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
         hr = CreateEffect(Narrow(pFileName), pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
     }
     if (FAILED(hr)) {
-        if (errors.empty()) errors = "error: effect creation failed\n";
+        // Every failure above names its reason; this one is kept for the one that would not.
+        if (errors.empty()) errors = Narrow(pFileName) + ": error: effect creation failed for no reason given\n";
         std::fputs(errors.c_str(), stderr);
     }
     // Warnings of a created effect come back the same way as errors.

@@ -557,7 +557,9 @@ const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                      CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors) {
     std::string preprocessed;
-    if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
+    if (!CheckEffectEncoding(text, path, errors) || !compiler->Preprocess(text, defines, &preprocessed, errors)) {
+        return false;
+    }
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
     *errors += source->m_Warnings;
     for (const SFxTechnique& technique : source->m_Techniques) {

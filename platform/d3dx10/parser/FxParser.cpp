@@ -1205,7 +1205,10 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, boo
                        std::string* errors) {
     *out = SFxEffectSource();
     SFxTokenList tokens;
-    if (!TokenizeEffect(text, fileName, &tokens, errors) || !CheckFxTokenNesting(tokens, errors)) return false;
+    if (!CheckEffectEncoding(text, fileName, errors) || !TokenizeEffect(text, fileName, &tokens, errors) ||
+        !CheckFxTokenNesting(tokens, errors)) {
+        return false;
+    }
     SFxSyntax syntax(tokens, text, strict, out);
     CFxParser parser(&syntax);
     if (!parser.Run()) {

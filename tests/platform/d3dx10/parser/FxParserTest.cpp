@@ -426,6 +426,24 @@ TEST(FxParser, Technique11IsSkippedWithAWarning) {
     EXPECT_EQ(HlslLine(s, 2).find_first_not_of(' '), std::string::npos) << HlslLine(s, 2);
 }
 
+// Text that is no effect source is refused with its encoding named.
+TEST(FxParser, EncodingsThatAreNoEffectSourceAreNamed) {
+    const std::pair<std::string, const char*> kCases[] = {
+        {std::string("\xff\xfe"
+                     "f\0l\0o\0a\0t\0",
+                     12),
+         "test.fx:1: error: the file is UTF-16 text"},
+        {std::string("f\0l\0o\0a\0t\0 \0x\0;\0", 16), "test.fx:1: error: the file is UTF-16 text"},
+        {std::string("float x;\nfloat y;\n\0\0\0\0", 22), "test.fx:3: error: the file holds NUL bytes"},
+    };
+    for (const auto& c : kCases) {
+        SFxEffectSource source;
+        std::string     errors;
+        EXPECT_FALSE(ParseEffectSource(c.first, "test.fx", false, &source, &errors));
+        EXPECT_NE(errors.find(c.second), std::string::npos) << errors;
+    }
+}
+
 // Names fold ASCII only: under tr_TR, whose C library upper-cases 'i' to
 // no 'I', every state name and value still matches. The locale is made in
 // a folder of the test's own (no system change); without localedef the
