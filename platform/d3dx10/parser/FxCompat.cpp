@@ -1,5 +1,6 @@
 #include "platform/d3dx10/parser/FxCompat.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/d3dx10/parser/FxAscii.h"
@@ -279,7 +280,8 @@ private:
             if (changed) {
                 // The body's token edits are in text now.
                 m_TokenEdits.erase(m_TokenEdits.lower_bound(body.m_Begin), m_TokenEdits.lower_bound(body.m_End));
-                m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text, body.m_Begin});
+                m_RangeEdits.push_back(
+                    {m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text, body.m_Begin, body.m_End - 1});
             }
         }
     }
@@ -333,14 +335,13 @@ private:
                 call = MethodCall(t.m_Text, sampler->second, a);
                 if (call.empty()) continue;
             }
-            // The call keeps its line breaks, so later lines keep their numbers.
-            size_t breaks = 0, made = 0;
-            for (size_t k = t.m_Begin; k < m_T[close].m_End; ++k) breaks += m_Text[k] == '\n';
-            for (char& c : call) {
-                // An argument written twice (tex2Dlod's p) must not add lines.
-                if (c == '\n' && ++made > breaks) c = ' ';
+            // A call that now spans other lines (tex2Dlod writes p twice) is
+            // followed by its closing line's number, so later lines keep theirs.
+            if (std::count(call.begin(), call.end(), '\n') !=
+                std::count(m_Text.begin() + static_cast<long>(t.m_Begin),
+                           m_Text.begin() + static_cast<long>(m_T[close].m_End), '\n')) {
+                call += FxLineAfter(m_S, m_T[close]);
             }
-            if (made < breaks) call += std::string(breaks - made, '\n');
             out += m_Text.substr(at, t.m_Begin - at) + call;
             at       = m_T[close].m_End;
             i        = close;

@@ -1191,6 +1191,14 @@ private:
 
 }  // namespace
 
+std::string FxLineAfter(const SFxSyntax& syntax, const SFxToken& at) {
+    const std::vector<std::string>& files = syntax.m_Files;
+    const std::string&              name  = at.m_File >= 0 && static_cast<size_t>(at.m_File) < files.size()
+                                                ? files[static_cast<size_t>(at.m_File)]
+                                                : files[0];
+    return "\n#line " + std::to_string(at.m_Line) + " \"" + name + "\"\n";
+}
+
 bool FxFailAt(const SFxSyntax& syntax, int file, int line, const std::string& message, std::string* errors) {
     const std::vector<std::string>& files = syntax.m_Files;
     const std::string&              name =

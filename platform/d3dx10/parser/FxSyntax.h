@@ -110,6 +110,7 @@ struct SFxRangeEdit {
     size_t      m_Begin, m_End;  // bytes of the source
     std::string m_Text;
     size_t      m_Token;  // the first token it replaces, for messages
+    size_t      m_Last;   // the last one
 };
 
 // Text the compiler sees instead of the source's: whole tokens, or ranges.
@@ -117,6 +118,11 @@ struct SFxEdits {
     std::map<size_t, std::string> m_Tokens;  // token index -> its text for the compiler
     std::vector<SFxRangeEdit>     m_Ranges;
 };
+
+// "\n#line N \"file\"\n" that gives the text after token at (on its line)
+// that line again: what follows a translation that changed the number of
+// lines keeps its own.
+std::string FxLineAfter(const SFxSyntax& syntax, const SFxToken& at);
 
 // Adds "file:line: error: message" to errors; returns false.
 bool FxFailAt(const SFxSyntax& syntax, int file, int line, const std::string& message, std::string* errors);

@@ -1,6 +1,7 @@
 #include "platform/d3dx10/parser/FxWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -115,15 +116,31 @@ private:
         return out + m_Text.substr(at, m_T[end - 1].m_End - at);
     }
 
+    // The line the compiler counts at the end of text that starts on line
+    // first, after the #line directives in it.
+    static int EndLine(const std::string& text, int first) {
+        int    line  = first;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            if (text.compare(end + 1, 6, "#line ") == 0) {
+                line = std::atoi(text.c_str() + end + 7) - 1;
+            } else {
+                ++line;
+            }
+        }
+        return line;
+    }
+
     // Writes the edits into the compiler's copy, last first so that earlier
-    // offsets hold; a token blanked meanwhile stays blank. Two translations
+    // offsets hold; a token blanked meanwhile stays blank. After an edit that
+    // changes the number of lines, a #line gives the rest its own numbers. Two translations
     // of the same text cannot both be made: that is an error, not a choice.
     bool ApplyEdits() {
         std::vector<SFxRangeEdit> edits = m_RangeEdits;
         for (const auto& e : m_TokenEdits) {
             const SFxToken& t = m_T[e.first];
             if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
-            edits.push_back({t.m_Begin, t.m_End, e.second, e.first});
+            edits.push_back({t.m_Begin, t.m_End, e.second, e.first, e.first});
         }
         std::sort(edits.begin(), edits.end(),
                   [](const SFxRangeEdit& a, const SFxRangeEdit& b) { return a.m_Begin > b.m_Begin; });
@@ -133,7 +150,9 @@ private:
                 const SFxToken& at = m_T[e.m_Token];
                 return FailAt(at.m_File, at.m_Line, "two translations overlap at '" + at.m_Text.substr(0, 40) + "'");
             }
-            m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, e.m_Text);
+            std::string text = e.m_Text;
+            if (EndLine(text, m_T[e.m_Token].m_Line) != m_T[e.m_Last].m_Line) text += FxLineAfter(m_S, m_T[e.m_Last]);
+            m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, text);
             limit = e.m_Begin;
         }
         return true;

@@ -55,6 +55,26 @@ technique10 Main {
 }
 )";
 
+// The text the compiler reads as line `line` of the source: the physical
+// lines numbered so, counting from 1 and after each "#line N", joined.
+std::string HlslLine(const std::string& hlsl, int line) {
+    std::string text;
+    int         number = 1;
+    for (size_t start = 0, end; start < hlsl.size(); start = end + 1) {
+        end = hlsl.find('\n', start);
+        if (end == std::string::npos) end = hlsl.size();
+        std::string physical = hlsl.substr(start, end - start);
+        if (physical.compare(0, 6, "#line ") == 0) {
+            number = std::atoi(physical.c_str() + 6);
+            continue;
+        }
+        if (number == line) text += (text.empty() ? "" : "\n") + physical;
+        ++number;
+    }
+    return text;
+}
+std::string HlslLine(const SFxEffectSource& s, int line) { return HlslLine(s.m_Hlsl, line); }
+
 SFxEffectSource Parse(const std::string& text, bool strict = true) {
     SFxEffectSource source;
     std::string     errors;
@@ -248,15 +268,10 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
     SFxEffectSource   source;
     std::string       errors;
     ASSERT_TRUE(ParseEffectSource(kTwin, "twin.fx", false, &source, &errors)) << errors;
-    const std::string& hlsl = source.m_Hlsl;
-    EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kTwin, kTwin + std::strlen(kTwin), '\n'));
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; start < hlsl.size(); start = end + 1) {
-        end = hlsl.find('\n', start);
-        if (end == std::string::npos) end = hlsl.size();
-        lines.push_back(hlsl.substr(start, end - start));
-    }
-    ASSERT_GE(lines.size(), 8u);
+    std::vector<std::string> lines;  // as the compiler numbers them
+    for (int line = 1; line <= 8; ++line) lines.push_back(HlslLine(source, line));
+    // tex2Dlod writes its p twice: a #line after it keeps the lines after it.
+    EXPECT_NE(source.m_Hlsl.find(")).w)\n#line 7 \"twin.fx\"\n * 0.5; }"), std::string::npos) << source.m_Hlsl;
     EXPECT_EQ(lines[0].find("Texture2D Tex"), 0u) << lines[0];
     EXPECT_NE(lines[1].find("SamplerState Samp"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find("sampler_state"), std::string::npos) << lines[1];
@@ -299,16 +314,6 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
 }  // namespace
 
 namespace {
-
-std::string HlslLine(const SFxEffectSource& s, int line) {
-    size_t start = 0;
-    for (int i = 1; i < line && start != std::string::npos; ++i) {
-        start = s.m_Hlsl.find('\n', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return "";
-    return s.m_Hlsl.substr(start, s.m_Hlsl.find('\n', start) - start);
-}
 
 // Direct3D 9 stage outputs reach the compiler as system values wherever the
 // position is written: a bare float4 return, an out parameter or a struct
