@@ -31,10 +31,10 @@ public:
         CopyWrittenGlobals();
         WrapStaticCalls();
         TranslateTextures();
-        return true;
+        return m_Errors.empty();
     }
 
-    std::string m_Errors;
+    mutable std::string m_Errors;  // the passes go on past an error, so that all are reported
 
 private:
     const SFxSyntax&                                  m_S;
@@ -214,6 +214,14 @@ private:
         }
     }
 
+    // "2D" for tex2D, tex2Dlod ..., "" for a name that samples no texture.
+    static std::string SamplingDimension(const std::string& function) {
+        for (const char* dimension : {"1D", "2D", "3D", "CUBE"}) {
+            if (StartsWith(function, (std::string("tex") + dimension).c_str())) return dimension;
+        }
+        return "";
+    }
+
     static std::string TextureType(const std::string& dimension) {
         return dimension == "CUBE" ? "TextureCube" : "Texture" + (dimension.empty() ? "2D" : dimension);
     }
@@ -248,12 +256,25 @@ private:
     void TranslateTextures() {
         std::map<std::string, std::string> samplerDimensions;
         for (const auto& s : m_LegacySamplers) samplerDimensions[s.first] = s.second.m_Dimension;
+        // A sampler whose declarations give no dimension takes the one its
+        // calls agree on; calls that disagree are an error.
+        std::map<std::string, size_t> firstCalls;
         for (const SFxBody& body : m_Bodies) {
             for (size_t i = body.m_Begin; i + 2 < body.m_End; ++i) {
                 auto d = samplerDimensions.find(m_T[i + 2].m_Text);
-                if (d == samplerDimensions.end() || !d->second.empty() || !m_T[i + 1].Is("(")) continue;
-                for (const char* dimension : {"1D", "2D", "3D", "CUBE"}) {
-                    if (StartsWith(m_T[i].m_Text, (std::string("tex") + dimension).c_str())) d->second = dimension;
+                if (d == samplerDimensions.end() || !m_T[i + 1].Is("(")) continue;
+                std::string dimension = SamplingDimension(m_T[i].m_Text);
+                if (dimension.empty() || (!d->second.empty() && !firstCalls.count(d->first))) continue;
+                auto first = firstCalls.emplace(d->first, i).first;
+                if (d->second.empty()) {
+                    d->second = dimension;
+                } else if (d->second != dimension) {
+                    const SFxToken& at = m_T[i];
+                    FxFailAt(m_S, at.m_File, at.m_Line,
+                             "sampler '" + d->first + "' is read as " + d->second + " (line " +
+                                 std::to_string(m_T[first->second].m_Line) + ") and as " + dimension +
+                                 "; its texture's declaration must give the dimension",
+                             &m_Errors);
                 }
             }
         }
@@ -331,7 +352,10 @@ private:
                 call += ")";
             } else {
                 auto sampler = args.empty() ? samplers.end() : samplerOf(args[0]);
-                if (sampler == samplers.end() || args.size() < 2) continue;
+                if (sampler == samplers.end() || args.size() < 2) {
+                    if (!args.empty()) RefuseUntranslatable(t, args[0]);
+                    continue;
+                }
                 call = MethodCall(t.m_Text, sampler->second, a);
                 if (call.empty()) continue;
             }
@@ -348,6 +372,24 @@ private:
             *changed = true;
         }
         return out + m_Text.substr(at, m_T[end - 1].m_End - at);
+    }
+
+    // A sampling call (tex2D and its kin) whose first argument is a sampler
+    // variable it cannot read through a texture: one with no texture, or an
+    // element of a sampler array. An error, not HLSL the compiler fails on.
+    void RefuseUntranslatable(const SFxToken& call, const std::pair<size_t, size_t>& arg) const {
+        if (SamplingDimension(call.m_Text).empty() || arg.first >= arg.second) return;
+        const SFxToken& root = m_T[arg.first];
+        if (root.m_Kind != EFxToken::Identifier || (arg.second > arg.first + 1 && !m_T[arg.first + 1].Is("["))) return;
+        for (const SFxVariable& v : m_Out->m_Variables) {
+            if (v.m_Name != root.m_Text || v.m_Kind != EFxVariableKind::Sampler) continue;
+            std::string reason =
+                arg.second > arg.first + 1 || v.m_Elements > 0
+                    ? "an element of the sampler array '" + v.m_Name + "': arrays of samplers are not supported"
+                    : "sampler '" + v.m_Name + "', which names no texture";
+            FxFailAt(m_S, call.m_File, call.m_Line, "'" + call.m_Text + "' reads " + reason, &m_Errors);
+            return;
+        }
     }
 
     // texture.Method(sampler, ...) for a Direct3D 9 sampling function, "" for

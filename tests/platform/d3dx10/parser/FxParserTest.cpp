@@ -239,6 +239,14 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"BlendState B { BlendEnable[8] = TRUE; };", false, "index 8 out of range"},
         {"#line 40 \"other.fx\"\nDepthStencilState D { DepthFunc = 9; };", false, "other.fx:40: error: invalid value"},
         {"float f = \"never closed;\n", false, "unterminated string"},
+        {"texture T; sampler S = sampler_state { Texture = <T>; };\n"
+         "float4 PS(float3 p : TEXCOORD0) : SV_Target { return tex2D(S, p.xy) +\n texCUBE(S, p); }",
+         false, "test.fx:3: error: sampler 'S' is read as 2D (line 2) and as CUBE"},
+        {"texture A; sampler2D Many[2] = { sampler_state { Texture = <A>; }, sampler_state { Texture = <A>; } };\n"
+         "float4 PS(float2 p : TEXCOORD0) : SV_Target { return tex2D(Many[1], p); }",
+         false, "test.fx:2: error: 'tex2D' reads an element of the sampler array 'Many'"},
+        {"sampler2D Bare;\nfloat4 PS(float2 p : TEXCOORD0) : SV_Target { return tex2Dlod(Bare, float4(p, 0, 0)); }",
+         false, "test.fx:2: error: 'tex2Dlod' reads sampler 'Bare', which names no texture"},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Text);
@@ -429,6 +437,29 @@ TEST(FxParser, Technique11IsSkippedWithAWarning) {
     EXPECT_EQ(s.m_Techniques[0].m_Name, "T10");
     EXPECT_EQ(s.m_Warnings, "test.fx:2: warning: technique 'T11' skipped: technique11 needs fx_5_0\n");
     EXPECT_EQ(HlslLine(s, 2).find_first_not_of(' '), std::string::npos) << HlslLine(s, 2);
+}
+
+// A texture of the older syntax takes its dimension from its own type, or
+// else its sampler's, whatever the calls read first.
+TEST(FxParser, TextureDimensionsComeFromTheDeclarations) {
+    SFxEffectSource s = Parse(R"(texture3D V; sampler SV = sampler_state { Texture = <V>; };
+texture C; samplerCUBE SC = sampler_state { Texture = <C>; };
+texture F; sampler SF = sampler_state { Texture = <F>; };
+float4 PS(float3 p : TEXCOORD0) : SV_Target { return tex3Dlod(SV, float4(p, 0)) + texCUBEbias(SC, float4(p, 1)) +
+    tex2Dproj(SF, float4(p, 1)) + tex2D(SF, p.xy); }
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)",
+                              false);
+    EXPECT_EQ(HlslLine(s, 1).find("Texture3D V;"), 0u) << HlslLine(s, 1);
+    EXPECT_EQ(HlslLine(s, 2).find("TextureCube C;"), 0u) << HlslLine(s, 2);
+    EXPECT_EQ(HlslLine(s, 3).find("Texture2D F;"), 0u) << HlslLine(s, 3);
+    EXPECT_NE(HlslLine(s, 4).find("V.SampleLevel(SV, (float4(p, 0)).xyz, (float4(p, 0)).w)"), std::string::npos)
+        << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("C.SampleBias(SC, (float4(p, 1)).xyz, (float4(p, 1)).w)"), std::string::npos)
+        << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 5).find("F.Sample(SF, (float4(p, 1)).xy / (float4(p, 1)).w) + F.Sample(SF, p.xy)"),
+              std::string::npos)
+        << HlslLine(s, 5);
 }
 
 // Text that is no effect source is refused with its encoding named.
