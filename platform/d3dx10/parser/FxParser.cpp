@@ -1207,6 +1207,13 @@ bool FxFailAt(const SFxSyntax& syntax, int file, int line, const std::string& me
     return false;
 }
 
+bool ParseEffectSyntax(SFxSyntax* syntax, std::string* errors) {
+    CFxParser parser(syntax);
+    if (parser.Run()) return true;
+    *errors += parser.m_Errors;
+    return false;
+}
+
 // The parser builds the model; outside strictness the compatibility passes
 // add their edits; the writer makes the compiler's HLSL.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
@@ -1217,14 +1224,13 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, boo
         !CheckFxTokenNesting(tokens, errors)) {
         return false;
     }
-    SFxSyntax syntax(tokens, text, strict, out);
-    CFxParser parser(&syntax);
-    if (!parser.Run()) {
-        *errors = parser.m_Errors;
-        return false;
-    }
+    SFxSyntax   syntax(tokens, text, strict, out);
     SFxEdits    edits;
     std::string failures;
+    if (!ParseEffectSyntax(&syntax, &failures)) {
+        *errors = failures;
+        return false;
+    }
     if ((!strict && !TranslateCompatibility(syntax, &edits, &failures)) || !WriteEffectHlsl(syntax, edits, &failures)) {
         *errors = failures;
         return false;

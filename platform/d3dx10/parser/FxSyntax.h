@@ -124,5 +124,10 @@ struct SFxEdits {
 // lines keeps its own.
 std::string FxLineAfter(const SFxSyntax& syntax, const SFxToken& at);
 
+// The parser alone: the model into syntax.m_Out and the rest of syntax,
+// from its tokens; nothing written (m_Hlsl stays empty). False with
+// "file:line: error: ..." lines in errors.
+bool ParseEffectSyntax(SFxSyntax* syntax, std::string* errors);
+
 // Adds "file:line: error: message" to errors; returns false.
 bool FxFailAt(const SFxSyntax& syntax, int file, int line, const std::string& message, std::string* errors);
