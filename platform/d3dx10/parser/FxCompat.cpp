@@ -37,6 +37,7 @@ public:
     mutable std::string m_Errors;  // the passes go on past an error, so that all are reported
 
 private:
+    mutable std::map<std::string, const SFxVariable*> m_SamplerVariables;  // by name, made on first need
     const SFxSyntax&                                  m_S;
     SFxEdits&                                         m_E;
     const std::vector<SFxToken>&                      m_T               = m_S.m_T;
@@ -129,25 +130,35 @@ private:
             }
         }
         for (const SFxBody& body : m_Bodies) {
-            std::string copies;
-            for (const auto& g : globals) {
-                bool written = false;
-                for (size_t k = body.m_Begin; k < body.m_End && !written; ++k) {
-                    written = m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == g.first &&
-                              !(k > 0 && m_T[k - 1].Is(".")) && IsWritten(k, body.m_End);
+            // One pass over the body: the globals it writes, less those it
+            // declares a local of (the copy would clash with it).
+            std::map<std::string, std::pair<bool, bool>> seen;  // name -> (written, declared here)
+            for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                if (m_T[k].m_Kind != EFxToken::Identifier || m_T[k - 1].Is(".") || !globals.count(m_T[k].m_Text)) {
+                    continue;
                 }
-                if (!written) continue;
-                std::string copy = "fx_copy_" + g.first;
-                copies += g.second->m_Type + " " + copy +
-                          (g.second->m_Elements ? "[" + std::to_string(g.second->m_Elements) + "]" : "") + " = " +
-                          g.first + "; ";
-                for (size_t k = body.m_Begin; k < body.m_End; ++k) {
-                    if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == g.first && !m_T[k - 1].Is(".")) {
-                        m_TokenEdits[k] = copy;
-                    }
+                std::pair<bool, bool>& s = seen[m_T[k].m_Text];
+                s.second |= m_T[k - 1].m_Kind == EFxToken::Identifier && !m_T[k - 1].Is("return");
+                s.first |= !s.second && IsWritten(k, body.m_End);
+            }
+            std::map<std::string, bool> written;
+            for (const auto& w : seen) written[w.first] = w.second.first && !w.second.second;
+            std::string copies;
+            for (const auto& w : written) {
+                if (!w.second) continue;
+                const SFxVariable& g    = *globals[w.first];
+                std::string        copy = "fx_copy_" + w.first;
+                copies += g.m_Type + " " + copy + (g.m_Elements ? "[" + std::to_string(g.m_Elements) + "]" : "") +
+                          " = " + w.first + "; ";
+            }
+            if (copies.empty()) continue;
+            for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                auto w = written.find(m_T[k].m_Text);
+                if (m_T[k].m_Kind == EFxToken::Identifier && w != written.end() && w->second && !m_T[k - 1].Is(".")) {
+                    m_TokenEdits[k] = "fx_copy_" + w->first;
                 }
             }
-            if (!copies.empty() && body.m_Begin > 0) m_TokenEdits[body.m_Begin - 1] = "{ " + copies;
+            if (body.m_Begin > 0) m_TokenEdits[body.m_Begin - 1] = "{ " + copies;
         }
     }
 
@@ -155,17 +166,21 @@ private:
     // returns it from a local static (on the lines it was written on); uses
     // in function bodies call that function.
     void WrapStaticCalls() {
+        std::map<std::string, const SFxStaticCall*> wrapped;
         for (const SFxStaticCall& c : m_StaticCalls) {
             if (c.m_First == kNoToken) continue;
             std::string function        = "fx_static_" + c.m_Name;
             m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() { " + m_T[c.m_First].m_Text;
             m_TokenEdits[c.m_Semicolon] = "; return " + c.m_Name + "; }";
-            for (const SFxBody& body : m_Bodies) {
-                if (body.m_Begin < c.m_Semicolon) continue;
-                for (size_t k = body.m_Begin; k < body.m_End; ++k) {
-                    if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k].m_Text == c.m_Name && !m_T[k - 1].Is(".")) {
-                        m_TokenEdits[k] = function + "()";
-                    }
+            wrapped[c.m_Name]           = &c;
+        }
+        if (wrapped.empty()) return;
+        for (const SFxBody& body : m_Bodies) {
+            for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                auto c = wrapped.find(m_T[k].m_Text);
+                if (m_T[k].m_Kind == EFxToken::Identifier && c != wrapped.end() &&
+                    body.m_Begin > c->second->m_Semicolon && !m_T[k - 1].Is(".")) {
+                    m_TokenEdits[k] = "fx_static_" + c->first + "()";
                 }
             }
         }
@@ -381,15 +396,19 @@ private:
         if (SamplingDimension(call.m_Text).empty() || arg.first >= arg.second) return;
         const SFxToken& root = m_T[arg.first];
         if (root.m_Kind != EFxToken::Identifier || (arg.second > arg.first + 1 && !m_T[arg.first + 1].Is("["))) return;
-        for (const SFxVariable& v : m_Out->m_Variables) {
-            if (v.m_Name != root.m_Text || v.m_Kind != EFxVariableKind::Sampler) continue;
-            std::string reason =
-                arg.second > arg.first + 1 || v.m_Elements > 0
-                    ? "an element of the sampler array '" + v.m_Name + "': arrays of samplers are not supported"
-                    : "sampler '" + v.m_Name + "', which names no texture";
-            FxFailAt(m_S, call.m_File, call.m_Line, "'" + call.m_Text + "' reads " + reason, &m_Errors);
-            return;
+        if (m_SamplerVariables.empty()) {
+            for (const SFxVariable& v : m_Out->m_Variables) {
+                if (v.m_Kind == EFxVariableKind::Sampler) m_SamplerVariables.emplace(v.m_Name, &v);
+            }
         }
+        auto found = m_SamplerVariables.find(root.m_Text);
+        if (found == m_SamplerVariables.end()) return;
+        const SFxVariable& v = *found->second;
+        std::string        reason =
+            arg.second > arg.first + 1 || v.m_Elements > 0
+                       ? "an element of the sampler array '" + v.m_Name + "': arrays of samplers are not supported"
+                       : "sampler '" + v.m_Name + "', which names no texture";
+        FxFailAt(m_S, call.m_File, call.m_Line, "'" + call.m_Text + "' reads " + reason, &m_Errors);
     }
 
     // texture.Method(sampler, ...) for a Direct3D 9 sampling function, "" for

@@ -360,6 +360,7 @@ float4x4 Twice(float4x4 m) { return m * 2; }
 static const float4x4 M = Twice(float4x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
 float4 Tint;
 float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }
+float4 Local() { float4 Tint = 2; Tint.r = 0; return Tint; }
 technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
 )";
     SFxEffectSource   s     = Parse(kText, false);
@@ -370,6 +371,7 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
     EXPECT_EQ(HlslLine(s, 6),
               "float4 PS() : SV_Target { float4 fx_copy_Tint = Tint;  fx_copy_Tint.a += 1; return "
               "fx_copy_Tint * fx_static_M()[0] * K[1].x; }");
+    EXPECT_EQ(HlslLine(s, 7), "float4 Local() { float4 Tint = 2; Tint.r = 0; return Tint; }");  // its own Tint
     // Under strictness the file is left as written.
     EXPECT_EQ(HlslLine(Parse(kText, true), 6), "float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }");
 }
