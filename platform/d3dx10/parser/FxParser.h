@@ -1,8 +1,11 @@
-// Takes an fx_4_0 effect file apart: techniques, passes and their
-// assignments, state objects, global variables and shader functions. What
-// the HLSL compiler must not see (technique and state blocks, sampler bodies,
-// annotations, initializers of uniforms) is blanked in a copy of the source
-// that keeps every line where it was, so the compiler's line numbers hold.
+// The model of an fx_4_0 effect file: techniques, passes and their states,
+// state objects, global variables (with their structs' members), structs and
+// functions; and the HLSL the compiler sees. The front end is three parts:
+// the parser builds the model and edits nothing, the compatibility passes
+// (FxCompat) add edits outside strictness, the writer (FxWriter) makes the
+// HLSL: what the compiler must not see (technique and state blocks, sampler
+// bodies, annotations, initializers of uniforms) blanked where it was, the
+// edits made, and a #line after any that changes the number of lines.
 #pragma once
 
 #include <string>
@@ -110,7 +113,9 @@ struct SFxEffectSource {
 // COLOR / DEPTH / POSITION outputs of the shaders the passes compile their
 // SV_ semantics, shader-model 1 to 3 profiles the shader-model 4 profile of
 // the stage; a technique (not technique10) whose passes assign Direct3D 9
-// states is skipped with a warning. Returns false with "file:line: error:
-// ..." lines in errors; never throws on any input.
+// states, and a technique11, are skipped with a warning; HLSL the HLSL front
+// end refuses (arrays from flat lists, static globals initialised through a
+// call, writes to globals) is rewritten. Returns false with "file:line:
+// error: ..." lines in errors; never throws on any input.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors);
