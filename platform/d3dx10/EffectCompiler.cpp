@@ -147,7 +147,7 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
     static std::map<std::string, int> s_Locations = {{"POSITION0", 0}, {"NORMAL0", 1},  {"TEXCOORD0", 2},
                                                      {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
                                                      {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
-    std::string                       key         = AsciiUpper(name) + std::to_string(index);
+    std::string                       key         = FxAsciiUpper(name) + std::to_string(index);
     std::lock_guard<std::mutex>       lock(s_Mutex);
     auto                              found = s_Locations.find(key);
     if (found != s_Locations.end()) return found->second;
@@ -159,8 +159,8 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
 
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
-    while (digits > 0 && IsAsciiDigit(semantic[digits - 1])) --digits;
-    *name              = AsciiUpper(semantic.substr(0, digits));
+    while (digits > 0 && FxIsAsciiDigit(semantic[digits - 1])) --digits;
+    *name              = FxAsciiUpper(semantic.substr(0, digits));
     std::string number = semantic.substr(digits, 9);
     *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }
@@ -562,16 +562,6 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     }
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
     *errors += source->m_Warnings;
-    for (const SFxTechnique& technique : source->m_Techniques) {
-        for (const SFxPass& pass : technique.m_Passes) {
-            const SFxShader& gs = pass.m_Shaders[static_cast<int>(EFxStage::Geometry)];
-            if (!gs.m_StreamOut.empty()) {
-                // Parsed, but not run yet: failing beats drawing without it.
-                *errors += path + ":" + std::to_string(gs.m_Line) + ": error: stream output is not supported\n";
-                return false;
-            }
-        }
-    }
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
     for (const SFxTechnique& technique : source->m_Techniques) {

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-std::string AsciiUpper(const std::string& s) {
+std::string FxAsciiUpper(const std::string& s) {
     std::string out = s;
-    for (char& c : out) c = AsciiUpper(c);
+    for (char& c : out) c = FxAsciiUpper(c);
     return out;
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+        if (FxAsciiUpper(a[i]) != FxAsciiUpper(b[i])) return false;
     }
     return true;
 }

@@ -4,13 +4,13 @@
 
 #include <string>
 
-inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool FxIsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool FxIsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool FxIsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+inline char FxAsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // s with a-z made A-Z; every other byte as it was.
-std::string AsciiUpper(const std::string& s);
+std::string FxAsciiUpper(const std::string& s);
 
 // ASCII names compared without regard to case, as the effect format does.
 bool EqualsNoCase(const std::string& a, const char* b);

@@ -192,7 +192,7 @@ private:
         std::string name;
         uint32_t    index  = 0;
         size_t      digits = semantic.size();
-        while (digits > 0 && IsAsciiDigit(semantic[digits - 1])) --digits;
+        while (digits > 0 && FxIsAsciiDigit(semantic[digits - 1])) --digits;
         name               = semantic.substr(0, digits);
         std::string number = semantic.substr(digits, 2);
         index              = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));

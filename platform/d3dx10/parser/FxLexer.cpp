@@ -7,8 +7,8 @@
 
 namespace {
 
-bool IsIdentStart(char c) { return IsAsciiAlpha(c) || c == '_'; }
-bool IsIdentChar(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; }
+bool IsIdentStart(char c) { return FxIsAsciiAlpha(c) || c == '_'; }
+bool IsIdentChar(char c) { return FxIsAsciiAlpha(c) || FxIsAsciiDigit(c) || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Applies "#line N [\"file\"]" found in a directive's text; other directives
