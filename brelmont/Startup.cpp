@@ -17,8 +17,7 @@
 #include <string>
 #include <thread>
 
-FogCoordfProc g_pglFogCoordfEXT = nullptr;
-double        g_LightAngle      = 0.0;
+double g_LightAngle = 0.0;
 
 namespace {
 // No stencil, no accumulation.
