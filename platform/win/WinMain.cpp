@@ -3,10 +3,12 @@
 // the program's wWinMain.
 #include <string>
 
+#include "base/StandardStreams.h"
 #include "platform/win/CommandLine.h"
 #include "platform/win/Windows.h"
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += L' ';

@@ -5,6 +5,7 @@
 // N times Idle followed by the display it requests. The last frame is read
 // from the back buffer before the swap and written as PNG.
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureSearch.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 const char kUsage[] =
@@ -46,8 +48,8 @@ struct SCaptureOptions {
 int         g_DisplayCalls      = 0;
 bool        g_bCaptureNextFrame = false;
 bool        g_bCaptured         = false;
-int         g_CaptureError      = 0;  // errno of a failed write
-const char* g_pOutput           = nullptr;
+std::string g_CaptureError;  // why the write failed
+const char* g_pOutput = nullptr;
 
 void CaptureDisplay() {
     ++g_DisplayCalls;
@@ -58,9 +60,8 @@ void CaptureDisplay() {
     DrawFrame();
     int width = 0, height = 0;
     LastReshape(&width, &height);
-    errno          = 0;
-    g_bCaptured    = WriteBackBufferPng(g_pOutput, width, height);
-    g_CaptureError = errno;
+    errno       = 0;
+    g_bCaptured = WriteBackBufferPng(g_pOutput, width, height, &g_CaptureError);
     PresentFrame();
 }
 
@@ -134,6 +135,7 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
     g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
@@ -186,8 +188,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!g_bCaptured) {
-        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output,
-                     g_CaptureError ? std::strerror(g_CaptureError) : "the picture could not be encoded");
+        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output, g_CaptureError.c_str());
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 // work of N idle calls with menu mode M) and prints every particle as
 // "r c px py pz vx vy vz", row-major, each float as %.9g.
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
 
@@ -25,6 +26,7 @@ bool ParseCount(const char* text, long* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "cloth-trace")) return 0;
     long idleCalls = 0;
     long mode      = 0;
