@@ -5,6 +5,7 @@
 // N times Idle followed by the display it requests. The last frame is read
 // from the back buffer before the swap and written as PNG.
 #include "ProjectVersion.h"
+#include "base/AsciiText.h"
 #include "base/StandardStreams.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace {
 const char kUsage[] =
@@ -95,26 +97,29 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg   = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        char*       end   = nullptr;
         if (std::strcmp(arg, "--frames") == 0 && value) {
-            options->frames = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || options->frames < 1) return false;
+            if (!ParseNumber(value, &options->frames) || options->frames < 1) return false;
             ++i;
         } else if (std::strcmp(arg, "--mode") == 0 && value) {
-            options->mode = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0') return false;
+            if (!ParseNumber(value, &options->mode)) return false;
             options->hasMode = true;
             ++i;
         } else if (std::strcmp(arg, "--view") == 0 && value) {
-            double* v    = options->view;
-            char    tail = 0;
-            if (std::sscanf(value, "%lf,%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+            // Four numbers between commas, read without the locale.
+            std::string_view rest = value;
+            for (int k = 0; k < 4; ++k) {
+                const size_t comma = k < 3 ? rest.find(',') : rest.size();
+                if (comma == std::string_view::npos || !ParseNumber(rest.substr(0, comma), &options->view[k]))
+                    return false;
+                rest.remove_prefix(k < 3 ? comma + 1 : comma);
+            }
             options->hasView = true;
             ++i;
         } else if (std::strcmp(arg, "--size") == 0 && value) {
-            char tail = 0;
-            if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 || options->width < 1 ||
-                options->height < 1)
+            const std::string_view size  = value;
+            const size_t           cross = size.find('x');
+            if (cross == std::string_view::npos || !ParseNumber(size.substr(0, cross), &options->width) ||
+                !ParseNumber(size.substr(cross + 1), &options->height) || options->width < 1 || options->height < 1)
                 return false;
             if (options->width < kMinSide || options->height < kMinSide) {
                 std::fprintf(stderr,

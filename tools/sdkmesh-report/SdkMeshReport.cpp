@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProjectVersion.h"
+#include "base/AsciiText.h"
 #include "base/ImageFile.h"
 #include "base/StandardStreams.h"
 #include "platform/sdkmesh/SdkMeshData.h"
@@ -85,9 +86,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!std::strcmp(argv[i], "--adjacency") && i + 1 < argc) {
-            char* end;
-            adjacencyBuffer = std::strtol(argv[++i], &end, 10);
-            if (*end != 0 || adjacencyBuffer < 0) {
+            if (!ParseNumber(argv[++i], &adjacencyBuffer) || adjacencyBuffer < 0) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
