@@ -11,13 +11,32 @@
 namespace {
 
 // Blank-separated arguments; double quotes group blanks and are dropped.
+// As the Windows command line has it, backslashes are literal except before
+// a quote: 2n of them and a quote give n and the quote groups; 2n + 1 give
+// n and a literal quote. So an argument can hold any character.
 std::vector<std::wstring> SplitArguments(LPCWSTR text) {
     std::vector<std::wstring> arguments;
     if (!text) return arguments;
     std::wstring current;
     bool         inArgument = false, quoted = false;
     for (const WCHAR* p = text; *p; ++p) {
-        if (*p == L'"') {
+        if (*p == L'\\') {
+            size_t backslashes = 0;
+            while (p[backslashes] == L'\\') ++backslashes;
+            inArgument = true;
+            if (p[backslashes] != L'"') {
+                current.append(backslashes, L'\\');
+                p += backslashes - 1;
+                continue;
+            }
+            current.append(backslashes / 2, L'\\');
+            p += backslashes;  // at the quote
+            if (backslashes % 2 == 1) {
+                current += L'"';
+                continue;
+            }
+            quoted = !quoted;
+        } else if (*p == L'"') {
             quoted     = !quoted;
             inArgument = true;
         } else if (!quoted && (*p == L' ' || *p == L'\t')) {
