@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/AsciiText.h"
+#include "base/CLocaleScope.h"
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
@@ -184,6 +185,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
     shaderc_compilation_result_t r = nullptr;
     std::lock_guard<std::mutex>  lock(CompilerMutex());
     RunWithLargeStack([&] {
+        const CCLocaleScope cLocale;
         r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
                                                    shaderc_vertex_shader, m_FileName.c_str(), "main", options);
     });
@@ -199,6 +201,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
 
 bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                    std::vector<uint32_t>* spirv, std::string* errors) {
+    const CCLocaleScope          cLocale;
     shaderc_compile_options_t    options = MakeOptions();
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
@@ -360,7 +363,8 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
                                    SStageGlsl* out, std::string* errors) {
-    SCrossContext cross;
+    const CCLocaleScope cLocale;
+    SCrossContext       cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
         cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);

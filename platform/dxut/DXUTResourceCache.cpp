@@ -1,5 +1,7 @@
 // Textures from image files, one per path, with their full mip chains.
 #include <algorithm>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "base/ImageFile.h"
@@ -9,6 +11,11 @@
 #include "platform/win/CommandLine.h"
 
 namespace {
+
+// All textures of the cache together, mip chains included: past it a file
+// is refused, so a mesh naming thousands of large textures fails within
+// bounds instead of exhausting memory.
+const uint64_t kTextureBudget = uint64_t(1) << 30;
 
 // Each level a 2 x 2 box filter of the one above (edges repeat on odd sizes).
 std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int height) {
@@ -58,9 +65,21 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
         DXUTReportMedia(szFileName, reason);
         return E_FAIL;
     }
-    const int                         width = image.m_Width, height = image.m_Height;
-    std::vector<std::vector<uint8_t>> levels = MipChain(image.m_Rgba.data(), width, height);
-    image.m_Rgba                             = std::vector<unsigned char>();
+    const int      width = image.m_Width, height = image.m_Height;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4 * 4 / 3;  // with the mip chain
+    if (bytes > kTextureBudget - std::min(kTextureBudget, m_Bytes)) {
+        DXUTReportMedia(szFileName, "not loaded: the textures would take more than " +
+                                        std::to_string(kTextureBudget >> 20) + " MB");
+        return E_OUTOFMEMORY;
+    }
+    std::vector<std::vector<uint8_t>> levels;
+    try {
+        levels = MipChain(image.m_Rgba.data(), width, height);
+    } catch (const std::bad_alloc&) {
+        DXUTReportMedia(szFileName, "out of memory");
+        return E_OUTOFMEMORY;
+    }
+    image.m_Rgba = std::vector<unsigned char>();
 
     std::vector<D3D10_SUBRESOURCE_DATA> data;
     for (size_t level = 0; level < levels.size(); ++level)
@@ -81,6 +100,7 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     hr                             = pDevice->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (FAILED(hr)) return hr;
     m_Textures[{image.m_Identity.m_Device, image.m_Identity.m_Inode}] = view;
+    m_Bytes += bytes;
     view->AddRef();
     *ppSRV = view;
     return S_OK;
@@ -96,6 +116,7 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCWSTR
 HRESULT CDXUTResourceCache::OnDestroyDevice() {
     for (auto& entry : m_Textures) entry.second->Release();
     m_Textures.clear();
+    m_Bytes = 0;
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 // included, shares one texture.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ public:
 private:
     using FileKey = std::pair<unsigned long long, unsigned long long>;  // device, inode
     std::map<FileKey, ID3D10ShaderResourceView*> m_Textures;            // one reference each
+    uint64_t                                     m_Bytes = 0;           // their pixels, mip chains included
 };
 
 CDXUTResourceCache& DXUTGetGlobalResourceCache();
