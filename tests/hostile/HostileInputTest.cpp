@@ -4,9 +4,12 @@
 // child under a memory limit and a time limit. A case names its exit code
 // and a text its output must hold; Brelmont's cases also compare the frame
 // with a reference run, where a damaged texture must draw as a white one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -435,8 +438,9 @@ struct SRun {
 };
 
 // Runs program with arguments in dir, output to a file, under the limits.
+// watch, when given, is called about every millisecond while the child runs.
 SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
-              const SSystem& system = {}) {
+              const SSystem& system = {}, const std::function<void(pid_t)>& watch = nullptr) {
     SRun              run;
     const std::string outputPath = dir + "/output.txt";
     const pid_t       pid        = fork();
@@ -475,7 +479,8 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
             run.m_How = "killed after " + std::to_string(kTimeLimitSeconds) + " s";
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (watch) watch(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 1 : 20));
     }
     if (run.m_How.empty()) {
         if (WIFEXITED(status)) {
@@ -559,7 +564,9 @@ void ExpectFrame(const std::string& path, bool room) {
     stbi_image_free(frame);
 }
 
-class HostileInput : public testing::TestWithParam<SCase> {
+// Each case in a scratch folder of its own, on a display of its own.
+template <class Param>
+class CHostileRun : public testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         m_Root = MakeTempDir();
@@ -571,11 +578,13 @@ protected:
             kill(m_Display, SIGTERM);
             waitpid(m_Display, nullptr, 0);
         }
-        if (!HasFailure()) Shell("rm -rf '" + m_Root + "'");
+        if (!this->HasFailure()) Shell("rm -rf '" + m_Root + "'");
     }
     std::string m_Root;
     pid_t       m_Display = 0;
 };
+
+class HostileInput : public CHostileRun<SCase> {};
 
 TEST_P(HostileInput, EndsAsExpected) {
     const SCase& c      = GetParam();
@@ -624,5 +633,158 @@ TEST_P(HostileInput, EndsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<SCase>& info) { return info.param.m_Name; });
+
+}  // namespace
+
+namespace {
+
+// Writers on a full file system: each output goes to a small tmpfs that
+// holds an old file under the output's name and is then filled up, so the
+// writes fail while the open succeeds (and, on some file systems, only the
+// flush or the close would tell). The old file must stay as it was, nothing
+// else may be left there, and the run must fail with the reason.
+struct SWriter {
+    std::string              m_Name;
+    std::string              m_Program;
+    std::vector<std::string> m_Arguments;  // "@FULL@" stands for the full folder
+    std::string              m_Old;        // the old file, in the full folder
+    Damage                   m_Damage;     // on the case's media folder
+};
+
+std::ostream& operator<<(std::ostream& out, const SWriter& w) { return out << w.m_Name; }
+
+std::vector<SWriter> Writers() {
+    Bytes mapped = TgaHeader(1, 1, 4, 4, 8);
+    mapped.resize(mapped.size() + 768 + 16, 7);
+    return {
+        {"korvane_capture", KORVANE, {"-quitafterframe:3", "-capture:@FULL@/frame.png"}, "frame.png", nullptr},
+        {"brelmont_capture",
+         BRELMONT_CAPTURE,
+         {"--frames", "2", "--size", "160x120", "@FULL@/frame.png"},
+         "frame.png",
+         nullptr},
+        {"make_textures", MAKE_TEXTURES, {"@FULL@"}, "floor.tga", nullptr},
+        {"make_meshes", MAKE_MESHES, {"@FULL@"}, "blackholeroom.sdkmesh", nullptr},
+        {"tga_png", TGA_INSPECT, {"floor.tga", "--png", "@FULL@/floor.png"}, "floor.png", nullptr},
+        {"tga_pixels", TGA_INSPECT, {"floor.tga", "--pixels", "@FULL@/floor.pixels"}, "floor.pixels", nullptr},
+        {"tga_palette",
+         TGA_INSPECT,
+         {"mapped.tga", "--palette", "@FULL@/mapped.palette"},
+         "mapped.palette",
+         Replace("mapped.tga", mapped)},
+    };
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Fills the file system of folder: writes until no byte more fits.
+void FillUp(const std::string& folder) {
+    const int   fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const Bytes chunk(65536, 0xAB);
+    for (size_t size : {size_t(65536), size_t(4096), size_t(1)})
+        while (write(fd, chunk.data(), size) == ssize_t(size)) {}
+    close(fd);
+}
+
+class FullDisk : public CHostileRun<SWriter> {};
+
+TEST_P(FullDisk, KeepsTheOldFileAndFailsWithTheReason) {
+    const SWriter&    w    = GetParam();
+    const std::string dir  = Prepare(m_Root, w.m_Program, "case");
+    const std::string full = m_Root + "/full";
+    ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "a full file system is a small tmpfs here, and mounting one needs root: " << strerror(errno);
+    struct SUnmount {
+        std::string m_Folder;
+        ~SUnmount() { umount2(m_Folder.c_str(), MNT_DETACH); }
+    } unmount{full};
+    if (w.m_Damage) w.m_Damage(dir);
+    const std::string oldText = "the old file, which a failed write must leave as it is\n";
+    WriteText(full + "/" + w.m_Old, oldText);
+    FillUp(full);
+
+    std::vector<std::string> arguments = w.m_Arguments;
+    for (std::string& a : arguments)
+        if (a.find("@FULL@") != std::string::npos) a.replace(a.find("@FULL@"), 6, full);
+    const SRun run = RunChild(ProgramIn(dir, w.m_Program), arguments, dir);
+    EXPECT_EQ(run.m_ExitCode, 1) << run.m_How << "\n" << run.m_Output;
+    EXPECT_NE(run.m_Output.find("No space left on device"), std::string::npos) << run.m_Output;
+    const Bytes old = ReadFile(full + "/" + w.m_Old);
+    EXPECT_EQ(std::string(old.begin(), old.end()), oldText);
+    std::vector<std::string> expected = {"filler", w.m_Old};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(full), expected) << "a temporary or partial file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDisk, testing::ValuesIn(Writers()),
+                         [](const testing::TestParamInfo<SWriter>& info) { return info.param.m_Name; });
+
+// A signal while the capture is written: the name holds the old file or the
+// whole new one, never a part, and no temporary file is left. The signal is
+// sent the moment the program creates or opens a file of that name.
+struct SSignalCase {
+    std::string              m_Name;
+    std::string              m_Program;
+    std::vector<std::string> m_Arguments;
+    int                      m_Signal;
+};
+
+std::ostream& operator<<(std::ostream& out, const SSignalCase& c) { return out << c.m_Name; }
+
+class SignalMidCapture : public CHostileRun<SSignalCase> {};
+
+TEST_P(SignalMidCapture, LeavesTheOldFileOrTheWholeNewOne) {
+    const SSignalCase& c       = testing::WithParamInterface<SSignalCase>::GetParam();
+    const std::string  dir     = Prepare(m_Root, c.m_Program, "case");
+    const std::string  oldText = "old frame";
+    WriteText(dir + "/frame.png", oldText);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_OPEN | IN_MODIFY), 0);
+    bool       signalled = false;
+    const SRun run       = RunChild(ProgramIn(dir, c.m_Program), c.m_Arguments, dir, {}, [&](pid_t pid) {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t                     n;
+        while ((n = read(watch, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
+                if (!signalled && e->len > 0 && std::strstr(e->name, "frame.png")) {
+                    kill(pid, c.m_Signal);
+                    signalled = true;
+                }
+                p += sizeof(inotify_event) + e->len;
+            }
+    });
+    close(watch);
+    ASSERT_TRUE(signalled) << "the capture was never written: " << run.m_How << "\n" << run.m_Output;
+    const Bytes frame = ReadFile(dir + "/frame.png");
+    if (std::string(frame.begin(), frame.end()) != oldText) {
+        int      w = 0, h = 0, n = 0;
+        stbi_uc* pixels = stbi_load_from_memory(frame.data(), int(frame.size()), &w, &h, &n, 3);
+        EXPECT_TRUE(pixels && w == 1024 && h == 768)
+            << "frame.png is neither the old file nor a whole frame (" << frame.size() << " bytes)";
+        stbi_image_free(pixels);
+    }
+    for (const std::string& name : FolderEntries(dir))
+        EXPECT_TRUE(name.find("frame.png") == std::string::npos || name == "frame.png") << name << " is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalMidCapture,
+    testing::Values(SSignalCase{"korvane_sigint", KORVANE, {"-quitafterframe:2", "-capture:frame.png"}, SIGINT},
+                    SSignalCase{"korvane_sigterm", KORVANE, {"-quitafterframe:2", "-capture:frame.png"}, SIGTERM},
+                    SSignalCase{"capture_sigint", BRELMONT_CAPTURE, {"--frames", "2", "frame.png"}, SIGINT},
+                    SSignalCase{"capture_sigterm", BRELMONT_CAPTURE, {"--frames", "2", "frame.png"}, SIGTERM}),
+    [](const testing::TestParamInfo<SSignalCase>& info) { return info.param.m_Name; });
 
 }  // namespace
