@@ -351,7 +351,7 @@ std::vector<SCase> Cases() {
     cases.push_back(brelmont);
 
     // Locales whose case folding or decimal point differ from the "C" one.
-    for (const std::string locale : {"tr_TR.UTF-8", "de_DE.UTF-8"}) {
+    for (const std::string& locale : {std::string("tr_TR.UTF-8"), std::string("de_DE.UTF-8")}) {
         std::string tag = locale.substr(0, 5);
         for (char& ch : tag) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         const std::vector<std::string> environment = {"LOCPATH=@LOCALES@", "LANG=" + locale, "LC_ALL=" + locale};
