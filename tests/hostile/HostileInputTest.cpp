@@ -410,7 +410,7 @@ std::vector<SCase> Cases() {
     // A model whose frames draw more subsets than a mesh may: the mesh is
     // refused and says so, the program runs on.
     SdkMeshTest::SFile many = SdkMeshTest::Cube();
-    many.m_Meshes[0].m_Subsets.assign(1025, 0);
+    many.m_Meshes[0].m_Subsets.assign(257, 0);
     many.m_Frames.clear();
     for (uint32_t f = 0; f < 4096; ++f)
         many.m_Frames.push_back({0, SdkMeshTest::kNone, f + 1 < 4096 ? f + 1 : SdkMeshTest::kNone});
@@ -419,7 +419,7 @@ std::vector<SCase> Cases() {
                      {"-quitafterframe:3"},
                      Replace("ZuviVazuv.sdkmesh", many.Write()),
                      0,
-                     "ZuviVazuv.sdkmesh\": its frames draw 4198400 subsets, more than the 4194304 a mesh may draw",
+                     "ZuviVazuv.sdkmesh\": its frames draw 1052672 subsets, more than the 65536 a mesh may draw",
                      {}});
     return cases;
 }
