@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void OpenStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -17,4 +19,11 @@ void OpenStandardStreams() {
             std::_Exit(127);
         }
     }
+}
+
+bool FlushStandardOutput(const char* tool) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", tool, errno ? std::strerror(errno) : "write error");
+    return false;
 }

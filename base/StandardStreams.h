@@ -6,3 +6,8 @@
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed. Called first in main.
 void OpenStandardStreams();
+
+// Flushes standard output; when what was printed did not all reach it (a
+// full disk, a closed pipe), says so on stderr as "TOOL: cannot write the
+// output: <reason>" and returns false, so the tool does not report success.
+bool FlushStandardOutput(const char* tool);

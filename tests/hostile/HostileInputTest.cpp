@@ -135,6 +135,7 @@ struct SSystem {
     std::string              m_Written;        // a PNG the run writes, relative to its folder ("" for none)
     int                      m_StopAfter = 0;  // seconds after which the program is stopped (SIGTERM): it runs for good
     int                      m_MinLines  = 0;  // lines the output holds at least
+    std::string              m_Stdout;         // where standard output goes instead ("" for the output file)
 };
 
 struct SCase {
@@ -342,6 +343,19 @@ std::vector<SCase> Cases() {
             cases.push_back(c);
         }
     }
+    // Standard output on a full device: what a tool prints is its output, and
+    // when it does not arrive the tool fails.
+    for (const std::vector<std::string>& tool : tools) {
+        if (tool[0] == MAKE_TEXTURES || tool[0] == MAKE_MESHES) continue;
+        std::string name = tool[0].substr(tool[0].find_last_of('/') + 1);
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        SCase c = {
+            name + "_stdout_full",     tool[0], std::vector<std::string>(tool.begin() + 1, tool.end()), nullptr, 1,
+            "cannot write the output", {}};
+        c.m_System.m_Stdout = "/dev/full";
+        cases.push_back(c);
+    }
     // Brelmont runs for good: with its errors closed it goes on printing its
     // rate once a second.
     SCase brelmont                = {"brelmont_stderr_closed", BRELMONT, {}, nullptr, -1, "", {}};
@@ -457,6 +471,7 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         for (const std::string& variable : system.m_Environment) putenv(const_cast<char*>(variable.c_str()));
+        if (!system.m_Stdout.empty()) dup2(open(system.m_Stdout.c_str(), O_WRONLY), 1);
         for (int fd : system.m_Closed) close(fd);
         execv(program.c_str(), argv.data());
         _exit(127);

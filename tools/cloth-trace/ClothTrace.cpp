@@ -62,9 +62,5 @@ int main(int argc, char** argv) {
             std::fputs(line.c_str(), stdout);
         }
     // Lines that did not reach their reader fail the run.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "cloth-trace: cannot write the trace: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return FlushStandardOutput("cloth-trace") ? 0 : 1;
 }

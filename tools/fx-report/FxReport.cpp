@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
     device->Release();
     glfwDestroyWindow(window);
     glfwTerminate();
-    return SUCCEEDED(hr) ? 0 : 1;
+    return FlushStandardOutput("fx-inspect") && SUCCEEDED(hr) ? 0 : 1;
 }

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
             text += std::to_string(index);
         }
         std::printf("%s\n", text.c_str());
-        return 0;
+        return FlushStandardOutput("sdkmesh-inspect") ? 0 : 1;
     }
     std::printf("%s\n", SummaryJson(data, result).dump().c_str());
-    return result == kSdkMeshOk ? 0 : 1;
+    return FlushStandardOutput("sdkmesh-inspect") && result == kSdkMeshOk ? 0 : 1;
 }

@@ -128,14 +128,14 @@ int main(int argc, char** argv) {
     CTgaImage image;
     const int result = image.Load(fileName);
     std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel());
-    std::fflush(stdout);
+    const bool printed = FlushStandardOutput("tga-inspect");
     if (result != kTgaLoaded) {
         std::fprintf(stderr, "tga-inspect: %s: %s\n", fileName, DescribeTgaFailure(fileName, result).c_str());
         return 1;
     }
 
     // An output asked for and not written fails the run, with the reason.
-    int         status = 0;
+    int         status = printed ? 0 : 1;
     std::string reason;
     auto        failed = [&](const std::string& path) {
         std::fprintf(stderr, "tga-inspect: cannot write %s: %s\n", path.c_str(), reason.c_str());
