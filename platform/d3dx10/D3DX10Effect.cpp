@@ -1,6 +1,5 @@
 #include "platform/d3dx10/D3DX10Effect.h"
 
-#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/AsciiText.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefCounted.h"
@@ -149,7 +149,7 @@ public:
     }
     ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) override {
         for (auto& v : m_Variables) {
-            if (Semantic && !v->Semantic().empty() && strcasecmp(v->Semantic().c_str(), Semantic) == 0) {
+            if (Semantic && !v->Semantic().empty() && EqualsAsciiNoCase(v->Semantic(), Semantic)) {
                 return v->Interface();
             }
         }

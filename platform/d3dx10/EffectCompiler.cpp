@@ -4,13 +4,14 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
+#include "base/AsciiText.h"
+#include "base/CLocaleScope.h"
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
@@ -101,7 +102,7 @@ std::string GlslName(const char* prefix, const std::string& name, uint32_t index
 // in GLSL), so the parts joined by single underscores must hold none.
 std::string Sanitize(const std::string& s) {
     std::string out;
-    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : 'x';
+    for (char c : s) out += AsciiIsAlnum(c) ? c : 'x';
     return out;
 }
 
@@ -148,7 +149,7 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
                                                      {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
                                                      {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
     std::string                       key         = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = AsciiUpper(c);
     key += std::to_string(index);
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto                        found = s_Locations.find(key);
@@ -161,10 +162,9 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
 
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+    while (digits > 0 && AsciiIsDigit(semantic[digits - 1])) --digits;
     name->clear();
-    for (size_t i = 0; i < digits; ++i)
-        *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    for (size_t i = 0; i < digits; ++i) *name += AsciiUpper(semantic[i]);
     std::string number = semantic.substr(digits, 9);
     *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }
@@ -185,6 +185,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
     shaderc_compilation_result_t r = nullptr;
     std::lock_guard<std::mutex>  lock(CompilerMutex());
     RunWithLargeStack([&] {
+        const CCLocaleScope cLocale;
         r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
                                                    shaderc_vertex_shader, m_FileName.c_str(), "main", options);
     });
@@ -200,6 +201,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
 
 bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                    std::vector<uint32_t>* spirv, std::string* errors) {
+    const CCLocaleScope          cLocale;
     shaderc_compile_options_t    options = MakeOptions();
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
@@ -361,7 +363,8 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
                                    SStageGlsl* out, std::string* errors) {
-    SCrossContext cross;
+    const CCLocaleScope cLocale;
+    SCrossContext       cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
         cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/win/CommandLine.h"
@@ -123,6 +124,7 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
     std::string              file;
     bool                     strict = false;
@@ -217,5 +219,5 @@ int main(int argc, char** argv) {
     device->Release();
     glfwDestroyWindow(window);
     glfwTerminate();
-    return SUCCEEDED(hr) ? 0 : 1;
+    return FlushStandardOutput("fx-inspect") && SUCCEEDED(hr) ? 0 : 1;
 }
