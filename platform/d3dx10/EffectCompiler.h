@@ -13,29 +13,22 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/parser/ConstantBufferPacking.h"
 #include "platform/d3dx10/parser/FxParser.h"
 
-// A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
-// matrices transposed: an HLSL RxC matrix has m_Columns = R columns of
-// m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
+// A member of a uniform block: its type as HLSL declares it (SPIR-V sees
+// HLSL's matrices transposed; this is turned back) and where std140, which
+// the block is given, puts it.
 struct SBlockMember {
     std::string m_Name;
-    uint32_t    m_Offset       = 0;
-    uint32_t    m_Size         = 0;  // bytes the member covers
-    EFxBaseType m_Base         = EFxBaseType::Float;
-    int         m_VecSize      = 1;
-    int         m_Columns      = 1;
-    int         m_Elements     = 0;  // 0: not an array
-    uint32_t    m_ArrayStride  = 0;
-    uint32_t    m_MatrixStride = 0;
-    bool        m_RowMajor     = false;
-    bool        m_Numeric      = true;  // false for structs: reachable only through raw bytes
+    uint64_t    m_Offset = 0;
+    SCbType     m_Type;
 };
 
 struct SBlockLayout {
     std::string               m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
     std::string               m_GlslName;  // the name every stage's GLSL gives the block
-    uint32_t                  m_Size = 0;
+    uint64_t                  m_Size = 0;  // std140's
     std::vector<SBlockMember> m_Members;
 };
 

@@ -31,6 +31,8 @@ struct SCbMember {
 };
 
 const uint64_t kCbRegisterBytes = 16;
+// The most a constant buffer may hold: 4,096 registers.
+const uint64_t kCbMaxBytes = 4096 * kCbRegisterBytes;
 
 // The bytes of one element: a struct's up to the end of its last member.
 uint64_t CbElementSize(const SCbType& type);

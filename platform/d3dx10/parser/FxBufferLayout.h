@@ -1,0 +1,11 @@
+// The declarations of an effect as the constant-buffer packing sees them.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3dx10/parser/ConstantBufferPacking.h"
+#include "platform/d3dx10/parser/FxParser.h"
+
+// The packing type of a numeric or struct variable (arrays at the size
+// declared, however large); false for objects, strings and unknown types.
+bool CbTypeOf(const SFxVariable& variable, const std::vector<SFxStruct>& structs, SCbType* type);
