@@ -78,6 +78,14 @@ CEffectType::CEffectType(const SFxVariable& v, const SCbType* layout) : m_Valid(
     }
 }
 
+CEffectType::CEffectType(uint32_t bufferSize) : m_Valid(true), m_Name("cbuffer") {
+    m_Desc.TypeName     = m_Name.c_str();
+    m_Desc.Class        = D3D10_SVC_OBJECT;
+    m_Desc.Type         = D3D10_SVT_VOID;
+    m_Desc.PackedSize   = bufferSize;
+    m_Desc.UnpackedSize = bufferSize;
+}
+
 HRESULT CEffectType::GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) {
     if (!m_Valid || !pDesc) return E_FAIL;
     *pDesc = m_Desc;
@@ -147,7 +155,11 @@ CEffectVariable::CEffectVariable(const SFxVariable& declaration, const SCbType* 
 }
 
 CEffectVariable::CEffectVariable(const std::string& name, SBlockStorage* block)
-    : m_Valid(true), m_bBuffer(true), m_Name(name), m_Annotations(std::make_unique<CAnnotations>()) {
+    : m_Valid(true),
+      m_bBuffer(true),
+      m_Name(name),
+      m_Type(static_cast<uint32_t>(block->m_Bytes.size())),
+      m_Annotations(std::make_unique<CAnnotations>()) {
     m_Block         = block;
     m_Layout.m_Size = static_cast<uint32_t>(block->m_Bytes.size());
 }

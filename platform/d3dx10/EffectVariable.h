@@ -40,6 +40,8 @@ class CEffectType final : public ID3D10EffectType {
 public:
     CEffectType() = default;
     CEffectType(const SFxVariable& declaration, const SCbType* layout);
+    // A constant buffer's: "cbuffer", its size in bytes.
+    explicit CEffectType(uint32_t bufferSize);
     BOOL    IsValid() override { return m_Valid; }
     HRESULT GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) override;
 
