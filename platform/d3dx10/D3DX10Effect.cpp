@@ -15,6 +15,7 @@
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/BlockRepack.h"
+#include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/EffectIncludes.h"
@@ -78,6 +79,8 @@ public:
     std::vector<SUnitBinding> m_Units;
 
 private:
+    HRESULT ApplyStates();
+
     CEffect*              m_Effect;
     const SEffectProgram* m_Program;
 };
@@ -232,7 +235,7 @@ private:
         }
         return nullptr;
     }
-    bool        LayOutBuffers(std::string* errors);
+    void        LayOutBuffers();
     void        AddBlocks(const SStageGlsl& stage);
     bool        BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
                           const SFxPass& pass, CEffectTechnique* out, std::string* errors);
@@ -264,6 +267,10 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
 
 HRESULT CEffectPass::Apply(UINT) {
     if (!m_Desc) return E_FAIL;
+    return EffectBarrier("ID3D10EffectPass::Apply", nullptr, [this] { return ApplyStates(); });
+}
+
+HRESULT CEffectPass::ApplyStates() {
     const SFxEffectSource& source = m_Effect->Source();
     GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
     static const SFxDepthStencilDesc kDefaultDepthStencil;
@@ -287,7 +294,7 @@ HRESULT CEffectPass::Apply(UINT) {
 
 // The constant buffers as Direct3D 10 packs them, from the declarations in
 // file order; every numeric and struct variable takes its place there.
-bool CEffect::LayOutBuffers(std::string* errors) {
+void CEffect::LayOutBuffers() {
     for (const SFxVariable& d : m_Source.m_Variables) {
         SCbType type;
         if (!CbTypeOf(d, m_Source.m_Structs, &type)) {
@@ -301,13 +308,8 @@ bool CEffect::LayOutBuffers(std::string* errors) {
             buffer         = m_Buffers.back().get();
             buffer->m_Name = name;
         }
+        // CheckFxBufferSizes has kept every buffer within its registers.
         uint64_t offset = buffer->m_Packer.Place(type);
-        if (buffer->m_Packer.BufferSize() > kCbMaxBytes) {
-            *errors += Where(d.m_Line) + "constant buffer '" + name + "' is larger than " +
-                       std::to_string(kCbMaxBytes / kCbRegisterBytes) + " registers of 16 bytes at '" + d.m_Name +
-                       "'\n";
-            return false;
-        }
         m_Variables.push_back(std::make_unique<CEffectVariable>(d, &type, &m_Source.m_Structs));
         m_Variables.back()->BindToBlock(buffer, static_cast<uint32_t>(offset));
     }
@@ -319,7 +321,6 @@ bool CEffect::LayOutBuffers(std::string* errors) {
     for (auto& v : m_Variables) {
         if (v->InBuffer()) v->SetParent(FindBuffer(v->Buffer())->m_Variable);
     }
-    return true;
 }
 
 // A uniform block of a stage joins the constant buffer of its name (the one
@@ -415,7 +416,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
 
     for (const SFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
     m_DefaultSampler = CreateSamplerObject(SFxSamplerDesc());
-    if (!LayOutBuffers(errors)) return E_FAIL;
+    LayOutBuffers();
 
     CShaderObjectCache shaders;
     for (const SFxTechnique& technique : m_Source.m_Techniques) {
@@ -467,19 +468,28 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
                                     HRESULT* pHResult) {
     if (ppEffect) *ppEffect = nullptr;
     if (ppErrors) *ppErrors = nullptr;
-    HRESULT     hr = E_INVALIDARG;
     std::string errors;
-    if (!pFileName || !ppEffect) {
-        errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
-    } else {
-        hr = CreateEffect(Narrow(pFileName), pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
+    HRESULT     hr = EffectBarrier("D3DX10CreateEffectFromFileW", &errors, [&]() -> HRESULT {
+        if (!pFileName || !ppEffect) {
+            errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
+            return E_INVALIDARG;
+        }
+        std::string path = Narrow(pFileName);
+        HRESULT     made = EffectBarrier(path, &errors, [&] {
+            return CreateEffect(path, pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
+        });
+        if (FAILED(made)) {
+            if (errors.empty()) errors = "error: effect creation failed\n";
+            std::fputs(errors.c_str(), stderr);
+        }
+        // Warnings of a created effect come back the same way as errors.
+        if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
+        return made;
+    });
+    if (FAILED(hr) && ppEffect && *ppEffect) {
+        (*ppEffect)->Release();
+        *ppEffect = nullptr;
     }
-    if (FAILED(hr)) {
-        if (errors.empty()) errors = "error: effect creation failed\n";
-        std::fputs(errors.c_str(), stderr);
-    }
-    // Warnings of a created effect come back the same way as errors.
-    if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     if (pHResult) *pHResult = hr;
     return hr;
 }

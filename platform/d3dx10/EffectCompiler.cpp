@@ -9,12 +9,14 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "platform/d3dx10/BlockRepack.h"
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxStringize.h"
 
@@ -223,6 +225,8 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
         inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
     }
     std::sort(inputs.begin(), inputs.end());
+    // More than a stage may read: listed unplaced, for TranslateEffect to refuse.
+    bool tooMany = stage == EFxStage::Vertex && inputs.size() > kFxStageLimits.m_VertexInputs;
     for (const auto& input : inputs) {
         const char* semantic =
             spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
@@ -233,7 +237,11 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
             SInputSignatureElement e;
             e.semanticName  = name;
             e.semanticIndex = index;
-            e.location      = VertexInputLocation(name, index);
+            if (tooMany) {
+                out->m_Inputs.push_back(e);
+                continue;
+            }
+            e.location = VertexInputLocation(name, index);
             if (e.location < 0) return false;
             spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation,
                                          static_cast<unsigned>(e.location));
@@ -591,6 +599,7 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     std::string preprocessed;
     if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    if (!CheckFxBufferSizes(*source, errors)) return false;
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
@@ -606,6 +615,45 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     compiler->CompileSpirvBatch(source->m_Hlsl, requests);
     for (const CEffectCompiler::SRequest& r : requests) {
         if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
+    }
+    for (const SFxTechnique& technique : source->m_Techniques) {
+        for (const SFxPass& pass : technique.m_Passes) {
+            for (int s = 0; s < 3; ++s) {
+                const SFxShader& shader = pass.m_Shaders[s];
+                if (shader.m_Null) continue;
+                const char*       previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
+                const SStageGlsl* stage =
+                    compiler->Compile(source->m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
+                if (!CheckStageLimits(*stage, static_cast<EFxStage>(s), source->m_Files[0], shader, errors)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors) {
+    std::set<std::string> samplers, textures;
+    for (const SStageSampler& s : stage.m_Samplers) {
+        if (!s.m_Sampler.empty()) samplers.insert(s.m_Sampler);
+        textures.insert(s.m_Texture);
+    }
+    static const char* const kStageNouns[] = {"vertex", "geometry", "pixel"};
+    const struct {
+        size_t      m_Count, m_Limit;
+        const char* m_What;
+    } kChecks[] = {{stage.m_Blocks.size(), kFxStageLimits.m_ConstantBuffers, "constant buffers"},
+                   {samplers.size(), kFxStageLimits.m_Samplers, "samplers"},
+                   {textures.size(), kFxStageLimits.m_Resources, "shader resources"},
+                   {stage.m_Inputs.size(), kFxStageLimits.m_VertexInputs, "vertex inputs"}};
+    for (const auto& c : kChecks) {
+        if (c.m_Count <= c.m_Limit) continue;
+        *errors += fileName + ":" + std::to_string(shader.m_Line) + ": error: " + kStageNouns[static_cast<int>(kind)] +
+                   " shader '" + shader.m_Function + "' reads " + std::to_string(c.m_Count) + " " + c.m_What +
+                   "; a stage may read at most " + std::to_string(c.m_Limit) + "\n";
+        return false;
     }
     return true;
 }

@@ -84,9 +84,24 @@ private:
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
 
+// What one stage of a pass may read, as Direct3D 10 limits it.
+struct SFxStageLimits {
+    size_t m_ConstantBuffers = 14;
+    size_t m_Samplers        = 16;
+    size_t m_Resources       = 128;
+    size_t m_VertexInputs    = 16;
+};
+const SFxStageLimits kFxStageLimits;
+
+// False with "file:line: error: ..." (the line of the pass's shader) when a
+// stage reads more than kFxStageLimits allows.
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors);
+
 // Effect creation up to what needs GL: preprocesses text (the file at path),
-// parses it and compiles every stage of every pass to GLSL into compiler's
-// cache. False with "file:line: error: ..." lines in errors (and the
+// parses it, refuses constant buffers and stages past the platform's limits,
+// and compiles every stage of every pass to GLSL into compiler's cache
+// (the buffers are checked before anything is compiled). False with "file:line: error: ..." lines in errors (and the
 // parser's warnings either way).
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                      CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors);

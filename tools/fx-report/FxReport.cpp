@@ -33,6 +33,7 @@ const char* ResultName(HRESULT hr) {
     if (hr == S_OK) return "S_OK";
     if (hr == D3D10_ERROR_FILE_NOT_FOUND) return "D3D10_ERROR_FILE_NOT_FOUND";
     if (hr == E_INVALIDARG) return "E_INVALIDARG";
+    if (hr == E_OUTOFMEMORY) return "E_OUTOFMEMORY";
     return "E_FAIL";
 }
 

@@ -46,3 +46,22 @@ bool TypeOf(const SFxVariable& v, const std::vector<SFxStruct>& structs, int dep
 bool CbTypeOf(const SFxVariable& v, const std::vector<SFxStruct>& structs, SCbType* type) {
     return TypeOf(v, structs, 0, type);
 }
+
+bool CheckFxBufferSizes(const SFxEffectSource& source, std::string* errors) {
+    std::vector<std::pair<std::string, CCbPacker>> buffers;
+    for (const SFxVariable& v : source.m_Variables) {
+        SCbType type;
+        if (!CbTypeOf(v, source.m_Structs, &type)) continue;
+        std::string name = v.m_Buffer.empty() ? "$Globals" : v.m_Buffer;
+        auto        it   = std::find_if(buffers.begin(), buffers.end(), [&](const auto& b) { return b.first == name; });
+        if (it == buffers.end()) it = buffers.insert(buffers.end(), {name, CCbPacker()});
+        it->second.Place(type);
+        if (it->second.BufferSize() <= kCbMaxBytes) continue;
+        *errors += (source.m_Files.empty() ? std::string("effect") : source.m_Files[0]) + ":" +
+                   std::to_string(v.m_Line) + ": error: '" + v.m_Name + "' takes constant buffer '" + name + "' past " +
+                   std::to_string(kCbMaxBytes / kCbRegisterBytes) +
+                   " registers of 16 bytes, the most a constant buffer may hold\n";
+        return false;
+    }
+    return true;
+}

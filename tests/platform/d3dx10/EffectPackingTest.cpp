@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/d3d10/GLInterop.h"
 
 #include "tests/support/EffectTest.h"
 
@@ -156,6 +160,90 @@ TEST_F(EffectPacking, OffsetsAndSizesAreReportedAsPacked) {
     EXPECT_STREQ(parent.Name, "Packed");
     ASSERT_EQ(m_pEffect->GetVariableByName("Which")->GetParentConstantBuffer()->GetDesc(&parent), S_OK);
     EXPECT_STREQ(parent.Name, "$Globals");
+}
+
+// A technique on line 1 of its own after body; the pixel shader returns ps.
+std::string Effect(const std::string& body, const std::string& ps, const std::string& vsInputs = "float3 p : POSITION",
+                   const std::string& vsPosition = "float4(p, 1)") {
+    return body + "float4 VS(" + vsInputs + ") : SV_Position { return " + vsPosition +
+           "; }\nfloat4 PS() : SV_Target { return " + ps + "; }\n" +
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); "
+           "SetPixelShader(CompileShader(ps_4_0, PS())); } }\n";
+}
+
+// count declarations made by one(i), joined by joiner in the shader's use(i).
+std::string Repeat(int count, const std::function<std::string(int)>& one) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += one(i);
+    return out;
+}
+
+TEST_F(EffectPacking, DeclarationsPastThePlatformsLimitsAreRefusedWithTheLimitAsATable) {
+    auto buffers = [](int n) {
+        return Effect(Repeat(n,
+                             [](int i) {
+                                 return "cbuffer B" + std::to_string(i) + " { float4 v" + std::to_string(i) + "; };\n";
+                             }),
+                      "0" + Repeat(n, [](int i) { return " + v" + std::to_string(i); }));
+    };
+    auto samplers = [](int n) {
+        return Effect(
+            "Texture2D Tex;\n" + Repeat(n, [](int i) { return "SamplerState S" + std::to_string(i) + ";\n"; }),
+            "0" + Repeat(n, [](int i) { return " + Tex.Sample(S" + std::to_string(i) + ", float2(0, 0))"; }));
+    };
+    auto textures = [](int n) {
+        return Effect(Repeat(n, [](int i) { return "Texture2D T" + std::to_string(i) + ";\n"; }),
+                      "0" + Repeat(n, [](int i) { return " + T" + std::to_string(i) + ".Load(int3(0, 0, 0))"; }));
+    };
+    auto inputs = [](int n) {
+        return Effect(
+            "", "1",
+            "float4 p : POSITION" +
+                Repeat(n - 1,
+                       [](int i) { return ", float4 t" + std::to_string(i) + " : TEXCOORD" + std::to_string(i); }),
+            "p" + Repeat(n - 1, [](int i) { return " + t" + std::to_string(i); }));
+    };
+    struct SCase {
+        const char* m_What;
+        std::string m_Text;
+        const char* m_Message;  // "" where the effect is within the limits and creates
+    };
+    const SCase kCases[] = {
+        {"float4 a[100000000] never read", Effect("\nfloat4 a[100000000];\n", "1"),
+         ".fx:2: error: 'a' takes constant buffer '$Globals' past 4096 registers"},
+        {"float4 a[2147483647] read", Effect("\nfloat4 a[2147483647];\n", "a[7]"), ".fx:2: error: 'a' takes"},
+        {"a cbuffer of 1 GB", Effect("cbuffer Big {\n float4 b[67108864];\n};\n", "b[1]"),
+         ".fx:2: error: 'b' takes constant buffer 'Big' past 4096 registers"},
+        {"float4x4 m[300000000]", Effect("\n\nfloat4x4 m[300000000];\n", "m[2][1]"), ".fx:3: error: 'm' takes"},
+        {"a struct array past the registers", Effect("struct S { float4 a[1000]; };\nS s[5];\n", "s[1].a[2]"),
+         ".fx:2: error: 's' takes"},
+        {"the last register of a buffer", Effect("float4 a[4095]; float b;\n", "a[4094] + b"), ""},
+        {"a float2 past it", Effect("float4 a[4095]; float3 b; float2 c;\n", "a[4094] + b.x + c.x"),
+         "past 4096 registers"},
+        {"14 constant buffers", buffers(14), ""},
+        {"15 constant buffers", buffers(15),
+         ".fx:18: error: pixel shader 'PS' reads 15 constant buffers; a stage may read at most 14"},
+        {"16 samplers", samplers(16), ""},
+        {"17 samplers", samplers(17), "reads 17 samplers; a stage may read at most 16"},
+        {"129 textures", textures(129), "reads 129 shader resources; a stage may read at most 128"},
+        {"17 vertex inputs", inputs(17), "vertex shader 'VS' reads 17 vertex inputs; a stage may read at most 16"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_What);
+        ID3D10Effect* effect = nullptr;
+        std::string   errors;
+        long          live = D3D10LiveObjectCount();
+        HRESULT       hr   = m_Window.CreateEffect(c.m_Text, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors);
+        if (*c.m_Message == 0) {
+            EXPECT_EQ(hr, S_OK) << errors;
+            SAFE_RELEASE(effect);
+            continue;
+        }
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(effect, nullptr);
+        EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
+        EXPECT_EQ(D3D10LiveObjectCount(), live);
+    }
 }
 
 }  // namespace
