@@ -1,6 +1,7 @@
 #include "platform/d3dx10/D3DX10Effect.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -181,6 +182,10 @@ public:
     void BindBlocks(const SEffectProgram& program) {
         for (int index : program.m_Blocks) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
+            if (block.m_Source && block.m_Source->m_External) {
+                GLBindUniformBufferBaseCached(static_cast<GLuint>(index), ReadExternal(block));
+                continue;
+            }
             if (block.m_Source && block.m_Source->m_Dirty) {
                 glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
                 Upload(block);
@@ -188,6 +193,30 @@ public:
             }
             GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
         }
+    }
+
+    // The GL buffer the shaders read for a block whose constant buffer is
+    // the program's own: that buffer itself where it has the block's layout
+    // and size, else the block's buffer with the runs copied from it (the
+    // program may have written it since the last pass).
+    static GLuint ReadExternal(SEffectBlock& block) {
+        ID3D10Buffer*     external = block.m_Source->m_External.Get();
+        D3D10_BUFFER_DESC desc{};
+        external->GetDesc(&desc);
+        if (block.m_Identity && desc.ByteWidth >= block.m_BufferSize) return GLBufferOf(external);
+        glBindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(external));
+        glBindBuffer(GL_COPY_WRITE_BUFFER, block.m_Buffer);
+        for (const SCopyRun& run : block.m_Runs) {
+            if (run.m_From >= desc.ByteWidth || run.m_To >= block.m_BufferSize) continue;
+            uint64_t size = std::min({run.m_Size, desc.ByteWidth - run.m_From, block.m_BufferSize - run.m_To});
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(run.m_From),
+                                static_cast<GLintptr>(run.m_To), static_cast<GLsizeiptr>(size));
+        }
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        // The effect's own bytes go up again once the program's buffer is unset.
+        block.m_Source->m_Dirty = true;
+        return block.m_Buffer;
     }
 
     // Sends a constant buffer's bytes to the bound uniform buffer.

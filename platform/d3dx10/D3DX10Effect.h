@@ -181,8 +181,10 @@ struct ID3D10EffectMatrixVariable : ID3D10EffectVariable {
 };
 
 // A constant buffer: its raw value is the whole buffer, laid out as
-// Direct3D 10 packs it. Binding a buffer of the program's own is not
-// supported (E_NOTIMPL).
+// Direct3D 10 packs it. A buffer of the program's own (bound for
+// D3D10_BIND_CONSTANT_BUFFER, written to the same packing) replaces those
+// bytes for the shaders while it is set; null returns to them. The effect
+// holds a reference to it.
 struct ID3D10EffectConstantBuffer : ID3D10EffectVariable {
     virtual HRESULT SetConstantBuffer(ID3D10Buffer* pConstantBuffer)   = 0;
     virtual HRESULT GetConstantBuffer(ID3D10Buffer** ppConstantBuffer) = 0;

@@ -295,11 +295,17 @@ ID3D10EffectConstantBuffer* CEffectVariable::GetParentConstantBuffer() {
 
 ID3D10EffectConstantBuffer* CEffectVariable::AsConstantBuffer() { return m_bBuffer ? this : Invalid(); }
 
-HRESULT CEffectVariable::SetConstantBuffer(ID3D10Buffer*) { return m_bBuffer ? E_NOTIMPL : E_FAIL; }
+HRESULT CEffectVariable::SetConstantBuffer(ID3D10Buffer* pConstantBuffer) {
+    if (!m_bBuffer) return E_FAIL;
+    m_Block->m_External.Reset(pConstantBuffer);
+    m_Block->m_Dirty = true;
+    return S_OK;
+}
 
 HRESULT CEffectVariable::GetConstantBuffer(ID3D10Buffer** ppConstantBuffer) {
-    if (ppConstantBuffer) *ppConstantBuffer = nullptr;
-    return m_bBuffer ? E_NOTIMPL : E_FAIL;
+    if (!m_bBuffer || !ppConstantBuffer) return E_FAIL;
+    m_Block->m_External.CopyTo(ppConstantBuffer);
+    return S_OK;
 }
 
 ID3D10EffectStringVariable* CEffectVariable::AsString() {

@@ -30,9 +30,12 @@ struct SVariableLayout {
 
 // The bytes of one constant buffer as Direct3D 10 lays them out, and
 // whether they changed since the last upload.
+// A buffer of the program's own, bound with SetConstantBuffer, stands in
+// for the bytes while it is set.
 struct SBlockStorage {
-    std::vector<uint8_t> m_Bytes;
-    bool                 m_Dirty = true;
+    std::vector<uint8_t>  m_Bytes;
+    bool                  m_Dirty = true;
+    CRefPtr<ID3D10Buffer> m_External;
 };
 
 // A variable's type as the file declares it.

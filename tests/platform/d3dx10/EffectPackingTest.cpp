@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -125,6 +126,33 @@ TEST_F(EffectPacking, ShadersReadACbufferFilledFromACStruct) {
     EXPECT_NEAR(pixel[2], 30 * 8, 1);
     EXPECT_NEAR(pixel[3], 29 * 8, 1);
     m_Window.SavePng("fx-packing.png");
+
+    // A buffer of the program's own with the same bytes, values reversed,
+    // stands in for the effect's while it is bound; unbinding returns to them.
+    SPacked reversed = p;
+    std::swap(reversed.a, reversed.g[1]);
+    std::swap(reversed.d, reversed.r1[2]);
+    std::swap(reversed.e, reversed.f);
+    D3D10_BUFFER_DESC    desc{(sizeof(SPacked) + 15) / 16 * 16, D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER, 0, 0};
+    std::vector<uint8_t> bytes(desc.ByteWidth, 0);
+    std::memcpy(bytes.data(), &reversed, sizeof(reversed));
+    D3D10_SUBRESOURCE_DATA data{bytes.data(), 0, 0};
+    ID3D10Buffer*          own = nullptr;
+    ASSERT_EQ(m_Window.Device()->CreateBuffer(&desc, &data, &own), S_OK);
+    ASSERT_EQ(buffer->SetConstantBuffer(own), S_OK);
+    ID3D10Buffer* bound = nullptr;
+    ASSERT_EQ(buffer->GetConstantBuffer(&bound), S_OK);
+    EXPECT_EQ(bound, own);
+    SAFE_RELEASE(bound);
+    EXPECT_NEAR(readBack(0)[0], 29 * 8, 1);  // a holds g.y's value
+    EXPECT_NEAR(readBack(1)[2], 27 * 8, 1);  // d holds r[1][2]'s
+    EXPECT_NEAR(readBack(5)[0], 17 * 8, 1);  // f holds e's
+    EXPECT_NEAR(readBack(6)[2], 7 * 8, 1);   // r[1][2] holds d's
+    EXPECT_NEAR(readBack(7)[0], 1 * 8, 1);   // g.y holds a's
+    ASSERT_EQ(buffer->SetConstantBuffer(nullptr), S_OK);
+    SAFE_RELEASE(own);
+    EXPECT_NEAR(readBack(0)[0], 8, 1);
+    EXPECT_NEAR(readBack(6)[2], 27 * 8, 1);
 }
 
 TEST_F(EffectPacking, OffsetsAndSizesAreReportedAsPacked) {
