@@ -155,6 +155,35 @@ TEST_F(EffectPacking, ShadersReadACbufferFilledFromACStruct) {
     EXPECT_NEAR(readBack(6)[2], 27 * 8, 1);
 }
 
+TEST_F(EffectPacking, AProgramsBufferWhoseLayoutStd140SharesIsReadAsItIs) {
+    ASSERT_TRUE(
+        Create("cbuffer Plain { float4 Colour; float Scale; };\n"
+               "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+               "float4 PS() : SV_Target { return Colour * Scale; }\n"
+               "RasterizerState NoCull { CullMode = NONE; };\n"
+               "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+               " SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }\n"));
+    const float            kValues[8] = {0.25f, 0.5f, 1.0f, 1.0f, 0.5f, 0, 0, 0};
+    D3D10_BUFFER_DESC      desc{sizeof(kValues), D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA data{kValues, 0, 0};
+    ID3D10Buffer*          own = nullptr;
+    ASSERT_EQ(m_Window.Device()->CreateBuffer(&desc, &data, &own), S_OK);
+    ASSERT_EQ(m_pEffect->GetConstantBufferByName("Plain")->SetConstantBuffer(own), S_OK);
+    ID3D10EffectPass* pass = Pass("T");
+    CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, {-1, -1, 0.5f, 3, -1, 0.5f, -1, 3, 0.5f});
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    std::vector<int> pixel = m_Window.Pixel(32, 32);
+    EXPECT_NEAR(pixel[0], 32, 1);
+    EXPECT_NEAR(pixel[1], 64, 1);
+    EXPECT_NEAR(pixel[2], 128, 1);
+    // Released by the program, the buffer lives on while the effect holds it.
+    SAFE_RELEASE(own);
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_NEAR(m_Window.Pixel(32, 32)[2], 128, 1);
+}
+
 TEST_F(EffectPacking, OffsetsAndSizesAreReportedAsPacked) {
     ASSERT_TRUE(Create(kPackedEffect));
     const struct {
