@@ -68,6 +68,15 @@ static_assert(offsetof(SPacked, d) == 36 && offsetof(SPacked, e) == 92 && offset
                   offsetof(SPacked, g) == 160,
               "the C struct follows the packing rules");
 
+// Draws a triangle covering the window with pass; the centre pixel.
+std::vector<int> DrawCovering(CFxWindow* window, ID3D10EffectPass* pass) {
+    CDeviceMesh mesh(window, pass, PositionLayout(), 12, {-1, -1, 0.5f, 3, -1, 0.5f, -1, 3, 0.5f});
+    EXPECT_TRUE(mesh.Ok());
+    window->Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    return window->Pixel(32, 32);
+}
+
 float Slot(int k) { return static_cast<float>((k + 1) * 8) / 255.0f; }
 
 TEST_F(EffectPacking, ShadersReadACbufferFilledFromACStruct) {
@@ -101,14 +110,9 @@ TEST_F(EffectPacking, ShadersReadACbufferFilledFromACStruct) {
     ID3D10EffectConstantBuffer* buffer = m_pEffect->GetConstantBufferByName("Packed");
     ASSERT_TRUE(buffer->IsValid());
     ASSERT_EQ(buffer->SetRawValue(&p, 0, sizeof(p)), S_OK);
-    ID3D10EffectPass* pass = Pass("Read");
-    CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, {-1, -1, 0.5f, 3, -1, 0.5f, -1, 3, 0.5f});
-    ASSERT_TRUE(mesh.Ok());
     auto readBack = [&](int group) {
         m_pEffect->GetVariableByName("Which")->AsScalar()->SetInt(group);
-        m_Window.Clear(0, 0, 0, 0);
-        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        return m_Window.Pixel(32, 32);
+        return DrawCovering(&m_Window, Pass("Read"));
     };
     for (int group = 0; group < 8; ++group) {
         std::vector<int> pixel = readBack(group);
@@ -169,19 +173,10 @@ TEST_F(EffectPacking, AProgramsBufferWhoseLayoutStd140SharesIsReadAsItIs) {
     ID3D10Buffer*          own = nullptr;
     ASSERT_EQ(m_Window.Device()->CreateBuffer(&desc, &data, &own), S_OK);
     ASSERT_EQ(m_pEffect->GetConstantBufferByName("Plain")->SetConstantBuffer(own), S_OK);
-    ID3D10EffectPass* pass = Pass("T");
-    CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, {-1, -1, 0.5f, 3, -1, 0.5f, -1, 3, 0.5f});
-    m_Window.Clear(0, 0, 0, 0);
-    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    std::vector<int> pixel = m_Window.Pixel(32, 32);
-    EXPECT_NEAR(pixel[0], 32, 1);
-    EXPECT_NEAR(pixel[1], 64, 1);
-    EXPECT_NEAR(pixel[2], 128, 1);
+    EXPECT_EQ(DrawCovering(&m_Window, Pass("T")), (std::vector<int>{32, 64, 128, 128}));
     // Released by the program, the buffer lives on while the effect holds it.
     SAFE_RELEASE(own);
-    m_Window.Clear(0, 0, 0, 0);
-    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    EXPECT_NEAR(m_Window.Pixel(32, 32)[2], 128, 1);
+    EXPECT_EQ(DrawCovering(&m_Window, Pass("T")), (std::vector<int>{32, 64, 128, 128}));
 }
 
 TEST_F(EffectPacking, OffsetsAndSizesAreReportedAsPacked) {
