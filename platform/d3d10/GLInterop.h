@@ -15,6 +15,18 @@
 // The GL texture behind a shader-resource view; 0 for null.
 GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
 
+// What a linked program with transform-feedback varyings (interleaved, into
+// one buffer) writes: the effect layer records it when it links the program
+// and forgets it when it deletes the program; draws with a stream-output
+// target capture only while such a program is in use. primitive is the
+// geometry shader's output type (GL_POINTS, GL_LINES, GL_TRIANGLES), or
+// GL_NONE when the vertex stage streams out and the draw's topology decides.
+void GLRegisterStreamOutProgram(GLuint program, GLenum primitive, UINT vertexBytes);
+void GLForgetStreamOutProgram(GLuint program);
+
+// The GL buffer behind a buffer; 0 for null.
+GLuint GLBufferOf(ID3D10Buffer* pBuffer);
+
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects
 // count themselves by deriving from CLiveObject (RefCounted.h).
