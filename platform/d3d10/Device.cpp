@@ -7,18 +7,20 @@
 
 namespace {
 
-GLenum GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology) {
+// False for a topology the device cannot draw (GL_POINTS is 0, so no GL
+// value can say so).
+bool GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology, GLenum* mode) {
     switch (topology) {
-    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: return GL_LINES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: return GL_LINE_STRIP_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: return GL_TRIANGLES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: return GL_TRIANGLE_STRIP_ADJACENCY;
-    default: return GL_NONE;
+    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: *mode = GL_POINTS; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: *mode = GL_LINES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: *mode = GL_LINE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: *mode = GL_TRIANGLES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: *mode = GL_LINES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: *mode = GL_LINE_STRIP_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: *mode = GL_TRIANGLES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: *mode = GL_TRIANGLE_STRIP_ADJACENCY; return true;
+    default: return false;
     }
 }
 
@@ -109,8 +111,8 @@ public:
     void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) override { m_Topology = Topology; }
 
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || !m_pIndexBuffer || IndexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || !m_pIndexBuffer || IndexCount == 0) return;
         bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         PrepareDraw();
@@ -122,8 +124,8 @@ public:
         m_StreamOut.EndDraw();
     }
     void Draw(UINT VertexCount, UINT StartVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || VertexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || VertexCount == 0) return;
         PrepareDraw();
         m_StreamOut.BeginDraw(mode);
         glDrawArrays(mode, StartVertexLocation, VertexCount);

@@ -18,10 +18,10 @@ GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
 // What a linked program with transform-feedback varyings (interleaved, into
 // one buffer) writes: the effect layer records it when it links the program
 // and forgets it when it deletes the program; draws with a stream-output
-// target capture only while such a program is in use. primitive is the
-// geometry shader's output type (GL_POINTS, GL_LINES, GL_TRIANGLES), or
-// GL_NONE when the vertex stage streams out and the draw's topology decides.
-void GLRegisterStreamOutProgram(GLuint program, GLenum primitive, UINT vertexBytes);
+// target capture only while such a program is in use. With a geometry
+// stage, primitive is its output type (GL_POINTS, GL_LINE_STRIP,
+// GL_TRIANGLE_STRIP); without, the draw's topology decides.
+void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes);
 void GLForgetStreamOutProgram(GLuint program);
 
 // The GL buffer behind a buffer; 0 for null.

@@ -10,6 +10,7 @@
 namespace {
 
 struct SStreamOutProgram {
+    bool   geometry;  // false: the draw's topology decides the primitive
     GLenum primitive;
     UINT   vertexBytes;
 };
@@ -24,15 +25,17 @@ std::map<GLuint, SStreamOutProgram>& Registry() {
     return s_Programs;
 }
 
-// Transform feedback records strips and lists alike as separate primitives.
-GLenum FeedbackPrimitive(GLenum mode) {
+// Transform feedback records strips and lists alike as separate primitives;
+// false for adjacency, which reaches stream output only through a geometry
+// shader.
+bool FeedbackPrimitive(GLenum mode, GLenum* primitive) {
     switch (mode) {
-    case GL_POINTS: return GL_POINTS;
+    case GL_POINTS: *primitive = GL_POINTS; return true;
     case GL_LINES:
-    case GL_LINE_STRIP: return GL_LINES;
+    case GL_LINE_STRIP: *primitive = GL_LINES; return true;
     case GL_TRIANGLES:
-    case GL_TRIANGLE_STRIP: return GL_TRIANGLES;
-    default: return GL_NONE;  // adjacency reaches stream output only through a geometry shader
+    case GL_TRIANGLE_STRIP: *primitive = GL_TRIANGLES; return true;
+    default: return false;
     }
 }
 
@@ -42,9 +45,9 @@ const UINT kAppend = 0xffffffffu;
 
 }  // namespace
 
-void GLRegisterStreamOutProgram(GLuint program, GLenum primitive, UINT vertexBytes) {
+void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes) {
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry()[program] = SStreamOutProgram{FeedbackPrimitive(primitive), vertexBytes};
+    Registry()[program] = SStreamOutProgram{geometryStage, primitive, vertexBytes};
 }
 
 void GLForgetStreamOutProgram(GLuint program) {
@@ -118,8 +121,8 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
         if (found == Registry().end()) return;
         info = found->second;
     }
-    GLenum primitive = info.primitive != GL_NONE ? info.primitive : FeedbackPrimitive(mode);
-    if (primitive == GL_NONE || info.vertexBytes == 0) return;
+    GLenum primitive = GL_POINTS;
+    if (!FeedbackPrimitive(info.geometry ? info.primitive : mode, &primitive) || info.vertexBytes == 0) return;
     UINT primitiveBytes = info.vertexBytes * VerticesOf(primitive);
     UINT start          = target->StreamOutFilledSize();
     UINT width          = target->m_Desc.ByteWidth & ~3u;

@@ -13,6 +13,7 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/EffectStreamOut.h"
 #include "platform/d3dx10/parser/FxParser.h"
 
 // A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
@@ -51,6 +52,8 @@ struct SStageGlsl {
     std::vector<SInputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
     std::vector<SBlockLayout>           m_Blocks;
     std::vector<SStageSampler>          m_Samplers;
+    std::vector<SStageOutput>           m_Outputs;    // a vertex or geometry stage's, by semantic
+    SStreamOutGlsl                      m_StreamOut;  // what transform feedback captures; empty without
 };
 
 class CEffectCompiler {
@@ -64,14 +67,17 @@ public:
     // Compiles entry as the stage's shader and converts it to GLSL. Stage
     // outputs are named for their semantic with the prefix of the stage
     // ("vs", "gs"); inputs after a previous stage use that stage's prefix, so
-    // producer and consumer meet by semantic. Results are cached.
+    // producer and consumer meet by semantic. A stream-output declaration
+    // gives the stage the outputs it names for capture. Results are cached.
     const SStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                              const char* previousStage, std::string* errors);
+                              const char* previousStage, std::string* errors,
+                              const std::string& streamOut = std::string());
 
     struct SRequest {
         EFxStage    m_Stage;
         std::string m_Entry;
         const char* m_PreviousStage;
+        std::string m_StreamOut;
     };
     // Compiles the HLSL of every request not done yet into the cache, all in
     // one child process (the HLSL compiler may crash on some erroneous
@@ -82,14 +88,23 @@ public:
 private:
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
-    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, SStageGlsl* out,
-                      std::string* errors);
+    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
+                      const std::string& streamOut, SStageGlsl* out, std::string* errors);
 
     std::string                                        m_FileName;
     std::map<std::string, std::vector<uint32_t>>       m_Spirv;
     std::map<std::string, std::string>                 m_SpirvErrors;
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
+
+// The stages a pass runs (null for none) and the one whose outputs stream
+// out (-1: none) with its declaration.
+struct SFxPassStages {
+    const SFxShader* m_Shaders[3]     = {nullptr, nullptr, nullptr};
+    int              m_StreamOutStage = -1;
+    std::string      m_StreamOut;
+};
+SFxPassStages PassStages(const SFxPass& pass);
 
 // Effect creation up to what needs GL: preprocesses text (the file at path),
 // parses it and compiles every stage of every pass to GLSL into compiler's

@@ -56,14 +56,30 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         glAttachShader(program, shader);
         attached.push_back(shader);
     }
+    // The last stage before the rasterizer streams out what it declares.
+    const SStageGlsl*        last = stages[1] ? stages[1] : stages[0];
+    std::vector<const char*> varyings;
+    if (last) {
+        for (const std::string& v : last->m_StreamOut.m_Varyings) varyings.push_back(v.c_str());
+    }
+    if (!varyings.empty()) {
+        glTransformFeedbackVaryings(program, static_cast<GLsizei>(varyings.size()), varyings.data(),
+                                    GL_INTERLEAVED_ATTRIBS);
+    }
     glLinkProgram(program);
-    for (GLuint shader : attached) glDetachShader(program, shader);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    GLint primitive = GL_POINTS;
+    if (ok && stages[1] && !varyings.empty()) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
+    for (GLuint shader : attached) glDetachShader(program, shader);
     if (!ok) {
         *log = ProgramLog(program);
         glDeleteProgram(program);
         return false;
+    }
+    if (!varyings.empty()) {
+        GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
+                                   last->m_StreamOut.m_VertexBytes);
     }
 
     GLint previous = 0;

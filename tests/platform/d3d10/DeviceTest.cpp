@@ -307,7 +307,7 @@ protected:
             "in vec2 inPosition; out vec2 fx_so;\n"
             "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
             nullptr, "fx_so");
-        GLRegisterStreamOutProgram(m_Capture, GL_NONE, 8);
+        GLRegisterStreamOutProgram(m_Capture, false, GL_NONE, 8);
         m_Draw = LinkStreamProgram(
             "#version 330 core\nin vec2 inPosition;\n"
             "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",
