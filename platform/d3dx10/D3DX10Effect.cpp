@@ -128,7 +128,10 @@ public:
         m_Techniques.clear();
         m_Variables.clear();
         for (auto& block : m_Blocks) glDeleteBuffers(1, &block->m_Buffer);
-        for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
+        for (const auto& program : m_Programs) {
+            GLForgetStreamOutProgram(program.second->m_Program);
+            glDeleteProgram(program.second->m_Program);
+        }
         for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
         if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
         GLStateInvalidate();
@@ -305,11 +308,20 @@ HRESULT CEffectPass::ApplyStates() {
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
-    int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
-    ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
-                           m_Desc->m_StencilRef);
-    ApplyBlendState(blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
-                    m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    int                        ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
+    const SFxDepthStencilDesc& depthStencil =
+        ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil;
+    ApplyDepthStencilState(depthStencil, m_Desc->m_StencilRef);
+    // Without a pixel shader no colour is written, and primitives are
+    // rasterized only for the depth and stencil tests: with both off nothing
+    // reaches the rasterizer (stream output still runs).
+    SFxBlendDesc blendDesc = blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend;
+    bool         noPixels  = m_Desc->m_Shaders[2].m_Null;
+    if (noPixels) {
+        for (uint8_t& mask : blendDesc.m_WriteMask) mask = 0;
+    }
+    ApplyBlendState(blendDesc, m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    GLSetRasterizerDiscard(noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable);
     ApplyRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
@@ -388,11 +400,13 @@ void CEffect::AddBlocks(const SStageGlsl& stage) {
 bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
                         const SFxPass& pass, CEffectTechnique* out, std::string* errors) {
     const SStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
+    SFxPassStages     run       = PassStages(pass);
     for (int s = 0; s < 3; ++s) {
-        const SFxShader& shader = pass.m_Shaders[s];
-        if (shader.m_Null) continue;
+        const SFxShader* shader = run.m_Shaders[s];
+        if (!shader) continue;
         const char* previous = s == 2 && stages[1] ? "gs" : "vs";
-        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
+        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader->m_Entry, previous, errors,
+                                      s == run.m_StreamOutStage ? run.m_StreamOut : std::string());
         if (!stages[s]) return false;
         AddBlocks(*stages[s]);
     }

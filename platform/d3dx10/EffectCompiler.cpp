@@ -15,6 +15,7 @@
 #include "base/CLocaleScope.h"
 #include "platform/d3dx10/BlockRepack.h"
 #include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/GeometryStreams.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
 #include "platform/d3dx10/parser/FxBufferLayout.h"
@@ -197,8 +198,9 @@ bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, cons
                                    std::vector<uint32_t>* spirv, std::string* errors) {
     const CCLocaleScope          cLocale;
     shaderc_compile_options_t    options = MakeOptions();
+    const std::string            source  = stage == EFxStage::Geometry ? HideOtherGeometryStreams(hlsl, entry) : hlsl;
     shaderc_compilation_result_t r =
-        shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
+        shaderc_compile_into_spv(SharedCompiler(), source.data(), source.size(), kStageKinds[static_cast<int>(stage)],
                                  m_FileName.c_str(), entry.c_str(), options);
     bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
     if (ok) {
@@ -258,7 +260,7 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
 
 // Stage outputs named for their semantic with the stage's prefix; a pixel
 // stage's SV_TargetN is colour output N.
-void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage) {
+void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
@@ -272,8 +274,21 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
             spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
             spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
         } else {
-            spvc_compiler_set_name(compiler, list[i].id,
-                                   GlslName(kStageNames[static_cast<int>(stage)], name, index).c_str());
+            SStageOutput output;
+            output.m_Semantic = name;
+            output.m_Index    = index;
+            output.m_GlslName = GlslName(kStageNames[static_cast<int>(stage)], name, index);
+            spvc_compiler_set_name(compiler, list[i].id, output.m_GlslName.c_str());
+            spvc_type     type  = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+            spvc_basetype base  = spvc_type_get_basetype(type);
+            output.m_Components = static_cast<int>(spvc_type_get_vector_size(type));
+            std::string scalar  = base == SPVC_BASETYPE_INT32 ? "int" : base == SPVC_BASETYPE_UINT32 ? "uint" : "float";
+            output.m_GlslType   = output.m_Components == 1 ? scalar
+                                                           : (scalar == "int"    ? "ivec"
+                                                              : scalar == "uint" ? "uvec"
+                                                                                 : "vec") +
+                                                               std::to_string(output.m_Components);
+            out->m_Outputs.push_back(output);
         }
     }
 }
@@ -398,7 +413,7 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 }  // namespace
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
-                                   SStageGlsl* out, std::string* errors) {
+                                   const std::string& streamOut, SStageGlsl* out, std::string* errors) {
     const CCLocaleScope cLocale;
     SCrossContext       cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
@@ -433,13 +448,22 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     if (!NameInputs(compiler, resources, stage, previousStage, out)) {
         return failed("more than 16 distinct vertex-input semantics");
     }
-    NameOutputs(compiler, resources, stage);
+    NameOutputs(compiler, resources, stage, out);
     ReflectBlocks(compiler, resources, out);
     ReflectSamplers(compiler, resources, dummySampler, out);
 
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
     out->m_Glsl = glsl;
+    if (streamOut.empty()) return true;
+    std::vector<SStreamOutEntry> entries;
+    std::string                  reason;
+    if (!ParseStreamOutDeclaration(streamOut, &entries, &reason) ||
+        !AddStreamOutOutputs(entries, out->m_Outputs, stage == EFxStage::Geometry, &out->m_Glsl, &out->m_StreamOut,
+                             &reason)) {
+        *errors += m_FileName + ": error: stream-output declaration \"" + streamOut + "\": " + reason + "\n";
+        return false;
+    }
     return true;
 }
 
@@ -449,8 +473,8 @@ std::string SpirvKey(EFxStage stage, const std::string& entry) {
     return std::to_string(static_cast<int>(stage)) + ":" + entry;
 }
 
-std::string GlslKey(EFxStage stage, const std::string& entry, const char* previousStage) {
-    return SpirvKey(stage, entry) + ":" + (previousStage ? previousStage : "");
+std::string GlslKey(EFxStage stage, const std::string& entry, const char* previousStage, const std::string& streamOut) {
+    return SpirvKey(stage, entry) + ":" + (previousStage ? previousStage : "") + ":" + streamOut;
 }
 
 }  // namespace
@@ -580,12 +604,13 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
 }
 
 const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                                           const char* previousStage, std::string* errors) {
+                                           const char* previousStage, std::string* errors,
+                                           const std::string& streamOut) {
     std::string spirvKey = SpirvKey(stage, entry);
-    std::string glslKey  = GlslKey(stage, entry, previousStage);
+    std::string glslKey  = GlslKey(stage, entry, previousStage, streamOut);
     auto        done     = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
-    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage}});
+    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage, streamOut}});
     auto spirv = m_Spirv.find(spirvKey);
     if (spirv == m_Spirv.end()) {
         auto failure = m_SpirvErrors.find(spirvKey);
@@ -593,8 +618,27 @@ const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
         return nullptr;
     }
     auto glsl = std::make_unique<SStageGlsl>();
-    if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
+    if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", streamOut, glsl.get(), errors)) {
+        return nullptr;
+    }
     return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
+}
+
+SFxPassStages PassStages(const SFxPass& pass) {
+    SFxPassStages stages;
+    for (int s = 0; s < 3; ++s) stages.m_Shaders[s] = pass.m_Shaders[s].m_Null ? nullptr : &pass.m_Shaders[s];
+    const SFxShader& geometry = pass.m_Shaders[1];
+    if (geometry.m_Null || geometry.m_StreamOut.empty()) return stages;
+    stages.m_StreamOut = geometry.m_StreamOut;
+    // A vertex shader given to ConstructGSWithSO: the pass's vertex stage
+    // streams out, and no geometry stage runs.
+    if (geometry.m_Profile.compare(0, 3, "vs_") == 0) {
+        stages.m_Shaders[1]     = nullptr;
+        stages.m_StreamOutStage = stages.m_Shaders[0] ? 0 : -1;
+    } else {
+        stages.m_StreamOutStage = 1;
+    }
+    return stages;
 }
 
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -606,32 +650,26 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
+    std::vector<const SFxShader*>          shaders;  // the pass's shader of each request
     for (const SFxTechnique& technique : source->m_Techniques) {
         for (const SFxPass& pass : technique.m_Passes) {
+            SFxPassStages stages = PassStages(pass);
             for (int s = 0; s < 3; ++s) {
-                if (pass.m_Shaders[s].m_Null) continue;
-                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
-                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
+                if (!stages.m_Shaders[s]) continue;
+                const char* previous = s == 2 && stages.m_Shaders[1] ? "gs" : "vs";
+                requests.push_back({static_cast<EFxStage>(s), stages.m_Shaders[s]->m_Entry, previous,
+                                    s == stages.m_StreamOutStage ? stages.m_StreamOut : std::string()});
+                shaders.push_back(stages.m_Shaders[s]);
             }
         }
     }
     compiler->CompileSpirvBatch(source->m_Hlsl, requests);
-    for (const CEffectCompiler::SRequest& r : requests) {
-        if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
-    }
-    for (const SFxTechnique& technique : source->m_Techniques) {
-        for (const SFxPass& pass : technique.m_Passes) {
-            for (int s = 0; s < 3; ++s) {
-                const SFxShader& shader = pass.m_Shaders[s];
-                if (shader.m_Null) continue;
-                const char*       previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
-                const SStageGlsl* stage =
-                    compiler->Compile(source->m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
-                if (!CheckStageLimits(*stage, static_cast<EFxStage>(s), source->m_Files[0], shader, errors)) {
-                    return false;
-                }
-            }
-        }
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const CEffectCompiler::SRequest& r = requests[i];
+        const SStageGlsl*                stage =
+            compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors, r.m_StreamOut);
+        if (!stage) return false;
+        if (!CheckStageLimits(*stage, r.m_Stage, source->m_Files[0], *shaders[i], errors)) return false;
     }
     return true;
 }

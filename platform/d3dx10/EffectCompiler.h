@@ -13,6 +13,7 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/EffectStreamOut.h"
 #include "platform/d3dx10/parser/ConstantBufferPacking.h"
 #include "platform/d3dx10/parser/FxParser.h"
 
@@ -44,6 +45,8 @@ struct SStageGlsl {
     std::vector<SInputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
     std::vector<SBlockLayout>           m_Blocks;
     std::vector<SStageSampler>          m_Samplers;
+    std::vector<SStageOutput>           m_Outputs;    // a vertex or geometry stage's, by semantic
+    SStreamOutGlsl                      m_StreamOut;  // what transform feedback captures; empty without
 };
 
 class CEffectCompiler {
@@ -57,14 +60,17 @@ public:
     // Compiles entry as the stage's shader and converts it to GLSL. Stage
     // outputs are named for their semantic with the prefix of the stage
     // ("vs", "gs"); inputs after a previous stage use that stage's prefix, so
-    // producer and consumer meet by semantic. Results are cached.
+    // producer and consumer meet by semantic. A stream-output declaration
+    // gives the stage the outputs it names for capture. Results are cached.
     const SStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                              const char* previousStage, std::string* errors);
+                              const char* previousStage, std::string* errors,
+                              const std::string& streamOut = std::string());
 
     struct SRequest {
         EFxStage    m_Stage;
         std::string m_Entry;
         const char* m_PreviousStage;
+        std::string m_StreamOut;
     };
     // Compiles the HLSL of every request not done yet into the cache, all in
     // one child process (the HLSL compiler may crash on some erroneous
@@ -75,8 +81,8 @@ public:
 private:
     bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
                       std::string* errors);
-    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, SStageGlsl* out,
-                      std::string* errors);
+    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
+                      const std::string& streamOut, SStageGlsl* out, std::string* errors);
 
     std::string                                        m_FileName;
     std::map<std::string, std::vector<uint32_t>>       m_Spirv;
@@ -97,6 +103,14 @@ const SFxStageLimits kFxStageLimits;
 // stage reads more than kFxStageLimits allows.
 bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
                       std::string* errors);
+// The stages a pass runs (null for none) and the one whose outputs stream
+// out (-1: none) with its declaration.
+struct SFxPassStages {
+    const SFxShader* m_Shaders[3]     = {nullptr, nullptr, nullptr};
+    int              m_StreamOutStage = -1;
+    std::string      m_StreamOut;
+};
+SFxPassStages PassStages(const SFxPass& pass);
 
 // Effect creation up to what needs GL: preprocesses text (the file at path),
 // parses it, refuses constant buffers and stages past the platform's limits,

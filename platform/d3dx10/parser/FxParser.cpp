@@ -577,7 +577,28 @@ private:
             return true;
         }
         if (t.Is("compile") && m_Strict) return Deprecated(t);
-        if (t.Is("ConstructGSWithSO")) return Fail(t, "stream output is not supported");
+        if (t.Is("ConstructGSWithSO")) {
+            // ConstructGSWithSO(geometry or vertex shader, "declaration")
+            if (stage != EFxStage::Geometry) return Fail(t, "ConstructGSWithSO makes a geometry shader");
+            Next();
+            if (!Expect("(")) return false;
+            EFxStage inner = EFxStage::Geometry;
+            if ((Peek().Is("CompileShader") && StartsWith(Peek(2).m_Text, "vs_")) ||
+                (Peek().Is("compile") && StartsWith(Peek(1).m_Text, "vs_"))) {
+                inner = EFxStage::Vertex;
+            }
+            auto variable = m_ShaderVariables.find(Peek().m_Text);
+            if (variable != m_ShaderVariables.end()) inner = variable->second.first;
+            if (!ParseShaderExpression(inner, shader, args) || !Expect(",")) return false;
+            if (shader->m_Null) return Fail(t, "ConstructGSWithSO needs a shader");
+            const SFxToken& declaration = Peek();
+            if (declaration.m_Kind != EFxToken::String)
+                return Fail(declaration, "expected a stream-output declaration");
+            Next();
+            shader->m_StreamOut = Unquote(declaration.m_Text);
+            shader->m_Line      = t.m_Line;
+            return Expect(")");
+        }
         if (t.Is("CompileShader") || t.Is("compile")) {
             // CompileShader(profile, f(args)) or compile profile f(args)
             bool call = t.Is("CompileShader");
@@ -1141,10 +1162,13 @@ private:
     // for each function given arguments.
     bool Resolve() {
         for (const SUse& use : m_Uses) {
-            const SFxShader& shader =
-                m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+            const SFxPass&   pass   = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass];
+            const SFxShader& shader = pass.m_Shaders[static_cast<int>(use.m_Stage)];
+            // A pass that streams out is written for Direct3D 10: its
+            // semantics are kept as they are.
             auto found = m_Functions.find(shader.m_Function);
-            if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, use.m_Stage);
+            if (found != m_Functions.end() && !m_Strict && pass.m_Shaders[1].m_StreamOut.empty())
+                MapStageSemantics(found->second, use.m_Stage);
         }
         if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
@@ -1236,6 +1260,13 @@ private:
     void MapSemanticToken(EFxStage stage, bool output, size_t token) {
         if (token == kNoToken || token >= m_T.size()) return;
         std::string mapped = SystemSemantic(stage, output, m_T[token].m_Text);
+        // A position of fewer than four components ("float3 p : POSITION",
+        // as particles keep theirs) is data, not the system value.
+        if (mapped == "SV_Position" && output && token >= 3 && m_T[token - 1].Is(":") &&
+            m_T[token - 3].m_Kind == EFxToken::Identifier && StartsWith(m_T[token - 3].m_Text, "float") &&
+            m_T[token - 3].m_Text != "float4") {
+            return;
+        }
         if (!mapped.empty()) m_TokenEdits[token] = mapped;
     }
 

@@ -43,6 +43,10 @@ struct SFxShader {
     std::string m_Function;  // the HLSL function as written
     std::string m_Entry;     // the entry point to compile: the function or its wrapper
     std::string m_Key;       // same key <=> same compiled code
+    // ConstructGSWithSO's stream-output declaration ("POSITION.xyz; ..."), ""
+    // for none. The shader may then be a vertex shader (profile vs_4_0): its
+    // outputs are streamed out with no geometry stage.
+    std::string m_StreamOut;
     int         m_Line = 0;
 };
 

@@ -44,7 +44,9 @@ TEST_F(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
                             {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
                             {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
                             {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"},
-                            {"twin_uniforms.fx", {"Main10"}, "Main"}};
+                            {"twin_uniforms.fx", {"Main10"}, "Main"},
+                            {"particles_streamout.fx", {"Particles", "MoveWithoutGeometryShader"}, nullptr},
+                            {"interfaces_by_semantic.fx", {"MixedInterfaces", "FlatOnTheReader"}, nullptr}};
     int         created = 0, expected = 0;
     for (const SFile& f : kFiles) {
         SCOPED_TRACE(f.m_Name);

@@ -22,7 +22,8 @@ for path in sorted(folder.glob("*.fx")):
     for technique in report["techniques"]:
         total += 1
         passes = technique["passes"]
-        ok = technique["valid"] and passes and all(p["applied"] and p["vs"] and p["ps"] for p in passes)
+        # A pass without a pixel shader streams out through its geometry slot.
+        ok = technique["valid"] and passes and all(p["applied"] and p["vs"] and (p["ps"] or p["gs"]) for p in passes)
         good += bool(ok)
         if not ok:
             failures.append(f"{path.name}: technique {technique['name']}")
