@@ -16,10 +16,10 @@
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
-#include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
+#include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/win/CommandLine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/compiler/EffectIncludes.h"
 
 #include <dirent.h>
 #include <strings.h>
