@@ -52,6 +52,8 @@ public:
         } else {
             ++m_At;
         }
+        m_Direct      = begin == m_PreviousEnd;
+        m_PreviousEnd = m_At;
         m_Token       = std::string_view(m_Text).substr(begin, m_At - begin);
         m_AtLineStart = false;
         return true;
@@ -82,6 +84,9 @@ public:
         return true;
     }
 
+    // Whether the token stands right after the previous one, with no space.
+    bool FollowsDirectly() const { return m_Direct; }
+
     std::string_view m_Token;
     int              m_Line      = 1;
     bool             m_LineStart = true;
@@ -89,6 +94,8 @@ public:
 private:
     const std::string& m_Text;
     size_t             m_At          = 0;
+    size_t             m_PreviousEnd = static_cast<size_t>(-1);
+    bool               m_Direct      = false;
     bool               m_AtLineStart = true;
 };
 
@@ -100,22 +107,83 @@ bool CMacroBound::Check(const std::string& text, const std::string& fileName, st
     return Scan(text, fileName, 0, error);
 }
 
-uint64_t CMacroBound::Tokens(const std::string& name, int depth) {
-    auto macro = m_Macros.find(name);
-    // A macro being expanded is not expanded again inside itself.
-    if (macro == m_Macros.end() || std::find(m_Expanding.begin(), m_Expanding.end(), name) != m_Expanding.end())
-        return 1;
-    auto known = m_Sizes.find(name);
-    if (known != m_Sizes.end()) return known->second;
-    if (depth > 4096) return kMaxMacroTokens + 1;
-    m_Expanding.push_back(name);
-    uint64_t total = macro->second.m_Other;
-    for (const std::string& id : macro->second.m_Body) {
-        total += Tokens(id, depth + 1);
-        if (total > kMaxMacroTokens) break;
+namespace {
+
+const uint64_t kSaturated    = kMaxMacroTokens + 1;
+const uint64_t kMaxSteps     = 20000000;
+const size_t   kMaxExpanding = 1024;
+
+uint64_t Add(uint64_t a, uint64_t b) { return a + b > kSaturated ? kSaturated : a + b; }
+
+// The index after the parenthesised list that opens at body[open] ("("), or
+// body.size() when it does not close; commas at its top level in *commas.
+size_t CloseOf(const std::vector<std::string>& body, size_t open, size_t to, std::vector<size_t>* commas) {
+    int depth = 0;
+    for (size_t k = open; k < to; ++k) {
+        if (body[k] == "(") ++depth;
+        if (body[k] == ")" && --depth == 0) return k + 1;
+        if (body[k] == "," && depth == 1) commas->push_back(k);
     }
+    return to;
+}
+
+}  // namespace
+
+uint64_t CMacroBound::Expansion(const std::string& name, const std::vector<uint64_t>& arguments) {
+    // A macro being expanded is not expanded again inside itself.
+    if (std::find(m_Expanding.begin(), m_Expanding.end(), name) != m_Expanding.end()) return 1;
+    if (m_Expanding.size() >= kMaxExpanding) return kSaturated;
+    std::string key = name;
+    for (uint64_t a : arguments) key += "," + std::to_string(a);
+    auto known = m_Sizes.find(key);
+    if (known != m_Sizes.end()) return known->second;
+    const SMacro& macro = m_Macros.at(name);
+    SizeMap       params;
+    for (size_t i = 0; i < macro.m_Params.size(); ++i)
+        params[macro.m_Params[i]] = i < arguments.size() ? arguments[i] : 0;
+    m_Expanding.push_back(name);
+    uint64_t total = Tokens(macro.m_Body, 0, macro.m_Body.size(), params);
     m_Expanding.pop_back();
-    m_Sizes[name] = total;
+    m_Sizes[key] = total;
+    return total;
+}
+
+uint64_t CMacroBound::Tokens(const std::vector<std::string>& body, size_t from, size_t to, const SizeMap& params) {
+    uint64_t total = 0;
+    for (size_t k = from; k < to && total < kSaturated; ++k) {
+        if (++m_Steps > kMaxSteps) return total;
+        const std::string& t = body[k];
+        if (t.empty() || !IsIdentStart(t[0])) {
+            total = Add(total, 1);
+            continue;
+        }
+        auto param = params.find(t);
+        if (param != params.end()) {
+            total = Add(total, param->second);
+            continue;
+        }
+        auto macro = m_Macros.find(t);
+        if (macro == m_Macros.end()) {
+            total = Add(total, 1);
+        } else if (!macro->second.m_Function) {
+            total = Add(total, Expansion(t, {}));
+        } else if (k + 1 < to && body[k + 1] == "(") {
+            std::vector<size_t>   commas;
+            size_t                end = CloseOf(body, k + 1, to, &commas);
+            std::vector<uint64_t> arguments;
+            size_t                start = k + 2;
+            commas.push_back(end - 1);
+            for (size_t comma : commas) {
+                arguments.push_back(Tokens(body, start, comma, params));
+                start = comma + 1;
+            }
+            total = Add(total, Expansion(t, arguments));
+            k     = end - 1;
+        } else {
+            // A function-like name without arguments stays as it is.
+            total = Add(total, 1);
+        }
+    }
     return total;
 }
 
@@ -126,28 +194,27 @@ bool CMacroBound::Scan(const std::string& text, const std::string& fileName, int
         int line = tokens.m_Line;
         // A directive's tokens up to the end of its line; other lines are
         // checked token by token, so a huge line is never held twice.
-        bool checkUses = true;
         if (tokens.m_LineStart && tokens.m_Token == "#") {
-            std::vector<std::string> t = {"#"};
-            while (!tokens.AtLineEnd() && tokens.Next()) t.emplace_back(tokens.m_Token);
+            std::vector<std::string> t            = {"#"};
+            bool                     functionLike = false;
+            while (!tokens.AtLineEnd() && tokens.Next()) {
+                // "#define NAME(" with no space before the parenthesis opens a parameter list.
+                if (t.size() == 3 && tokens.m_Token == "(" && tokens.FollowsDirectly()) functionLike = true;
+                t.emplace_back(tokens.m_Token);
+            }
             more                        = tokens.Next();
             const std::string directive = t.size() > 1 ? t[1] : "";
             if (directive == "define" && t.size() >= 3 && IsIdentStart(t[2][0])) {
                 SMacro macro;
                 size_t body = 3;
-                // A parameter list (the spacing is gone, so any list after
-                // the name is taken for one: that only shortens the count).
-                if (body < t.size() && t[body] == "(") {
-                    size_t close =
-                        static_cast<size_t>(std::find(t.begin() + static_cast<long>(body), t.end(), ")") - t.begin());
-                    body = close < t.size() ? close + 1 : t.size();
+                if (functionLike) {
+                    macro.m_Function = true;
+                    for (body = 4; body < t.size() && t[body] != ")"; ++body) {
+                        if (t[body] != ",") macro.m_Params.push_back(t[body]);
+                    }
+                    ++body;
                 }
-                for (size_t k = body; k < t.size(); ++k) {
-                    if (IsIdentStart(t[k][0]))
-                        macro.m_Body.push_back(t[k]);
-                    else
-                        ++macro.m_Other;
-                }
+                for (size_t k = body; k < t.size(); ++k) macro.m_Body.push_back(t[k]);
                 m_Macros[t[2]] = std::move(macro);
                 m_Sizes.clear();
             } else if (directive == "undef" && t.size() >= 3) {
@@ -167,8 +234,7 @@ bool CMacroBound::Scan(const std::string& text, const std::string& fileName, int
                     if (!ok) return false;
                 }
             }
-            checkUses = directive == "if" || directive == "elif";
-            if (!checkUses) continue;
+            if (directive != "if" && directive != "elif") continue;
             for (size_t k = 2; k < t.size(); ++k) {
                 if (!CheckUse(t[k], fileName, line, error)) return false;
             }
@@ -182,7 +248,10 @@ bool CMacroBound::Scan(const std::string& text, const std::string& fileName, int
 
 bool CMacroBound::CheckUse(const std::string& token, const std::string& fileName, int line, std::string* error) {
     if (token.empty() || !IsIdentStart(token[0]) || !m_Macros.count(token)) return true;
-    if (Tokens(token, 0) <= kMaxMacroTokens) return true;
+    const SMacro& macro = m_Macros.at(token);
+    // Arguments at a use count one token each: their own macros are uses too.
+    std::vector<uint64_t> arguments(macro.m_Params.size(), 1);
+    if (Expansion(token, arguments) <= kMaxMacroTokens) return true;
     *error = fileName + ":" + std::to_string(line) + ": error: macro '" + token + "' expands to more than " +
              std::to_string(kMaxMacroTokens) + " tokens";
     return false;
