@@ -247,6 +247,13 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     std::string   errors;
     ASSERT_EQ(CreateFromFile(m_Window, WriteEffectFile("nested.fx", nested), 0, &effect, &errors), S_OK) << errors;
     effect->Release();
+    // Exactly at the limit too: the body's brace, float4's parenthesis and 126 more make 128 levels.
+    std::string atLimit = "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, " + std::string(126, '(') +
+                          "1" + std::string(126, ')') +
+                          "); }\n"
+                          "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    ASSERT_EQ(CreateFromFile(m_Window, WriteEffectFile("atlimit.fx", atLimit), 0, &effect, &errors), S_OK) << errors;
+    effect->Release();
 
     std::string folder = WriteEffectFile("placeholder", "") + "-dir/MainFX10.fx";
     ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
