@@ -155,20 +155,6 @@ bool CHlslFrontEnd::CompileSpirv(const std::string& fileName, const std::string&
     return ok;
 }
 
-void CHlslFrontEnd::WarmUp() {
-    const char* const kTrivial =
-        "struct V { float4 p : SV_Position; };\n"
-        "V VS() { V v; v.p = 0; return v; }\n"
-        "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }\n"
-        "float4 PS() : SV_Target { return 0; }\n";
-    const char* const kEntries[] = {"VS", "GS", "PS"};
-    for (int stage = 0; stage < 3; ++stage) {
-        std::vector<uint32_t> ignored;
-        std::string           errors;
-        CompileSpirv("warm-up.fx", kTrivial, stage, kEntries[stage], &ignored, &errors);
-    }
-}
-
 std::string CHlslFrontEnd::Serve(const std::string& request) {
     size_t      at = 0;
     bool        ok = false;

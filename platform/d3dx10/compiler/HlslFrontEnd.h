@@ -30,10 +30,6 @@ public:
     // stage: 0 vertex, 1 geometry, 2 pixel.
     bool CompileSpirv(const std::string& fileName, const std::string& hlsl, int stage, const std::string& entry,
                       std::vector<uint32_t>* spirv, std::string* errors);
-    // Builds glslang's tables of built-ins for each stage, which the first
-    // compile of a stage would otherwise pay for.
-    void WarmUp();
-
     // Answers one request of CompilerProtocol.h.
     std::string Serve(const std::string& request);
 
