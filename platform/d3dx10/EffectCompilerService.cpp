@@ -201,8 +201,8 @@ bool CEffectCompilerService::StartLocked() {
 CEffectCompilerService::ECall CEffectCompilerService::Call(const std::string& request, int seconds,
                                                            std::string* reply) {
     if (!StartLocked()) {
-        if (!m_Program.empty()) return ECall::Failed;
-        // No helper: the same work here, on a large-stack thread.
+        // No helper, or none could be started (said on stderr): the same
+        // work here, on a large-stack thread.
         if (!m_InProcess) m_InProcess = std::make_unique<CHlslFrontEnd>();
         RunWithLargeStack([&] { *reply = m_InProcess->Serve(request); });
         return ECall::InProcess;

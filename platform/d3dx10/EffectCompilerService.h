@@ -6,8 +6,8 @@
 // first request and stopped at Stop, at the framework's shutdown and at
 // exit; it ends by itself when the program ends. A crash, or a request past
 // the time limit, fails that request, and the next one starts a new helper.
-// With no helper installed the work runs in this process, as said once on
-// stderr.
+// With no helper installed (or none can be started) the work runs in this
+// process, as said on stderr.
 #pragma once
 
 #include <sys/types.h>
