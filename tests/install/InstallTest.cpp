@@ -136,8 +136,9 @@ TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
 
 // The installed programs compile effects in the installed helper: the
 // front end's crash on this source fails the effect (a compile in the
-// program would end it), and nothing says the helper is missing. Moved
-// away, the helper is missed out loud and effects still create.
+// program would end it), and nothing says the helper is missing; a copy of
+// a program finds the helper beside it. Moved away, the helper is missed
+// out loud and effects still create.
 TEST_F(Installed, FxInspectCompilesInTheInstalledHelper) {
     const std::string helper = Prefix() + "/lib/" PROJECT_NAME "/fx-compiler";
     ASSERT_TRUE(fs::is_regular_file(helper));
@@ -153,6 +154,15 @@ TEST_F(Installed, FxInspectCompilesInTheInstalledHelper) {
     EXPECT_EQ(crash.m_ExitCode, 1);
     EXPECT_NE(crash.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << crash.m_Stdout;
     EXPECT_EQ(ReadFile(Elsewhere() + "/crash.err").find("fx-compiler not found"), std::string::npos);
+
+    // A copy of the tool elsewhere finds the helper beside it.
+    fs::create_directory(Elsewhere() + "/tool");
+    fs::copy_file(Bin("fx-inspect"), Elsewhere() + "/tool/fx-inspect");
+    fs::copy_file(helper, Elsewhere() + "/tool/fx-compiler");
+    const SCommand beside = RunIn(Elsewhere(), "tool/fx-inspect crash.fx 2> beside.err");
+    EXPECT_NE(beside.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << beside.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/beside.err").find("fx-compiler not found"), std::string::npos);
+    fs::remove_all(Elsewhere() + "/tool");
 
     fs::rename(helper, helper + ".away");
     const SCommand plain = RunIn(Elsewhere(), Bin("fx-inspect") + " plain.fx 2> plain.err");
