@@ -101,15 +101,6 @@ pid_t CEffectCompilerService::HelperPid() {
     return m_Socket >= 0 ? m_Pid : -1;
 }
 
-std::string CEffectCompilerService::HelperProgram() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Searched) {
-        m_Program  = FindHelper();
-        m_Searched = true;
-    }
-    return m_Program;
-}
-
 void CEffectCompilerService::StopLocked(bool kill) {
     if (m_Socket < 0) return;
     close(m_Socket);

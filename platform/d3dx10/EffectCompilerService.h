@@ -47,13 +47,12 @@ public:
     // Ends the helper (it is started again by the next request).
     void Stop();
     // Seconds a request may take before the helper is taken for hung and
-    // killed; 0 restores the defaults.
+    // killed; 0 restores the defaults (30 s to preprocess, 120 s to compile).
     void SetTimeLimit(int seconds);
-    // The running helper's process id (-1 when none) and its program ("" when
-    // the work runs in this process). Start starts it if it is not running.
-    pid_t       HelperPid();
-    std::string HelperProgram();
-    bool        Start();
+    // Starts the helper unless it runs; false when the work runs in this
+    // process. HelperPid is the running helper's process id, -1 when none.
+    bool  Start();
+    pid_t HelperPid();
 
 private:
     enum class ECall { Done, Failed, InProcess };
