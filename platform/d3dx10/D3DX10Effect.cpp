@@ -19,10 +19,10 @@
 #include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
-#include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
+#include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/d3dx10/parser/FxBufferLayout.h"
 #include "platform/win/CommandLine.h"
 
@@ -491,9 +491,9 @@ HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines,
         return E_FAIL;
     }
     // Only a regular file is an effect file: a folder of that name is as missing.
-    std::string text;
-    if (!ReadRegularFile(path, &text)) {
-        *errors = path + ": error: cannot open the effect file\n";
+    std::string text, reason;
+    if (!ReadRegularFile(path, &text, &reason)) {
+        *errors = path + ": error: cannot open the effect file: " + reason + "\n";
         return D3D10_ERROR_FILE_NOT_FOUND;
     }
     auto    created = std::make_unique<CEffect>(device);

@@ -1,6 +1,5 @@
 #include "platform/d3dx10/EffectCompiler.h"
 
-#include <shaderc/shaderc.h>
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
@@ -14,89 +13,13 @@
 #include "base/AsciiText.h"
 #include "base/CLocaleScope.h"
 #include "platform/d3dx10/BlockRepack.h"
-#include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/EffectCompilerService.h"
 #include "platform/d3dx10/GeometryStreams.h"
-#include "platform/d3dx10/IsolatedRun.h"
-#include "platform/d3dx10/LargeStackThread.h"
 #include "platform/d3dx10/parser/FxBufferLayout.h"
-#include "platform/d3dx10/parser/FxNesting.h"
-#include "platform/d3dx10/parser/FxStringize.h"
 
 namespace {
 
-// Held around every use of the compiler in this process and around the
-// forks that run it elsewhere, so that no child starts with its locks taken.
-std::mutex& CompilerMutex() {
-    static std::mutex s_Mutex;
-    return s_Mutex;
-}
-
-// No effect comes near this; a compile past it is taken for a hang.
-const int kCompileTimeoutSeconds = 120;
-
-shaderc_compiler_t SharedCompiler() {
-    // One compiler for the process: creating it loads glslang's tables.
-    static shaderc_compiler_t s_Compiler = shaderc_compiler_initialize();
-    return s_Compiler;
-}
-
-struct SIncludeResult {
-    shaderc_include_result m_Result;
-    std::string            m_Name;
-    std::string            m_Content;
-    bool                   m_Opened = false;
-};
-
-// glslang asks for an include when it meets the directive and releases it
-// when the included text has been read, so open includes form a chain.
-shaderc_include_result* ResolveInclude(void* user, const char* requested, int, const char* requesting, size_t) {
-    auto*       includes = static_cast<CEffectIncludes*>(user);
-    auto*       r        = new SIncludeResult();
-    std::string error;
-    r->m_Opened =
-        includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content, &error);
-    if (r->m_Opened) r->m_Content = MarkStringizing(r->m_Content);
-    if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
-        includes->Close();
-        r->m_Opened = false;
-        if (!error.empty() && error.back() == '\n') error.pop_back();
-    }
-    if (!r->m_Opened) {
-        // An empty source name tells glslang that the content is an error.
-        r->m_Name.clear();
-        r->m_Content = error;
-    }
-    r->m_Result.source_name        = r->m_Name.c_str();
-    r->m_Result.source_name_length = r->m_Name.size();
-    r->m_Result.content            = r->m_Content.c_str();
-    r->m_Result.content_length     = r->m_Content.size();
-    r->m_Result.user_data          = r;
-    return &r->m_Result;
-}
-
-void ReleaseInclude(void* user, shaderc_include_result* result) {
-    auto* r = static_cast<SIncludeResult*>(result->user_data);
-    if (r->m_Opened) static_cast<CEffectIncludes*>(user)->Close();
-    delete r;
-}
-
-shaderc_compile_options_t MakeOptions() {
-    shaderc_compile_options_t o = shaderc_compile_options_initialize();
-    shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
-    shaderc_compile_options_set_target_env(o, shaderc_target_env_opengl, 0);
-    // Semantics travel as decorations, so stages and the input layout can
-    // be matched by them.
-    shaderc_compile_options_set_hlsl_functionality1(o, true);
-    shaderc_compile_options_set_auto_bind_uniforms(o, true);
-    shaderc_compile_options_set_auto_map_locations(o, true);
-    // HLSL legalization runs at every level; the driver optimizes the GLSL,
-    // and the names reflection needs survive.
-    shaderc_compile_options_set_optimization_level(o, shaderc_optimization_level_zero);
-    return o;
-}
-
-const shaderc_shader_kind kStageKinds[] = {shaderc_vertex_shader, shaderc_geometry_shader, shaderc_fragment_shader};
-const char* const         kStageNames[] = {"vs", "gs", "ps"};
+const char* const kStageNames[] = {"vs", "gs", "ps"};
 
 std::string GlslName(const char* prefix, const std::string& name, uint32_t index) {
     return std::string("fx_") + prefix + "_" + name + std::to_string(index);
@@ -168,50 +91,10 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
-    if (!CheckFxNesting(text, m_FileName, errors)) return false;
-    std::string               marked  = MarkStringizing(text);
-    shaderc_compile_options_t options = MakeOptions();
-    CEffectIncludes           includes(m_FileName);
-    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
-    for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
-        const char* value = d->Definition ? d->Definition : "1";
-        shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
-    }
-    shaderc_compilation_result_t r = nullptr;
-    std::lock_guard<std::mutex>  lock(CompilerMutex());
-    RunWithLargeStack([&] {
-        const CCLocaleScope cLocale;
-        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
-                                                   shaderc_vertex_shader, m_FileName.c_str(), "main", options);
-    });
-    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok)
-        *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
-    else
-        *errors += shaderc_result_get_error_message(r);
-    shaderc_result_release(r);
-    shaderc_compile_options_release(options);
-    return ok;
-}
-
-bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                                   std::vector<uint32_t>* spirv, std::string* errors) {
-    const CCLocaleScope          cLocale;
-    shaderc_compile_options_t    options = MakeOptions();
-    const std::string            source  = stage == EFxStage::Geometry ? HideOtherGeometryStreams(hlsl, entry) : hlsl;
-    shaderc_compilation_result_t r =
-        shaderc_compile_into_spv(SharedCompiler(), source.data(), source.size(), kStageKinds[static_cast<int>(stage)],
-                                 m_FileName.c_str(), entry.c_str(), options);
-    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok) {
-        const uint32_t* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(r));
-        spirv->assign(words, words + shaderc_result_get_length(r) / 4);
-    } else {
-        *errors += shaderc_result_get_error_message(r);
-    }
-    shaderc_result_release(r);
-    shaderc_compile_options_release(options);
-    return ok;
+    std::vector<std::pair<std::string, std::string>> macros;
+    for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d)
+        macros.emplace_back(d->Name, d->Definition ? d->Definition : "1");
+    return g_EffectCompilerService.Preprocess(m_FileName, text, macros, out, errors);
 }
 
 namespace {
@@ -479,29 +362,6 @@ std::string GlslKey(EFxStage stage, const std::string& entry, const char* previo
 
 }  // namespace
 
-namespace {
-
-void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
-    uint32_t length = static_cast<uint32_t>(size);
-    out->push_back(ok ? 1 : 0);
-    out->append(reinterpret_cast<const char*>(&length), sizeof(length));
-    out->append(static_cast<const char*>(data), size);
-}
-
-bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes) {
-    if (*at + 1 + sizeof(uint32_t) > in.size()) return false;
-    *ok             = in[*at] != 0;
-    uint32_t length = 0;
-    std::memcpy(&length, in.data() + *at + 1, sizeof(length));
-    *at += 1 + sizeof(length);
-    if (length > in.size() - *at) return false;
-    bytes->assign(in, *at, length);
-    *at += length;
-    return true;
-}
-
-}  // namespace
-
 void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests) {
     std::vector<SRequest>    todo;
     std::vector<std::string> keys;
@@ -514,92 +374,34 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         keys.push_back(key);
     }
     if (todo.empty()) return;
-    std::lock_guard<std::mutex> lock(CompilerMutex());
-    // glslang builds its tables of built-ins on the first compile of each
-    // stage; built here once, every child starts with them.
-    static std::once_flag s_WarmedUp;
-    std::call_once(s_WarmedUp, [this] {
-        const char* const kTrivial =
-            "struct V { float4 p : SV_Position; };\n"
-            "V VS() { V v; v.p = 0; return v; }\n"
-            "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }\n"
-            "float4 PS() : SV_Target { return 0; }\n";
-        const char* const kEntries[] = {"VS", "GS", "PS"};
-        for (int stage = 0; stage < 3; ++stage) {
-            std::vector<uint32_t> ignored;
-            std::string           errors;
-            RunWithLargeStack(
-                [&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
-        }
-    });
-    std::vector<std::vector<uint32_t>> words(todo.size());
-    std::vector<std::string>           failures(todo.size());
-    std::vector<char>                  compiled(todo.size(), 0);
-    // The compiler runs in a child process: some erroneous sources make it
-    // dereference null, which must fail the effect, not end the program.
-    // The child stays for the next effects (a fork of a process that holds
-    // a GL driver costs more than compiling an effect); the stages compile
-    // one after another there, as threads in it cost more CPU time than
-    // they save.
-    static CIsolatedServer s_Server([](const std::string& request) {
-        size_t      at = 0;
-        bool        ok = false;
-        std::string fileName, source, stage;
-        std::string out;
-        if (!ReadRecord(request, &at, &ok, &fileName) || !ReadRecord(request, &at, &ok, &source)) return out;
-        CEffectCompiler compiler(fileName);
-        while (ReadRecord(request, &at, &ok, &stage) && !stage.empty()) {
-            std::vector<uint32_t> spirv;
-            std::string           errors;
-            if (compiler.CompileSpirv(source, static_cast<EFxStage>(stage[0]), stage.substr(1), &spirv, &errors)) {
-                AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
-            } else {
-                AppendRecord(&out, false, errors.data(), errors.size());
-            }
-        }
-        return out;
-    });
-    std::string            request;
-    AppendRecord(&request, true, m_FileName.data(), m_FileName.size());
-    AppendRecord(&request, true, hlsl.data(), hlsl.size());
-    for (const SRequest& r : todo) {
-        std::string stage = static_cast<char>(r.m_Stage) + r.m_Entry;
-        AppendRecord(&request, true, stage.data(), stage.size());
-    }
-    std::string  output;
-    EIsolatedRun run = s_Server.Call(request, kCompileTimeoutSeconds, &output);
-    if (run == EIsolatedRun::NotRun) {
-        RunWithLargeStack([&] {
-            for (size_t i = 0; i < todo.size(); ++i) {
-                compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
-            }
-        });
-    } else {
-        size_t at = 0;
-        for (size_t i = 0; i < todo.size(); ++i) {
-            bool        ok = false;
-            std::string bytes;
-            if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
-                compiled[i] = 0;
-                failures[i] = m_FileName +
-                              ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
-                              std::to_string(kCompileTimeoutSeconds) + " s)\n";
-                continue;
-            }
-            compiled[i] = ok && bytes.size() % sizeof(uint32_t) == 0;
-            if (compiled[i]) {
-                words[i].resize(bytes.size() / sizeof(uint32_t));
-                std::memcpy(words[i].data(), bytes.data(), bytes.size());
-            } else {
-                failures[i] = ok ? m_FileName + ": error: the HLSL compiler returned broken SPIR-V\n" : bytes;
-            }
-        }
-    }
+    // A geometry stage compiles with the other functions that take a stream
+    // of another vertex type hidden (the front end crashes on them), so one
+    // that has such functions goes alone with its own source; the other
+    // stages go in one batch.
+    std::vector<CEffectCompilerService::SStage> stages(todo.size());
+    std::vector<CEffectCompilerService::SStage> batch;
+    std::vector<size_t>                         inBatch;
     for (size_t i = 0; i < todo.size(); ++i) {
-        if (compiled[i])
-            m_Spirv.emplace(keys[i], std::move(words[i]));
+        stages[i].m_Stage = static_cast<int>(todo[i].m_Stage);
+        stages[i].m_Entry = todo[i].m_Entry;
+        std::string hidden;
+        if (todo[i].m_Stage == EFxStage::Geometry) hidden = HideOtherGeometryStreams(hlsl, todo[i].m_Entry);
+        if (!hidden.empty() && hidden != hlsl) {
+            std::vector<CEffectCompilerService::SStage> one = {stages[i]};
+            g_EffectCompilerService.CompileSpirv(m_FileName, hidden, &one);
+            stages[i] = std::move(one[0]);
+        } else {
+            batch.push_back(stages[i]);
+            inBatch.push_back(i);
+        }
+    }
+    if (!batch.empty()) g_EffectCompilerService.CompileSpirv(m_FileName, hlsl, &batch);
+    for (size_t b = 0; b < batch.size(); ++b) stages[inBatch[b]] = std::move(batch[b]);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (stages[i].m_Ok)
+            m_Spirv.emplace(keys[i], std::move(stages[i].m_Spirv));
         else
-            m_SpirvErrors.emplace(keys[i], failures[i]);
+            m_SpirvErrors.emplace(keys[i], stages[i].m_Errors);
     }
 }
 

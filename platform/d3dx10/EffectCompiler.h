@@ -54,7 +54,7 @@ public:
     explicit CEffectCompiler(const std::string& fileName);
 
     // Runs the HLSL preprocessor (macros with '#' stringizing, #include as
-    // CEffectIncludes finds it) over the file's text.
+    // CEffectIncludes finds it) over the file's text, in the compiler helper.
     bool Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out, std::string* errors);
 
     // Compiles entry as the stage's shader and converts it to GLSL. Stage
@@ -73,14 +73,12 @@ public:
         std::string m_StreamOut;
     };
     // Compiles the HLSL of every request not done yet into the cache, all in
-    // one child process (the HLSL compiler may crash on some erroneous
-    // sources), so that Compile then finds them; failures are left for
-    // Compile to report in order.
+    // one request to the compiler helper (the HLSL compiler may crash on
+    // some erroneous sources), so that Compile then finds them; failures are
+    // left for Compile to report in order.
     void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
 
 private:
-    bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
-                      std::string* errors);
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
                       const std::string& streamOut, SStageGlsl* out, std::string* errors);
 

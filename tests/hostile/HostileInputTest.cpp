@@ -510,11 +510,12 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
     return run;
 }
 
-// A folder with a copy of the media and of the program: dir/run holds both.
+// A folder with a copy of the media and of the program, with the effect
+// compiler helper beside it as a program finds it.
 std::string Prepare(const std::string& root, const std::string& program, const std::string& name) {
     const std::string dir = root + "/" + name;
     EXPECT_EQ(Shell("mkdir -p '" + dir + "' && cp -R '" + MEDIA_DIR + "/.' '" + dir + "/' && cp '" + program + "' '" +
-                    dir + "/'"),
+                    FX_COMPILER + "' '" + dir + "/'"),
               0);
     return dir;
 }

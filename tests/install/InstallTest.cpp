@@ -172,4 +172,41 @@ TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
     EXPECT_EQ(missing.m_ExitCode, 8);
 }
 
+// The installed programs compile effects in the installed helper: the
+// front end's crash on this source fails the effect (a compile in the
+// program would end it), and nothing says the helper is missing; a copy of
+// a program finds the helper beside it. Moved away, the helper is missed
+// out loud and effects still create.
+TEST_F(Installed, FxInspectCompilesInTheInstalledHelper) {
+    const std::string helper = Prefix() + "/lib/" PROJECT_NAME "/fx-compiler";
+    ASSERT_TRUE(fs::is_regular_file(helper));
+    std::ofstream(Elsewhere() + "/crash.fx")
+        << "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+           "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+           "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n";
+    std::ofstream(Elsewhere() + "/plain.fx")
+        << "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    const SCommand crash = RunIn(Elsewhere(), Bin("fx-inspect") + " crash.fx 2> crash.err");
+    EXPECT_EQ(crash.m_ExitCode, 1);
+    EXPECT_NE(crash.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << crash.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/crash.err").find("fx-compiler not found"), std::string::npos);
+
+    // A copy of the tool elsewhere finds the helper beside it.
+    fs::create_directory(Elsewhere() + "/tool");
+    fs::copy_file(Bin("fx-inspect"), Elsewhere() + "/tool/fx-inspect");
+    fs::copy_file(helper, Elsewhere() + "/tool/fx-compiler");
+    const SCommand beside = RunIn(Elsewhere(), "tool/fx-inspect crash.fx 2> beside.err");
+    EXPECT_NE(beside.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << beside.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/beside.err").find("fx-compiler not found"), std::string::npos);
+    fs::remove_all(Elsewhere() + "/tool");
+
+    fs::rename(helper, helper + ".away");
+    const SCommand plain = RunIn(Elsewhere(), Bin("fx-inspect") + " plain.fx 2> plain.err");
+    fs::rename(helper + ".away", helper);
+    EXPECT_EQ(plain.m_ExitCode, 0) << plain.m_Stdout;
+    EXPECT_NE(ReadFile(Elsewhere() + "/plain.err").find("fx-compiler not found"), std::string::npos);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
-#include "platform/d3dx10/EffectIncludes.h"
+#include "platform/d3dx10/compiler/EffectIncludes.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 
 #include "base/FileTrust.h"
+#include "base/InputFile.h"
 
 namespace {
 
@@ -45,13 +45,24 @@ std::string Canonical(const std::string& path) {
     return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
+// Names as Windows compares them, folded in ASCII only: the C library's
+// folding follows the locale (in Turkish, 'I' is not the capital of 'i').
+bool EqualNoCase(const char* a, const std::string& b) {
+    auto   fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    size_t i    = 0;
+    for (; a[i] && i < b.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return !a[i] && i == b.size();
+}
+
 // The entry of folder dir named like part without regard to case.
 std::string MatchNoCase(const std::string& dir, const std::string& part) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return "";
     std::string found;
     while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0) {
+        if (EqualNoCase(e->d_name, part)) {
             found = e->d_name;
             break;
         }
@@ -95,19 +106,19 @@ bool TakePragmaOnce(std::string* text) {
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::string* content) {
-    if (!IsRegularFile(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    content->clear();
-    char   buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && content->size() <= kMaxSourceBytes) {
-        content->append(buffer, n);
+bool ReadRegularFile(const std::string& path, std::string* content, std::string* reason) {
+    std::vector<unsigned char> bytes;
+    std::string                why;
+    if (!ReadInputFile(path, &bytes, &why)) {
+        if (reason) *reason = why;
+        return false;
     }
-    bool ok = !std::ferror(f) && content->size() <= kMaxSourceBytes;
-    std::fclose(f);
-    return ok;
+    if (bytes.size() > kMaxSourceBytes) {
+        if (reason) *reason = "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MB";
+        return false;
+    }
+    content->assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 std::string FindFileInFolder(const std::string& dir, const std::string& name) {
@@ -162,8 +173,9 @@ bool CEffectIncludes::Open(const std::string& requested, const std::string& requ
         *error = "includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " files";
         return false;
     }
-    if (!ReadRegularFile(found, content)) {
-        *error = "cannot read include file '" + requested + "'";
+    std::string reason;
+    if (!ReadRegularFile(found, content, &reason)) {
+        *error = "cannot read include file '" + requested + "': " + reason;
         return false;
     }
     // A file that says "#pragma once" is read the first time only.

@@ -1,4 +1,4 @@
-#include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/compiler/LargeStackThread.h"
 
 CLargeStackThread::CLargeStackThread(std::function<void()> work) : m_Work(std::move(work)) {
     pthread_attr_t attr;

@@ -16,9 +16,10 @@ const size_t kMaxIncludeDepth = 32;
 // No effect source comes near this; a file past it is refused unread.
 const size_t kMaxSourceBytes = 64u << 20;
 
-// Reads a regular file whole; false for anything else (missing, a folder, a
-// device), when reading fails or past kMaxSourceBytes.
-bool ReadRegularFile(const std::string& path, std::string* content);
+// Reads a regular file whole, never blocking (ReadInputFile); false with the
+// reason for anything else (missing, a folder, a device, a FIFO), when
+// reading fails or past kMaxSourceBytes.
+bool ReadRegularFile(const std::string& path, std::string* content, std::string* reason = nullptr);
 
 // The existing regular file that name (already in '/' form) stands for in
 // folder dir ("" for the working folder): the exact path, else the one whose
