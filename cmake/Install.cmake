@@ -9,6 +9,12 @@ set(INSTALL_MEDIA_DIR ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/media)
 file(RELATIVE_PATH MEDIA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/${PROJECT_NAME}/media)
 
+# Helper programs that only the project's own programs start live in
+# lib/<project>/ (named so, whatever the libdir); the programs find them
+# relative to their own folder.
+set(INSTALL_HELPER_DIR lib/${PROJECT_NAME})
+file(RELATIVE_PATH HELPER_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${INSTALL_HELPER_DIR})
+
 # ProjectVersion.h: the version for --version.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ProjectVersion.h.in ${PROJECT_BINARY_DIR}/generated/ProjectVersion.h @ONLY)
 add_library(project_version INTERFACE)
@@ -20,6 +26,14 @@ function(install_program)
   foreach(target ${ARGN})
     target_link_libraries(${target} PRIVATE project_version)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endforeach()
+endfunction()
+
+# install_helper(TARGET...): a program that the project's programs start,
+# installed in ${INSTALL_HELPER_DIR}.
+function(install_helper)
+  foreach(target ${ARGN})
+    install(TARGETS ${target} RUNTIME DESTINATION ${INSTALL_HELPER_DIR})
   endforeach()
 endfunction()
 

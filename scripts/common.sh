@@ -11,7 +11,7 @@ PACKAGES_RUN="build-essential cmake ninja-build pkg-config freeglut3-dev libglu1
   libimgui-dev nlohmann-json3-dev xvfb xauth"
 # What tests, benchmarks and fuzzing add.
 PACKAGES_TEST="libgtest-dev libbenchmark-dev libmeshoptimizer-dev clang clang-format libclang-rt-14-dev
-  imagemagick python3-pil python3-numpy valgrind"
+  imagemagick python3-pil python3-numpy valgrind locales"
 
 say() { printf '%s\n' "$*" >&2; }
 

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/FileTrust.h"
 
 const char* g_pBuildMediaFolder = nullptr;
 
@@ -26,10 +29,11 @@ std::string RealFolder(const char* folder) {
     return realpath(folder, buffer) ? std::string(buffer) : std::string();
 }
 
+// Whether something is there under the name: looked at, never opened, so a
+// FIFO does not stall the search (the reader then refuses it).
 bool Opens(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) std::fclose(file);
-    return file != nullptr;
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -58,7 +62,9 @@ std::vector<std::string> TextureCandidates(const char* fileName) {
 }
 
 std::string FindTextureFile(const char* fileName) {
-    for (const std::string& path : TextureCandidates(fileName))
-        if (Opens(path)) return path;
+    const std::vector<std::string> candidates = TextureCandidates(fileName);
+    // The plain name is the place the program names; the rest are searched.
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (Opens(candidates[i]) && (i == 0 || TrustedCandidate(candidates[i]))) return candidates[i];
     return fileName;
 }

@@ -3,21 +3,24 @@
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/StreamOutput.h"
 
 namespace {
 
-GLenum GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology) {
+// False for a topology the device cannot draw (GL_POINTS is 0, so no GL
+// value can say so).
+bool GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology, GLenum* mode) {
     switch (topology) {
-    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: return GL_LINES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: return GL_LINE_STRIP_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: return GL_TRIANGLES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: return GL_TRIANGLE_STRIP_ADJACENCY;
-    default: return GL_NONE;
+    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: *mode = GL_POINTS; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: *mode = GL_LINES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: *mode = GL_LINE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: *mode = GL_TRIANGLES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: *mode = GL_LINES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: *mode = GL_LINE_STRIP_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: *mode = GL_TRIANGLES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: *mode = GL_TRIANGLE_STRIP_ADJACENCY; return true;
+    default: return false;
     }
 }
 
@@ -53,6 +56,8 @@ public:
         GLStateInvalidate();
         glGenVertexArrays(1, &m_VertexArray);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        // A primitive's nointerpolation attributes come from its first vertex.
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         SetDefaultPipelineState();
     }
 
@@ -89,7 +94,8 @@ public:
         for (UINT i = 0; i < NumBuffers && StartSlot + i < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i) {
             UINT     slot   = StartSlot + i;
             CBuffer* buffer = ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr;
-            UINT     stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
+            if (m_StreamOut.IsTarget(buffer)) buffer = nullptr;
+            UINT stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
             if (buffer == m_pVertexBuffers[slot].Get() && stride == m_Strides[slot] && offset == m_Offsets[slot])
                 continue;
             m_pVertexBuffers[slot].Reset(buffer);
@@ -107,21 +113,43 @@ public:
     void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) override { m_Topology = Topology; }
 
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || !m_pIndexBuffer || IndexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || !m_pIndexBuffer || IndexCount == 0) return;
         bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         PrepareDraw();
         // Strips restart at the all-ones index, as Direct3D's strip cut.
         GLSetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
         uintptr_t byteOffset = m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2);
+        m_StreamOut.BeginDraw(mode);
         glDrawElementsBaseVertex(mode, IndexCount, type, reinterpret_cast<const void*>(byteOffset), BaseVertexLocation);
+        m_StreamOut.EndDraw();
     }
     void Draw(UINT VertexCount, UINT StartVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || VertexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || VertexCount == 0) return;
         PrepareDraw();
+        m_StreamOut.BeginDraw(mode);
         glDrawArrays(mode, StartVertexLocation, VertexCount);
+        m_StreamOut.EndDraw();
+    }
+    void DrawAuto() override {
+        CBuffer* source = m_pVertexBuffers[0].Get();
+        if (!source || m_Strides[0] == 0) return;
+        UINT filled = source->StreamOutFilledSize();
+        if (filled > m_Offsets[0]) Draw((filled - m_Offsets[0]) / m_Strides[0], 0);
+    }
+
+    void SOSetTargets(UINT NumBuffers, ID3D10Buffer* const* ppSOTargets, const UINT* pOffsets) override {
+        m_StreamOut.SetTargets(NumBuffers, ppSOTargets, pOffsets);
+        for (UINT slot = 0; slot < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot) {
+            if (!m_StreamOut.IsTarget(m_pVertexBuffers[slot].Get())) continue;
+            m_pVertexBuffers[slot].Reset();
+            m_bVertexArrayDirty = true;
+        }
+    }
+    void SOGetTargets(UINT NumBuffers, ID3D10Buffer** ppSOTargets, UINT* pOffsets) override {
+        m_StreamOut.GetTargets(NumBuffers, ppSOTargets, pOffsets);
     }
 
     // Clears ignore the pipeline's write masks, scissor and discard, as in
@@ -175,6 +203,7 @@ public:
         m_pIndexBuffer.Reset();
         m_Topology          = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
+        m_StreamOut.Clear();
         SetRenderTarget(nullptr, nullptr);
         m_bHasViewport = false;
         SetDefaultPipelineState();
@@ -258,6 +287,7 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
+    CStreamOutStage            m_StreamOut;
     CRefPtr<CRenderTargetView> m_pRenderTarget;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
     D3D10_VIEWPORT             m_Viewport     = {};

@@ -36,8 +36,14 @@ CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TDevice
 }
 
 CBuffer::~CBuffer() {
+    SetStreamOutFilledSize(0);
     glDeleteBuffers(1, &m_Name);
     GLStateInvalidate();
+}
+
+GLuint GLBufferOf(ID3D10Buffer* pBuffer) {
+    CBuffer* buffer = dynamic_cast<CBuffer*>(pBuffer);
+    return buffer ? buffer->m_Name : 0;
 }
 
 CTexture2D::CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc) : TDeviceChild(pDevice), m_Desc(desc) {

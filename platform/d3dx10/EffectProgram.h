@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,15 @@ struct SEffectProgram {
     std::vector<SProgramUnit> m_Units;       // texture unit i
 };
 
-// Compiles GLSL shader objects once per stage result.
+// Compiles GLSL shader objects once per text.
 class CShaderObjectCache {
 public:
     ~CShaderObjectCache();
     // 0 with the driver's log in *log on failure.
-    GLuint Get(const SStageGlsl* stage, GLenum type, std::string* log);
+    GLuint Get(const std::string& glsl, GLenum type, std::string* log);
 
 private:
-    std::vector<std::pair<const SStageGlsl*, GLuint>> m_Shaders;
+    std::map<std::pair<GLenum, std::string>, GLuint> m_Shaders;
 };
 
 // Links the present stages (null for an absent one). blockIndex gives the

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "base/FileTrust.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
@@ -21,6 +22,9 @@ bool IsFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// A candidate the search takes: a file that no other user could have placed.
+bool Usable(const std::string& path) { return IsFile(path) && TrustedCandidate(path); }
 
 std::string WorkingFolder() {
     char buffer[PATH_MAX];
@@ -69,10 +73,13 @@ std::vector<std::string> CandidateFolders() {
     return folders;
 }
 
+// A path that does not fit is not cut (a cut path names another file): the
+// buffer is left empty and the failure said.
 HRESULT Copy(WCHAR* dest, int cchDest, const std::wstring& text) {
     if (static_cast<int>(text.size()) >= cchDest) {
-        std::wcsncpy(dest, text.c_str(), cchDest - 1);
-        dest[cchDest - 1] = 0;
+        dest[0] = 0;
+        DXUTReportMedia(Utf8FromWide(text), "the path is longer than the " + std::to_string(cchDest - 1) +
+                                                " characters the caller's buffer holds");
         return E_FAIL;
     }
     std::wcscpy(dest, text.c_str());
@@ -102,12 +109,12 @@ HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFi
         // An absolute name, or a plain one as it stands, is taken as given first.
         if (!direct && IsFile(relative)) {
             std::string full = relative[0] == '/' ? relative : Join(WorkingFolder(), relative);
-            return Copy(strDestPath, cchDest, WideFromUtf8(full));
+            if (relative[0] == '/' || TrustedCandidate(full)) return Copy(strDestPath, cchDest, WideFromUtf8(full));
         }
         if (relative[0] != '/') {
             for (const std::string& folder : CandidateFolders()) {
                 std::string candidate = Join(folder, relative);
-                if (IsFile(candidate)) return Copy(strDestPath, cchDest, WideFromUtf8(candidate));
+                if (Usable(candidate)) return Copy(strDestPath, cchDest, WideFromUtf8(candidate));
             }
         }
     }

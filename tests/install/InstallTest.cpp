@@ -2,11 +2,13 @@
 // installed programs started from an unrelated folder: each answers
 // --version; Brelmont's texture table finds all eleven textures in the
 // installed media (a file in the current folder still comes first, the
-// build's media only for a program inside the build tree); Korvane
+// build's media only for a program inside the build tree; one another user
+// could have placed in the installed media is skipped); Korvane
 // draws the same frame as the build's program does in the build's media
 // folder. With the installed media moved away, both miss them, so nothing
 // else was found instead.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,9 +74,13 @@ TEST_F(Installed, BinHoldsTheProgramsAndToolsAndEachReportsTheVersion) {
         EXPECT_TRUE(fs::is_regular_file(Prefix() + "/share/doc/" PROJECT_NAME "/" + doc)) << doc;
 }
 
-// "<file> <width> <height>" per texture, from the probe beside brelmont.
-std::map<std::string, std::pair<int, int>> ProbeTextures(const std::string& probe, const std::string& folder) {
-    const SCommand run = RunIn(folder, probe);
+// "<file> <width> <height>" per texture, from the probe beside brelmont;
+// what it said on stderr into *said when asked.
+std::map<std::string, std::pair<int, int>> ProbeTextures(const std::string& probe, const std::string& folder,
+                                                         std::string* said = nullptr) {
+    const std::string err = folder + "/probe-stderr.txt";
+    const SCommand    run = RunIn(folder, said ? probe + " 2>'" + err + "'" : probe);
+    if (said) *said = ReadFile(err);
     EXPECT_EQ(run.m_ExitCode, 0);
     std::map<std::string, std::pair<int, int>> sizes;
     std::istringstream                         lines(run.m_Stdout);
@@ -115,6 +121,38 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
         EXPECT_EQ(size, std::make_pair(1, 1)) << file << " found without the installed media";
 }
 
+// The installed media are searched, not named: a texture there that another
+// user could have placed is skipped and said so, its slot left blank.
+TEST_F(Installed, BrelmontSkipsAnInstalledTextureAnotherUserCouldHavePlaced) {
+    const std::string probe = Bin("brelmont-texture-probe");
+    if (!fs::exists(probe)) fs::copy_file(TEXTURE_PROBE, probe);
+    const std::string floor = Media() + "/floor.tga";
+    std::string       said;
+
+    // A media folder anyone may write: every texture in it is passed over.
+    fs::permissions(Media(), fs::perms::all);
+    const auto open = ProbeTextures(probe, Elsewhere(), &said);
+    fs::permissions(Media(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& [file, size] : open) {
+        EXPECT_EQ(size, std::make_pair(1, 1)) << file;
+        EXPECT_NE(
+            said.find("skipped " + Media() + "/" + file + ": in a folder others can write without the sticky bit\n"),
+            std::string::npos)
+            << said;
+    }
+
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give floor.tga to another user (nobody)";
+    ASSERT_EQ(chown(floor.c_str(), 65534, -1), 0);
+    const auto planted = ProbeTextures(probe, Elsewhere(), &said);
+    ASSERT_EQ(chown(floor.c_str(), 0, -1), 0);
+    const size_t skipped = said.find("skipped " + floor + ": owned by another user\n");
+    EXPECT_NE(skipped, std::string::npos) << said;
+    EXPECT_EQ(said.find("skipped "), skipped) << said;
+    EXPECT_EQ(said.rfind("skipped "), skipped) << said;
+    for (const auto& [file, size] : planted) EXPECT_EQ(size.first == 1, file == "floor.tga") << file;
+}
+
 TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
     CTempFolder    built("korvane-built");
     const SCommand reference =
@@ -132,6 +170,43 @@ TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
     SMediaHidden   hidden;
     const SCommand missing = RunIn(Elsewhere(), Bin("korvane") + " -quitafterframe:2 -noerrormsgboxes");
     EXPECT_EQ(missing.m_ExitCode, 8);
+}
+
+// The installed programs compile effects in the installed helper: the
+// front end's crash on this source fails the effect (a compile in the
+// program would end it), and nothing says the helper is missing; a copy of
+// a program finds the helper beside it. Moved away, the helper is missed
+// out loud and effects still create.
+TEST_F(Installed, FxInspectCompilesInTheInstalledHelper) {
+    const std::string helper = Prefix() + "/lib/" PROJECT_NAME "/fx-compiler";
+    ASSERT_TRUE(fs::is_regular_file(helper));
+    std::ofstream(Elsewhere() + "/crash.fx")
+        << "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+           "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+           "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n";
+    std::ofstream(Elsewhere() + "/plain.fx")
+        << "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    const SCommand crash = RunIn(Elsewhere(), Bin("fx-inspect") + " crash.fx 2> crash.err");
+    EXPECT_EQ(crash.m_ExitCode, 1);
+    EXPECT_NE(crash.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << crash.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/crash.err").find("fx-compiler not found"), std::string::npos);
+
+    // A copy of the tool elsewhere finds the helper beside it.
+    fs::create_directory(Elsewhere() + "/tool");
+    fs::copy_file(Bin("fx-inspect"), Elsewhere() + "/tool/fx-inspect");
+    fs::copy_file(helper, Elsewhere() + "/tool/fx-compiler");
+    const SCommand beside = RunIn(Elsewhere(), "tool/fx-inspect crash.fx 2> beside.err");
+    EXPECT_NE(beside.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << beside.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/beside.err").find("fx-compiler not found"), std::string::npos);
+    fs::remove_all(Elsewhere() + "/tool");
+
+    fs::rename(helper, helper + ".away");
+    const SCommand plain = RunIn(Elsewhere(), Bin("fx-inspect") + " plain.fx 2> plain.err");
+    fs::rename(helper + ".away", helper);
+    EXPECT_EQ(plain.m_ExitCode, 0) << plain.m_Stdout;
+    EXPECT_NE(ReadFile(Elsewhere() + "/plain.err").find("fx-compiler not found"), std::string::npos);
 }
 
 }  // namespace

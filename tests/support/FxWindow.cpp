@@ -12,8 +12,9 @@
 #include "tests/support/TempFolder.h"
 
 CFxWindow::CFxWindow() {
-    // GLFW stays initialised for the process: re-initialising it after a
-    // terminate fails on some X servers.
+    // GLFW is initialised with the first window and never terminated, so the
+    // windows of one process share it. (The device tests terminate and
+    // re-initialise it around each test instead; that works as well.)
     static const bool s_Initialised = glfwInit() == GLFW_TRUE;
     if (!s_Initialised) return;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

@@ -6,7 +6,7 @@
 #include "platform/d3dx10/parser/FxWriter.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -384,13 +384,11 @@ private:
                     v.m_Name      = m_T[k].m_Text;
                     v.m_Line      = m_T[k].m_Line;
                     ++k;
-                    while (k + 2 < end && m_T[k].Is("[") && m_T[k + 2].Is("]")) {
-                        double number = 0;
-                        if (ParseFxNumber({m_T[k + 1]}, &number) && number >= 1 && number <= 65536) {
-                            v.m_Elements =
-                                std::min(65536, (v.m_Elements ? v.m_Elements : 1) * static_cast<int>(number));
-                        }
-                        k += 3;
+                    while (k < end && m_T[k].Is("[")) {
+                        std::vector<SFxToken> size;
+                        for (++k; k < end && !m_T[k].Is("]"); ++k) size.push_back(m_T[k]);
+                        ++k;
+                        AddArraySize(size, &v);
                     }
                     if (k + 1 < end && m_T[k].Is(":") && m_T[k + 1].m_Kind == EFxToken::Identifier) {
                         v.m_Semantic = m_T[k + 1].m_Text;
@@ -618,13 +616,15 @@ private:
         const SFxToken& at = Next();
         if (stage != EFxStage::Geometry) return Fail(at, "ConstructGSWithSO makes a geometry shader");
         if (!Expect("(")) return false;
-        bool vertex = Peek().Is("CompileShader") ? Peek(2).m_Text.compare(0, 3, "vs_") == 0
-                                                 : m_ShaderVariables.count(Peek().m_Text) &&
-                                                       m_ShaderVariables[Peek().m_Text].first == EFxStage::Vertex;
+        auto variable = m_ShaderVariables.find(Peek().m_Text);
+        bool vertex   = variable != m_ShaderVariables.end()
+                            ? variable->second.first == EFxStage::Vertex
+                            : StartsWith(Peek(Peek().Is("CompileShader") ? 2 : 1).m_Text, "vs_");
         if (!ParseShaderExpression(vertex ? EFxStage::Vertex : EFxStage::Geometry, shader, args)) return false;
+        if (shader->m_Null) return Fail(at, "ConstructGSWithSO needs a shader");
         if (!Expect(",")) return false;
         std::string declaration;
-        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected the stream-output declaration string");
+        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected a stream-output declaration");
         while (Peek().m_Kind == EFxToken::String) declaration += Unquote(Next().m_Text);
         if (!Expect(")")) return false;
         shader->m_Line      = at.m_Line;
@@ -826,10 +826,11 @@ private:
                 Next();
                 return true;
             }
-            type.m_Prototype.m_Type   = type.m_Name;
-            type.m_Prototype.m_Buffer = buffer;
-            type.m_Prototype.m_Kind   = EFxVariableKind::Other;
-            const SFxToken& first     = Peek();
+            type.m_Prototype.m_Type    = type.m_Name;
+            type.m_Prototype.m_Buffer  = buffer;
+            type.m_Prototype.m_Kind    = EFxVariableKind::Other;
+            type.m_Prototype.m_Members = m_Out->m_Structs.back().m_Members;  // an unnamed struct has no other name
+            const SFxToken& first      = Peek();
             std::string     name;
             if (!ExpectIdentifier(&name)) return false;
             return ParseDeclarators(type, name, first.m_Line) && Expect(";");
@@ -911,20 +912,28 @@ private:
     }
 
     // [n][m]...: multiplies the element count; a size that is no number from
-    // 1 to 65536 is left out, and the count stops at 65536.
+    // 1 to 65536 is left out of it, and the count stops at 65536.
     bool ParseArraySizes(SFxVariable* v) {
         while (Peek().Is("[")) {
             Next();
             std::vector<SFxToken> size;
-            double                number = 0;
             if (!CollectUntil("]", &size)) return false;
             Next();
-            if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
-                v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
-                if (v->m_Elements > 65536) v->m_Elements = 65536;
-            }
+            AddArraySize(size, v);
         }
         return true;
+    }
+
+    // One [size] of a declaration: multiplies the element count, and the
+    // size as declared, which may be past any limit.
+    static void AddArraySize(const std::vector<SFxToken>& size, SFxVariable* v) {
+        double number = 0;
+        if (!ParseFxNumber(size, &number) || !(number >= 1)) return;
+        v->m_DeclaredElements = (v->m_DeclaredElements > 0 ? v->m_DeclaredElements : 1) * std::floor(number);
+        if (number <= 65536) {
+            v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
+            if (v->m_Elements > 65536) v->m_Elements = 65536;
+        }
     }
 
     // : register(...), : packoffset(...) or : SEMANTIC, any number of them;

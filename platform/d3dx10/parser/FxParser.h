@@ -25,28 +25,32 @@ struct SFxVariable {
     std::string              m_Semantic;
     std::string              m_Type;
     std::string              m_Buffer;  // the cbuffer's name, "" for loose globals
-    EFxVariableKind          m_Kind     = EFxVariableKind::Other;
-    EFxBaseType              m_Base     = EFxBaseType::Float;
-    int                      m_Rows     = 1;
-    int                      m_Columns  = 1;
-    int                      m_Elements = 0;  // array size, 0 for none
-    bool                     m_RowMajor = false;
-    int                      m_Sampler  = -1;  // index into m_Samplers for sampler variables
-    std::vector<double>      m_Initial;        // numbers of the initializer, in order
-    std::string              m_String;         // a string variable's value
-    std::vector<SFxVariable> m_Annotations;    // string, scalar or vector values
-    std::vector<SFxVariable> m_Members;        // a struct-typed variable's members, in order
+    EFxVariableKind          m_Kind             = EFxVariableKind::Other;
+    EFxBaseType              m_Base             = EFxBaseType::Float;
+    int                      m_Rows             = 1;
+    int                      m_Columns          = 1;
+    int                      m_Elements         = 0;  // array size, 0 for none
+    double                   m_DeclaredElements = 0;  // the sizes' product as written, even past 65536
+    bool                     m_RowMajor         = false;
+    int                      m_Sampler          = -1;  // index into m_Samplers for sampler variables
+    std::vector<double>      m_Initial;                // numbers of the initializer, in order
+    std::string              m_String;                 // a string variable's value
+    std::vector<SFxVariable> m_Annotations;            // string, scalar or vector values
+    std::vector<SFxVariable> m_Members;                // a struct-typed variable's members, in order
     int                      m_Line = 0;
 };
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
 struct SFxShader {
     bool        m_Null = true;
-    std::string m_Profile;    // vs_4_0, gs_4_0, ps_4_0
-    std::string m_Function;   // the HLSL function as written
-    std::string m_Entry;      // the entry point to compile: the function or its wrapper
-    std::string m_Key;        // same key <=> same compiled code
-    std::string m_StreamOut;  // ConstructGSWithSO's declaration ("POSITION.xyz; TEXCOORD0.xy"), "" for none
+    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;  // the HLSL function as written
+    std::string m_Entry;     // the entry point to compile: the function or its wrapper
+    std::string m_Key;       // same key <=> same compiled code
+    // ConstructGSWithSO's stream-output declaration ("POSITION.xyz; ..."), ""
+    // for none. The shader may then be a vertex shader (profile vs_4_0): its
+    // outputs are streamed out with no geometry stage.
+    std::string m_StreamOut;
     int         m_Line = 0;
 };
 

@@ -10,7 +10,7 @@ namespace {
 const char kOpen[]  = "fx_stringize_open_";
 const char kClose[] = "fx_stringize_close_";
 
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return AsciiIsAlnum(c) || c == '_'; }
 
 // The end of the logical line starting at begin (continuations joined).
 size_t LogicalLineEnd(const std::string& text, size_t begin) {
@@ -30,8 +30,9 @@ size_t LogicalLineEnd(const std::string& text, size_t begin) {
     return i;
 }
 
-// The body of "#define NAME(params) body" from begin to end with "#param"
-// marked; "" when the line is no function-like define.
+// For the line "#define NAME(params) body" from begin to end: true with *out
+// the body, "#param" marked; false, *out untouched, when the line is no
+// function-like define or its body stringizes none of its parameters.
 bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* out) {
     size_t i         = begin;
     auto   skipSpace = [&] {

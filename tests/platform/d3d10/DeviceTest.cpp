@@ -1,11 +1,12 @@
 // The device on a real GL context: input layouts fed from the signature,
 // indexed draws with a base vertex, clears that ignore write masks, the back
 // buffer's depth-stencil, the live-object count, and the references the
-// platform holds.
+// platform holds, and stream output.
 #include <gtest/gtest.h>
 
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 
@@ -269,6 +270,157 @@ TEST(RefPtr, TakesCopiesMovesAndReleasesReferences) {
     }
     EXPECT_TRUE(gone);
     EXPECT_EQ(D3D10LiveObjectCount(), live);
+}
+
+GLuint LinkStreamProgram(const char* vs, const char* fs, const char* varying) {
+    GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i) {
+        const char* source = i == 0 ? vs : fs;
+        if (!source) continue;
+        GLuint shader = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "inPosition");
+    if (varying) glTransformFeedbackVaryings(program, 1, &varying, GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_TRUE(linked);
+    return program;
+}
+
+// Stream output with programs linked here: captures counted and appended, a
+// full buffer taking nothing more, the output binding winning over the
+// vertex-buffer binding, and DrawAuto drawing what was written, checked by
+// the buffer's bytes and the pixels drawn.
+class StreamOutputTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // The capture program streams each vertex's position out; the draw
+        // program paints red where it lands.
+        m_Capture = LinkStreamProgram(
+            "#version 330 core\n"
+            "in vec2 inPosition; out vec2 fx_so;\n"
+            "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
+            nullptr, "fx_so");
+        GLRegisterStreamOutProgram(m_Capture, false, GL_NONE, 8);
+        m_Draw = LinkStreamProgram(
+            "#version 330 core\nin vec2 inPosition;\n"
+            "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",
+            "#version 330 core\nout vec4 c; void main() { c = vec4(1, 0, 0, 1); }\n", nullptr);
+        std::vector<uint8_t>           signature = EncodeInputSignature({{"POSITION", 0, 0}});
+        const D3D10_INPUT_ELEMENT_DESC element   = {
+              "POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+        ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, signature.data(), signature.size(), &m_pLayout), S_OK);
+        m_pDevice->IASetInputLayout(m_pLayout);
+        m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void TearDown() override {
+        GLForgetStreamOutProgram(m_Capture);
+        glDeleteProgram(m_Capture);
+        glDeleteProgram(m_Draw);
+        if (m_pDevice) m_pDevice->ClearState();
+        SAFE_RELEASE(m_pLayout);
+        DeviceTest::TearDown();
+    }
+
+    ID3D10Buffer* MakeBuffer(const void* data, UINT bytes, UINT bind) {
+        D3D10_BUFFER_DESC      desc = {bytes, D3D10_USAGE_DEFAULT, bind, 0, 0};
+        D3D10_SUBRESOURCE_DATA init = {data, 0, 0};
+        ID3D10Buffer*          b    = nullptr;
+        EXPECT_EQ(m_pDevice->CreateBuffer(&desc, &init, &b), S_OK);
+        return b;
+    }
+
+    void Capture(ID3D10Buffer* source, UINT count, UINT start) {
+        UINT stride = 8, offset = 0;
+        m_pDevice->IASetVertexBuffers(0, 1, &source, &stride, &offset);
+        glUseProgram(m_Capture);
+        GLSetRasterizerDiscard(true);
+        m_pDevice->Draw(count, start);
+        GLSetRasterizerDiscard(false);
+    }
+
+    // Clears, draws buffer with DrawAuto and returns the red channel inside
+    // the first and the second source triangle.
+    std::pair<int, int> DrawAutoFrom(ID3D10Buffer* buffer) {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        UINT stride = 8, offset = 0;
+        m_pDevice->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        glUseProgram(m_Draw);
+        m_pDevice->DrawAuto();
+        std::vector<uint8_t> rgba = Pixels();
+        return {At(rgba, 4, 59)[0], At(rgba, 59, 4)[0]};
+    }
+
+    static std::vector<float> Floats(ID3D10Buffer* buffer, UINT count) {
+        std::vector<float> out(count);
+        glBindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(buffer));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, count * sizeof(float), out.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return out;
+    }
+
+    ID3D10InputLayout* m_pLayout = nullptr;
+    GLuint             m_Capture = 0, m_Draw = 0;
+};
+
+// Two triangles: one in the bottom-left corner, one in the top-right.
+const float kTriangles[12] = {-1, -1, -1, 0, 0, -1, 1, 1, 1, 0, 0, 1};
+const float kSentinel      = 12345.0f;
+
+TEST_F(StreamOutputTest, CapturesAppendsAndDrawsAutomatically) {
+    std::vector<float> blank(16, kSentinel);  // room for eight vertices
+    ID3D10Buffer*      source = MakeBuffer(kTriangles, sizeof(kTriangles), D3D10_BIND_VERTEX_BUFFER);
+    ID3D10Buffer*      so     = MakeBuffer(blank.data(), 64, D3D10_BIND_VERTEX_BUFFER | D3D10_BIND_STREAM_OUTPUT);
+
+    UINT zero = 0, append = 0xffffffffu;
+    m_pDevice->SOSetTargets(1, &so, &zero);
+    Capture(source, 3, 0);
+    m_pDevice->SOSetTargets(1, &so, &append);
+    Capture(source, 3, 3);
+    ID3D10Buffer* bound[2]   = {};
+    UINT          offsets[2] = {7, 7};
+    m_pDevice->SOGetTargets(2, bound, offsets);
+    EXPECT_EQ(bound[0], so);
+    EXPECT_EQ(offsets[0], append);
+    EXPECT_EQ(bound[1], nullptr);
+    SAFE_RELEASE(bound[0]);
+
+    // Both triangles in order, the rest untouched.
+    std::vector<float> bytes = Floats(so, 16);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(bytes[i], kTriangles[i]) << i;
+    for (int i = 12; i < 16; ++i) EXPECT_EQ(bytes[i], kSentinel) << i;
+
+    // A third triangle does not fit into the 16 bytes left: nothing is written.
+    m_pDevice->SOSetTargets(1, &so, &append);
+    Capture(source, 3, 0);
+    bytes = Floats(so, 16);
+    for (int i = 12; i < 16; ++i) EXPECT_EQ(bytes[i], kSentinel) << i;
+
+    // While it is a stream-output target the buffer binds as a null vertex
+    // buffer: DrawAuto draws nothing.
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(0, 0));
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(255, 255));
+
+    // Binding it for output again unbinds it as a vertex buffer; from offset
+    // 0 one triangle overwrites the first, and DrawAuto draws only that one.
+    m_pDevice->SOSetTargets(1, &so, &zero);
+    Capture(source, 3, 3);
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(0, 255));
+
+    source->Release();
+    so->Release();
 }
 
 }  // namespace

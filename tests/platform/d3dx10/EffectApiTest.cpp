@@ -1,9 +1,11 @@
-// Effect creation's failures, the lookups and their invalid handles, pass
-// descriptions and the live-object count.
+// Effect creation's failures, includes, the lookups and their invalid
+// handles, pass descriptions and the live-object count.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/d3d10/GLInterop.h"
 #include "tests/support/EffectTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,6 +26,21 @@ std::string Technique(const std::string& passBody, const std::string& shaders = 
 const char* const kGoodPass =
     "SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS()));";
 
+// 40 float4 outputs, each of its own value, read by the pixel shader: more
+// than twice the 16 registers Direct3D 10 has between stages, and more than GL
+// drivers offer. part: 0 the members, 1 their values, 2 their sum.
+std::string WideInterface(int part) {
+    std::string s;
+    for (int i = 0; i < 40; ++i) {
+        std::string n = std::to_string(i);
+        if (part == 0) s += "float4 c" + n + " : TEXCOORD" + n + "; ";
+        if (part == 1) s += "v.c" + n + " = q * " + n + "; ";
+        if (part == 2) s += (i ? " + v.c" : "v.c") + n;
+    }
+    return s;
+}
+const std::string kWideInterface = WideInterface(0), kWideValues = WideInterface(1), kWideSum = WideInterface(2);
+
 TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
     struct SCase {
         const char* m_What;
@@ -43,11 +60,15 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
                    "\nfloat4 VS() : SV_Position {\n return undefinedThing; }\n"
                    "float4 PS() : SV_Target { return 1; }\n"),
          E_FAIL, ".fx:3: error: 'undefinedThing'"},
-        {"stages that do not link",
+        {"stages that do not link (more interface than any stage has room for)",
          Technique("SetVertexShader(CompileShader(vs_4_0, VSOut())); SetPixelShader(CompileShader(ps_4_0, PSIn()));",
-                   "\nstruct V { float4 p : SV_Position; float4 c : TEXCOORD0; };\n"
-                   "V VSOut() { V v = (V)0; return v; }\n"
-                   "float4 PSIn(float4 p : SV_Position, float2 c : TEXCOORD0) : SV_Target { return c.xyxy; }\n"),
+                   "\nstruct V { float4 p : SV_Position; " + kWideInterface +
+                       " };\n"
+                       "V VSOut(float4 q : POSITION) { V v; v.p = q; " +
+                       kWideValues +
+                       "return v; }\n"
+                       "float4 PSIn(V v) : SV_Target { return " +
+                       kWideSum + "; }\n"),
          E_FAIL, ".fx:6: error: pass 'P0' of technique 'T' does not link"},
         {"unknown state field", "DepthStencilState S {\n DepthEnabled = TRUE;\n};\n", E_FAIL,
          ".fx:2: error: unknown state 'DepthEnabled'"},
@@ -108,6 +129,33 @@ TEST_F(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
     EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("includer.fx:3: error"),
               std::string::npos);
     errors->Release();
+}
+
+// The include search goes from the including file's folder to the root
+// file's: a file there that anyone may replace is passed over, and said so.
+TEST_F(EffectApi, AnIncludeOthersCouldHavePlacedIsPassedOverForTheNextFolders) {
+    const std::string root = ProcessTempDir() + "include-trust", open = root + "/inc/shared";
+    for (const std::string& folder : {root, root + "/inc", open, root + "/shared"})
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    WriteEffectFile("include-trust/shared/common.fxh", kShaders);
+    WriteEffectFile("include-trust/inc/shared/common.fxh", "planted {\n");
+    WriteEffectFile("include-trust/inc/inner.fxh", "#include \"shared/common.fxh\"\n");
+    const std::string path =
+        WriteEffectFile("include-trust/main.fx", Technique(kGoodPass, "#include \"inc/inner.fxh\"\n"));
+    const std::wstring wide(path.begin(), path.end());
+    ID3D10Effect*      effect = nullptr;
+    testing::internal::CaptureStderr();
+    const HRESULT hr =
+        D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                    m_Window.Device(), nullptr, nullptr, &effect, nullptr, nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(hr, S_OK) << said;
+    EXPECT_TRUE(effect->GetVariableByName("Colour")->AsVector()->IsValid());
+    effect->Release();
+    const std::string line = "skipped " + open + "/common.fxh: in a folder others can write without the sticky bit\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
 }
 
 TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {
