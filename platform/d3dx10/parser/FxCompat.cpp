@@ -21,12 +21,14 @@ public:
             GroupFlatInitializer(a.m_Variable, a.m_First, a.m_End);
         }
         for (const SFxShaderUse& use : m_Uses) {
-            const SFxShader& shader =
-                m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
-            auto found = m_Functions.find(shader.m_Function);
-            // A vertex shader given stream output sits in the geometry place.
-            EFxStage stage = shader.m_Profile.compare(0, 3, "vs_") == 0 ? EFxStage::Vertex : use.m_Stage;
-            if (found != m_Functions.end()) MapStageSemantics(found->second, stage);
+            const SFxPass&   pass   = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass];
+            const SFxShader& shader = pass.m_Shaders[static_cast<int>(use.m_Stage)];
+            auto             found  = m_Functions.find(shader.m_Function);
+            // A pass that streams out is written for Direct3D 10: its
+            // semantics stay as they are.
+            if (found != m_Functions.end() && pass.m_Shaders[1].m_StreamOut.empty()) {
+                MapStageSemantics(found->second, use.m_Stage);
+            }
         }
         CopyWrittenGlobals();
         WrapStaticCalls();
@@ -210,6 +212,13 @@ private:
     void MapSemanticToken(EFxStage stage, bool output, size_t token) {
         if (token == kNoToken || token >= m_T.size()) return;
         std::string mapped = SystemSemantic(stage, output, m_T[token].m_Text);
+        // A position of fewer than four components ("float3 p : POSITION",
+        // as particles keep theirs) is data, not the system value.
+        if (mapped == "SV_Position" && output && token >= 3 && m_T[token - 1].Is(":") &&
+            m_T[token - 3].m_Kind == EFxToken::Identifier && StartsWith(m_T[token - 3].m_Text, "float") &&
+            m_T[token - 3].m_Text != "float4") {
+            return;
+        }
         if (!mapped.empty()) m_TokenEdits[token] = mapped;
     }
 

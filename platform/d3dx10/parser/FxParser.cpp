@@ -618,13 +618,15 @@ private:
         const SFxToken& at = Next();
         if (stage != EFxStage::Geometry) return Fail(at, "ConstructGSWithSO makes a geometry shader");
         if (!Expect("(")) return false;
-        bool vertex = Peek().Is("CompileShader") ? Peek(2).m_Text.compare(0, 3, "vs_") == 0
-                                                 : m_ShaderVariables.count(Peek().m_Text) &&
-                                                       m_ShaderVariables[Peek().m_Text].first == EFxStage::Vertex;
+        auto variable = m_ShaderVariables.find(Peek().m_Text);
+        bool vertex   = variable != m_ShaderVariables.end()
+                            ? variable->second.first == EFxStage::Vertex
+                            : StartsWith(Peek(Peek().Is("CompileShader") ? 2 : 1).m_Text, "vs_");
         if (!ParseShaderExpression(vertex ? EFxStage::Vertex : EFxStage::Geometry, shader, args)) return false;
+        if (shader->m_Null) return Fail(at, "ConstructGSWithSO needs a shader");
         if (!Expect(",")) return false;
         std::string declaration;
-        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected the stream-output declaration string");
+        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected a stream-output declaration");
         while (Peek().m_Kind == EFxToken::String) declaration += Unquote(Next().m_Text);
         if (!Expect(")")) return false;
         shader->m_Line      = at.m_Line;
