@@ -135,7 +135,6 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 
 int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
