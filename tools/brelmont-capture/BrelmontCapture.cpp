@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 const char kUsage[] =
@@ -90,31 +91,42 @@ int LargestSide() {
     return side;
 }
 
+// A command line not understood: says which argument and why; false.
+bool Reject(const std::string& argument, const char* reason) {
+    std::fprintf(stderr, "brelmont-capture: %s: %s\n", argument.c_str(), reason);
+    return false;
+}
+
 bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        const char* arg   = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        char*       end   = nullptr;
-        if (std::strcmp(arg, "--frames") == 0 && value) {
+        const char* arg        = argv[i];
+        const char* value      = i + 1 < argc ? argv[i + 1] : nullptr;
+        char*       end        = nullptr;
+        const bool  takesValue = !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--mode") ||
+                                !std::strcmp(arg, "--view") || !std::strcmp(arg, "--size");
+        if (takesValue && !value) return Reject(arg, "needs a value");
+        const std::string given = takesValue ? std::string(arg) + " " + value : std::string(arg);
+        if (std::strcmp(arg, "--frames") == 0) {
             options->frames = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || options->frames < 1) return false;
+            if (end == value || *end != '\0' || options->frames < 1) return Reject(given, "not a count of 1 or more");
             ++i;
-        } else if (std::strcmp(arg, "--mode") == 0 && value) {
+        } else if (std::strcmp(arg, "--mode") == 0) {
             options->mode = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0') return false;
+            if (end == value || *end != '\0') return Reject(given, "not a menu value");
             options->hasMode = true;
             ++i;
-        } else if (std::strcmp(arg, "--view") == 0 && value) {
+        } else if (std::strcmp(arg, "--view") == 0) {
             double* v    = options->view;
             char    tail = 0;
-            if (std::sscanf(value, "%lf,%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+            if (std::sscanf(value, "%lf,%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4)
+                return Reject(given, "not four numbers X,Y,Z,HEADING");
             options->hasView = true;
             ++i;
-        } else if (std::strcmp(arg, "--size") == 0 && value) {
+        } else if (std::strcmp(arg, "--size") == 0) {
             char tail = 0;
             if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 || options->width < 1 ||
                 options->height < 1)
-                return false;
+                return Reject(given, "not a size WxH");
             if (options->width < kMinSide || options->height < kMinSide) {
                 std::fprintf(stderr,
                              "brelmont-capture: --size %s: each side must be at least %d pixels (the window "
@@ -123,12 +135,15 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
                 return false;
             }
             ++i;
-        } else if (arg[0] == '-' || options->output) {
-            return false;
+        } else if (arg[0] == '-') {
+            return Reject(arg, "unknown option");
+        } else if (options->output) {
+            return Reject(arg, "a second output file");
         } else {
             options->output = arg;
         }
     }
+    if (!options->output) std::fputs("brelmont-capture: no OUT.png given\n", stderr);
     return options->output != nullptr;
 }
 }  // namespace
