@@ -34,7 +34,7 @@
 
 namespace {
 
-const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // address space of one child
+const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // memory of one child
 const int    kTimeLimitSeconds = 90;
 
 const char* const kTextures[] = {"floor.tga",   "pool.tga",      "pillars.tga",     "walls.tga",
@@ -451,6 +451,33 @@ struct SRun {
     std::string m_How;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Bounds the memory of the child about to exec: its address space, or, in a
+// build under AddressSanitizer (whose shadow memory alone takes terabytes of
+// address space, so such a limit stops the child before main), the
+// sanitizer's own heap: an allocation beyond the limit, or made while the
+// child holds more, fails as it would under the address-space limit.
+void LimitChildMemory() {
+#ifdef HOSTILE_UNDER_ADDRESS_SANITIZER
+    const std::string megabytes = std::to_string(kMemoryLimit >> 20);
+    const char*       inherited = std::getenv("ASAN_OPTIONS");
+    const std::string options   = std::string(inherited ? inherited : "") + (inherited ? ":" : "") +
+                                "allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
+                                ":soft_rss_limit_mb=" + megabytes;
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+#else
+    const rlimit memory = {kMemoryLimit, kMemoryLimit};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
 // Runs program with arguments in dir, output to a file, under the limits.
 // watch, when given, is called about every millisecond while the child runs.
 SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
@@ -463,8 +490,7 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(out, 2);
-        const rlimit memory = {kMemoryLimit, kMemoryLimit};
-        setrlimit(RLIMIT_AS, &memory);
+        LimitChildMemory();
         const rlimit cpu = {rlim_t(kTimeLimitSeconds), rlim_t(kTimeLimitSeconds)};
         setrlimit(RLIMIT_CPU, &cpu);
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};

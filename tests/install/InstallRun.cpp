@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-const std::vector<std::string> kInstalledPrograms = {"brelmont",      "brelmont-capture", "cloth-trace",
-                                                     "fx-inspect",    "korvane",          "make-meshes",
-                                                     "make-textures", "sdkmesh-inspect",  "tga-inspect"};
+const std::vector<std::string> kInstalledPrograms = {"brelmont", "brelmont-capture", "fx-inspect",
+                                                     "korvane",  "sdkmesh-inspect",  "tga-inspect"};
+
+const std::vector<std::string> kInstalledHelpers = {"cloth-trace", "fx-compiler", "make-meshes", "make-textures"};
 
 const std::vector<std::string> kInstalledMedia = {
     "floor.tga",        "pool.tga",        "pillars.tga",           "walls.tga",         "windows.tga",
