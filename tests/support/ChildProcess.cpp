@@ -225,6 +225,12 @@ SChildResult CChildProcess::Wait() {
     return result;
 }
 
+std::string CChildProcess::OutputSoFar() const { return m_OutPath.empty() ? std::string() : ReadFile(m_OutPath); }
+
+void CChildProcess::Signal(int signal) const {
+    if (m_Pid > 0) kill(m_Pid, signal);
+}
+
 SChildResult CChildProcess::Run() {
     Start();
     return Wait();

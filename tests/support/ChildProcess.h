@@ -47,8 +47,12 @@ public:
 
     // Starts without waiting; Wait() collects it. Output goes to files that
     // Wait() reads.
-    bool         Start();
-    pid_t        Pid() const { return m_Pid; }
+    bool  Start();
+    pid_t Pid() const { return m_Pid; }
+    // What a started child has written to its standard output so far.
+    std::string OutputSoFar() const;
+    // Sends a started child a signal (SIGTERM, say) before Wait().
+    void         Signal(int signal) const;
     SChildResult Wait();
 
     // The whole command as a shell would read it, for failure messages.
