@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int g_DrawMode = kMenuNone;
-
 // The viewer: four numbers the keys change and the display applies.
 // The eye stands at (-x, -y, -z), initially (-21, 1.5, -29), looking along
 // (sin h, 0, -cos h) for heading h.

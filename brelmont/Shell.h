@@ -1,15 +1,13 @@
 // Brelmont's shell: start-up and frame (Startup.cpp), input: keys, menu and
 // modes (Input.cpp), HUD and rate (Hud.cpp). These are the globals the other
-// modules read.
+// modules read; the two the scene's pieces read too are in DrawGlobals.h.
 #pragma once
 
 #include <GL/glut.h>
 
 #include <string>
 
-// Latest menu choice, kMenuDrawWireframe to kMenuPoolTransparencyOn
-// (MenuChoices.h); kMenuNone before any choice.
-extern int g_DrawMode;
+#include "brelmont/DrawGlobals.h"
 
 // Viewer: rotation about +y by the heading (degrees), then this translation.
 extern double g_ViewX;
@@ -25,11 +23,6 @@ extern float g_Fps;
 
 // Angle (radians) from which the light's direction is computed; stays 0.
 extern double g_LightAngle;
-
-// glFogCoordfEXT, looked up at run time; null when the context lacks
-// GL_EXT_fog_coord, in which case callers skip the fog-coordinate calls.
-typedef void(APIENTRY* FogCoordfProc)(GLfloat coord);
-extern FogCoordfProc g_pglFogCoordfEXT;
 
 // Everything main does before the GLUT loop: GLUT and the window, the
 // callbacks, the cloth's rest state and first spring pass, the menu, InitGL.

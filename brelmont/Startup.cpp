@@ -17,8 +17,7 @@
 #include <string>
 #include <thread>
 
-FogCoordfProc g_pglFogCoordfEXT = nullptr;
-double        g_LightAngle      = 0.0;
+double g_LightAngle = 0.0;
 
 namespace {
 // No stencil, no accumulation.
@@ -209,7 +208,8 @@ void ApplyCameraTransform() {
     glTranslatef(static_cast<GLfloat>(g_ViewX), static_cast<GLfloat>(g_ViewY), static_cast<GLfloat>(g_ViewZ));
 }
 
-// The display: HUD text, camera, light, the hall, then the cloth.
+// The fourteen pieces in their fixed order: each relies on what the one
+// before leaves bound and enabled.
 void DrawEnvironment() {
     DrawFloor();
     DrawPillars();
@@ -227,6 +227,7 @@ void DrawEnvironment() {
     DrawWaterSurface();  // last: leaves the cloth's texture bound
 }
 
+// The display: HUD text, camera, light, the hall, then the cloth.
 void DrawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();

@@ -224,9 +224,7 @@ void CALLBACK OnGuiEvent(UINT, int nControlID, CDXUTControl*, void*) {
 
 // --- Per frame ---------------------------------------------------------------
 
-// The frame: ambient pass, the model's shadow volume into a fresh stencil,
-// lit pass where the stencil stayed zero, then the GUI.
-
+// Before each frame: the three cameras advance by the elapsed time.
 void CALLBACK OnFrameMove(double, float fElapsedTime, void*) {
     g_FPSModelViewCamera.FrameMove(fElapsedTime);
     g_ModelCamera.FrameMove(fElapsedTime);
@@ -268,6 +266,8 @@ void DrawScene(ID3D10Device* pd3dDevice, ID3D10EffectTechnique* pTechnique, bool
     }
 }
 
+// The frame: ambient pass, the model's shadow volume into a fresh stencil,
+// lit pass where the stencil stayed zero, then the GUI.
 void CALLBACK OnFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElapsedTime, void* pUserContext) {
     UNREFERENCED_PARAMETER(fTime);
     UNREFERENCED_PARAMETER(pUserContext);

@@ -2,8 +2,8 @@
 // marks, box faces and level quads.
 #include "brelmont/scene/PieceConventions.h"
 
+#include "brelmont/DrawGlobals.h"
 #include "brelmont/MenuChoices.h"
-#include "brelmont/Shell.h"
 #include "brelmont/textures/TextureTable.h"
 
 GLenum g_PrimitiveType = GL_QUADS;

@@ -6,8 +6,8 @@
 // set up once by the shell and switched on here only around tinted faces.
 // Without the glFogCoordfEXT entry point fog stays off: the faces are drawn
 // untinted instead of being fogged by eye distance.
+#include "brelmont/DrawGlobals.h"
 #include "brelmont/MenuChoices.h"
-#include "brelmont/Shell.h"
 #include "brelmont/scene/Environment.h"
 #include "brelmont/scene/PieceConventions.h"
 #include "brelmont/textures/TextureTable.h"

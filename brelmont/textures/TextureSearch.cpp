@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "common/FileTrust.h"
+
 const char* g_pBuildMediaFolder = nullptr;
 
 namespace {
@@ -58,7 +60,9 @@ std::vector<std::string> TextureCandidates(const char* fileName) {
 }
 
 std::string FindTextureFile(const char* fileName) {
-    for (const std::string& path : TextureCandidates(fileName))
-        if (Opens(path)) return path;
+    const std::vector<std::string> candidates = TextureCandidates(fileName);
+    // The plain name is the place the program names; the rest are searched.
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (Opens(candidates[i]) && (i == 0 || TrustedCandidate(candidates[i]))) return candidates[i];
     return fileName;
 }

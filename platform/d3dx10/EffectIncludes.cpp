@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/FileTrust.h"
+
 namespace {
 
 bool IsRegularFile(const std::string& path) {
@@ -144,7 +146,8 @@ bool CEffectIncludes::Open(const std::string& requested, const std::string& requ
     std::string found;
     for (const std::string& dir : {FolderOf(requesting), FolderOf(m_Root), std::string()}) {
         found = FindFileInFolder(dir, name);
-        if (!found.empty()) break;
+        if (!found.empty() && TrustedCandidate(found)) break;
+        found.clear();
     }
     if (found.empty()) {
         *error = "cannot open include file '" + requested + "'";

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "common/FileTrust.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
@@ -21,6 +22,9 @@ bool IsFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// A candidate the search takes: a file that no other user could have placed.
+bool Usable(const std::string& path) { return IsFile(path) && TrustedCandidate(path); }
 
 std::string WorkingFolder() {
     char buffer[PATH_MAX];
@@ -102,12 +106,12 @@ HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFi
         // An absolute name, or a plain one as it stands, is taken as given first.
         if (!direct && IsFile(relative)) {
             std::string full = relative[0] == '/' ? relative : Join(WorkingFolder(), relative);
-            return Copy(strDestPath, cchDest, WideFromUtf8(full));
+            if (relative[0] == '/' || TrustedCandidate(full)) return Copy(strDestPath, cchDest, WideFromUtf8(full));
         }
         if (relative[0] != '/') {
             for (const std::string& folder : CandidateFolders()) {
                 std::string candidate = Join(folder, relative);
-                if (IsFile(candidate)) return Copy(strDestPath, cchDest, WideFromUtf8(candidate));
+                if (Usable(candidate)) return Copy(strDestPath, cchDest, WideFromUtf8(candidate));
             }
         }
     }

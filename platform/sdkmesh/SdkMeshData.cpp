@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "common/FileTrust.h"
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
 
 std::string SdkMeshFolderOf(const std::string& path) {
@@ -101,8 +102,10 @@ bool CSdkMeshData::BuildAdjacency(const SSdkMeshMesh& mesh) {
 void CSdkMeshData::LoadTextures(const std::function<bool(uint32_t material, int slot, const std::string& path)>& load) {
     for (size_t m = 0; m < m_File.m_Materials.size(); ++m)
         for (int t = 0; t < 3; ++t) {
-            const std::string& name     = m_File.m_Materials[m].m_Textures[t];
-            m_bTextureLoaded[m * 3 + t] = !name.empty() && load(uint32_t(m), t, TexturePath(name));
+            const std::string& name = m_File.m_Materials[m].m_Textures[t];
+            // A name may lead out of the mesh's folder, so the file passes the search's rule.
+            const std::string path      = TexturePath(name);
+            m_bTextureLoaded[m * 3 + t] = !name.empty() && TrustedCandidate(path) && load(uint32_t(m), t, path);
         }
 }
 

@@ -23,8 +23,9 @@ public:
     ESdkMeshResult LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency);
 
     // Asks load(material, slot, path) for every non-empty texture name of
-    // every material (slots 0 to 2: diffuse, normal, specular) and keeps
-    // whether it loaded.
+    // every material (slots 0 to 2: diffuse, normal, specular) that another
+    // user could not have placed (common/FileTrust.h), and keeps whether it
+    // loaded.
     void LoadTextures(const std::function<bool(uint32_t material, int slot, const std::string& path)>& load);
 
     void Clear();

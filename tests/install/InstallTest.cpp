@@ -2,11 +2,13 @@
 // installed programs started from an unrelated folder: each answers
 // --version; Brelmont's texture table finds all eleven textures in the
 // installed media (a file in the current folder still comes first, the
-// build's media only for a program inside the build tree); Korvane
+// build's media only for a program inside the build tree; one another user
+// could have placed in the installed media is skipped); Korvane
 // draws the same frame as the build's program does in the build's media
 // folder. With the installed media moved away, both miss them, so nothing
 // else was found instead.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,9 +74,13 @@ TEST_F(Installed, BinHoldsTheProgramsAndToolsAndEachReportsTheVersion) {
         EXPECT_TRUE(fs::is_regular_file(Prefix() + "/share/doc/" PROJECT_NAME "/" + doc)) << doc;
 }
 
-// "<file> <width> <height>" per texture, from the probe beside brelmont.
-std::map<std::string, std::pair<int, int>> ProbeTextures(const std::string& probe, const std::string& folder) {
-    const SCommand run = RunIn(folder, probe);
+// "<file> <width> <height>" per texture, from the probe beside brelmont;
+// what it said on stderr into *said when asked.
+std::map<std::string, std::pair<int, int>> ProbeTextures(const std::string& probe, const std::string& folder,
+                                                         std::string* said = nullptr) {
+    const std::string err = folder + "/probe-stderr.txt";
+    const SCommand    run = RunIn(folder, said ? probe + " 2>'" + err + "'" : probe);
+    if (said) *said = ReadFile(err);
     EXPECT_EQ(run.m_ExitCode, 0);
     std::map<std::string, std::pair<int, int>> sizes;
     std::istringstream                         lines(run.m_Stdout);
@@ -113,6 +119,38 @@ TEST_F(Installed, BrelmontFindsItsTexturesFromAnyFolder) {
     SMediaHidden hidden;
     for (const auto& [file, size] : ProbeTextures(probe, Elsewhere()))
         EXPECT_EQ(size, std::make_pair(1, 1)) << file << " found without the installed media";
+}
+
+// The installed media are searched, not named: a texture there that another
+// user could have placed is skipped and said so, its slot left blank.
+TEST_F(Installed, BrelmontSkipsAnInstalledTextureAnotherUserCouldHavePlaced) {
+    const std::string probe = Bin("brelmont-texture-probe");
+    if (!fs::exists(probe)) fs::copy_file(TEXTURE_PROBE, probe);
+    const std::string floor = Media() + "/floor.tga";
+    std::string       said;
+
+    // A media folder anyone may write: every texture in it is passed over.
+    fs::permissions(Media(), fs::perms::all);
+    const auto open = ProbeTextures(probe, Elsewhere(), &said);
+    fs::permissions(Media(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& [file, size] : open) {
+        EXPECT_EQ(size, std::make_pair(1, 1)) << file;
+        EXPECT_NE(
+            said.find("skipped " + Media() + "/" + file + ": in a folder others can write without the sticky bit\n"),
+            std::string::npos)
+            << said;
+    }
+
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give floor.tga to another user (nobody)";
+    ASSERT_EQ(chown(floor.c_str(), 65534, -1), 0);
+    const auto planted = ProbeTextures(probe, Elsewhere(), &said);
+    ASSERT_EQ(chown(floor.c_str(), 0, -1), 0);
+    const size_t skipped = said.find("skipped " + floor + ": owned by another user\n");
+    EXPECT_NE(skipped, std::string::npos) << said;
+    EXPECT_EQ(said.find("skipped "), skipped) << said;
+    EXPECT_EQ(said.rfind("skipped "), skipped) << said;
+    for (const auto& [file, size] : planted) EXPECT_EQ(size.first == 1, file == "floor.tga") << file;
 }
 
 TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {

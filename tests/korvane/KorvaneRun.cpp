@@ -57,9 +57,14 @@ D3DXMATRIX SRun::Matrix(const std::string& name) const {
 
 SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const std::vector<std::string>& args,
                 int frames) {
-    const std::string capture = folder.Path() + "/capture.png";
-    const std::string out = folder.Path() + "/stdout.txt", err = folder.Path() + "/stderr.txt";
-    const std::string stencil = folder.Path() + "/stencil.pgm";
+    return RunKorvaneIn(program, folder.Path(), args, frames);
+}
+
+SRun RunKorvaneIn(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                  int frames) {
+    const std::string capture = folder + "/capture.png";
+    const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
+    const std::string stencil = folder + "/stencil.pgm";
     // What an earlier run left in the folder must not pass for this run's.
     std::error_code ignored;
     fs::remove(capture, ignored);
@@ -73,7 +78,7 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
 
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(folder.Path().c_str()) != 0) _exit(127);
+        if (chdir(folder.c_str()) != 0) _exit(127);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);

@@ -52,6 +52,9 @@ struct SRun {
 // and -capture into the folder (unless the arguments hold a -capture).
 SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const std::vector<std::string>& args,
                 int frames = 2);
+// The same in any folder, which receives the run's output files.
+SRun RunKorvaneIn(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                  int frames = 2);
 
 // Paths of the built programs and media.
 std::string ProbePath();

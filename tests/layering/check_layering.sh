@@ -30,7 +30,7 @@ done
 
 relative=$(cd "$source" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\.\.?/' \
   --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.cc' \
-  brelmont platform korvane tools tests bench fuzz)
+  brelmont common platform korvane tools tests bench fuzz)
 if [ -n "$relative" ]; then
   echo "WRONG: relative includes step around the layering:"; echo "$relative"; wrong=1
 fi

@@ -1,8 +1,9 @@
 // The one hidden OpenGL 3.3 core context of a test process, with the device
 // on it and a 64 x 64 swap chain (RGBA8 colour, 24-bit depth, 8-bit
-// stencil). Made on first use and never torn down: GLFW is initialised once
-// per process (initialising it again after a terminate fails on some X
-// servers), and the device's state cache belongs to this one context.
+// stencil). Made on first use and never torn down, so every suite of a
+// process draws on the same context and device: a device's state cache
+// belongs to one context, and a second device on it would not see the
+// first one's calls.
 #pragma once
 
 #include "platform/d3d10/D3D10.h"

@@ -29,8 +29,9 @@ size_t LogicalLineEnd(const std::string& text, size_t begin) {
     return i;
 }
 
-// The body of "#define NAME(params) body" from begin to end with "#param"
-// marked; "" when the line is no function-like define.
+// For the line "#define NAME(params) body" from begin to end: true with *out
+// the body, "#param" marked; false, *out untouched, when the line is no
+// function-like define or its body stringizes none of its parameters.
 bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* out) {
     size_t i         = begin;
     auto   skipSpace = [&] {

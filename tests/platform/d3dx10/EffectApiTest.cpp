@@ -1,9 +1,11 @@
-// Effect creation's failures, the lookups and their invalid handles, pass
-// descriptions and the live-object count.
+// Effect creation's failures, includes, the lookups and their invalid
+// handles, pass descriptions and the live-object count.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/d3d10/GLInterop.h"
 #include "tests/support/EffectTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -108,6 +110,33 @@ TEST_F(EffectApi, IncludesAndMacrosResolveAndErrorsKeepTheirLines) {
     EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("includer.fx:3: error"),
               std::string::npos);
     errors->Release();
+}
+
+// The include search goes from the including file's folder to the root
+// file's: a file there that anyone may replace is passed over, and said so.
+TEST_F(EffectApi, AnIncludeOthersCouldHavePlacedIsPassedOverForTheNextFolders) {
+    const std::string root = ProcessTempDir() + "include-trust", open = root + "/inc/shared";
+    for (const std::string& folder : {root, root + "/inc", open, root + "/shared"})
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    WriteEffectFile("include-trust/shared/common.fxh", kShaders);
+    WriteEffectFile("include-trust/inc/shared/common.fxh", "planted {\n");
+    WriteEffectFile("include-trust/inc/inner.fxh", "#include \"shared/common.fxh\"\n");
+    const std::string path =
+        WriteEffectFile("include-trust/main.fx", Technique(kGoodPass, "#include \"inc/inner.fxh\"\n"));
+    const std::wstring wide(path.begin(), path.end());
+    ID3D10Effect*      effect = nullptr;
+    testing::internal::CaptureStderr();
+    const HRESULT hr =
+        D3DX10CreateEffectFromFileW(wide.c_str(), nullptr, nullptr, "fx_4_0", D3D10_SHADER_ENABLE_STRICTNESS, 0,
+                                    m_Window.Device(), nullptr, nullptr, &effect, nullptr, nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(hr, S_OK) << said;
+    EXPECT_TRUE(effect->GetVariableByName("Colour")->AsVector()->IsValid());
+    effect->Release();
+    const std::string line = "skipped " + open + "/common.fxh: in a folder others can write without the sticky bit\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
 }
 
 TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {

@@ -1,5 +1,6 @@
 // The media search: working folder, its media subfolders, its parents, in
-// that order; leading backslashes; a miss copies the name unchanged.
+// that order; leading backslashes; a miss copies the name unchanged; a
+// candidate another user could have placed is passed over.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/dxut/DXUT.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -60,6 +62,46 @@ TEST(MediaSearch, FindsCandidatesInOrder) {
     ASSERT_EQ(chdir(previous), 0);
     std::string cleanup = "rm -rf '" + root + "'";
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+// A copy in a media folder anyone may write is passed over for the parent's,
+// and so, when the test may give files away, is one owned by another user.
+TEST(MediaSearch, PassesOverACandidateAnotherUserCouldHavePlaced) {
+    const CTempFolder root("dxut-media-trust");
+    const std::string work = root.Path() + "/work";
+    for (const std::string& dir : {work, work + "/media"}) ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((work + "/media").c_str(), 0777), 0);
+    Touch(work + "/media/open.fx");
+    Touch(root.Path() + "/open.fx");
+    Touch(work + "/planted.fx");
+    Touch(root.Path() + "/planted.fx");
+    const bool giveAway = geteuid() == 0;
+    if (giveAway) {
+        ASSERT_EQ(chown((work + "/planted.fx").c_str(), 65534, -1), 0);  // nobody
+    }
+
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    testing::internal::CaptureStderr();
+    WCHAR             open[MAX_PATH] = L"", planted[MAX_PATH] = L"";
+    const HRESULT     openFound    = DXUTFindDXSDKMediaFileCch(open, MAX_PATH, L"\\open.fx");
+    const HRESULT     plantedFound = DXUTFindDXSDKMediaFileCch(planted, MAX_PATH, L"planted.fx");
+    const std::string said         = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(previous), 0);
+
+    const std::string parent = root.Path() + "/";
+    EXPECT_EQ(openFound, S_OK);
+    EXPECT_EQ(std::wstring(open), std::wstring(parent.begin(), parent.end()) + L"open.fx");
+    EXPECT_NE(said.find("skipped " + work + "/media/open.fx: in a folder others can write without the sticky bit\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(plantedFound, S_OK);
+    const std::string expected = giveAway ? parent + "planted.fx" : work + "/planted.fx";
+    EXPECT_EQ(std::wstring(planted), std::wstring(expected.begin(), expected.end()));
+    if (giveAway) {
+        EXPECT_NE(said.find("skipped " + work + "/planted.fx: owned by another user\n"), std::string::npos) << said;
+    }
 }
 
 }  // namespace
