@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
 
 const char* g_pBuildMediaFolder = nullptr;
 
@@ -28,10 +29,11 @@ std::string RealFolder(const char* folder) {
     return realpath(folder, buffer) ? std::string(buffer) : std::string();
 }
 
+// Whether something is there under the name: looked at, never opened, so a
+// FIFO does not stall the search (the reader then refuses it).
 bool Opens(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) std::fclose(file);
-    return file != nullptr;
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace

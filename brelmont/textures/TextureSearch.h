@@ -15,6 +15,6 @@ extern const char* g_pBuildMediaFolder;
 // The paths tried for fileName, in order; an absolute name only as given.
 std::vector<std::string> TextureCandidates(const char* fileName);
 // The first candidate that opens for reading and, past the plain name, that
-// no other user could have placed (common/FileTrust.h); the plain name when
+// no other user could have placed (base/FileTrust.h); the plain name when
 // none does.
 std::string FindTextureFile(const char* fileName);

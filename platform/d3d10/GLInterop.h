@@ -14,6 +14,8 @@
 
 // The GL texture behind a shader-resource view; 0 for null.
 GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
+// The GL buffer behind a buffer; 0 for null.
+GLuint GLBufferOf(ID3D10Buffer* pBuffer);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects

@@ -119,6 +119,11 @@ HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResou
     return S_OK;
 }
 
+GLuint GLBufferOf(ID3D10Buffer* pBuffer) {
+    CBuffer* buffer = dynamic_cast<CBuffer*>(pBuffer);
+    return buffer ? buffer->m_Name : 0;
+}
+
 GLuint GLTextureOf(ID3D10ShaderResourceView* pView) {
     CShaderResourceView* view = dynamic_cast<CShaderResourceView*>(pView);
     return view ? view->m_pTexture->m_Name : 0;

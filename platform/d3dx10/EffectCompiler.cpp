@@ -4,16 +4,20 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
+#include "base/AsciiText.h"
+#include "base/CLocaleScope.h"
+#include "platform/d3dx10/BlockRepack.h"
 #include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/IsolatedRun.h"
 #include "platform/d3dx10/LargeStackThread.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxStringize.h"
 
@@ -101,17 +105,8 @@ std::string GlslName(const char* prefix, const std::string& name, uint32_t index
 // in GLSL), so the parts joined by single underscores must hold none.
 std::string Sanitize(const std::string& s) {
     std::string out;
-    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : 'x';
+    for (char c : s) out += AsciiIsAlnum(c) ? c : 'x';
     return out;
-}
-
-EFxBaseType BaseOf(spvc_basetype t) {
-    switch (t) {
-    case SPVC_BASETYPE_INT32: return EFxBaseType::Int;
-    case SPVC_BASETYPE_UINT32: return EFxBaseType::UInt;
-    case SPVC_BASETYPE_BOOLEAN: return EFxBaseType::Bool;
-    default: return EFxBaseType::Float;
-    }
 }
 
 GLenum TargetOf(spvc_type image) {
@@ -148,7 +143,7 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
                                                      {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
                                                      {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
     std::string                       key         = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = AsciiUpper(c);
     key += std::to_string(index);
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto                        found = s_Locations.find(key);
@@ -161,10 +156,9 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
 
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+    while (digits > 0 && AsciiIsDigit(semantic[digits - 1])) --digits;
     name->clear();
-    for (size_t i = 0; i < digits; ++i)
-        *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    for (size_t i = 0; i < digits; ++i) *name += AsciiUpper(semantic[i]);
     std::string number = semantic.substr(digits, 9);
     *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }
@@ -185,6 +179,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
     shaderc_compilation_result_t r = nullptr;
     std::lock_guard<std::mutex>  lock(CompilerMutex());
     RunWithLargeStack([&] {
+        const CCLocaleScope cLocale;
         r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
                                                    shaderc_vertex_shader, m_FileName.c_str(), "main", options);
     });
@@ -200,6 +195,7 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
 
 bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
                                    std::vector<uint32_t>* spirv, std::string* errors) {
+    const CCLocaleScope          cLocale;
     shaderc_compile_options_t    options = MakeOptions();
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
@@ -231,6 +227,8 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
         inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
     }
     std::sort(inputs.begin(), inputs.end());
+    // More than a stage may read: listed unplaced, for TranslateEffect to refuse.
+    bool tooMany = stage == EFxStage::Vertex && inputs.size() > kFxStageLimits.m_VertexInputs;
     for (const auto& input : inputs) {
         const char* semantic =
             spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
@@ -241,7 +239,11 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
             SInputSignatureElement e;
             e.semanticName  = name;
             e.semanticIndex = index;
-            e.location      = VertexInputLocation(name, index);
+            if (tooMany) {
+                out->m_Inputs.push_back(e);
+                continue;
+            }
+            e.location = VertexInputLocation(name, index);
             if (e.location < 0) return false;
             spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation,
                                          static_cast<unsigned>(e.location));
@@ -276,38 +278,65 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
     }
 }
 
-SBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
-    SBlockMember member;
-    const char*  memberName = spvc_compiler_get_member_name(compiler, blockType, m);
-    member.m_Name           = memberName ? memberName : "";
-    spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
-    spvc_type memberType = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(type, m));
-    size_t    memberSize = 0;
-    spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
-    member.m_Size      = static_cast<uint32_t>(memberSize);
-    spvc_basetype base = spvc_type_get_basetype(memberType);
-    member.m_Numeric   = base != SPVC_BASETYPE_STRUCT;
-    member.m_Base      = BaseOf(base);
-    member.m_VecSize   = static_cast<int>(spvc_type_get_vector_size(memberType));
-    member.m_Columns   = static_cast<int>(spvc_type_get_columns(memberType));
-    if (spvc_type_get_num_array_dimensions(memberType) > 0) {
-        member.m_Elements = 1;
-        for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
-            if (spvc_type_array_dimension_is_literal(memberType, d)) {
-                member.m_Elements *= static_cast<int>(spvc_type_get_array_dimension(memberType, d));
-            }
+// The HLSL type of member m of SPIR-V struct parent. Multi-dimensional
+// arrays count their elements together, as the registers do.
+SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth = 0) {
+    spvc_type    parentType = spvc_compiler_get_type_handle(compiler, parent);
+    spvc_type_id id         = spvc_type_get_member_type(parentType, m);
+    spvc_type    type       = spvc_compiler_get_type_handle(compiler, id);
+    SCbType      t;
+    for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(type); ++d) {
+        if (!spvc_type_array_dimension_is_literal(type, d)) continue;
+        t.m_Elements = (t.m_Elements ? t.m_Elements : 1) * spvc_type_get_array_dimension(type, d);
+    }
+    if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT) {
+        t.m_Class             = ECbClass::Struct;
+        spvc_type_id structId = spvc_type_get_base_type_id(type);
+        unsigned     members  = spvc_type_get_num_member_types(type);
+        for (unsigned i = 0; i < members && depth < 64; ++i) {
+            const char* name = spvc_compiler_get_member_name(compiler, structId, i);
+            t.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, structId, i, depth + 1)});
         }
-        spvc_compiler_type_struct_member_array_stride(compiler, type, m, &member.m_ArrayStride);
+        return t;
     }
-    if (member.m_Columns > 1) {
-        spvc_compiler_type_struct_member_matrix_stride(compiler, type, m, &member.m_MatrixStride);
-        member.m_RowMajor = spvc_compiler_has_member_decoration(compiler, blockType, m, SpvDecorationRowMajor);
+    int columns = static_cast<int>(spvc_type_get_columns(type));
+    int vector  = static_cast<int>(spvc_type_get_vector_size(type));
+    if (columns > 1) {
+        t.m_Class    = ECbClass::Matrix;
+        t.m_Rows     = columns;
+        t.m_Columns  = vector;
+        t.m_RowMajor = !spvc_compiler_has_member_decoration(compiler, parent, m, SpvDecorationRowMajor);
+    } else if (vector > 1) {
+        t.m_Class   = ECbClass::Vector;
+        t.m_Columns = vector;
     }
-    return member;
+    return t;
 }
 
-// Uniform blocks with their members' layout, renamed so that every stage
-// gives a block the same GLSL name.
+// Gives struct structId (a block or a struct inside one) std140 offsets and
+// array strides for the members described by type, so that SPIRV-Cross can
+// write it as a std140 block; the effect copies its bytes into that layout.
+void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& type) {
+    spvc_type             handle  = spvc_compiler_get_type_handle(compiler, structId);
+    std::vector<uint64_t> offsets = Std140MemberOffsets(type);
+    for (unsigned m = 0; m < type.m_Members.size(); ++m) {
+        const SCbType& member = type.m_Members[m].m_Type;
+        spvc_compiler_set_member_decoration(compiler, structId, m, SpvDecorationOffset,
+                                            static_cast<unsigned>(offsets[m]));
+        spvc_type_id memberId   = spvc_type_get_member_type(handle, m);
+        spvc_type    memberType = spvc_compiler_get_type_handle(compiler, memberId);
+        if (spvc_type_get_num_array_dimensions(memberType) == 1) {
+            spvc_compiler_set_decoration(compiler, memberId, SpvDecorationArrayStride,
+                                         static_cast<unsigned>(Std140Stride(member)));
+        }
+        if (member.m_Class == ECbClass::Struct) {
+            LayOutStd140(compiler, spvc_type_get_base_type_id(memberType), member);
+        }
+    }
+}
+
+// Uniform blocks with their members' types, laid out by std140 and renamed
+// so that every stage gives a block the same GLSL name.
 void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
@@ -318,12 +347,21 @@ void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl*
         block.m_Name          = typeName && *typeName ? typeName : list[i].name;
         block.m_GlslName      = "fx_cb_" + Sanitize(block.m_Name);
         spvc_type type        = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
-        size_t    size        = 0;
-        spvc_compiler_get_declared_struct_size(compiler, type, &size);
-        block.m_Size     = static_cast<uint32_t>(size);
+        SCbType   whole;
+        whole.m_Class    = ECbClass::Struct;
         unsigned members = spvc_type_get_num_member_types(type);
-        for (unsigned m = 0; m < members; ++m)
-            block.m_Members.push_back(ReflectMember(compiler, list[i].base_type_id, type, m));
+        for (unsigned m = 0; m < members; ++m) {
+            const char* name = spvc_compiler_get_member_name(compiler, list[i].base_type_id, m);
+            whole.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, list[i].base_type_id, m)});
+        }
+        LayOutStd140(compiler, list[i].base_type_id, whole);
+        std::vector<uint64_t> offsets = Std140MemberOffsets(whole);
+        for (unsigned m = 0; m < members; ++m) {
+            block.m_Members.push_back(SBlockMember{whole.m_Members[m].m_Name, offsets[m], whole.m_Members[m].m_Type});
+        }
+        size_t size = 0;
+        spvc_compiler_get_declared_struct_size(compiler, type, &size);
+        block.m_Size = size;
         spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
         spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
         out->m_Blocks.push_back(block);
@@ -361,7 +399,8 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
                                    SStageGlsl* out, std::string* errors) {
-    SCrossContext cross;
+    const CCLocaleScope cLocale;
+    SCrossContext       cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
         cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);
@@ -563,6 +602,7 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     std::string preprocessed;
     if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    if (!CheckFxBufferSizes(*source, errors)) return false;
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
@@ -578,6 +618,45 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     compiler->CompileSpirvBatch(source->m_Hlsl, requests);
     for (const CEffectCompiler::SRequest& r : requests) {
         if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
+    }
+    for (const SFxTechnique& technique : source->m_Techniques) {
+        for (const SFxPass& pass : technique.m_Passes) {
+            for (int s = 0; s < 3; ++s) {
+                const SFxShader& shader = pass.m_Shaders[s];
+                if (shader.m_Null) continue;
+                const char*       previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
+                const SStageGlsl* stage =
+                    compiler->Compile(source->m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
+                if (!CheckStageLimits(*stage, static_cast<EFxStage>(s), source->m_Files[0], shader, errors)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors) {
+    std::set<std::string> samplers, textures;
+    for (const SStageSampler& s : stage.m_Samplers) {
+        if (!s.m_Sampler.empty()) samplers.insert(s.m_Sampler);
+        textures.insert(s.m_Texture);
+    }
+    static const char* const kStageNouns[] = {"vertex", "geometry", "pixel"};
+    const struct {
+        size_t      m_Count, m_Limit;
+        const char* m_What;
+    } kChecks[] = {{stage.m_Blocks.size(), kFxStageLimits.m_ConstantBuffers, "constant buffers"},
+                   {samplers.size(), kFxStageLimits.m_Samplers, "samplers"},
+                   {textures.size(), kFxStageLimits.m_Resources, "shader resources"},
+                   {stage.m_Inputs.size(), kFxStageLimits.m_VertexInputs, "vertex inputs"}};
+    for (const auto& c : kChecks) {
+        if (c.m_Count <= c.m_Limit) continue;
+        *errors += fileName + ":" + std::to_string(shader.m_Line) + ": error: " + kStageNouns[static_cast<int>(kind)] +
+                   " shader '" + shader.m_Function + "' reads " + std::to_string(c.m_Count) + " " + c.m_What +
+                   "; a stage may read at most " + std::to_string(c.m_Limit) + "\n";
+        return false;
     }
     return true;
 }

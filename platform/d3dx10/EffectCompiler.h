@@ -13,29 +13,22 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/parser/ConstantBufferPacking.h"
 #include "platform/d3dx10/parser/FxParser.h"
 
-// A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
-// matrices transposed: an HLSL RxC matrix has m_Columns = R columns of
-// m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
+// A member of a uniform block: its type as HLSL declares it (SPIR-V sees
+// HLSL's matrices transposed; this is turned back) and where std140, which
+// the block is given, puts it.
 struct SBlockMember {
     std::string m_Name;
-    uint32_t    m_Offset       = 0;
-    uint32_t    m_Size         = 0;  // bytes the member covers
-    EFxBaseType m_Base         = EFxBaseType::Float;
-    int         m_VecSize      = 1;
-    int         m_Columns      = 1;
-    int         m_Elements     = 0;  // 0: not an array
-    uint32_t    m_ArrayStride  = 0;
-    uint32_t    m_MatrixStride = 0;
-    bool        m_RowMajor     = false;
-    bool        m_Numeric      = true;  // false for structs: reachable only through raw bytes
+    uint64_t    m_Offset = 0;
+    SCbType     m_Type;
 };
 
 struct SBlockLayout {
     std::string               m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
     std::string               m_GlslName;  // the name every stage's GLSL gives the block
-    uint32_t                  m_Size = 0;
+    uint64_t                  m_Size = 0;  // std140's
     std::vector<SBlockMember> m_Members;
 };
 
@@ -91,9 +84,24 @@ private:
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
 
+// What one stage of a pass may read, as Direct3D 10 limits it.
+struct SFxStageLimits {
+    size_t m_ConstantBuffers = 14;
+    size_t m_Samplers        = 16;
+    size_t m_Resources       = 128;
+    size_t m_VertexInputs    = 16;
+};
+const SFxStageLimits kFxStageLimits;
+
+// False with "file:line: error: ..." (the line of the pass's shader) when a
+// stage reads more than kFxStageLimits allows.
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors);
+
 // Effect creation up to what needs GL: preprocesses text (the file at path),
-// parses it and compiles every stage of every pass to GLSL into compiler's
-// cache. False with "file:line: error: ..." lines in errors (and the
+// parses it, refuses constant buffers and stages past the platform's limits,
+// and compiles every stage of every pass to GLSL into compiler's cache
+// (the buffers are checked before anything is compiled). False with "file:line: error: ..." lines in errors (and the
 // parser's warnings either way).
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                      CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors);

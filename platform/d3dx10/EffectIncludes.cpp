@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
 
 namespace {
 

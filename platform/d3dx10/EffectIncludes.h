@@ -2,7 +2,7 @@
 // '/' between folders (a doubled backslash is one), names whose case differs
 // from the file on disk. Found against the including file's folder, then the
 // root file's, then the working folder, skipping a file another user could
-// have placed (common/FileTrust.h). The open includes form a chain, so
+// have placed (base/FileTrust.h). The open includes form a chain, so
 // a file that includes itself (directly or not), or a chain deeper than
 // kMaxIncludeDepth, is refused instead of expanded without end. "#pragma
 // once" in an included file is honoured.

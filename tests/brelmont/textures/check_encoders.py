@@ -95,8 +95,10 @@ def main():
             if os.path.exists(stale):
                 os.remove(stale)
         write(path)
-        run = subprocess.run([inspect, path, "--pixels", pixels_out, "--palette", palette_out,
-                              "--png", png_out],
+        # A palette asked of a true-colour file is an output not written: a
+        # failed run. Only the colour-mapped files are asked for one.
+        palette_args = ["--palette", palette_out] if "indexed" in name else []
+        run = subprocess.run([inspect, path, "--pixels", pixels_out, *palette_args, "--png", png_out],
                              capture_output=True, text=True)
         problems = []
         want_line = f"{want_result} 150 40 {want_bits}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs fx-inspect on every .fx file of a folder (DIRECT3D_VERSION=0xa00) and
 checks its JSON: each file created, each technique valid with every pass
-applied. Prints the fraction of techniques that made it."""
+applied, each variable with an Offset annotation at that offset of its
+constant buffer. Prints the fraction of techniques that made it."""
 import json
 import pathlib
 import subprocess
@@ -14,7 +15,7 @@ for path in sorted(folder.glob("*.fx")):
     run = subprocess.run([tool, path.name, "-D", "DIRECT3D_VERSION=0xa00"], cwd=folder, capture_output=True,
                          text=True, timeout=60)
     report = json.loads(run.stdout)
-    if set(report) != {"result", "errors", "techniques", "variables"}:
+    if set(report) != {"result", "errors", "techniques", "variables", "buffers"}:
         failures.append(f"{path.name}: fields {sorted(report)}")
     if run.returncode != 0 or report["result"] != "S_OK":
         failures.append(f"{path.name}: {report['result']} {report['errors']}")
@@ -25,9 +26,21 @@ for path in sorted(folder.glob("*.fx")):
         good += bool(ok)
         if not ok:
             failures.append(f"{path.name}: technique {technique['name']}")
+    layout = {"buffer", "offset", "class", "rows", "columns", "elements", "size", "stride"}
     for variable in report["variables"]:
-        if set(variable) != {"name", "type", "semantic", "annotations"}:
+        fields = {"name", "type", "semantic", "annotations"} | layout
+        if variable["class"] == "struct":
+            fields.add("members")
+        if set(variable) != fields:
             failures.append(f"{path.name}: variable fields {sorted(variable)}")
+        expected = variable["annotations"].get("Offset")
+        if expected is not None and variable["offset"] != expected:
+            failures.append(f"{path.name}: {variable['name']} at {variable['offset']}, not {expected}")
+        if (variable["buffer"] is None) != (variable["class"] == "object"):
+            failures.append(f"{path.name}: {variable['name']} of class {variable['class']} in {variable['buffer']}")
+    for buffer in report.get("buffers", []):
+        if set(buffer) != {"name", "size"} or buffer["size"] % 16 or buffer["size"] > 65536:
+            failures.append(f"{path.name}: buffer {buffer}")
 print(f"fx-inspect corpus: {good} of {total} technique10 techniques created, valid, every pass applied")
 missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=60)
 if missing.returncode == 0 or json.loads(missing.stdout)["result"] != "D3D10_ERROR_FILE_NOT_FOUND":

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

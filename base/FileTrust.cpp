@@ -1,4 +1,4 @@
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
 
 #include <climits>
 #include <cstdio>
