@@ -263,7 +263,7 @@ TEST(KorvaneFrame, TheProgramDrawsWhatTheProbeDraws) {
     const SRun   probe   = RunKorvane(ProbePath(), folder, {});
     ExpectFrame(program);
     ExpectFrame(probe);
-    EXPECT_TRUE(program.m_Capture.m_Rgb == probe.m_Capture.m_Rgb);
+    EXPECT_TRUE(program.m_Capture.m_Bytes == probe.m_Capture.m_Bytes);
 }
 
 }  // namespace
