@@ -80,6 +80,11 @@ CChildProcess& CChildProcess::MergeOutput() {
     return *this;
 }
 
+CChildProcess& CChildProcess::OutputTo(std::string path) {
+    m_OutputTo = std::move(path);
+    return *this;
+}
+
 CChildProcess& CChildProcess::Close(int fd) {
     m_Closed.push_back(fd);
     return *this;
@@ -140,16 +145,18 @@ bool CChildProcess::Start() {
     const int in  = open(m_HasInput ? m_InPath.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = open(m_OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = m_Merge ? out : open(m_ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (in < 0 || out < 0 || err < 0) {
+    const int to  = m_OutputTo.empty() ? -2 : open(m_OutputTo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (in < 0 || out < 0 || err < 0 || to == -1) {
         m_Failure = std::string("cannot open the child's streams: ") + strerror(errno);
-        for (int fd : {in, out, err})
+        for (int fd : {in, out, err, to})
             if (fd >= 0) close(fd);
         return false;
     }
     int execPipe[2];
     if (pipe2(execPipe, O_CLOEXEC) != 0) {
         m_Failure = std::string("pipe: ") + strerror(errno);
-        for (int fd : {in, out, err}) close(fd);
+        for (int fd : {in, out, err, to})
+            if (fd >= 0) close(fd);
         return false;
     }
     const rlimit memory = {m_Memory, m_Memory};
@@ -161,6 +168,7 @@ bool CChildProcess::Start() {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (to >= 0) dup2(to, 1);
         for (int fd : m_Closed) close(fd);
         for (int fd : m_Kept) fcntl(fd, F_SETFD, 0);
         if (m_Memory) setrlimit(RLIMIT_AS, &memory);
@@ -175,6 +183,7 @@ bool CChildProcess::Start() {
     close(in);
     close(out);
     if (!m_Merge) close(err);
+    if (to >= 0) close(to);
     if (m_Pid < 0) {
         m_Failure = std::string("fork: ") + strerror(errno);
         close(m_ExecPipe);
@@ -226,6 +235,13 @@ SChildResult CChildProcess::Wait() {
 }
 
 std::string CChildProcess::OutputSoFar() const { return m_OutPath.empty() ? std::string() : ReadFile(m_OutPath); }
+
+bool CChildProcess::Running() const {
+    if (m_Pid <= 0) return false;
+    siginfo_t info = {};
+    // WNOWAIT leaves the child to be collected by Wait().
+    return waitid(P_PID, id_t(m_Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
 void CChildProcess::Signal(int signal) const {
     if (m_Pid > 0) kill(m_Pid, signal);

@@ -34,7 +34,10 @@ public:
     CChildProcess& Unset(std::string name);
     CChildProcess& Input(std::string bytes);  // standard input; /dev/null otherwise
     CChildProcess& MergeOutput();             // standard error into standard output
-    CChildProcess& Close(int fd);             // started with this standard stream closed (0, 1 or 2)
+    // Standard output into this existing file instead of the captured one
+    // (/dev/full, say); with MergeOutput, standard error is still captured.
+    CChildProcess& OutputTo(std::string path);
+    CChildProcess& Close(int fd);  // started with this standard stream closed (0, 1 or 2)
     CChildProcess& MemoryLimit(rlim_t bytes);
     CChildProcess& CpuLimit(int seconds);
     CChildProcess& TimeOut(double seconds);  // killed with SIGKILL past it; default 120 s
@@ -51,6 +54,8 @@ public:
     pid_t Pid() const { return m_Pid; }
     // What a started child has written to its standard output so far.
     std::string OutputSoFar() const;
+    // Whether a started child still runs (it is not collected: Wait() does).
+    bool Running() const;
     // Sends a started child a signal (SIGTERM, say) before Wait().
     void         Signal(int signal) const;
     SChildResult Wait();
@@ -64,7 +69,7 @@ private:
     std::string                                      m_Folder;
     std::vector<std::pair<std::string, std::string>> m_Set;
     std::vector<std::string>                         m_Unset;
-    std::string                                      m_Input;
+    std::string                                      m_Input, m_OutputTo;
     bool                                             m_HasInput = false;
     bool                                             m_Merge    = false;
     std::vector<int>                                 m_Closed, m_Kept;

@@ -57,6 +57,28 @@ TEST(ChildProcess, GivesTheChildItsFolderEnvironmentInputAndStreams) {
     // A closed descriptor is closed in the child: the shell cannot write to it.
     const SChildResult closed = Sh("echo x >&2 || echo closed", std::move(CChildProcess("/bin/sh").Close(2)));
     EXPECT_NE(closed.m_Stdout.find("closed"), std::string::npos) << closed.m_Stdout;
+
+    // Standard output to a file of the caller's; the errors still captured.
+    const SChildResult full =
+        Sh("echo x || echo failed >&2", std::move(CChildProcess("/bin/sh").MergeOutput().OutputTo("/dev/full")));
+    EXPECT_EQ(full.m_Stdout.find('x'), std::string::npos) << full.m_Stdout;
+    EXPECT_NE(full.m_Stdout.find("failed"), std::string::npos) << full.m_Stdout;
+}
+
+// Running() looks without collecting: Wait() still reports the exit.
+TEST(ChildProcess, TellsWhetherAStartedChildStillRuns) {
+    CChildProcess child("/bin/sh", {"-c", "read line; exit 4"});
+    child.Input("");
+    ASSERT_TRUE(child.Start());
+    for (int i = 0; i < 2000 && child.Running(); ++i) usleep(1000);
+    EXPECT_FALSE(child.Running());
+    EXPECT_TRUE(child.Wait().Exited(4));
+
+    CChildProcess sleeper("/bin/sleep", {"30"});
+    ASSERT_TRUE(sleeper.Start());
+    EXPECT_TRUE(sleeper.Running());
+    sleeper.Signal(SIGTERM);
+    EXPECT_EQ(sleeper.Wait().m_Signal, SIGTERM);
 }
 
 TEST(ChildProcess, AppliesItsLimits) {
