@@ -210,7 +210,8 @@ SChildResult CChildProcess::Wait() {
             result.m_TimedOut = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // A short poll: benchmarks time their children through Wait().
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     result.m_Seconds = Now() - m_StartTime;
     m_Pid            = -1;
