@@ -8,7 +8,6 @@ int main(int argc, char** argv) {
     OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont")) return 0;
     if (AnswerInformationOptions(argc, argv)) return 0;
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     StartBrelmont(&argc, argv);
     glutMainLoop();
     return 0;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/FileTrust.h"
+#include "base/InputFile.h"
 #include "platform/d3dx10/compiler/CompilerProtocol.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
 #include "platform/d3dx10/compiler/LargeStackThread.h"
@@ -44,9 +46,32 @@ bool IsProgram(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// The build's own copy, for a program inside a build tree: the build writes
+// kBuildMarker at its top, naming the helper relative to it, so no path of
+// the build is compiled into a program. Looked for in the program's folder
+// and the folders above it, and taken only from a place no other user could
+// have written (an installed program finds no marker above it).
+std::string BuildTreeHelper(std::string folder) {
+    const char* const kBuildMarker = "fx-compiler-in-build";
+    for (int up = 0; up < 8 && !folder.empty(); ++up) {
+        const std::string          marker = folder + "/" + kBuildMarker;
+        std::vector<unsigned char> bytes;
+        std::string                reason;
+        struct stat                st;
+        if (stat(marker.c_str(), &st) == 0 && TrustedCandidate(marker) && ReadInputFile(marker, &bytes, &reason)) {
+            std::string relative(bytes.begin(), bytes.end());
+            while (!relative.empty() && (relative.back() == '\n' || relative.back() == '\r')) relative.pop_back();
+            const std::string helper = folder + "/" + relative;
+            return TrustedCandidate(helper) ? helper : std::string();
+        }
+        folder = folder.substr(0, folder.rfind('/'));
+    }
+    return "";
+}
+
 // Beside the executable, then in the installed tree's lib/<project>/
-// relative to it, then (for a program inside the build tree only) the
-// build's own copy. Never the program itself.
+// relative to it, then (for a program inside a build tree only) the build's
+// own copy. Never the program itself.
 std::string FindHelper() {
     const std::string self = RealPath("/proc/self/exe");
     if (self.empty()) return "";
@@ -55,16 +80,12 @@ std::string FindHelper() {
 #ifdef FX_COMPILER_FROM_BINDIR
     candidates.push_back(folder + "/" FX_COMPILER_FROM_BINDIR "/" + kHelperName);
 #endif
-#if defined(FX_COMPILER_BUILD_PATH) && defined(FX_COMPILER_BUILD_DIR)
-    const std::string build = RealPath(FX_COMPILER_BUILD_DIR);
-    if (!build.empty() && self.compare(0, build.size() + 1, build + "/") == 0)
-        candidates.push_back(FX_COMPILER_BUILD_PATH);
-#endif
     for (const std::string& c : candidates) {
         std::string real = RealPath(c);
         if (!real.empty() && real != self && IsProgram(real)) return real;
     }
-    return "";
+    const std::string real = RealPath(BuildTreeHelper(folder));
+    return !real.empty() && real != self && IsProgram(real) ? real : std::string();
 }
 
 void WaitFor(pid_t pid) {

@@ -1,13 +1,11 @@
 // The input and output rules every reader and writer follows.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "base/InputFile.h"
 #include "base/OutputFile.h"
 #include "base/StandardStreams.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,7 +22,8 @@ namespace {
 // and nothing blocks (a FIFO without a writer would block a plain open).
 TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
     const std::string dir = ProcessTempDir() + "input-kinds";
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/folder'").c_str()), 0);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir + "/folder")) << dir;
     std::string written;
     ASSERT_TRUE(WriteOutputFile(dir + "/file", "abc", 3, &written)) << written;
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
@@ -46,7 +46,8 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
 // and nothing else.
 TEST(OutputFile, ReplacesOnlyWhenComplete) {
     const std::string dir = ProcessTempDir() + "output";
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "old", 3, &reason)) << reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "new!", 4, &reason)) << reason;
@@ -63,7 +64,8 @@ TEST(OutputFile, ReplacesOnlyWhenComplete) {
     ASSERT_EQ(mkdir((dir + "/taken/inside").c_str(), 0755), 0);
     EXPECT_FALSE(WriteOutputFile(dir + "/taken", "x", 1, &reason));
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 2").c_str()), 0) << "a temporary file is left";
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2) << "a temporary file is left";
     EXPECT_FALSE(WriteOutputFile(dir + "/no-such-folder/out", "x", 1, &reason));
     EXPECT_EQ(reason, "No such file or directory");
 }
@@ -71,19 +73,8 @@ TEST(OutputFile, ReplacesOnlyWhenComplete) {
 // Closed standard streams are opened on /dev/null, so the next file opened
 // cannot take their numbers.
 TEST(StandardStreams, ClosedOnesOpenOnDevNull) {
-    const pid_t child = fork();
-    if (child == 0) {
-        close(0);
-        close(2);
-        OpenStandardStreams();
-        char          target[PATH_MAX] = {};
-        const ssize_t n                = readlink("/proc/self/fd/2", target, sizeof target - 1);
-        const int     next             = open("/dev/null", O_RDONLY);
-        _exit(n > 0 && std::string(target) == "/dev/null" && fcntl(0, F_GETFD) != -1 && next > 2 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const SChildResult run = CChildProcess(STANDARD_STREAMS_PROBE).Close(0).Close(2).Run();
+    EXPECT_TRUE(run.Exited(0)) << run.How();
 }
 
 TEST(AsciiText, FoldsAsciiOnlyAndReadsNumbersWholly) {

@@ -12,29 +12,34 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Image.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/SdkMeshTestFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // address space of one child
+const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // memory of one child
 const int    kTimeLimitSeconds = 90;
 
 const char* const kTextures[] = {"floor.tga",   "pool.tga",      "pillars.tga",     "walls.tga",
@@ -49,11 +54,6 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { WriteFile(path, Bytes(text.begin(), text.end())); }
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // An 18-byte TGA header.
 Bytes TgaHeader(int colorMapType, int imageType, int width, int height, int bits) {
@@ -120,7 +120,8 @@ Damage LinkTo(const std::string& name, const std::string& target) {
 
 Damage Truncate(const std::string& name, size_t keep) {
     return [name, keep](const std::string& media) {
-        Bytes bytes = ReadFile(media + "/" + name);
+        const std::string text = ReadFile(media + "/" + name);
+        Bytes             bytes(text.begin(), text.end());
         bytes.resize(std::min(keep, bytes.size()));
         WriteFile(media + "/" + name, bytes);
     };
@@ -438,75 +439,71 @@ std::vector<SCase> Cases() {
     return cases;
 }
 
-std::string MakeTempDir() {
-    char name[] = "/tmp/hostile-input-XXXXXX";
-    return mkdtemp(name) ? name : "";
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 struct SRun {
     int         m_ExitCode = -1;  // -1: killed by a signal or the time limit
     std::string m_Output;
     std::string m_How;
 };
 
-// Runs program with arguments in dir, output to a file, under the limits.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Bounds the memory of the child: its address space, or, in a build under
+// AddressSanitizer (whose shadow memory alone takes terabytes of address
+// space, so such a limit stops the child before main), the sanitizer's own
+// heap: an allocation beyond the limit, or made while the child holds more,
+// fails as it would under the address-space limit.
+void LimitChildMemory(CChildProcess* child) {
+#ifdef HOSTILE_UNDER_ADDRESS_SANITIZER
+    const std::string megabytes = std::to_string(kMemoryLimit >> 20);
+    const char*       inherited = std::getenv("ASAN_OPTIONS");
+    child->Set("ASAN_OPTIONS", std::string(inherited ? inherited : "") + (inherited ? ":" : "") +
+                                   "allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
+                                   ":soft_rss_limit_mb=" + megabytes);
+#else
+    child->MemoryLimit(kMemoryLimit);
+#endif
+}
+
+// Runs program with arguments in dir, its output merged, under the limits.
 // watch, when given, is called about every millisecond while the child runs.
 SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
               const SSystem& system = {}, const std::function<void(pid_t)>& watch = nullptr) {
-    SRun              run;
-    const std::string outputPath = dir + "/output.txt";
-    const pid_t       pid        = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        const rlimit memory = {kMemoryLimit, kMemoryLimit};
-        setrlimit(RLIMIT_AS, &memory);
-        const rlimit cpu = {rlim_t(kTimeLimitSeconds), rlim_t(kTimeLimitSeconds)};
-        setrlimit(RLIMIT_CPU, &cpu);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const std::string& variable : system.m_Environment) putenv(const_cast<char*>(variable.c_str()));
-        if (!system.m_Stdout.empty()) dup2(open(system.m_Stdout.c_str(), O_WRONLY), 1);
-        for (int fd : system.m_Closed) close(fd);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+    CChildProcess child(program, arguments);
+    child.WorkingFolder(dir).MergeOutput().CpuLimit(kTimeLimitSeconds).TimeOut(kTimeLimitSeconds);
+    LimitChildMemory(&child);
+    for (const std::string& variable : system.m_Environment) {
+        const size_t equals = variable.find('=');
+        child.Set(variable.substr(0, equals), variable.substr(equals + 1));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-    int        status   = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (system.m_StopAfter > 0 && std::chrono::steady_clock::now() >
-                                          deadline - std::chrono::seconds(kTimeLimitSeconds - system.m_StopAfter)) {
-            kill(pid, SIGTERM);
-            waitpid(pid, &status, 0);
-            run.m_How = "stopped after " + std::to_string(system.m_StopAfter) + " s";
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            run.m_How = "killed after " + std::to_string(kTimeLimitSeconds) + " s";
-            break;
-        }
-        if (watch) watch(pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 1 : 20));
-    }
-    if (run.m_How.empty()) {
-        if (WIFEXITED(status)) {
-            run.m_ExitCode = WEXITSTATUS(status);
-            run.m_How      = "exit " + std::to_string(run.m_ExitCode);
-        } else {
-            run.m_How = "signal " + std::to_string(WTERMSIG(status));
+    if (!system.m_Stdout.empty()) child.OutputTo(system.m_Stdout);
+    for (int fd : system.m_Closed) child.Close(fd);
+    SRun run;
+    if (child.Start()) {
+        const auto start = std::chrono::steady_clock::now();
+        while (child.Running()) {
+            const auto ran = std::chrono::steady_clock::now() - start;
+            if (system.m_StopAfter > 0 && ran > std::chrono::seconds(system.m_StopAfter)) {
+                child.Signal(SIGTERM);
+                run.m_How = "stopped after " + std::to_string(system.m_StopAfter) + " s";
+                break;
+            }
+            if (ran > std::chrono::seconds(kTimeLimitSeconds)) break;  // Wait() kills it
+            if (watch) watch(child.Pid());
+            std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 1 : 20));
         }
     }
-    const Bytes output = ReadFile(outputPath);
-    run.m_Output.assign(output.begin(), output.end());
+    const SChildResult result = child.Wait();
+    run.m_Output              = result.m_Stdout;
+    if (!run.m_How.empty()) return run;
+    run.m_ExitCode = result.m_ExitCode;
+    run.m_How      = result.How();
+    if (!result.m_Started) run.m_Output += result.m_Stderr;
     return run;
 }
 
@@ -514,9 +511,20 @@ SRun RunChild(const std::string& program, const std::vector<std::string>& argume
 // compiler helper beside it as a program finds it.
 std::string Prepare(const std::string& root, const std::string& program, const std::string& name) {
     const std::string dir = root + "/" + name;
-    EXPECT_EQ(Shell("mkdir -p '" + dir + "' && cp -R '" + MEDIA_DIR + "/.' '" + dir + "/' && cp '" + program + "' '" +
-                    FX_COMPILER + "' '" + dir + "/'"),
-              0);
+    namespace fs          = std::filesystem;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!error)
+        fs::copy(MEDIA_DIR, dir,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing,
+                 error);
+    if (!error)
+        fs::copy_file(program, fs::path(dir) / fs::path(program).filename(), fs::copy_options::overwrite_existing,
+                      error);
+    if (!error)
+        fs::copy_file(FX_COMPILER, fs::path(dir) / fs::path(FX_COMPILER).filename(),
+                      fs::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << dir << ": " << error.message();
     return dir;
 }
 
@@ -524,43 +532,15 @@ std::string ProgramIn(const std::string& dir, const std::string& program) {
     return dir + program.substr(program.find_last_of('/'));
 }
 
-// A display of the case's own: GLUT does not draw a window that others
-// cover, and the tests beside this one open windows on the shared display.
-// Returns the server's process, or 0 when none started (the current
-// display is used then).
-pid_t StartPrivateDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char        c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid < 0) return 0;
-    if (number.empty()) {
-        waitpid(pid, nullptr, 0);
-        return 0;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
-}
-
 // Locales made for the tests with localedef in a folder of their own, for
 // LOCPATH: no change to the system. Empty when they cannot be made.
 const std::string& LocalesFolder() {
     static const std::string folder = [] {
-        std::string dir = MakeTempDir();
+        const std::string dir = ProcessTempDir() + "locales";
+        std::filesystem::create_directories(dir);
         for (const char* locale : {"tr_TR", "de_DE"})
-            if (dir.empty() || Shell(std::string("localedef -i ") + locale + " -f UTF-8 '" + dir + "/" + locale +
-                                     ".UTF-8' >/dev/null 2>&1") != 0)
+            if (!RunShell(std::string("localedef -i ") + locale + " -f UTF-8 '" + dir + "/" + locale + ".UTF-8'")
+                     .Exited(0))
                 return std::string();
         return dir;
     }();
@@ -570,14 +550,12 @@ const std::string& LocalesFolder() {
 // A PNG the run wrote: it decodes; Korvane's shows the room (its floor,
 // at the lower left, is lit).
 void ExpectFrame(const std::string& path, bool room) {
-    int      w = 0, h = 0, n = 0;
-    stbi_uc* frame = stbi_load(path.c_str(), &w, &h, &n, 3);
-    ASSERT_TRUE(frame) << path << " was not written whole";
+    const STestImage frame = LoadImage(path, 3);
+    ASSERT_FALSE(frame.Empty()) << path << " was not written whole";
     if (room) {
-        const stbi_uc* p = frame + (size_t(h) * 7 / 8 * w + w / 8) * 3;
+        const uint8_t* p = frame.At(frame.m_Width / 8, frame.m_Height * 7 / 8);
         EXPECT_GT(p[0] + p[1] + p[2], 30) << path << ": no room drawn";
     }
-    stbi_image_free(frame);
 }
 
 // Each case in a scratch folder of its own, on a display of its own.
@@ -585,19 +563,17 @@ template <class Param>
 class CHostileRun : public testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        m_Root = MakeTempDir();
-        ASSERT_FALSE(m_Root.empty());
-        m_Display = StartPrivateDisplay();
+        m_Folder  = std::make_unique<CTempFolder>("hostile-input");
+        m_Root    = m_Folder->Path();
+        m_Display = std::make_unique<CPrivateDisplay>();
     }
     void TearDown() override {
-        if (m_Display > 0) {
-            kill(m_Display, SIGTERM);
-            waitpid(m_Display, nullptr, 0);
-        }
-        if (!this->HasFailure()) Shell("rm -rf '" + m_Root + "'");
+        m_Display.reset();
+        if (this->HasFailure()) m_Folder->Keep();  // to look at what the case left
     }
-    std::string m_Root;
-    pid_t       m_Display = 0;
+    std::unique_ptr<CTempFolder>     m_Folder;
+    std::string                      m_Root;
+    std::unique_ptr<CPrivateDisplay> m_Display;
 };
 
 class HostileInput : public CHostileRun<SCase> {};
@@ -630,20 +606,16 @@ TEST_P(HostileInput, EndsAsExpected) {
     const SRun referenceRun = RunChild(ProgramIn(reference, c.m_Program), c.m_Arguments, reference);
     ASSERT_EQ(referenceRun.m_ExitCode, 0) << referenceRun.m_How << "\n" << referenceRun.m_Output;
 
-    int      w[2], h[2], n[2];
-    stbi_uc* frame    = stbi_load((dir + "/frame.png").c_str(), &w[0], &h[0], &n[0], 4);
-    stbi_uc* expected = stbi_load((reference + "/frame.png").c_str(), &w[1], &h[1], &n[1], 4);
-    ASSERT_TRUE(frame && expected);
-    ASSERT_EQ(w[0], w[1]);
-    ASSERT_EQ(h[0], h[1]);
+    const STestImage frame    = LoadImage(dir + "/frame.png", 4);
+    const STestImage expected = LoadImage(reference + "/frame.png", 4);
+    ASSERT_TRUE(!frame.Empty() && !expected.Empty());
+    ASSERT_EQ(frame.m_Width, expected.m_Width);
+    ASSERT_EQ(frame.m_Height, expected.m_Height);
     // The frame-rate text may differ should one run pass a second; it sits
     // in the top rows.
     size_t differing = 0;
-    for (int y = 20; y < h[0]; ++y)
-        for (int x = 0; x < w[0] * 4; ++x)
-            differing += frame[size_t(y) * w[0] * 4 + x] != expected[size_t(y) * w[0] * 4 + x];
-    stbi_image_free(frame);
-    stbi_image_free(expected);
+    for (int y = 20; y < frame.m_Height; ++y)
+        for (int x = 0; x < frame.m_Width * 4; ++x) differing += frame.At(0, y)[x] != expected.At(0, y)[x];
     EXPECT_EQ(differing, 0u) << "frame differs from the white-texture reference";
 }
 
@@ -735,8 +707,7 @@ TEST_P(FullDisk, KeepsTheOldFileAndFailsWithTheReason) {
     const SRun run = RunChild(ProgramIn(dir, w.m_Program), arguments, dir);
     EXPECT_EQ(run.m_ExitCode, 1) << run.m_How << "\n" << run.m_Output;
     EXPECT_NE(run.m_Output.find("No space left on device"), std::string::npos) << run.m_Output;
-    const Bytes old = ReadFile(full + "/" + w.m_Old);
-    EXPECT_EQ(std::string(old.begin(), old.end()), oldText);
+    EXPECT_EQ(ReadFile(full + "/" + w.m_Old), oldText);
     std::vector<std::string> expected = {"filler", w.m_Old};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(full), expected) << "a temporary or partial file is left";
@@ -783,13 +754,11 @@ TEST_P(SignalMidCapture, LeavesTheOldFileOrTheWholeNewOne) {
     });
     close(watch);
     ASSERT_TRUE(signalled) << "the capture was never written: " << run.m_How << "\n" << run.m_Output;
-    const Bytes frame = ReadFile(dir + "/frame.png");
-    if (std::string(frame.begin(), frame.end()) != oldText) {
-        int      w = 0, h = 0, n = 0;
-        stbi_uc* pixels = stbi_load_from_memory(frame.data(), int(frame.size()), &w, &h, &n, 3);
-        EXPECT_TRUE(pixels && w == 1024 && h == 768)
+    const std::string frame = ReadFile(dir + "/frame.png");
+    if (frame != oldText) {
+        const STestImage pixels = LoadImage(dir + "/frame.png", 3);
+        EXPECT_TRUE(!pixels.Empty() && pixels.m_Width == 1024 && pixels.m_Height == 768)
             << "frame.png is neither the old file nor a whole frame (" << frame.size() << " bytes)";
-        stbi_image_free(pixels);
     }
     for (const std::string& name : FolderEntries(dir))
         EXPECT_TRUE(name.find("frame.png") == std::string::npos || name == "frame.png") << name << " is left";

@@ -59,19 +59,55 @@ protected:
 
 CTempFolder* Installed::s_Root = nullptr;
 
-TEST_F(Installed, BinHoldsTheProgramsAndToolsAndEachReportsTheVersion) {
+// The names of the entries of folder.
+std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Prefix() + "/bin"))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         found.insert(entry.path().filename().string());
-    EXPECT_EQ(found, std::set<std::string>(kInstalledPrograms.begin(), kInstalledPrograms.end()));
+    return found;
+}
+
+TEST_F(Installed, BinHoldsTheProgramsAndToolsWithManPagesAndEachReportsTheVersion) {
+    EXPECT_EQ(Entries(Prefix() + "/bin"), std::set<std::string>(kInstalledPrograms.begin(), kInstalledPrograms.end()));
+    EXPECT_EQ(Entries(Prefix() + "/lib/" PROJECT_NAME),
+              std::set<std::string>(kInstalledHelpers.begin(), kInstalledHelpers.end()));
+    std::set<std::string> pages;
+    for (const std::string& program : kInstalledPrograms) pages.insert(program + ".1");
+    EXPECT_EQ(Entries(Prefix() + "/share/man/man1"), pages);
     for (const std::string& program : kInstalledPrograms) {
         const SCommand run = RunIn(Elsewhere(), Bin(program) + " --version");
         EXPECT_EQ(run.m_ExitCode, 0) << program;
         EXPECT_EQ(run.m_Stdout, program + " " PROJECT_VERSION "\n");
     }
+    for (const std::string& helper : kInstalledHelpers) {
+        const SCommand run = RunIn(Elsewhere(), Prefix() + "/lib/" PROJECT_NAME "/" + helper + " --version");
+        EXPECT_EQ(run.m_Stdout, helper + " " PROJECT_VERSION "\n");
+    }
     for (const std::string& name : kInstalledMedia) EXPECT_TRUE(fs::is_regular_file(Media() + "/" + name)) << name;
     for (const char* doc : {"README.md", "LICENSE", "docs/screenshots/korvane-start.png"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() + "/share/doc/" PROJECT_NAME "/" + doc)) << doc;
+}
+
+// Each graphical program's menu entry: valid for desktop-file-validate,
+// starting the installed program, with an icon in every hicolor size.
+TEST_F(Installed, DesktopEntriesValidateAndNameTheProgramAndItsIcons) {
+    EXPECT_EQ(Entries(Prefix() + "/share/applications"),
+              std::set<std::string>({"brelmont.desktop", "korvane.desktop"}));
+    for (const std::string program : {"brelmont", "korvane"}) {
+        const std::string entry    = Prefix() + "/share/applications/" + program + ".desktop";
+        const SCommand    validate = RunIn(Elsewhere(), DESKTOP_FILE_VALIDATE " " + entry + " 2>&1");
+        EXPECT_EQ(validate.m_ExitCode, 0) << validate.m_Stdout;
+        EXPECT_EQ(validate.m_Stdout, "") << program;
+        const std::string text = ReadFile(entry);
+        EXPECT_NE(text.find("\nExec=" + program + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nIcon=" + program + "\n"), std::string::npos) << text;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string square = std::to_string(size) + "x" + std::to_string(size);
+            const std::string icon   = Prefix() + "/share/icons/hicolor/" + square + "/apps/" + program + ".png";
+            const SCommand    format = RunIn(Elsewhere(), "identify -format '%m %wx%h' " + icon);
+            EXPECT_EQ(format.m_Stdout, "PNG " + square) << icon;
+        }
+    }
 }
 
 // "<file> <width> <height>" per texture, from the probe beside brelmont;

@@ -26,7 +26,7 @@ bool ReplaceOnce(std::string* text, const std::string& from, const std::string& 
 
 // The button's opaque pixels (border and text) in the shipped frame; the
 // fill is translucent and shows the scene, which the variants change.
-std::vector<std::pair<int, int>> OpaqueButtonPixels(const SImage& image) {
+std::vector<std::pair<int, int>> OpaqueButtonPixels(const STestImage& image) {
     std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 170; ++x) {

@@ -26,6 +26,7 @@
 #include "korvane/Korvane.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/win/CommandLine.h"
+#include "tests/support/ReadBack.h"
 
 namespace {
 
@@ -71,14 +72,10 @@ void CALLBACK OnProbeFrameRender(ID3D10Device* pd3dDevice, double fTime, float f
     IDXGISwapChain* pSwapChain = DXUTGetDXGISwapChain();
     D3D10GetSwapChainSize(pSwapChain, &g_StencilWidth, &g_StencilHeight);
     std::vector<unsigned char> rows(size_t(g_StencilWidth) * g_StencilHeight);
-    GLint                      readFramebuffer = 0, packAlignment = 0;
+    GLint                      readFramebuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(pSwapChain));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, GLsizei(g_StencilWidth), GLsizei(g_StencilHeight), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
-                 rows.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    ReadBackPixels(0, 0, int(g_StencilWidth), int(g_StencilHeight), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
     // GL reads the bottom row first.
     g_Stencil.resize(rows.size());

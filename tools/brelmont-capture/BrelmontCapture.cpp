@@ -93,34 +93,45 @@ int LargestSide() {
     return side;
 }
 
+// A command line not understood: says which argument and why; false.
+bool Reject(const std::string& argument, const char* reason) {
+    std::fprintf(stderr, "brelmont-capture: %s: %s\n", argument.c_str(), reason);
+    return false;
+}
+
 bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        const char* arg   = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (std::strcmp(arg, "--frames") == 0 && value) {
-            if (!ParseNumber(value, &options->frames) || options->frames < 1) return false;
+        const char* arg        = argv[i];
+        const char* value      = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool  takesValue = !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--mode") ||
+                                !std::strcmp(arg, "--view") || !std::strcmp(arg, "--size");
+        if (takesValue && !value) return Reject(arg, "needs a value");
+        const std::string given = takesValue ? std::string(arg) + " " + value : std::string(arg);
+        if (std::strcmp(arg, "--frames") == 0) {
+            if (!ParseNumber(value, &options->frames) || options->frames < 1)
+                return Reject(given, "not a count of 1 or more");
             ++i;
-        } else if (std::strcmp(arg, "--mode") == 0 && value) {
-            if (!ParseNumber(value, &options->mode)) return false;
+        } else if (std::strcmp(arg, "--mode") == 0) {
+            if (!ParseNumber(value, &options->mode)) return Reject(given, "not a menu value");
             options->hasMode = true;
             ++i;
-        } else if (std::strcmp(arg, "--view") == 0 && value) {
+        } else if (std::strcmp(arg, "--view") == 0) {
             // Four numbers between commas, read without the locale.
             std::string_view rest = value;
             for (int k = 0; k < 4; ++k) {
                 const size_t comma = k < 3 ? rest.find(',') : rest.size();
                 if (comma == std::string_view::npos || !ParseNumber(rest.substr(0, comma), &options->view[k]))
-                    return false;
+                    return Reject(given, "not four numbers X,Y,Z,HEADING");
                 rest.remove_prefix(k < 3 ? comma + 1 : comma);
             }
             options->hasView = true;
             ++i;
-        } else if (std::strcmp(arg, "--size") == 0 && value) {
+        } else if (std::strcmp(arg, "--size") == 0) {
             const std::string_view size  = value;
             const size_t           cross = size.find('x');
             if (cross == std::string_view::npos || !ParseNumber(size.substr(0, cross), &options->width) ||
                 !ParseNumber(size.substr(cross + 1), &options->height) || options->width < 1 || options->height < 1)
-                return false;
+                return Reject(given, "not a size WxH");
             if (options->width < kMinSide || options->height < kMinSide) {
                 std::fprintf(stderr,
                              "brelmont-capture: --size %s: each side must be at least %d pixels (the window "
@@ -129,12 +140,15 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
                 return false;
             }
             ++i;
-        } else if (arg[0] == '-' || options->output) {
-            return false;
+        } else if (arg[0] == '-') {
+            return Reject(arg, "unknown option");
+        } else if (options->output) {
+            return Reject(arg, "a second output file");
         } else {
             options->output = arg;
         }
     }
+    if (!options->output) std::fputs("brelmont-capture: no OUT.png given\n", stderr);
     return options->output != nullptr;
 }
 }  // namespace
@@ -142,7 +156,6 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

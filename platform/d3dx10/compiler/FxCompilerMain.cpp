@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "ProjectVersion.h"
 #include "base/StandardStreams.h"
 #include "platform/d3dx10/compiler/CompilerProtocol.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
@@ -28,6 +29,7 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
+    if (PrintVersionIfAsked(argc, argv, "fx-compiler")) return 0;
     pid_t parent = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -3,11 +3,12 @@
 compares the bytes with Pillow's own decoding, arranged as the reader keeps
 them: rows in file order, red, green, blue[, alpha] or palette indices.
 
-usage: check_encoders.py TGA_INSPECT CONVERT WORKDIR
+usage: check_encoders.py TGA_INSPECT CONVERT (the files go to a scratch folder)
 """
 import os
 import subprocess
 import sys
+import tempfile
 
 import numpy as np
 from PIL import Image
@@ -51,8 +52,13 @@ def expected_bytes(path):
 
 
 def main():
-    inspect, convert, work = sys.argv[1:4]
-    os.makedirs(work, exist_ok=True)
+    inspect, convert = sys.argv[1:3]
+    # A scratch folder of its own, gone when the check ends.
+    with tempfile.TemporaryDirectory(prefix="tga-encoders-") as work:
+        return check(inspect, convert, work)
+
+
+def check(inspect, convert, work):
     rgb, rgba, indexed = make_pictures()
     rgb.save(os.path.join(work, "source_rgb.png"))
     rgba.save(os.path.join(work, "source_rgba.png"))

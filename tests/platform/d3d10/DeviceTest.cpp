@@ -10,43 +10,28 @@
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "tests/support/GLTestContext.h"
+#include "tests/support/ReadBack.h"
 
 namespace {
 
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        m_Window = glfwCreateWindow(64, 64, "device test", nullptr, nullptr);
-        ASSERT_NE(m_Window, nullptr);
-        glfwMakeContextCurrent(m_Window);
+        CGLTestContext& context = CGLTestContext::Get();
+        ASSERT_TRUE(context.Ok());
+        context.Reset();
+        m_pDevice     = context.Device();
+        m_pSwapChain  = context.SwapChain();
+        m_pRTV        = context.RenderTarget();
+        m_pDSV        = context.DepthStencil();
         m_LiveAtStart = D3D10LiveObjectCount();
-        ASSERT_EQ(D3D10CreateDeviceOnCurrentContext(&m_pDevice), S_OK);
-        ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM,
-                                       DXGI_FORMAT_D24_UNORM_S8_UINT, &m_pSwapChain, &m_pRTV, &m_pDSV),
-                  S_OK);
-        D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
-        D3D10_VIEWPORT vp = {0, 0, kSize, kSize, 0.0f, 1.0f};
-        m_pDevice->RSSetViewports(1, &vp);
     }
 
     void TearDown() override {
         if (m_Program) glDeleteProgram(m_Program);
         if (m_pDevice) m_pDevice->ClearState();
-        SAFE_RELEASE(m_pRTV);
-        SAFE_RELEASE(m_pDSV);
-        SAFE_RELEASE(m_pSwapChain);
-        SAFE_RELEASE(m_pDevice);
         EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
-        if (m_Window) glfwDestroyWindow(m_Window);
-        glfwTerminate();
     }
 
     // A program that draws each vertex's colour at its position; the
@@ -86,8 +71,7 @@ protected:
     }
     static const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * kSize + x) * 4]; }
 
-    static constexpr UINT   kSize         = 64;
-    GLFWwindow*             m_Window      = nullptr;
+    static constexpr UINT   kSize         = CGLTestContext::kSize;
     ID3D10Device*           m_pDevice     = nullptr;
     IDXGISwapChain*         m_pSwapChain  = nullptr;
     ID3D10RenderTargetView* m_pRTV        = nullptr;
@@ -186,16 +170,22 @@ TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
     // Read depth and stencil back through the back buffer's framebuffer.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
     GLuint packed = 0;
-    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    ReadBackPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
     EXPECT_EQ(packed & 0xFF, 7u);
     EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
 
     // A stencil-only clear keeps the depth.
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
-    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    ReadBackPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
     EXPECT_EQ(packed & 0xFF, 0u);
     EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
+
+    // The context outlives the test: leave GL as the device last set it.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {

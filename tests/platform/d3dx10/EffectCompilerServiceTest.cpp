@@ -6,8 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <thread>
 
 #include "platform/d3dx10/EffectCompilerService.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EffectTest.h"
 
 extern char** environ;
@@ -172,39 +171,26 @@ TEST(EffectCompilerServiceChild, StartsAHelperAndWaits) {
 // Killed, the program takes its helper along at once, even one that is in
 // the middle of something (here: stopped, so it never reads the socket's end).
 TEST(EffectCompilerServiceEnd, HelperEndsWithItsProgram) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self     = Link("/proc/self/exe");
-    char        filter[] = "--gtest_filter=EffectCompilerServiceChild.*";
-    char*       argv[]   = {const_cast<char*>(self.c_str()), filter, nullptr};
-    setenv("FX_SERVICE_CHILD", "1", 1);
-    pid_t child   = -1;
-    int   spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    unsetenv("FX_SERVICE_CHILD");
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string text;
-    char        c;
-    pid_t       helper = -1;
-    while (read(out[0], &c, 1) == 1) {
-        text += c;
-        size_t at = text.find("helper ");
-        if (at != std::string::npos && text.back() == '\n') {
+    CChildProcess child(Link("/proc/self/exe"), {"--gtest_filter=EffectCompilerServiceChild.*"});
+    child.Set("FX_SERVICE_CHILD", "1").TimeOut(60);
+    ASSERT_TRUE(child.Start());
+    std::string  text;
+    pid_t        helper   = -1;
+    const auto   deadline = CClock::now() + std::chrono::seconds(30);
+    const size_t none     = std::string::npos;
+    while (helper < 0 && CClock::now() < deadline && child.Running()) {
+        text            = child.OutputSoFar();
+        const size_t at = text.find("helper ");
+        if (at != none && text.find('\n', at) != none)
             helper = static_cast<pid_t>(std::atoi(text.c_str() + at + 7));
-            break;
-        }
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    close(out[0]);
     ASSERT_GT(helper, 0) << text;
     ASSERT_TRUE(IsAlive(helper));
     ASSERT_TRUE(Stop(helper));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    waitpid(child, nullptr, 0);
+    child.Signal(SIGKILL);
+    child.Wait();
     EXPECT_TRUE(GoneWithin(helper, std::chrono::milliseconds(1000)));
     if (IsAlive(helper)) kill(helper, SIGKILL);
 }

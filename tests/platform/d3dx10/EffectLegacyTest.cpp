@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/EffectTest.h"
@@ -258,7 +259,8 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     effect->Release();
 
     std::string folder = WriteEffectFile("placeholder", "") + "-dir/MainFX10.fx";
-    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     EXPECT_EQ(CreateFromFile(m_Window, folder, 0, &effect, &errors), D3D10_ERROR_FILE_NOT_FOUND);
     EXPECT_NE(errors.find("MainFX10.fx: error: cannot open the effect file"), std::string::npos) << errors;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,8 @@ TEST_F(FrameworkTest, ResourceCacheSharesOneTextureForEverySpellingOfAFile) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const std::string   folder = ProcessTempDir() + "dxut-spellings";
     const unsigned char rgb[3] = {1, 2, 3};
-    ASSERT_EQ(system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/sub'").c_str()), 0);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "/sub")) << folder;
     const std::string path = folder + "/one.png";
     ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 1, 3, rgb, 3));
     ASSERT_EQ(symlink("one.png", (folder + "/soft.png").c_str()), 0);

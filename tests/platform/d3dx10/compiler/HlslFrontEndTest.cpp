@@ -11,6 +11,7 @@
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
 #include "platform/d3dx10/compiler/LargeStackThread.h"
 #include "platform/d3dx10/compiler/SourceText.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -150,9 +151,9 @@ TEST_F(Includes, NamesFoldInAsciiUnderATurkishLocale) {
     std::string out;
     ASSERT_TRUE(Preprocess(root, &out)) << out;
 
-    CTempFolder       locales("fx-locale");
-    const std::string make = "localedef -i tr_TR -f UTF-8 '" + locales.Path() + "/tr_TR.UTF-8' > /dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no tr_TR locale can be made here (the locales package)";
+    CTempFolder locales("fx-locale");
+    if (!RunShell("localedef -i tr_TR -f UTF-8 '" + locales.Path() + "/tr_TR.UTF-8'").Exited(0))
+        GTEST_SKIP() << "no tr_TR locale can be made here (the locales package)";
     setenv("LOCPATH", locales.Path().c_str(), 1);
     const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
     bool       found   = Preprocess(root, &out);
