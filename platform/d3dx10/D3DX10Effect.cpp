@@ -104,15 +104,23 @@ public:
 // An effect holds a reference to its device and counts among the live objects.
 class CEffect final : public CRefCounted<ID3D10Effect>, private CLiveObject {
 public:
-    explicit CEffect(ID3D10Device* device) { m_Device.Reset(device); }
+    explicit CEffect(ID3D10Device* device) : m_State(GLStateCacheOf(device)) { m_Device.Reset(device); }
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
-        for (auto& block : m_Blocks) glDeleteBuffers(1, &block->m_Buffer);
-        for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
-        for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
-        if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
-        GLStateInvalidate();
+        for (auto& block : m_Blocks) {
+            glDeleteBuffers(1, &block->m_Buffer);
+            m_State.ForgetBuffer(block->m_Buffer);
+        }
+        for (const auto& program : m_Programs) {
+            glDeleteProgram(program.second->m_Program);
+            m_State.ForgetProgram(program.second->m_Program);
+        }
+        m_SamplerObjects.push_back(m_DefaultSampler);
+        for (GLuint sampler : m_SamplerObjects) {
+            if (sampler) glDeleteSamplers(1, &sampler);
+            m_State.ForgetSampler(sampler);
+        }
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -164,16 +172,17 @@ public:
         for (int index : program.m_Blocks) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
             if (block.m_Dirty) {
-                glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
+                m_State.BindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
                 glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()),
                                 block.m_Bytes.data());
                 block.m_Dirty = false;
             }
-            GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
+            m_State.BindUniformBufferBase(static_cast<GLuint>(index), block.m_Buffer);
         }
     }
 
     const SFxEffectSource& Source() const { return m_Source; }
+    CGLStateCache&         State() { return m_State; }
 
 private:
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -194,6 +203,7 @@ private:
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
     CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
+    CGLStateCache&                                 m_State;   // the device's
     SFxEffectSource                                m_Source;
     std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
@@ -219,22 +229,24 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
 HRESULT CEffectPass::Apply(UINT) {
     if (!m_Desc) return E_FAIL;
     const SFxEffectSource& source = m_Effect->Source();
-    GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
+    CGLStateCache&         state  = m_Effect->State();
+    state.UseProgram(m_Program ? m_Program->m_Program : 0);
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
     int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
-    ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
+    ApplyDepthStencilState(state, ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
                            m_Desc->m_StencilRef);
-    ApplyBlendState(blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
+    ApplyBlendState(state, blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
                     m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
-    ApplyRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
+    ApplyRasterizerState(state,
+                         raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const SUnitBinding& unit = m_Units[i];
-        GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
-                                unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
+        state.BindTextureUnit(static_cast<GLuint>(i), unit.m_Target,
+                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
     return S_OK;
 }
@@ -273,8 +285,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
             auto        linked = std::make_unique<SEffectProgram>();
             std::string log;
             if (!LinkEffectProgram(
-                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(),
-                    &log)) {
+                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(), &log,
+                    m_State)) {
                 *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
                            "' does not link:\n" + log + "\n";
                 return false;
@@ -347,12 +359,11 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     for (auto& block : m_Blocks) {
         block->m_BufferSize = block->m_Bytes.size();
         glGenBuffers(1, &block->m_Buffer);
-        glBindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
+        m_State.BindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
         glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block->m_BufferSize > 0 ? block->m_BufferSize : 16),
                      block->m_Bytes.data(), GL_DYNAMIC_DRAW);
         block->m_Dirty = false;
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     return S_OK;
 }
 

@@ -42,8 +42,8 @@ GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string
 }
 
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out,
-                       std::string* log) {
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log,
+                       CGLStateCache& state) {
     GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
     for (int s = 0; s < 3; ++s) {
@@ -66,9 +66,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         return false;
     }
 
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(program);
+    state.UseProgram(program);
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
         for (const SBlockLayout& block : stages[s]->m_Blocks) {
@@ -96,7 +94,6 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
             out->m_Units.push_back(SProgramUnit{sampler.m_Texture, sampler.m_Sampler, sampler.m_Target});
         }
     }
-    glUseProgram(static_cast<GLuint>(previous));
     out->m_Program = program;
     return true;
 }

@@ -60,7 +60,7 @@ GLenum Address(EFxAddress a) {
 
 }  // namespace
 
-void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
+void ApplyDepthStencilState(CGLStateCache& state, const SFxDepthStencilDesc& desc, unsigned stencilRef) {
     // With the test off GL writes no depth either, as Direct3D does.
     SGLDepthStencil d;
     d.depthTest   = desc.m_DepthEnable;
@@ -74,11 +74,11 @@ void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef
                StencilOp(desc.m_Front.m_Pass)};
     d.back  = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
                StencilOp(desc.m_Back.m_Pass)};
-    GLSetDepthStencil(d);
+    state.SetDepthStencil(d);
 }
 
 // The device binds one render target: its blend is the state's first.
-void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
+void ApplyBlendState(CGLStateCache& state, const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
     SGLBlend b;
     b.enable    = desc.m_BlendEnable[0];
     b.writeMask = desc.m_WriteMask[0];
@@ -91,10 +91,10 @@ void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsig
     for (int i = 0; i < 4; ++i) b.factor[i] = blendFactor[i];
     b.alphaToCoverage = desc.m_AlphaToCoverage;
     b.sampleMask      = sampleMask;
-    GLSetBlend(b);
+    state.SetBlend(b);
 }
 
-void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
+void ApplyRasterizerState(CGLStateCache& state, const SFxRasterizerDesc& desc) {
     SGLRasterizer r;
     r.fill     = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
     r.cull     = desc.m_CullMode != kFxCullNone;
@@ -108,7 +108,7 @@ void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
     r.depthClamp   = !desc.m_DepthClipEnable;
     r.scissor      = desc.m_ScissorEnable;
     r.lineSmooth   = desc.m_AntialiasedLineEnable;
-    GLSetRasterizer(r);
+    state.SetRasterizer(r);
 }
 
 GLuint CreateSamplerObject(const SFxSamplerDesc& desc) {

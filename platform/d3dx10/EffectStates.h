@@ -6,11 +6,12 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/d3d10/GLState.h"
 #include "platform/d3dx10/parser/FxStates.h"
 
-void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef);
-void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
-void ApplyRasterizerState(const SFxRasterizerDesc& desc);
+void ApplyDepthStencilState(CGLStateCache& state, const SFxDepthStencilDesc& desc, unsigned stencilRef);
+void ApplyBlendState(CGLStateCache& state, const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
+void ApplyRasterizerState(CGLStateCache& state, const SFxRasterizerDesc& desc);
 
 // A GL sampler object with the sampler state's filtering, addressing and LOD.
 GLuint CreateSamplerObject(const SFxSamplerDesc& desc);

@@ -2,6 +2,7 @@
 #include "tests/support/ReadFile.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,18 @@ SRun RunKorvane(const std::string& program, const CMediaFolder& folder, const st
         values.clear();
         float v;
         while (words >> v) values.push_back(v);
+    }
+
+    // With FRAME_DUMP_DIR in the environment the run's capture and stencil
+    // are kept there under the test's name, so runs can be compared.
+    if (const char* dump = std::getenv("FRAME_DUMP_DIR")) {
+        static int                 s_Count = 0;
+        const ::testing::TestInfo* test    = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string          name    = std::string(dump) + "/" +
+                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "") + "-" +
+                                 std::to_string(++s_Count);
+        fs::copy_file(capture, name + ".png", fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(stencil, name + ".pgm", fs::copy_options::overwrite_existing, ignored);
     }
 
     int channels = 0;

@@ -42,6 +42,7 @@ public:
                          std::string* errors = nullptr, const char* profile = "fx_4_0");
 
 private:
+    void                    DumpFrame();
     GLFWwindow*             m_Window     = nullptr;
     ID3D10Device*           m_pDevice    = nullptr;
     IDXGISwapChain*         m_pSwapChain = nullptr;
