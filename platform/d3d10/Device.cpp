@@ -32,20 +32,20 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
 void SetDefaultPipelineState(CGLStateCache& state) {
     state.UseProgram(0);
-    SGLDepthStencil depthStencil = {true,
-                                    true,
-                                    GL_LESS,
-                                    false,
-                                    0,
-                                    0xFF,
-                                    0xFF,
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    static const SGLDepthStencil depthStencil = {true,
+                                                 true,
+                                                 GL_LESS,
+                                                 false,
+                                                 0,
+                                                 0xFF,
+                                                 0xFF,
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     state.SetDepthStencil(depthStencil);
-    SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
-                      GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
+    static const SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
+                                   GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
     state.SetBlend(blend);
-    SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
+    static const SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
     state.SetRasterizer(rasterizer);
     state.SetRasterizerDiscard(false);
 }

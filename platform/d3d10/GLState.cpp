@@ -70,6 +70,9 @@ CGLStateCache::CGLStateCache(bool bKnowNothing) : m_bOff(bKnowNothing || Switche
 }
 
 void CGLStateCache::Invalidate() {
+    m_DepthStencilRecord = {};
+    m_BlendRecord        = {};
+    m_RasterizerRecord   = {};
     m_CapsOn = m_CapsKnown = 0;
     m_DepthWrite           = {};
     m_DepthFunc            = {};
@@ -183,6 +186,8 @@ CGLStateCache::SVertexArrayState* CGLStateCache::BoundVertexArray() {
 }
 
 void CGLStateCache::SetDepthStencil(const SGLDepthStencil& d) {
+    if (!m_bOff && m_DepthStencilRecord.Same(d)) return;
+    m_DepthStencilRecord.Set(d);
     Enable(kCapDepthTest, d.depthTest);
     DepthWrite(d.depthWrite);
     if (Send(m_DepthFunc, d.depthFunc)) glDepthFunc(d.depthFunc);
@@ -193,6 +198,8 @@ void CGLStateCache::SetDepthStencil(const SGLDepthStencil& d) {
 }
 
 void CGLStateCache::SetBlend(const SGLBlend& b) {
+    if (!m_bOff && m_BlendRecord.Same(b)) return;
+    m_BlendRecord.Set(b);
     Enable(kCapBlend, b.enable);
     ColourMask(b.writeMask);
     if (Send(m_BlendFunc, b.src, b.dest, b.srcAlpha, b.destAlpha))
@@ -206,6 +213,8 @@ void CGLStateCache::SetBlend(const SGLBlend& b) {
 }
 
 void CGLStateCache::SetRasterizer(const SGLRasterizer& r) {
+    if (!m_bOff && m_RasterizerRecord.Same(r)) return;
+    m_RasterizerRecord.Set(r);
     if (Send(m_Fill, r.fill)) glPolygonMode(GL_FRONT_AND_BACK, r.fill);
     Enable(kCapCullFace, r.cull);
     if (Send(m_CullFace, r.cullFace)) glCullFace(r.cullFace);
@@ -227,6 +236,9 @@ void CGLStateCache::SetRasterizer(const SGLRasterizer& r) {
 // Sent whatever is known: a clear must not depend on the cache being right
 // about state another user of the context may have touched.
 void CGLStateCache::SetClearMasks(bool colour, bool depth, bool stencil) {
+    m_DepthStencilRecord = {};
+    m_BlendRecord        = {};
+    m_RasterizerRecord   = {};
     m_CapsKnown &= ~((1u << kCapScissorTest) | (1u << kCapRasterizerDiscard));
     Enable(kCapScissorTest, false);
     Enable(kCapRasterizerDiscard, false);

@@ -96,6 +96,19 @@ struct SGLCachedValue {
     bool Is(T... v) const { return known && value == std::tuple<T...>(v...); }
 };
 
+// The last whole record a setter applied: the same record again is one
+// comparison. Forgotten whenever one of its values may have changed apart.
+template <class T>
+struct SGLCachedRecord {
+    bool known = false;
+    T    value{};
+    bool Same(const T& next) const { return known && value == next; }
+    void Set(const T& next) {
+        known = true;
+        value = next;
+    }
+};
+
 class CGLStateCache {
 public:
     // Reads the current context's limits and the environment's switch;
@@ -116,6 +129,8 @@ public:
     void ForgetFramebuffer(GLuint framebuffer);
     void ForgetVertexArray(GLuint vertexArray);
 
+    // Each sends what differs from the values last set; a record equal to
+    // the last one applied sends nothing.
     void SetDepthStencil(const SGLDepthStencil& state);
     void SetBlend(const SGLBlend& state);
     void SetRasterizer(const SGLRasterizer& state);
@@ -201,6 +216,9 @@ private:
     GLuint   m_UniformBindings    = 36;
     uint32_t m_AttributeLocations = 0xFFFFu;  // the locations the context has
 
+    SGLCachedRecord<SGLDepthStencil>               m_DepthStencilRecord;
+    SGLCachedRecord<SGLBlend>                      m_BlendRecord;
+    SGLCachedRecord<SGLRasterizer>                 m_RasterizerRecord;
     uint32_t                                       m_CapsOn = 0, m_CapsKnown = 0;
     SGLCachedValue<bool>                           m_DepthWrite;
     SGLCachedValue<GLenum>                         m_DepthFunc;

@@ -57,10 +57,16 @@ public:
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT               Apply(UINT Flags) override;
 
+    // The pass's state objects as GL records, translated when the pass is built.
+    void TranslateStates(const SFxEffectSource& source);
+
     const SFxPass*            m_Desc;
     CAnnotations              m_Annotations;
     std::vector<uint8_t>      m_Signature;
     std::vector<SUnitBinding> m_Units;
+    SGLDepthStencil           m_DepthStencil = {};
+    SGLBlend                  m_Blend        = {};
+    SGLRasterizer             m_Rasterizer   = {};
 
 private:
     CEffect*              m_Effect;
@@ -181,8 +187,7 @@ public:
         }
     }
 
-    const SFxEffectSource& Source() const { return m_Source; }
-    CGLStateCache&         State() { return m_State; }
+    CGLStateCache& State() { return m_State; }
 
 private:
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -226,21 +231,26 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     return S_OK;
 }
 
-HRESULT CEffectPass::Apply(UINT) {
-    if (!m_Desc) return E_FAIL;
-    const SFxEffectSource& source = m_Effect->Source();
-    CGLStateCache&         state  = m_Effect->State();
-    state.UseProgram(m_Program ? m_Program->m_Program : 0);
+void CEffectPass::TranslateStates(const SFxEffectSource& source) {
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
     int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
-    ApplyDepthStencilState(state, ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
-                           m_Desc->m_StencilRef);
-    ApplyBlendState(state, blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
-                    m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
-    ApplyRasterizerState(state,
-                         raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
+    m_DepthStencil = TranslateDepthStencilState(
+        ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil, m_Desc->m_StencilRef);
+    m_Blend = TranslateBlendState(blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
+                                  m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    m_Rasterizer = TranslateRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)]
+                                                        : kDefaultRasterizer);
+}
+
+HRESULT CEffectPass::Apply(UINT) {
+    if (!m_Desc) return E_FAIL;
+    CGLStateCache& state = m_Effect->State();
+    state.UseProgram(m_Program ? m_Program->m_Program : 0);
+    state.SetDepthStencil(m_DepthStencil);
+    state.SetBlend(m_Blend);
+    state.SetRasterizer(m_Rasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
@@ -301,6 +311,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         }
     }
     auto p = std::make_unique<CEffectPass>(this, &pass, program);
+    p->TranslateStates(m_Source);
     if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
     if (program) {
         for (const SProgramUnit& unit : program->m_Units) {

@@ -52,24 +52,24 @@ GLuint CompileShader(GLenum stage, const char* source) {
 // blending onto all four channels, no depth or stencil, no culling, solid
 // fill, the scissor on, no depth clamp, offset or discard.
 void SetGuiPipelineState(CGLStateCache& state) {
-    SGLDepthStencil depthStencil = {false,
-                                    false,
-                                    GL_ALWAYS,
-                                    false,
-                                    0,
-                                    0xFF,
-                                    0,
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    static const SGLDepthStencil depthStencil = {false,
+                                                 false,
+                                                 GL_ALWAYS,
+                                                 false,
+                                                 0,
+                                                 0xFF,
+                                                 0,
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
     state.SetDepthStencil(depthStencil);
-    SGLBlend blend = {true,         0xF,
-                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                      GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
-                      GL_FUNC_ADD,  GL_FUNC_ADD,
-                      {0, 0, 0, 0}, false,
-                      0xFFFFFFFFu};
+    static const SGLBlend blend = {true,         0xF,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_FUNC_ADD,  GL_FUNC_ADD,
+                                   {0, 0, 0, 0}, false,
+                                   0xFFFFFFFFu};
     state.SetBlend(blend);
-    SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
+    static const SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
     state.SetRasterizer(rasterizer);
     state.SetRasterizerDiscard(false);
     state.SetPrimitiveRestart(false, 0);
