@@ -100,6 +100,12 @@ struct SVertex {
     uint8_t color[4];
 };
 
+// Vertices 0..2 cover the left half in red; 3..5 the right half in green.
+const SVertex kHalves[] = {
+    {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
+    {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
+};
+
 TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     MakeProgram(3, 5);
     std::vector<SInputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
@@ -112,11 +118,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     ID3D10InputLayout* layout = nullptr;
     ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
 
-    // Vertices 0..2 cover the left half in red; 3..5 the right half in green.
-    const SVertex vertices[] = {
-        {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
-        {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
-    };
+    const SVertex(&vertices)[6]      = kHalves;
     const uint16_t         indices[] = {0, 1, 2};
     D3D10_BUFFER_DESC      vbDesc    = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vbData    = {vertices, 0, 0};
@@ -150,6 +152,52 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     vb->Release();
     ib->Release();
     layout->Release();  // the device still holds the bound objects until ClearState
+}
+
+// Each draw reads the vertices the input assembler names at that moment:
+// the same buffer at another offset is another range.
+TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
+    MakeProgram(0, 1);
+    std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    glUseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+
+    // Offsets in turn, each drawn alone: where its triangle must show.
+    const struct {
+        UINT offset;
+        int  x, y;
+        int  red, green;
+    } draws[]         = {{0, 4, 32, 255, 0}, {3 * sizeof(SVertex), 60, 4, 0, 255}, {0, 4, 32, 255, 0}};
+    const UINT stride = sizeof(SVertex);
+    for (const auto& draw : draws) {
+        SCOPED_TRACE("offset " + std::to_string(draw.offset));
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &draw.offset);
+        m_pDevice->Draw(3, 0);
+        std::vector<uint8_t> rgba  = Pixels();
+        const uint8_t*       shown = At(rgba, draw.x, draw.y);
+        EXPECT_EQ(shown[0], draw.red);
+        EXPECT_EQ(shown[1], draw.green);
+        // The other half stays clear.
+        const uint8_t* other = At(rgba, 64 - draw.x, 64 - draw.y);
+        EXPECT_EQ(other[0] + other[1], 0);
+    }
+    vb->Release();
+    layout->Release();
 }
 
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {

@@ -31,6 +31,14 @@ DepthStencilState FrontFacesOnly {
     BackFaceStencilFunc = NEVER;
     BackFaceStencilPass = INCR;
 };
+DepthStencilState BothFacesAlike {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = INCR;
+    BackFaceStencilFunc = ALWAYS;
+    BackFaceStencilPass = INCR;
+};
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
@@ -48,6 +56,8 @@ technique10 Stencil { pass P0 { PASS_SHADERS; SetDepthStencilState(CountFaces, 0
                                 SetRasterizerState(NoCull); } }
 technique10 FrontStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(FrontFacesOnly, 0);
                                      SetRasterizerState(NoCull); } }
+technique10 BothStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(BothFacesAlike, 0);
+                                    SetRasterizerState(NoCull); } }
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
@@ -104,6 +114,18 @@ TEST_F(EffectStates, BackFacesTestWithTheirOwnStencilFunction) {
     EXPECT_EQ(m_Window.Stencil(8, 32), 1);   // front face only
     EXPECT_EQ(m_Window.Stencil(24, 32), 1);  // one front, one back
     EXPECT_EQ(m_Window.Stencil(48, 32), 0);  // back face only
+}
+
+// A pass whose back faces test and count as its front faces do gets that for
+// its back faces, whatever the pass before set for them.
+TEST_F(EffectStates, BackFacesAlikeTheFrontFacesFollowThePass) {
+    m_Window.Clear(0, 0, 0, 1);
+    DrawQuad("FrontStencil", 0, 1, false);  // back faces pass NEVER here
+    EXPECT_EQ(m_Window.Stencil(48, 32), 0);
+    DrawQuad("BothStencil", -1, 1, false);
+    DrawQuad("BothStencil", -1, 0, true);
+    EXPECT_EQ(m_Window.Stencil(48, 32), 1);  // one back face
+    EXPECT_EQ(m_Window.Stencil(8, 32), 2);   // a back face and a front face
 }
 
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
