@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs Korvane's frame tests and the effect-state tests with the GL state
+# Runs Korvane's frame tests and the effect-state and -input tests with the GL state
 # cache on and again with D3D10GL_STATE_CACHE=off; both runs must pass and
 # every frame they drew (captures, stencils; colour, stencil and depth of the
 # effect tests' frames) must be identical, byte for byte.
@@ -29,7 +29,7 @@ run_both() {  # name, command...
 
 status=0
 run_both frame "$frame_tests" || status=1
-run_both effect "$effect_tests" --gtest_filter='EffectStates.*:EffectShadowVolume.*' || status=1
+run_both effect "$effect_tests" --gtest_filter='EffectStates.*:EffectInput.*:EffectShadowVolume.*' || status=1
 [ $status -eq 0 ] || exit 1
 
 compared=0
