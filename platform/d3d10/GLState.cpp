@@ -60,12 +60,17 @@ bool SwitchedOff() {
 }  // namespace
 
 CGLStateCache::CGLStateCache(bool bKnowNothing) : m_bOff(bKnowNothing || SwitchedOff()) {
+    // One that knows nothing may be made with no context current: it asks
+    // GL nothing and keeps the defaults.
+    if (bKnowNothing) {
+        Invalidate();
+        return;
+    }
     // Units and bindings past these are sent every time, never kept.
     m_TextureUnits       = Limit(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16, 256);
     m_UniformBindings    = Limit(GL_MAX_UNIFORM_BUFFER_BINDINGS, 36, 256);
     GLuint locations     = Limit(GL_MAX_VERTEX_ATTRIBS, 16, 32);
     m_AttributeLocations = locations >= 32 ? 0xFFFFFFFFu : (1u << locations) - 1;
-    glGetError();  // a limit the context lacks reports one
     Invalidate();
 }
 
