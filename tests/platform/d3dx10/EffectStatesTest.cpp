@@ -42,6 +42,7 @@ DepthStencilState BothFacesAlike {
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
+BlendState Subtractive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = REV_SUBTRACT; };
 RasterizerState NoCull { CullMode = NONE; };
 RasterizerState CullFront { CullMode = FRONT; };
 RasterizerState CounterClockwise { FrontCounterClockwise = TRUE; };
@@ -61,6 +62,8 @@ technique10 BothStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(BothFaces
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
+technique10 Subtract { pass P0 { PASS_SHADERS; SetBlendState(Subtractive, float4(0, 0, 0, 0), 0xFFFFFFFF);
+                                 SetRasterizerState(NoCull); } }
 technique10 Front { pass P0 { PASS_SHADERS; SetRasterizerState(CullFront); } }
 technique10 Ccw { pass P0 { PASS_SHADERS; SetRasterizerState(CounterClockwise); } }
 technique10 Wire { pass P0 { PASS_SHADERS; SetRasterizerState(Wireframe); } }
@@ -149,6 +152,22 @@ TEST_F(EffectStates, AdditiveBlendingAddsToTheTarget) {
     EXPECT_NEAR(p[0], 191, 1);
     EXPECT_NEAR(p[1], 128, 1);
     EXPECT_NEAR(p[2], 128, 1);
+}
+
+// Each pass blends with its own operation, whatever the pass before used.
+TEST_F(EffectStates, BlendOperationsFollowThePass) {
+    // Each quad nearer than the last, so the default depth test keeps it.
+    m_Window.Clear(0.25f, 0, 0.5f, 1);
+    DrawQuad("Add", -1, 1, true, 0.5f);
+    DrawQuad("Subtract", -1, 1, true, 0.25f);  // the target less the colour
+    std::vector<int> p = m_Window.Pixel(32, 32);
+    EXPECT_NEAR(p[0], 64, 1);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_NEAR(p[2], 128, 1);
+    DrawQuad("Add", -1, 1, true, 0.125f);
+    p = m_Window.Pixel(32, 32);
+    EXPECT_NEAR(p[0], 191, 1);
+    EXPECT_NEAR(p[1], 128, 1);
 }
 
 TEST_F(EffectStates, RasterizerCullsAndWindsAsDirect3D) {
