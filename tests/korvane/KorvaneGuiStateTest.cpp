@@ -160,6 +160,7 @@ TEST(KorvaneGui, TheButtonIsWhereTheLayoutPutsItWithItsLabelBlended) {
         {"the start size", {}, 1024, 768},
         {"after a resize of the height alone", {"--resize", "1024x600"}, 1024, 600},
         {"after a resize of the width alone", {"--resize", "800x768"}, 800, 768},
+        {"after a resize to a taller back buffer", {"--resize", "1024x900"}, 1024, 900},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
