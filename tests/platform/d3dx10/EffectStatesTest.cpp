@@ -131,6 +131,22 @@ TEST_F(EffectStates, BackFacesAlikeTheFrontFacesFollowThePass) {
     EXPECT_EQ(m_Window.Stencil(8, 32), 2);   // a back face and a front face
 }
 
+// The viewport's depth range maps each draw's depth, range after range.
+TEST_F(EffectStates, EachViewportDepthRangeMapsItsDraws) {
+    m_Window.Clear(0, 0, 0, 1);
+    const struct {
+        float minDepth, maxDepth, depth;
+    } ranges[] = {{0.5f, 1.0f, 0.75f}, {0.0f, 0.5f, 0.25f}, {0.0f, 0.25f, 0.125f}};
+    for (const auto& r : ranges) {
+        D3D10_VIEWPORT viewport = {0, 0, CFxWindow::kSize, CFxWindow::kSize, r.minDepth, r.maxDepth};
+        m_Window.Device()->RSSetViewports(1, &viewport);
+        DrawQuad("Defaults", -1, 1, true, 0.5f);
+        EXPECT_NEAR(m_Window.Depth(32, 32), r.depth, 1e-4) << r.minDepth << ".." << r.maxDepth;
+    }
+    D3D10_VIEWPORT whole = {0, 0, CFxWindow::kSize, CFxWindow::kSize, 0.0f, 1.0f};
+    m_Window.Device()->RSSetViewports(1, &whole);
+}
+
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
     m_Window.Clear(0, 0, 0, 1);
     DrawQuad("Defaults", -1, 1, true, 0.5f);
