@@ -147,6 +147,28 @@ TEST_F(EffectStates, EachViewportDepthRangeMapsItsDraws) {
     m_Window.Device()->RSSetViewports(1, &whole);
 }
 
+// Two effects on one device each draw with their own variables, in turn.
+TEST_F(EffectStates, EffectsInTurnDrawWithTheirOwnVariables) {
+    ID3D10Effect* other = nullptr;
+    ASSERT_EQ(m_Window.CreateEffect(kStateEffect, &other), S_OK);
+    const float blue[4] = {0, 0, 1, 1};
+    other->GetVariableByName("Colour")->AsVector()->SetFloatVector(blue);
+    ID3D10EffectPass* mine   = Pass("Clip");
+    ID3D10EffectPass* theirs = other->GetTechniqueByName("Clip")->GetPassByIndex(0);
+    m_Window.Clear(0, 0, 0, 1);
+    const float xs[3][2] = {{-1, -0.5f}, {-0.5f, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        ID3D10EffectPass* pass = i == 1 ? theirs : mine;
+        CDeviceMesh       mesh(&m_Window, pass, PositionLayout(), 12, Quad(xs[i][0], xs[i][1], true));
+        ASSERT_TRUE(mesh.Ok());
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    }
+    EXPECT_EQ(m_Window.Pixel(8, 32), (std::vector<int>{128, 128, 0, 255}));
+    EXPECT_EQ(m_Window.Pixel(24, 32), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(m_Window.Pixel(48, 32), (std::vector<int>{128, 128, 0, 255}));
+    other->Release();
+}
+
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
     m_Window.Clear(0, 0, 0, 1);
     DrawQuad("Defaults", -1, 1, true, 0.5f);
