@@ -200,6 +200,53 @@ TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
     layout->Release();
 }
 
+// A layout that reads the colour once per instance, then one that reads it
+// per vertex, from the same buffer at the same offset: each draw steps the
+// colour as its own layout says.
+TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
+    MakeProgram(0, 1);
+    std::vector<uint8_t>           blob          = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC perInstance[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_INSTANCE_DATA, 1},
+    };
+    const D3D10_INPUT_ELEMENT_DESC perVertex[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D10InputLayout *once = nullptr, *each = nullptr;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(perInstance, 2, blob.data(), blob.size(), &once), S_OK);
+    ASSERT_EQ(m_pDevice->CreateInputLayout(perVertex, 2, blob.data(), blob.size(), &each), S_OK);
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    glUseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    // Once per instance: the first vertex's red on both halves.
+    const struct {
+        ID3D10InputLayout* layout;
+        int                rightRed, rightGreen;
+    } draws[] = {{once, 255, 0}, {each, 0, 255}, {once, 255, 0}};
+    for (const auto& draw : draws) {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetInputLayout(draw.layout);
+        m_pDevice->Draw(6, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 32)[0], 255);
+        EXPECT_EQ(At(rgba, 60, 4)[0], draw.rightRed) << (draw.layout == once ? "per instance" : "per vertex");
+        EXPECT_EQ(At(rgba, 60, 4)[1], draw.rightGreen) << (draw.layout == once ? "per instance" : "per vertex");
+    }
+    vb->Release();
+    once->Release();
+    each->Release();
+}
+
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
     std::vector<uint8_t>           blob           = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXTURE", 0, 1}});
     const D3D10_INPUT_ELEMENT_DESC onlyPosition[] = {
