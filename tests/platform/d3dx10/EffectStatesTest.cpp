@@ -39,6 +39,12 @@ DepthStencilState BothFacesAlike {
     BackFaceStencilFunc = ALWAYS;
     BackFaceStencilPass = INCR;
 };
+DepthStencilState WriteReference {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = REPLACE;
+};
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
@@ -59,6 +65,8 @@ technique10 FrontStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(FrontFac
                                      SetRasterizerState(NoCull); } }
 technique10 BothStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(BothFacesAlike, 0);
                                     SetRasterizerState(NoCull); } }
+technique10 Reference { pass One { PASS_SHADERS; SetDepthStencilState(WriteReference, 1); }
+                        pass Two { PASS_SHADERS; SetDepthStencilState(WriteReference, 2); } }
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
@@ -167,6 +175,18 @@ TEST_F(EffectStates, EffectsInTurnDrawWithTheirOwnVariables) {
     EXPECT_EQ(m_Window.Pixel(24, 32), (std::vector<int>{0, 0, 255, 255}));
     EXPECT_EQ(m_Window.Pixel(48, 32), (std::vector<int>{128, 128, 0, 255}));
     other->Release();
+}
+
+// Passes alike but for their stencil reference each write their own.
+TEST_F(EffectStates, EachPassTakesItsOwnStencilReference) {
+    m_Window.Clear(0, 0, 0, 1);
+    for (UINT pass : {0u, 1u, 0u}) {
+        ID3D10EffectPass* p = Pass("Reference", pass);
+        CDeviceMesh       mesh(&m_Window, p, PositionLayout(), 12, Quad(-1, 1, true));
+        ASSERT_TRUE(mesh.Ok());
+        mesh.Draw(p, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        EXPECT_EQ(m_Window.Stencil(32, 32), static_cast<int>(pass + 1));
+    }
 }
 
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
