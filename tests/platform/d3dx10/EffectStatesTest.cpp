@@ -45,6 +45,13 @@ DepthStencilState WriteReference {
     FrontFaceStencilFunc = ALWAYS;
     FrontFaceStencilPass = REPLACE;
 };
+DepthStencilState WriteHighBits {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    StencilWriteMask = 0xF0;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = REPLACE;
+};
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
@@ -66,7 +73,8 @@ technique10 FrontStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(FrontFac
 technique10 BothStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(BothFacesAlike, 0);
                                     SetRasterizerState(NoCull); } }
 technique10 Reference { pass One { PASS_SHADERS; SetDepthStencilState(WriteReference, 1); }
-                        pass Two { PASS_SHADERS; SetDepthStencilState(WriteReference, 2); } }
+                        pass Two { PASS_SHADERS; SetDepthStencilState(WriteReference, 2); }
+                        pass High { PASS_SHADERS; SetDepthStencilState(WriteHighBits, 0xFF); } }
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
@@ -177,15 +185,20 @@ TEST_F(EffectStates, EffectsInTurnDrawWithTheirOwnVariables) {
     other->Release();
 }
 
-// Passes alike but for their stencil reference each write their own.
-TEST_F(EffectStates, EachPassTakesItsOwnStencilReference) {
+// Passes alike but for their stencil reference or write mask each write
+// their own: the reference through their own mask.
+TEST_F(EffectStates, EachPassTakesItsOwnStencilReferenceAndWriteMask) {
     m_Window.Clear(0, 0, 0, 1);
-    for (UINT pass : {0u, 1u, 0u}) {
-        ID3D10EffectPass* p = Pass("Reference", pass);
+    const struct {
+        UINT pass;
+        int  stencil;
+    } draws[] = {{0, 1}, {1, 2}, {2, 0xF2}, {0, 1}, {2, 0xF1}};
+    for (const auto& draw : draws) {
+        ID3D10EffectPass* p = Pass("Reference", draw.pass);
         CDeviceMesh       mesh(&m_Window, p, PositionLayout(), 12, Quad(-1, 1, true));
         ASSERT_TRUE(mesh.Ok());
         mesh.Draw(p, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        EXPECT_EQ(m_Window.Stencil(32, 32), static_cast<int>(pass + 1));
+        EXPECT_EQ(m_Window.Stencil(32, 32), draw.stencil) << "pass " << draw.pass;
     }
 }
 
