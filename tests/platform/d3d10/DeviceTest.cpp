@@ -247,6 +247,67 @@ TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
     each->Release();
 }
 
+// Strips cut at the all-ones index of each draw's own index size: 32-bit
+// indices, then 16-bit ones whose cut value also names a real vertex.
+TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
+    MakeProgram(0, 1);
+    std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
+    // Two small squares at the bottom corners; vertex 0xFFFF at the top
+    // right, reached only by a strip that does not cut there.
+    std::vector<SVertex> vertices(0x10000, SVertex{{0, 0, 0.5f}, {255, 0, 0, 255}});
+    const float          corners[8][2] = {{-1, -1},   {-1, -0.5f},   {-0.5f, -1}, {-0.5f, -0.5f},
+                                          {0.5f, -1}, {0.5f, -0.5f}, {1, -1},     {1, -0.5f}};
+    for (int i = 0; i < 8; ++i) vertices[i].position[0] = corners[i][0], vertices[i].position[1] = corners[i][1];
+    vertices[0xFFFF].position[0] = vertices[0xFFFF].position[1] = 1;
+    const uint32_t         wide[]                               = {0, 1, 2, 3, 0xFFFFFFFFu, 4, 5, 6, 7};
+    const uint16_t         narrow[]                             = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+    D3D10_BUFFER_DESC      vbDesc     = {UINT(vertices.size() * sizeof(SVertex)), D3D10_USAGE_IMMUTABLE,
+                                         D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData     = {vertices.data(), 0, 0};
+    D3D10_BUFFER_DESC      wideDesc   = {sizeof(wide), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_BUFFER_DESC      narrowDesc = {sizeof(narrow), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA wideData = {wide, 0, 0}, narrowData = {narrow, 0, 0};
+    ID3D10Buffer *         vb = nullptr, *wideIb = nullptr, *narrowIb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&wideDesc, &wideData, &wideIb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&narrowDesc, &narrowData, &narrowIb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    glUseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    const struct {
+        ID3D10Buffer* indices;
+        DXGI_FORMAT   format;
+    } draws[] = {{wideIb, DXGI_FORMAT_R32_UINT}, {narrowIb, DXGI_FORMAT_R16_UINT}};
+    for (const auto& draw : draws) {
+        SCOPED_TRACE(draw.format == DXGI_FORMAT_R32_UINT ? "32-bit" : "16-bit");
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetIndexBuffer(draw.indices, draw.format, 0);
+        m_pDevice->DrawIndexed(9, 0, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 60)[0], 255);  // the squares
+        EXPECT_EQ(At(rgba, 60, 60)[0], 255);
+        int between = 0;  // nothing joins them or reaches the top right
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) between += At(rgba, x, y)[0] != 0;
+        EXPECT_EQ(between, 0);
+    }
+    vb->Release();
+    wideIb->Release();
+    narrowIb->Release();
+    layout->Release();
+}
+
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
     std::vector<uint8_t>           blob           = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXTURE", 0, 1}});
     const D3D10_INPUT_ELEMENT_DESC onlyPosition[] = {
