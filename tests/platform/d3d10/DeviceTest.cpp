@@ -75,6 +75,18 @@ protected:
         for (GLuint s : shaders) glDeleteShader(s);
     }
 
+    // The program with position at location 0 and colour at 1, and a layout
+    // of the two per vertex from its signature (the caller releases it).
+    void MakePositionColourLayout(ID3D10InputLayout** ppLayout) {
+        MakeProgram(0, 1);
+        std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+        const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), ppLayout), S_OK);
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
@@ -157,14 +169,8 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
 // Each draw reads the vertices the input assembler names at that moment:
 // the same buffer at another offset is another range.
 TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
-    MakeProgram(0, 1);
-    std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
-    const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
-    };
     ID3D10InputLayout* layout = nullptr;
-    ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
     D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
     ID3D10Buffer*          vb     = nullptr;
@@ -204,19 +210,14 @@ TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
 // per vertex, from the same buffer at the same offset: each draw steps the
 // colour as its own layout says.
 TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
-    MakeProgram(0, 1);
+    ID3D10InputLayout *once = nullptr, *each = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&each));
     std::vector<uint8_t>           blob          = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
     const D3D10_INPUT_ELEMENT_DESC perInstance[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
         {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_INSTANCE_DATA, 1},
     };
-    const D3D10_INPUT_ELEMENT_DESC perVertex[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
-    };
-    ID3D10InputLayout *once = nullptr, *each = nullptr;
     ASSERT_EQ(m_pDevice->CreateInputLayout(perInstance, 2, blob.data(), blob.size(), &once), S_OK);
-    ASSERT_EQ(m_pDevice->CreateInputLayout(perVertex, 2, blob.data(), blob.size(), &each), S_OK);
     D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
     ID3D10Buffer*          vb     = nullptr;
@@ -250,14 +251,8 @@ TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
 // Strips cut at the all-ones index of each draw's own index size: 32-bit
 // indices, then 16-bit ones whose cut value also names a real vertex.
 TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
-    MakeProgram(0, 1);
-    std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
-    const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
-    };
     ID3D10InputLayout* layout = nullptr;
-    ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
     // Two small squares at the bottom corners; vertex 0xFFFF at the top
     // right, reached only by a strip that does not cut there.
     std::vector<SVertex> vertices(0x10000, SVertex{{0, 0, 0.5f}, {255, 0, 0, 255}});
