@@ -202,6 +202,15 @@ TEST_F(EffectStates, EachPassTakesItsOwnStencilReferenceAndWriteMask) {
     }
 }
 
+// A pass that culls after one that did not: its back faces are culled.
+TEST_F(EffectStates, CullingReturnsAfterAPassWithout) {
+    m_Window.Clear(0, 0, 0, 1);
+    DrawQuad("Clip", -1, 0, false);  // counter-clockwise, not culled
+    DrawQuad("Defaults", 0, 1, false);
+    EXPECT_EQ(m_Window.Pixel(16, 32), (std::vector<int>{128, 128, 0, 255}));
+    EXPECT_EQ(m_Window.Pixel(48, 32), (std::vector<int>{0, 0, 0, 255}));
+}
+
 TEST_F(EffectStates, DefaultsTestAndWriteDepthAndCullBackFaces) {
     m_Window.Clear(0, 0, 0, 1);
     DrawQuad("Defaults", -1, 1, true, 0.5f);
