@@ -55,6 +55,7 @@ DepthStencilState WriteHighBits {
 DepthStencilState NoDepth { DepthEnable = FALSE; };
 BlendState NoColour { RenderTargetWriteMask[0] = 0; };
 BlendState Additive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
+BlendState ByFactor { BlendEnable[0] = TRUE; SrcBlend = BLEND_FACTOR; DestBlend = ZERO; };
 BlendState Subtractive { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = REV_SUBTRACT; };
 RasterizerState NoCull { CullMode = NONE; };
 RasterizerState CullFront { CullMode = FRONT; };
@@ -75,6 +76,10 @@ technique10 BothStencil { pass P0 { PASS_SHADERS; SetDepthStencilState(BothFaces
 technique10 Reference { pass One { PASS_SHADERS; SetDepthStencilState(WriteReference, 1); }
                         pass Two { PASS_SHADERS; SetDepthStencilState(WriteReference, 2); }
                         pass High { PASS_SHADERS; SetDepthStencilState(WriteHighBits, 0xFF); } }
+technique10 Factor { pass Half { PASS_SHADERS; SetDepthStencilState(NoDepth, 0);
+                                  SetBlendState(ByFactor, float4(0.5, 0.5, 0.5, 1), 0xFFFFFFFF); }
+                     pass Whole { PASS_SHADERS; SetDepthStencilState(NoDepth, 0);
+                                  SetBlendState(ByFactor, float4(1, 1, 1, 1), 0xFFFFFFFF); } }
 technique10 Defaults { pass P0 { PASS_SHADERS; } }
 technique10 Add { pass P0 { PASS_SHADERS; SetBlendState(Additive, float4(0, 0, 0, 0), 0xFFFFFFFF);
                             SetRasterizerState(NoCull); } }
@@ -199,6 +204,24 @@ TEST_F(EffectStates, EachPassTakesItsOwnStencilReferenceAndWriteMask) {
         ASSERT_TRUE(mesh.Ok());
         mesh.Draw(p, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         EXPECT_EQ(m_Window.Stencil(32, 32), draw.stencil) << "pass " << draw.pass;
+    }
+}
+
+// Passes alike but for their blend factor each blend with their own.
+TEST_F(EffectStates, EachPassBlendsWithItsOwnFactor) {
+    m_Window.Clear(0, 0, 0, 1);
+    const struct {
+        UINT pass;
+        int  level;
+    } draws[] = {{0, 64}, {1, 128}, {0, 64}};
+    for (const auto& draw : draws) {
+        ID3D10EffectPass* p = Pass("Factor", draw.pass);
+        CDeviceMesh       mesh(&m_Window, p, PositionLayout(), 12, Quad(-1, 1, true));
+        ASSERT_TRUE(mesh.Ok());
+        mesh.Draw(p, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        std::vector<int> pixel = m_Window.Pixel(32, 32);
+        EXPECT_NEAR(pixel[0], draw.level, 1) << "pass " << draw.pass;
+        EXPECT_NEAR(pixel[1], draw.level, 1) << "pass " << draw.pass;
     }
 }
 
