@@ -74,10 +74,17 @@ public:
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT               Apply(UINT Flags) override;
 
+    // The pass's state objects as GL records, translated when the pass is built.
+    void TranslateStates(const SFxEffectSource& source);
+
     const SFxPass*            m_Desc;
     CAnnotations              m_Annotations;
     std::vector<uint8_t>      m_Signature;
     std::vector<SUnitBinding> m_Units;
+    SGLDepthStencil           m_DepthStencil = {};
+    SGLBlend                  m_Blend        = {};
+    SGLRasterizer             m_Rasterizer   = {};
+    bool                      m_Discard      = false;  // nothing to rasterize: no pixel shader, no depth or stencil
 
 private:
     HRESULT ApplyStates();
@@ -123,18 +130,24 @@ public:
 // An effect holds a reference to its device and counts among the live objects.
 class CEffect final : public CRefCounted<ID3D10Effect>, private CLiveObject {
 public:
-    explicit CEffect(ID3D10Device* device) { m_Device.Reset(device); }
+    explicit CEffect(ID3D10Device* device) : m_State(GLStateCacheOf(device)) { m_Device.Reset(device); }
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
-        for (auto& block : m_Blocks) glDeleteBuffers(1, &block->m_Buffer);
+        for (auto& block : m_Blocks) {
+            glDeleteBuffers(1, &block->m_Buffer);
+            m_State.ForgetBuffer(block->m_Buffer);
+        }
         for (const auto& program : m_Programs) {
             GLForgetStreamOutProgram(program.second->m_Program);
             glDeleteProgram(program.second->m_Program);
+            m_State.ForgetProgram(program.second->m_Program);
         }
-        for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
-        if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
-        GLStateInvalidate();
+        m_SamplerObjects.push_back(m_DefaultSampler);
+        for (GLuint sampler : m_SamplerObjects) {
+            if (sampler) glDeleteSamplers(1, &sampler);
+            m_State.ForgetSampler(sampler);
+        }
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -186,15 +199,15 @@ public:
         for (int index : program.m_Blocks) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
             if (block.m_Source && block.m_Source->m_External) {
-                GLBindUniformBufferBaseCached(static_cast<GLuint>(index), ReadExternal(block));
+                m_State.BindUniformBufferBase(static_cast<GLuint>(index), ReadExternal(block));
                 continue;
             }
             if (block.m_Source && block.m_Source->m_Dirty) {
-                glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
+                m_State.BindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
                 Upload(block);
                 block.m_Source->m_Dirty = false;
             }
-            GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
+            m_State.BindUniformBufferBase(static_cast<GLuint>(index), block.m_Buffer);
         }
     }
 
@@ -202,21 +215,19 @@ public:
     // the program's own: that buffer itself where it has the block's layout
     // and size, else the block's buffer with the runs copied from it (the
     // program may have written it since the last pass).
-    static GLuint ReadExternal(SEffectBlock& block) {
+    GLuint ReadExternal(SEffectBlock& block) {
         ID3D10Buffer*     external = block.m_Source->m_External.Get();
         D3D10_BUFFER_DESC desc{};
         external->GetDesc(&desc);
         if (block.m_Identity && desc.ByteWidth >= block.m_BufferSize) return GLBufferOf(external);
-        glBindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(external));
-        glBindBuffer(GL_COPY_WRITE_BUFFER, block.m_Buffer);
+        m_State.BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(external));
+        m_State.BindBuffer(GL_COPY_WRITE_BUFFER, block.m_Buffer);
         for (const SCopyRun& run : block.m_Runs) {
             if (run.m_From >= desc.ByteWidth || run.m_To >= block.m_BufferSize) continue;
             uint64_t size = std::min({run.m_Size, desc.ByteWidth - run.m_From, block.m_BufferSize - run.m_To});
             glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(run.m_From),
                                 static_cast<GLintptr>(run.m_To), static_cast<GLsizeiptr>(size));
         }
-        glBindBuffer(GL_COPY_READ_BUFFER, 0);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         // The effect's own bytes go up again once the program's buffer is unset.
         block.m_Source->m_Dirty = true;
         return block.m_Buffer;
@@ -248,6 +259,8 @@ public:
 
     const SFxEffectSource& Source() const { return m_Source; }
 
+    CGLStateCache& State() { return m_State; }
+
 private:
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
         for (auto& v : m_Variables) {
@@ -274,6 +287,7 @@ private:
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
     CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
+    CGLStateCache&                                 m_State;   // the device's
     SFxEffectSource                                m_Source;
     std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
@@ -297,38 +311,46 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     return S_OK;
 }
 
-HRESULT CEffectPass::Apply(UINT) {
-    if (!m_Desc) return E_FAIL;
-    return EffectBarrier("ID3D10EffectPass::Apply", nullptr, [this] { return ApplyStates(); });
-}
-
-HRESULT CEffectPass::ApplyStates() {
-    const SFxEffectSource& source = m_Effect->Source();
-    GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
+void CEffectPass::TranslateStates(const SFxEffectSource& source) {
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
     int                        ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
     const SFxDepthStencilDesc& depthStencil =
         ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil;
-    ApplyDepthStencilState(depthStencil, m_Desc->m_StencilRef);
+    m_DepthStencil = TranslateDepthStencilState(depthStencil, m_Desc->m_StencilRef);
     // Without a pixel shader no colour is written, and primitives are
     // rasterized only for the depth and stencil tests: with both off nothing
     // reaches the rasterizer (stream output still runs).
     SFxBlendDesc blendDesc = blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend;
-    bool         noPixels  = m_Desc->m_Shaders[2].m_Null;
+    const bool   noPixels  = m_Desc->m_Shaders[2].m_Null;
     if (noPixels) {
         for (uint8_t& mask : blendDesc.m_WriteMask) mask = 0;
     }
-    ApplyBlendState(blendDesc, m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
-    GLSetRasterizerDiscard(noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable);
-    ApplyRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
+    m_Blend      = TranslateBlendState(blendDesc, m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    m_Discard    = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
+    m_Rasterizer = TranslateRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)]
+                                                        : kDefaultRasterizer);
+}
+
+HRESULT CEffectPass::Apply(UINT) {
+    if (!m_Desc) return E_FAIL;
+    return EffectBarrier("ID3D10EffectPass::Apply", nullptr, [this] { return ApplyStates(); });
+}
+
+HRESULT CEffectPass::ApplyStates() {
+    CGLStateCache& state = m_Effect->State();
+    state.UseProgram(m_Program ? m_Program->m_Program : 0);
+    state.SetDepthStencil(m_DepthStencil);
+    state.SetBlend(m_Blend);
+    state.SetRasterizerDiscard(m_Discard);
+    state.SetRasterizer(m_Rasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const SUnitBinding& unit = m_Units[i];
-        GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
-                                unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
+        state.BindTextureUnit(static_cast<GLuint>(i), unit.m_Target,
+                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
     return S_OK;
 }
@@ -419,8 +441,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
             auto        linked = std::make_unique<SEffectProgram>();
             std::string log;
             if (!LinkEffectProgram(
-                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(),
-                    &log)) {
+                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(), &log,
+                    m_State)) {
                 *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
                            "' does not link:\n" + log + "\n";
                 return false;
@@ -434,6 +456,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         }
     }
     auto p = std::make_unique<CEffectPass>(this, &pass, program);
+    p->TranslateStates(m_Source);
     if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
     if (program) {
         for (const SProgramUnit& unit : program->m_Units) {
@@ -472,12 +495,11 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
 
     for (auto& block : m_Blocks) {
         glGenBuffers(1, &block->m_Buffer);
-        glBindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
+        m_State.BindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
         glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block->m_BufferSize > 0 ? block->m_BufferSize : 16),
                      nullptr, GL_DYNAMIC_DRAW);
         if (block->m_Source) Upload(*block);
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     for (auto& buffer : m_Buffers) buffer->m_Dirty = false;
     return S_OK;
 }

@@ -43,8 +43,8 @@ GLuint CShaderObjectCache::Get(const std::string& glsl, GLenum type, std::string
 }
 
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out,
-                       std::string* log) {
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log,
+                       CGLStateCache& state) {
     // Each stage meets the one before it as Direct3D 10 links them.
     std::string glsl[3];
     for (int s = 0; s < 3; ++s) {
@@ -93,9 +93,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
                                    last->m_StreamOut.m_VertexBytes);
     }
 
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(program);
+    state.UseProgram(program);
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
         for (const SBlockLayout& block : stages[s]->m_Blocks) {
@@ -123,7 +121,6 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
             out->m_Units.push_back(SProgramUnit{sampler.m_Texture, sampler.m_Sampler, sampler.m_Target});
         }
     }
-    glUseProgram(static_cast<GLuint>(previous));
     out->m_Program = program;
     return true;
 }

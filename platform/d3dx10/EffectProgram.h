@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/d3d10/GLState.h"
 #include "platform/d3dx10/EffectCompiler.h"
 
 struct SProgramUnit {
@@ -37,6 +38,8 @@ private:
 
 // Links the present stages (null for an absent one). blockIndex gives the
 // effect's index of a block by its HLSL name. Returns false with the
-// driver's log.
+// driver's log. The program is made current through the device's cache to
+// set its sampler units.
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log);
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log,
+                       CGLStateCache& state);

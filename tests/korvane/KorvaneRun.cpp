@@ -1,5 +1,7 @@
 #include "tests/korvane/KorvaneRun.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/support/ChildProcess.h"
 
 #include <algorithm>
@@ -85,6 +87,18 @@ SRun RunKorvaneIn(const std::string& program, const std::string& folder, const s
         values.clear();
         float v;
         while (words >> v) values.push_back(v);
+    }
+
+    // With FRAME_DUMP_DIR in the environment the run's capture and stencil
+    // are kept there under the test's name, so runs can be compared.
+    if (const char* dump = std::getenv("FRAME_DUMP_DIR")) {
+        static int                 s_Count = 0;
+        const ::testing::TestInfo* test    = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string          name    = std::string(dump) + "/" +
+                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "") + "-" +
+                                 std::to_string(++s_Count);
+        fs::copy_file(capture, name + ".png", fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(stencil, name + ".pgm", fs::copy_options::overwrite_existing, ignored);
     }
 
     run.m_Capture                 = LoadImage(capture, 3);

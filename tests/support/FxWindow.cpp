@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/d3d10/GLDevice.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/Image.h"
@@ -21,17 +23,43 @@ CFxWindow::CFxWindow() {
     m_pDSV       = context.DepthStencil();
 }
 
+// With FRAME_DUMP_DIR in the environment each frame, as it stands before the
+// next clear and at the end, is written there (colour, stencil and depth,
+// bottom row first) under the test's name, so runs can be compared.
+void CFxWindow::DumpFrame() {
+    const char* folder = std::getenv("FRAME_DUMP_DIR");
+    if (!folder || !m_pDevice) return;
+    static int                 s_Count = 0;
+    const ::testing::TestInfo* test    = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string                name    = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    std::vector<unsigned char> colour(kSize * kSize * 4), stencil(kSize * kSize);
+    std::vector<float>         depth(kSize * kSize);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    ReadBackPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    ReadBackPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    ReadBackPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::ofstream out(std::string(folder) + "/" + name + "-" + std::to_string(++s_Count) + ".frame", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(colour.data()), static_cast<std::streamsize>(colour.size()));
+    out.write(reinterpret_cast<const char*>(stencil.data()), static_cast<std::streamsize>(stencil.size()));
+    out.write(reinterpret_cast<const char*>(depth.data()), static_cast<std::streamsize>(depth.size() * sizeof(float)));
+}
+
 CFxWindow::~CFxWindow() {
+    DumpFrame();
     if (m_pDevice) m_pDevice->ClearState();
 }
 
 void CFxWindow::Clear(float r, float g, float b, float a) {
+    DumpFrame();
     const float colour[4] = {r, g, b, a};
     m_pDevice->ClearRenderTargetView(m_pRTV, colour);
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
 }
 
-void CFxWindow::ClearStencil() { m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0); }
+void CFxWindow::ClearStencil() {
+    DumpFrame();
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0);
+}
 
 std::vector<int> CFxWindow::Pixel(int x, int y) {
     unsigned char p[4] = {};

@@ -43,6 +43,7 @@ public:
                          std::string* errors = nullptr, const char* profile = "fx_4_0");
 
 private:
+    void                    DumpFrame();
     ID3D10Device*           m_pDevice    = nullptr;
     IDXGISwapChain*         m_pSwapChain = nullptr;
     ID3D10RenderTargetView* m_pRTV       = nullptr;

@@ -61,6 +61,18 @@ protected:
         for (GLuint s : shaders) glDeleteShader(s);
     }
 
+    // The program with position at location 0 and colour at 1, and a layout
+    // of the two per vertex from its signature (the caller releases it).
+    void MakePositionColourLayout(ID3D10InputLayout** ppLayout) {
+        MakeProgram(0, 1);
+        std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+        const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), ppLayout), S_OK);
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
@@ -85,6 +97,12 @@ struct SVertex {
     uint8_t color[4];
 };
 
+// Vertices 0..2 cover the left half in red; 3..5 the right half in green.
+const SVertex kHalves[] = {
+    {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
+    {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
+};
+
 TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     MakeProgram(3, 5);
     std::vector<SInputSignatureElement> signature = {{"Position", 0, 3}, {"color", 0, 5}};
@@ -97,11 +115,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     ID3D10InputLayout* layout = nullptr;
     ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
 
-    // Vertices 0..2 cover the left half in red; 3..5 the right half in green.
-    const SVertex vertices[] = {
-        {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
-        {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
-    };
+    const SVertex(&vertices)[6]      = kHalves;
     const uint16_t         indices[] = {0, 1, 2};
     D3D10_BUFFER_DESC      vbDesc    = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vbData    = {vertices, 0, 0};
@@ -119,7 +133,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    glUseProgram(m_Program);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
     glDisable(GL_CULL_FACE);
     m_pDevice->DrawIndexed(3, 0, 3);  // indices 0..2 from vertex 3 on: the green triangle
 
@@ -135,6 +149,143 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     vb->Release();
     ib->Release();
     layout->Release();  // the device still holds the bound objects until ClearState
+}
+
+// Each draw reads the vertices the input assembler names at that moment:
+// the same buffer at another offset is another range.
+TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+
+    // Offsets in turn, each drawn alone: where its triangle must show.
+    const struct {
+        UINT offset;
+        int  x, y;
+        int  red, green;
+    } draws[]         = {{0, 4, 32, 255, 0}, {3 * sizeof(SVertex), 60, 4, 0, 255}, {0, 4, 32, 255, 0}};
+    const UINT stride = sizeof(SVertex);
+    for (const auto& draw : draws) {
+        SCOPED_TRACE("offset " + std::to_string(draw.offset));
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &draw.offset);
+        m_pDevice->Draw(3, 0);
+        std::vector<uint8_t> rgba  = Pixels();
+        const uint8_t*       shown = At(rgba, draw.x, draw.y);
+        EXPECT_EQ(shown[0], draw.red);
+        EXPECT_EQ(shown[1], draw.green);
+        // The other half stays clear.
+        const uint8_t* other = At(rgba, 64 - draw.x, 64 - draw.y);
+        EXPECT_EQ(other[0] + other[1], 0);
+    }
+    vb->Release();
+    layout->Release();
+}
+
+// A layout that reads the colour once per instance, then one that reads it
+// per vertex, from the same buffer at the same offset: each draw steps the
+// colour as its own layout says.
+TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
+    ID3D10InputLayout *once = nullptr, *each = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&each));
+    std::vector<uint8_t>           blob          = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC perInstance[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_INSTANCE_DATA, 1},
+    };
+    ASSERT_EQ(m_pDevice->CreateInputLayout(perInstance, 2, blob.data(), blob.size(), &once), S_OK);
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    // Once per instance: the first vertex's red on both halves.
+    const struct {
+        ID3D10InputLayout* layout;
+        int                rightRed, rightGreen;
+    } draws[] = {{once, 255, 0}, {each, 0, 255}, {once, 255, 0}};
+    for (const auto& draw : draws) {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetInputLayout(draw.layout);
+        m_pDevice->Draw(6, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 32)[0], 255);
+        EXPECT_EQ(At(rgba, 60, 4)[0], draw.rightRed) << (draw.layout == once ? "per instance" : "per vertex");
+        EXPECT_EQ(At(rgba, 60, 4)[1], draw.rightGreen) << (draw.layout == once ? "per instance" : "per vertex");
+    }
+    vb->Release();
+    once->Release();
+    each->Release();
+}
+
+// Strips cut at the all-ones index of each draw's own index size: 32-bit
+// indices, then 16-bit ones whose cut value also names a real vertex.
+TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
+    // Two small squares at the bottom corners; vertex 0xFFFF at the top
+    // right, reached only by a strip that does not cut there.
+    std::vector<SVertex> vertices(0x10000, SVertex{{0, 0, 0.5f}, {255, 0, 0, 255}});
+    const float          corners[8][2] = {{-1, -1},   {-1, -0.5f},   {-0.5f, -1}, {-0.5f, -0.5f},
+                                          {0.5f, -1}, {0.5f, -0.5f}, {1, -1},     {1, -0.5f}};
+    for (int i = 0; i < 8; ++i) vertices[i].position[0] = corners[i][0], vertices[i].position[1] = corners[i][1];
+    vertices[0xFFFF].position[0] = vertices[0xFFFF].position[1] = 1;
+    const uint32_t         wide[]                               = {0, 1, 2, 3, 0xFFFFFFFFu, 4, 5, 6, 7};
+    const uint16_t         narrow[]                             = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+    D3D10_BUFFER_DESC      vbDesc     = {UINT(vertices.size() * sizeof(SVertex)), D3D10_USAGE_IMMUTABLE,
+                                         D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData     = {vertices.data(), 0, 0};
+    D3D10_BUFFER_DESC      wideDesc   = {sizeof(wide), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_BUFFER_DESC      narrowDesc = {sizeof(narrow), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA wideData = {wide, 0, 0}, narrowData = {narrow, 0, 0};
+    ID3D10Buffer *         vb = nullptr, *wideIb = nullptr, *narrowIb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&wideDesc, &wideData, &wideIb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&narrowDesc, &narrowData, &narrowIb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    const struct {
+        ID3D10Buffer* indices;
+        DXGI_FORMAT   format;
+    } draws[] = {{wideIb, DXGI_FORMAT_R32_UINT}, {narrowIb, DXGI_FORMAT_R16_UINT}};
+    for (const auto& draw : draws) {
+        SCOPED_TRACE(draw.format == DXGI_FORMAT_R32_UINT ? "32-bit" : "16-bit");
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetIndexBuffer(draw.indices, draw.format, 0);
+        m_pDevice->DrawIndexed(9, 0, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 60)[0], 255);  // the squares
+        EXPECT_EQ(At(rgba, 60, 60)[0], 255);
+        int between = 0;  // nothing joins them or reaches the top right
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) between += At(rgba, x, y)[0] != 0;
+        EXPECT_EQ(between, 0);
+    }
+    vb->Release();
+    wideIb->Release();
+    narrowIb->Release();
+    layout->Release();
 }
 
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
@@ -332,10 +483,11 @@ protected:
     void Capture(ID3D10Buffer* source, UINT count, UINT start) {
         UINT stride = 8, offset = 0;
         m_pDevice->IASetVertexBuffers(0, 1, &source, &stride, &offset);
-        glUseProgram(m_Capture);
-        GLSetRasterizerDiscard(true);
+        CGLStateCache& state = GLStateCacheOf(m_pDevice);
+        state.UseProgram(m_Capture);
+        state.SetRasterizerDiscard(true);
         m_pDevice->Draw(count, start);
-        GLSetRasterizerDiscard(false);
+        state.SetRasterizerDiscard(false);
     }
 
     // Clears, draws buffer with DrawAuto and returns the red channel inside
@@ -345,17 +497,16 @@ protected:
         m_pDevice->ClearRenderTargetView(m_pRTV, black);
         UINT stride = 8, offset = 0;
         m_pDevice->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-        glUseProgram(m_Draw);
+        GLStateCacheOf(m_pDevice).UseProgram(m_Draw);
         m_pDevice->DrawAuto();
         std::vector<uint8_t> rgba = Pixels();
         return {At(rgba, 4, 59)[0], At(rgba, 59, 4)[0]};
     }
 
-    static std::vector<float> Floats(ID3D10Buffer* buffer, UINT count) {
+    std::vector<float> Floats(ID3D10Buffer* buffer, UINT count) {
         std::vector<float> out(count);
-        glBindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(buffer));
+        GLStateCacheOf(m_pDevice).BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(buffer));
         glGetBufferSubData(GL_COPY_READ_BUFFER, 0, count * sizeof(float), out.data());
-        glBindBuffer(GL_COPY_READ_BUFFER, 0);
         return out;
     }
 
