@@ -274,6 +274,26 @@ std::vector<SCase> Cases() {
                      "four.tga has 4 bits per pixel, less than one byte; four.png not written",
                      {}});
 
+    // Outputs whose name holds something else than a file: a FIFO (or a
+    // device: /dev/full) stays, the write fails and says why; a name as long
+    // as a folder holds is written.
+    cases.push_back({"tga_png_onto_fifo",
+                     TGA_INSPECT,
+                     {"floor.tga", "--png", "out.png"},
+                     MakeFifo("out.png"),
+                     1,
+                     "cannot write out.png: Not a regular file",
+                     {}});
+    SCase ontoFifo      = Capture("capture_onto_fifo", MakeFifo("frame.png"), {});
+    ontoFifo.m_ExitCode = 1;
+    ontoFifo.m_Message  = "Not a regular file";
+    cases.push_back(ontoFifo);
+    const std::string longest   = std::string(251, 'l') + ".png";
+    SCase             longName  = Capture("capture_longest_name", nullptr, {});
+    longName.m_Arguments.back() = longest;
+    longName.m_System.m_Written = longest;
+    cases.push_back(longName);
+
     // Inputs that are no regular files: a FIFO would block the open for
     // good, a device reads without end. Every reader refuses both.
     const std::string notRegular = "not a regular file";
