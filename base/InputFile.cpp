@@ -35,7 +35,7 @@ bool InputFileIdentity(const std::string& path, SFileIdentity* identity) {
 }
 
 bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* reason,
-                   SFileIdentity* identity) {
+                   SFileIdentity* identity, size_t maxBytes) {
     bytes->clear();
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of
     // waiting for one; the type check below then refuses it.
@@ -46,6 +46,11 @@ bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, s
     if (S_ISDIR(info.st_mode)) return Fail(fd, bytes, reason, "a folder, not a file");
     if (!S_ISREG(info.st_mode)) return Fail(fd, bytes, reason, "not a regular file");
     if (identity) *identity = {info.st_dev, info.st_ino};
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        const bool mb = maxBytes >= (1u << 20);
+        return Fail(fd, bytes, reason,
+                    "larger than " + std::to_string(mb ? maxBytes >> 20 : maxBytes) + (mb ? " MB" : " bytes"));
+    }
     try {
         bytes->resize(static_cast<size_t>(info.st_size));
     } catch (const std::bad_alloc&) {

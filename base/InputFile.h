@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct SFileIdentity {
 // leaves *bytes empty and puts the reason in *reason, in the lower case of
 // the rest of a message: the system's ("no such file or directory"), "a
 // folder, not a file", or "not a regular file" (a FIFO, a device, a socket).
-// Given identity, it receives the identity of the file read.
+// Given identity, it receives the identity of the file read. A file larger
+// than maxBytes is refused unread ("larger than 64 MB").
 bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* reason,
-                   SFileIdentity* identity = nullptr);
+                   SFileIdentity* identity = nullptr, size_t maxBytes = SIZE_MAX);
 
 // The identity of the file at path without opening it; false when there is
 // none to look at.

@@ -1,6 +1,7 @@
 #include "base/OutputFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -62,16 +63,44 @@ bool WriteAll(int fd, const unsigned char* data, size_t size, int* error) {
     return true;
 }
 
+// The file the bytes replace: a link is followed, so the link stays and the
+// file it names gets the new bytes; a name that is something other than a
+// regular file (a device, a FIFO, a folder) is refused, since the rename
+// would put a file in its place.
+bool ResolveTarget(const std::string& path, std::string* target, std::string* reason) {
+    *target = path;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return true;
+    if (S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved) return true;  // a link to nothing yet: the link is replaced
+        target->assign(resolved);
+        free(resolved);
+        if (stat(target->c_str(), &info) != 0) return true;
+    }
+    if (S_ISDIR(info.st_mode))
+        *reason = std::strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        *reason = "Not a regular file";
+    return S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
-bool WriteOutputFile(const std::string& path, const void* data, size_t size, std::string* reason) {
-    if (path.empty() || path.back() == '/') {
-        *reason = std::strerror(EISDIR);
+bool WriteOutputFile(const std::string& requested, const void* data, size_t size, std::string* reason) {
+    if (requested.empty() || requested.back() == '/') {
+        *reason = requested.empty() ? std::strerror(ENOENT) : std::strerror(EISDIR);
         return false;
     }
+    std::string path;
+    if (!ResolveTarget(requested, &path, reason)) return false;
     CSignalsHeld      held;
-    const std::string folder    = FolderOf(path);
-    std::string       temporary = (folder == "/" ? std::string("/") : folder + "/") + "." + NameOf(path) + ".XXXXXX";
+    const std::string folder = FolderOf(path);
+    // The temporary name is the target's with a dot before and six letters
+    // after, cut so that it stays within the longest name a folder holds.
+    const size_t kRoom = NAME_MAX - std::string("..XXXXXX").size();
+    std::string  temporary =
+        (folder == "/" ? std::string("/") : folder + "/") + "." + NameOf(path).substr(0, kRoom) + ".XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);

@@ -25,16 +25,6 @@ HRESULT ResultOf(ESdkMeshResult result) {
     return E_FAIL;
 }
 
-// Why a file the media search found did not load, in words for the report.
-const char* WhyNotLoaded(ESdkMeshResult result) {
-    switch (result) {
-    case kSdkMeshNoInterface: return "not an SDKMESH version-101 file";
-    case kSdkMeshOutOfMemory: return "out of memory";
-    case kSdkMeshMediaNotFound: return "cannot be opened";
-    default: return "damaged SDKMESH file: its records do not fit the file";
-    }
-}
-
 HRESULT CreateBuffer(ID3D10Device* pDev10, const void* pData, uint64_t size, D3D10_USAGE usage, UINT bind,
                      ID3D10Buffer** ppBuffer) {
     *ppBuffer = nullptr;
@@ -63,7 +53,7 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
     if (FAILED(hr)) return hr;
     const ESdkMeshResult loaded = m_Data.LoadFile(Utf8FromWide(path), bCreateAdjacencyIndices);
     if (loaded != kSdkMeshOk) {
-        DXUTReportMedia(Utf8FromWide(path), WhyNotLoaded(loaded));
+        DXUTReportMedia(Utf8FromWide(path), m_Data.m_Failure);
         return ResultOf(loaded);
     }
     if (m_Data.m_AdjacencyFailedMesh != SdkMeshLayout::kNone) {

@@ -16,8 +16,23 @@ std::string SdkMeshFolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+// Why bytes that were read did not load, in words for a message.
+const char* WhyNotLoaded(ESdkMeshResult result) {
+    switch (result) {
+    case kSdkMeshNoInterface: return "not an SDKMESH version-101 file";
+    case kSdkMeshOutOfMemory: return "out of memory";
+    case kSdkMeshMediaNotFound: return "cannot be opened";
+    default: return "damaged SDKMESH file: its records do not fit the file";
+    }
+}
+
+}  // namespace
+
 ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjacency) {
     Clear();
+    m_Failure.clear();
     std::string native = path;
     for (char& c : native)
         if (c == '\\') c = '/';
@@ -26,10 +41,13 @@ ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjace
     std::vector<uint8_t> bytes;
     std::string          reason;
     if (!ReadInputFile(native, &bytes, &reason)) {
+        m_Failure = reason;
         if (reason == SystemReason(ENOMEM)) return kSdkMeshOutOfMemory;
         return kSdkMeshMediaNotFound;
     }
-    return LoadBytes(std::move(bytes), SdkMeshFolderOf(path), bBuildAdjacency);
+    const ESdkMeshResult result = LoadBytes(std::move(bytes), SdkMeshFolderOf(path), bBuildAdjacency);
+    if (result != kSdkMeshOk) m_Failure = WhyNotLoaded(result);
+    return result;
 }
 
 ESdkMeshResult CSdkMeshData::LoadBytes(std::vector<uint8_t> bytes, const std::string& folder, bool bBuildAdjacency) {

@@ -14,7 +14,8 @@
 class CSdkMeshData {
 public:
     // Opens path (kSdkMeshMediaNotFound when it cannot be opened), keeps its
-    // folder, reads it whole and loads it as LoadBytes does.
+    // folder, reads it whole and loads it as LoadBytes does. On failure
+    // m_Failure says why, in words for a message about the file.
     ESdkMeshResult LoadFile(const std::string& path, bool bBuildAdjacency);
 
     // Takes the file's bytes; checks version and records, then builds the
@@ -44,6 +45,7 @@ public:
     std::vector<bool>                  m_bAdjacencyBuilt;
     uint32_t          m_AdjacencyFailedMesh = SdkMeshLayout::kNone;  // the mesh whose build failed, if any
     std::vector<bool> m_bTextureLoaded;                              // 3 per material: diffuse, normal, specular
+    std::string       m_Failure;  // why the last LoadFile failed ("not a regular file"), "" when it did not
 
 private:
     bool BuildAdjacency(const SSdkMeshMesh& mesh);

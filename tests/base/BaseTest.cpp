@@ -70,6 +70,43 @@ TEST(OutputFile, ReplacesOnlyWhenComplete) {
     EXPECT_EQ(reason, "No such file or directory");
 }
 
+// What stands at the target's name decides the write: a link keeps linking
+// and the file it names gets the bytes; a FIFO or a device is refused and
+// stays (a rename would put a file in its place: /dev/full as a PNG); a
+// name as long as a folder holds is written, its temporary name cut to fit.
+TEST(OutputFile, TakesTheTargetAsTheFolderHasIt) {
+    const std::string dir = ProcessTempDir() + "output-targets";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    std::string reason;
+    ASSERT_TRUE(WriteOutputFile(dir + "/old", "old", 3, &reason)) << reason;
+    ASSERT_EQ(symlink("old", (dir + "/link").c_str()), 0);
+    ASSERT_TRUE(WriteOutputFile(dir + "/link", "new!", 4, &reason)) << reason;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link"));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ReadInputFile(dir + "/old", &bytes, &reason));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new!");
+
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir + "/device").c_str()), 0);
+    for (const char* name : {"/fifo", "/device"}) {
+        EXPECT_FALSE(WriteOutputFile(dir + name, "x", 1, &reason)) << name;
+        EXPECT_EQ(reason, "Not a regular file") << name;
+    }
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "/fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    const std::string longest = dir + "/" + std::string(255, 'n');
+    ASSERT_TRUE(WriteOutputFile(longest, "long", 4, &reason)) << reason;
+    ASSERT_TRUE(ReadInputFile(longest, &bytes, &reason)) << reason;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "long");
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 5) << "a temporary file is left";
+}
+
 // Closed standard streams are opened on /dev/null, so the next file opened
 // cannot take their numbers.
 TEST(StandardStreams, ClosedOnesOpenOnDevNull) {

@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -115,6 +116,17 @@ Damage LinkTo(const std::string& name, const std::string& target) {
     return [name, target](const std::string& media) {
         std::remove((media + "/" + name).c_str());
         if (symlink(target.c_str(), (media + "/" + name).c_str()) != 0) std::perror("symlink");
+    };
+}
+
+// A sparse file of size bytes in the file's place: nothing on disk, all of
+// it there for a reader that takes the whole file.
+Damage Sparse(const std::string& name, off_t size) {
+    return [name, size](const std::string& media) {
+        std::remove((media + "/" + name).c_str());
+        const int fd = open((media + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ftruncate(fd, size) != 0) std::perror("sparse file");
+        if (fd >= 0) close(fd);
     };
 }
 
@@ -274,6 +286,26 @@ std::vector<SCase> Cases() {
                      "four.tga has 4 bits per pixel, less than one byte; four.png not written",
                      {}});
 
+    // Outputs whose name holds something else than a file: a FIFO (or a
+    // device: /dev/full) stays, the write fails and says why; a name as long
+    // as a folder holds is written.
+    cases.push_back({"tga_png_onto_fifo",
+                     TGA_INSPECT,
+                     {"floor.tga", "--png", "out.png"},
+                     MakeFifo("out.png"),
+                     1,
+                     "cannot write out.png: Not a regular file",
+                     {}});
+    SCase ontoFifo      = Capture("capture_onto_fifo", MakeFifo("frame.png"), {});
+    ontoFifo.m_ExitCode = 1;
+    ontoFifo.m_Message  = "Not a regular file";
+    cases.push_back(ontoFifo);
+    const std::string longest   = std::string(251, 'l') + ".png";
+    SCase             longName  = Capture("capture_longest_name", nullptr, {});
+    longName.m_Arguments.back() = longest;
+    longName.m_System.m_Written = longest;
+    cases.push_back(longName);
+
     // Inputs that are no regular files: a FIFO would block the open for
     // good, a device reads without end. Every reader refuses both.
     const std::string notRegular = "not a regular file";
@@ -318,6 +350,48 @@ std::vector<SCase> Cases() {
                          "\"result\"",
                          {}});
     }
+
+    // An include that is no usable file says what it is; an effect or a mesh
+    // the size of a disk is refused unread, a damaged mesh says why.
+    const std::string effect = "#include \"inc.fxh\"\n";
+    for (const auto& [kind, damage, reason] :
+         {std::make_tuple(std::string("fifo"), MakeFifo("inc.fxh"), std::string("not a regular file")),
+          std::make_tuple(std::string("folder"), MakeDirectory("inc.fxh"), std::string("a folder, not a file")),
+          std::make_tuple(std::string("link_loop"), LinkTo("inc.fxh", "inc.fxh"),
+                          std::string("too many levels of symbolic links"))}) {
+        cases.push_back({"fx_include_" + kind,
+                         FX_INSPECT,
+                         {"inc.fx"},
+                         [damage = damage, effect](const std::string& media) {
+                             WriteText(media + "/inc.fx", effect);
+                             damage(media);
+                         },
+                         1,
+                         "cannot open include file 'inc.fxh' (" + reason + ")",
+                         {}});
+    }
+    const off_t twoGigabytes = off_t(2) << 30;
+    cases.push_back({"fx_two_gigabytes",
+                     FX_INSPECT,
+                     {"MainFX10.fx"},
+                     Sparse("MainFX10.fx", twoGigabytes),
+                     1,
+                     "MainFX10.fx: error: cannot open the effect file: larger than 64 MB",
+                     {}});
+    cases.push_back({"sdkmesh_empty",
+                     SDKMESH_INSPECT,
+                     {"blackholeroom.sdkmesh"},
+                     Replace("blackholeroom.sdkmesh", {}),
+                     1,
+                     "blackholeroom.sdkmesh: damaged SDKMESH file",
+                     {}});
+    cases.push_back({"sdkmesh_truncated",
+                     SDKMESH_INSPECT,
+                     {"blackholeroom.sdkmesh"},
+                     Truncate("blackholeroom.sdkmesh", 500),
+                     1,
+                     "blackholeroom.sdkmesh: damaged SDKMESH file",
+                     {}});
 
     // Standard streams closed at the start: the display connection must not
     // take their numbers, or the program's messages go into it.

@@ -107,7 +107,10 @@ int main(int argc, char** argv) {
 
     CSdkMeshData   data;
     ESdkMeshResult result = data.LoadFile(path, true);
-    if (result == kSdkMeshOk) data.LoadTextures(TextureLoads);
+    if (result == kSdkMeshOk)
+        data.LoadTextures(TextureLoads);
+    else
+        std::fprintf(stderr, "sdkmesh-inspect: %s: %s\n", path, data.m_Failure.c_str());
 
     if (adjacencyBuffer >= 0) {
         if (result != kSdkMeshOk) {

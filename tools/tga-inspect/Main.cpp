@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                               : arg == "--png"     ? &pngOut
                                                    : nullptr;
         if (target) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "tga-inspect: %s needs a file name\n%s", argv[i], kUsage);
                 return 2;
             }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -109,12 +110,8 @@ bool TakePragmaOnce(std::string* text) {
 bool ReadRegularFile(const std::string& path, std::string* content, std::string* reason) {
     std::vector<unsigned char> bytes;
     std::string                why;
-    if (!ReadInputFile(path, &bytes, &why)) {
+    if (!ReadInputFile(path, &bytes, &why, nullptr, kMaxSourceBytes)) {
         if (reason) *reason = why;
-        return false;
-    }
-    if (bytes.size() > kMaxSourceBytes) {
-        if (reason) *reason = "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MB";
         return false;
     }
     content->assign(bytes.begin(), bytes.end());
@@ -147,6 +144,26 @@ std::string FindFileInFolder(const std::string& dir, const std::string& name) {
     return IsRegularFile(at) ? at : "";
 }
 
+// Why no folder of the search gave a file for name: the first thing found
+// at its exact path that is no usable file says what it is (a folder, a
+// FIFO, a link loop, unreadable, placed by another user).
+std::string CEffectIncludes::WhyNotFound(const std::string& name, const std::string& requesting) const {
+    for (const std::string& dir : {FolderOf(requesting), FolderOf(m_Root), std::string()}) {
+        const std::string exact = name.empty() || name[0] == '/' ? name : dir + name;
+        struct stat       info;
+        if (exact.empty() || lstat(exact.c_str(), &info) != 0) continue;
+        if (IsRegularFile(exact)) {
+            const std::string untrusted = WhyUntrusted(exact);
+            if (!untrusted.empty()) return untrusted;
+            continue;
+        }
+        std::vector<unsigned char> bytes;
+        std::string                why;
+        if (!ReadInputFile(exact, &bytes, &why, nullptr, 0)) return why;
+    }
+    return SystemReason(ENOENT);
+}
+
 CEffectIncludes::CEffectIncludes(const std::string& rootFile) : m_Root(rootFile) {
     m_Open.push_back(Canonical(rootFile));
 }
@@ -161,7 +178,7 @@ bool CEffectIncludes::Open(const std::string& requested, const std::string& requ
         found.clear();
     }
     if (found.empty()) {
-        *error = "cannot open include file '" + requested + "'";
+        *error = "cannot open include file '" + requested + "' (" + WhyNotFound(name, requesting) + ")";
         return false;
     }
     std::string canonical = Canonical(found);

@@ -40,6 +40,8 @@ public:
     void Close();
 
 private:
+    std::string WhyNotFound(const std::string& name, const std::string& requesting) const;
+
     std::string              m_Root;
     std::vector<std::string> m_Open;  // canonical paths; [0] is the root file
     std::set<std::string>    m_Once;  // files read that say "#pragma once"
