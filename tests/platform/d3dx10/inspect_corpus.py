@@ -17,7 +17,7 @@ import sys
 # File -> what it waits for. Empty the entries as the features land.
 KNOWN_TO_FAIL = {
     "dof_poisson_tables.fx": "an array initialised from a flat list of scalars",
-    "engine_skinned_material.fx": "structs and arrays of structs in a cbuffer (uniform block layout)",
+    "engine_skinned_material.fx": "cbuffer packing: a float3 sharing a register after a scalar (std140 cannot)",
     "forward_light_struct.fx": "a struct defined in place in a global's declaration",
     "gui_sprite_batch.fx": "a UTF-8 byte-order mark",
     "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
