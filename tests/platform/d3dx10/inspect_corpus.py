@@ -32,7 +32,7 @@ KNOWN_TO_FAIL = {
 # Passes that set no pixel shader on purpose (depth only, stream output).
 NO_PIXEL_SHADER = {
     ("shadowmap_pcf.fx", "ShadowDepth", "P0"),
-    ("particles_stream_out.fx", "StreamOutTech", "P0"),
+    ("particles_stream_out.fx", "Advance", "Simulate"),
 }
 
 

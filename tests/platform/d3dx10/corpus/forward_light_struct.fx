@@ -1,34 +1,29 @@
-// Forward lighting in the style of the engine's first renderer: lights and
-// materials declared as structs right where the global is, with extern
-// uniforms the application sets by name.
+// Spot-lit props from the first renderer.  Surface and lamp are declared as
+// structs in the same statement as their globals; the program fills them
+// by name, member by member.
 
-uniform extern float4x4 gWVP;
-uniform extern float4x4 gWorldInvTrans;
-uniform extern float4x4 gWorld;
-uniform extern float3   gEyePosW;
+uniform extern float4x4 uMVP;
+uniform extern float4x4 uModel;
+uniform extern float4x4 uModelNormal;   // inverse transpose of uModel
+uniform extern float3   uViewer;
 
-uniform extern struct Material
+uniform extern struct Surface
 {
     float4 ambient;
     float4 diffuse;
-    float4 spec;
-    float  specPower;
-} gMtrl;
+    float4 specular;     // a: exponent
+} uSurface;
 
-uniform extern struct SpotLight
+uniform extern struct Spot
 {
-    float3 posW;
-    float  range;
-    float3 dirW;
-    float  spotPower;
-    float4 ambient;
-    float4 diffuse;
-    float4 spec;
-} gLight;
+    float4 position;     // w: reach in metres
+    float4 axis;         // w: cone sharpness
+    float4 colour;
+} uSpot;
 
-uniform extern Texture2D gTex;
+uniform extern Texture2D uAlbedo;
 
-SamplerState TexS
+SamplerState uAlbedoSampler
 {
     Filter = ANISOTROPIC;
     MaxAnisotropy = 8;
@@ -36,51 +31,54 @@ SamplerState TexS
     AddressV = WRAP;
 };
 
-struct OutputVS
+struct Interp
 {
-    float4 posH    : SV_POSITION;
-    float3 posW    : TEXCOORD0;
-    float3 normalW : TEXCOORD1;
-    float2 tex0    : TEXCOORD2;
+    float4 clip   : SV_POSITION;
+    float3 world  : TEXCOORD0;
+    float3 normal : TEXCOORD1;
+    float2 uv     : TEXCOORD2;
 };
 
-OutputVS SpotVS(float3 posL : POSITION0, float3 normalL : NORMAL0, float2 tex0 : TEXCOORD0)
+Interp PropVS(float3 p : POSITION0, float3 n : NORMAL0, float2 uv : TEXCOORD0)
 {
-    OutputVS outVS = (OutputVS)0;
-    outVS.normalW = mul(float4(normalL, 0.0f), gWorldInvTrans).xyz;
-    outVS.posW    = mul(float4(posL, 1.0f), gWorld).xyz;
-    outVS.posH    = mul(float4(posL, 1.0f), gWVP);
-    outVS.tex0    = tex0;
-    return outVS;
+    Interp o;
+    o.clip   = mul(float4(p, 1.0f), uMVP);
+    o.world  = mul(float4(p, 1.0f), uModel).xyz;
+    o.normal = mul(float4(n, 0.0f), uModelNormal).xyz;
+    o.uv     = uv;
+    return o;
 }
 
-float4 SpotPS(OutputVS i) : SV_TARGET
+float SpotFactor(float3 world, float3 toLamp)
 {
-    float3 n = normalize(i.normalW);
-    float3 toEye = normalize(gEyePosW - i.posW);
-    float3 lightVec = normalize(gLight.posW - i.posW);
-    float3 r = reflect(-lightVec, n);
-    float t = pow(max(dot(r, toEye), 0.0f), gMtrl.specPower);
-    float s = max(dot(lightVec, n), 0.0f);
-
-    float3 spec = t * (gMtrl.spec * gLight.spec).rgb;
-    float3 diffuse = s * (gMtrl.diffuse * gLight.diffuse).rgb;
-    float3 ambient = (gMtrl.ambient * gLight.ambient).rgb;
-
-    float d = distance(gLight.posW, i.posW);
-    float spot = pow(max(dot(-lightVec, gLight.dirW), 0.0f), gLight.spotPower) * saturate(1 - d / gLight.range);
-
-    float4 texColor = gTex.Sample(TexS, i.tex0);
-    float3 color = spot * ((ambient + diffuse) * texColor.rgb + spec);
-    return float4(color, gMtrl.diffuse.a * texColor.a);
+    float cone  = pow(saturate(dot(-toLamp, normalize(uSpot.axis.xyz))), uSpot.axis.w);
+    float reach = saturate(1.0f - distance(uSpot.position.xyz, world) / uSpot.position.w);
+    return cone * reach;
 }
 
-technique10 SpotLightTech
+float4 PropPS(Interp i) : SV_TARGET
 {
-    pass P0
+    float3 n      = normalize(i.normal);
+    float3 toLamp = normalize(uSpot.position.xyz - i.world);
+    float3 toEye  = normalize(uViewer - i.world);
+    float3 halfway = normalize(toLamp + toEye);
+
+    float  lambert = saturate(dot(n, toLamp));
+    float  gloss   = lambert > 0.0f ? pow(saturate(dot(n, halfway)), uSurface.specular.a) : 0.0f;
+    float4 texel   = uAlbedo.Sample(uAlbedoSampler, i.uv);
+
+    float3 lit = uSurface.ambient.rgb * texel.rgb
+               + SpotFactor(i.world, toLamp) * uSpot.colour.rgb *
+                     (lambert * uSurface.diffuse.rgb * texel.rgb + gloss * uSurface.specular.rgb);
+    return float4(lit, uSurface.diffuse.a * texel.a);
+}
+
+technique10 SpotLitProp
+{
+    pass Single
     {
-        SetVertexShader(CompileShader(vs_4_0, SpotVS()));
+        SetVertexShader(CompileShader(vs_4_0, PropVS()));
         SetGeometryShader(NULL);
-        SetPixelShader(CompileShader(ps_4_0, SpotPS()));
+        SetPixelShader(CompileShader(ps_4_0, PropPS()));
     }
 }

@@ -1,130 +1,147 @@
-// GPU particle system: the simulation runs in a geometry shader whose
-// output is streamed back into a vertex buffer (ping-pong), then the same
-// buffer is drawn as point sprites with DrawAuto.
+// Fountain of sparks simulated on the GPU.
+//   Advance: one point per spark in, the updated sparks out through stream
+//            output into the other of two vertex buffers; nothing is drawn.
+//   Render : the buffer just written, drawn with DrawAuto, each spark
+//            widened into a quad by the geometry shader.
+// One point of kind KIND_SOURCE stays in the buffer and spawns the sparks.
 
-cbuffer cbSim
+#define KIND_SOURCE 0
+#define KIND_SPARK  1
+#define SPAWN_PER_STEP 3
+
+cbuffer Step
 {
-    float  gDeltaTime;
-    float  gGlobalTime;
-    float3 gEmitterPos;
-    float3 gGravity = float3(0, -9.8, 0);
-    float  gLifeTime = 3.0;
+    float  dt;
+    float  clock;
+    float3 nozzle;
+    float  spawnInterval = 0.05;
+    float  lifespan = 2.5;
+    float3 pull = { 0.0, -6.0, 0.0 };
 };
 
-cbuffer cbDraw
+cbuffer Camera
 {
-    float4x4 gView;
-    float4x4 gProj;
-    float    gSize = 0.25;
+    float4x4 worldToView;
+    float4x4 viewToClip;
+    float    halfWidth = 0.08;
 };
 
-Texture2D    gSpriteTex;
-Texture1D    gRandomTex;
-SamplerState gLinear { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
+Texture1D    NoiseLUT;      // random unit-ish vectors in rgb
+Texture2D    SparkImage;
+SamplerState Repeat { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
 
-#define PT_EMITTER 0
-#define PT_SPARK   1
-
-struct Particle
+struct Spark
 {
-    float3 Pos  : POSITION;
-    float3 Vel  : VELOCITY;
-    float  Age  : AGE;
-    uint   Type : TYPE;
+    float3 Position : POSITION;
+    float3 Velocity : VELOCITY;
+    float  Timer    : TIMER;
+    uint   Kind     : KIND;
 };
 
-Particle PassThroughVS(Particle p) { return p; }
-
-float3 RandomDir(float offset)
+Spark KeepVS(Spark s)
 {
-    return normalize(gRandomTex.SampleLevel(gLinear, gGlobalTime + offset, 0).xyz * 2 - 1);
+    return s;
 }
 
-[maxvertexcount(2)]
-void SimulateGS(point Particle gin[1], inout PointStream<Particle> ptStream)
+[maxvertexcount(4)]     // SPAWN_PER_STEP sparks and the source
+void AdvanceGS(point Spark sparks[1], inout PointStream<Spark> result)
 {
-    Particle p = gin[0];
-    p.Age += gDeltaTime;
-    if (p.Type == PT_EMITTER)
+    Spark s = sparks[0];
+    s.Timer += dt;
+    if (s.Kind == KIND_SOURCE)
     {
-        if (p.Age > 0.02)
+        if (s.Timer >= spawnInterval)
         {
-            Particle spark;
-            spark.Pos  = gEmitterPos;
-            spark.Vel  = RandomDir(0) * 4.0;
-            spark.Age  = 0;
-            spark.Type = PT_SPARK;
-            ptStream.Append(spark);
-            p.Age = 0;
+            for (int k = 0; k < SPAWN_PER_STEP; ++k)
+            {
+                float3 jitter = NoiseLUT.SampleLevel(Repeat, frac(clock * 0.37 + k * 0.21), 0).rgb - 0.5;
+                Spark born;
+                born.Position = nozzle;
+                born.Velocity = float3(0, 5, 0) + jitter * 2.0;
+                born.Timer    = 0;
+                born.Kind     = KIND_SPARK;
+                result.Append(born);
+            }
+            s.Timer = 0;
         }
-        ptStream.Append(p);
+        result.Append(s);   // the source always survives
     }
-    else if (p.Age < gLifeTime)
+    else if (s.Timer < lifespan)
     {
-        p.Vel += gGravity * gDeltaTime;
-        p.Pos += p.Vel * gDeltaTime;
-        ptStream.Append(p);
+        s.Velocity += pull * dt;
+        s.Position += s.Velocity * dt;
+        result.Append(s);
     }
 }
 
-GeometryShader gsStreamOut = ConstructGSWithSO(CompileShader(gs_4_0, SimulateGS()),
-                                               "POSITION.xyz; VELOCITY.xyz; AGE.x; TYPE.x");
+GeometryShader AdvanceWithSO = ConstructGSWithSO(CompileShader(gs_4_0, AdvanceGS()),
+                                                 "POSITION.xyz; VELOCITY.xyz; TIMER.x; KIND.x");
 
-struct SpriteIn  { float4 ViewPos : POSITION; float Fade : FADE; };
-struct SpriteOut { float4 Pos : SV_Position; float2 UV : TEXCOORD0; float Fade : FADE; };
-
-SpriteIn DrawVS(Particle p)
+struct SparkView
 {
-    SpriteIn o;
-    o.ViewPos = mul(float4(p.Pos, 1), gView);
-    o.Fade = p.Type == PT_SPARK ? 1 - p.Age / gLifeTime : 0;
-    return o;
+    float4 Centre : POSITION;
+    float  Glow   : GLOW;
+};
+
+struct SparkPixel
+{
+    float4 Clip : SV_Position;
+    float2 UV   : TEXCOORD0;
+    float  Glow : GLOW;
+};
+
+SparkView ToViewVS(Spark s)
+{
+    SparkView v;
+    v.Centre = mul(float4(s.Position, 1), worldToView);
+    v.Glow   = s.Kind == KIND_SPARK ? saturate(1 - s.Timer / lifespan) : 0;
+    return v;
 }
 
 [maxvertexcount(4)]
-void DrawGS(point SpriteIn gin[1], inout TriangleStream<SpriteOut> stream)
+void WidenGS(point SparkView v[1], inout TriangleStream<SparkPixel> quad)
 {
-    if (gin[0].Fade <= 0) return;
-    [unroll]
-    for (int i = 0; i < 4; ++i)
+    if (v[0].Glow <= 0)
+        return;
+    for (uint c = 0; c < 4; ++c)
     {
-        float2 c = float2(i & 1, i >> 1);
-        SpriteOut v;
-        v.Pos  = mul(gin[0].ViewPos + float4((c * 2 - 1) * gSize, 0, 0), gProj);
-        v.UV   = c;
-        v.Fade = gin[0].Fade;
-        stream.Append(v);
+        float2 corner = float2(c & 1, c >> 1);
+        SparkPixel p;
+        p.Clip = mul(v[0].Centre + float4((corner * 2 - 1) * halfWidth, 0, 0), viewToClip);
+        p.UV   = corner;
+        p.Glow = v[0].Glow;
+        quad.Append(p);
     }
 }
 
-float4 DrawPS(SpriteOut i) : SV_Target
+float4 SparkPS(SparkPixel p) : SV_Target
 {
-    return gSpriteTex.Sample(gLinear, i.UV) * i.Fade;
+    return SparkImage.Sample(Repeat, p.UV) * float4(1.0, 0.7, 0.3, 1.0) * p.Glow;
 }
 
-DepthStencilState DisableDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
-DepthStencilState NoDepthWrites { DepthEnable = TRUE; DepthWriteMask = ZERO; };
-BlendState AdditiveBlending { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; };
+DepthStencilState DepthOff      { DepthEnable = FALSE; DepthWriteMask = ZERO; };
+DepthStencilState DepthTestOnly { DepthEnable = TRUE;  DepthWriteMask = ZERO; DepthFunc = LESS; };
+BlendState        AddBlend      { BlendEnable[0] = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = ADD; };
 
-technique10 StreamOutTech
+technique10 Advance
 {
-    pass P0
+    pass Simulate
     {
-        SetVertexShader(CompileShader(vs_4_0, PassThroughVS()));
-        SetGeometryShader(gsStreamOut);
+        SetVertexShader(CompileShader(vs_4_0, KeepVS()));
+        SetGeometryShader(AdvanceWithSO);
         SetPixelShader(NULL);
-        SetDepthStencilState(DisableDepth, 0);
+        SetDepthStencilState(DepthOff, 0);
     }
 }
 
-technique10 DrawTech
+technique10 Render
 {
-    pass P0
+    pass Sprites
     {
-        SetVertexShader(CompileShader(vs_4_0, DrawVS()));
-        SetGeometryShader(CompileShader(gs_4_0, DrawGS()));
-        SetPixelShader(CompileShader(ps_4_0, DrawPS()));
-        SetBlendState(AdditiveBlending, float4(0.0f, 0.0f, 0.0f, 0.0f), 0xFFFFFFFF);
-        SetDepthStencilState(NoDepthWrites, 0);
+        SetVertexShader(CompileShader(vs_4_0, ToViewVS()));
+        SetGeometryShader(CompileShader(gs_4_0, WidenGS()));
+        SetPixelShader(CompileShader(ps_4_0, SparkPS()));
+        SetBlendState(AddBlend, float4(0.0f, 0.0f, 0.0f, 0.0f), 0xFFFFFFFF);
+        SetDepthStencilState(DepthTestOnly, 0);
     }
 }

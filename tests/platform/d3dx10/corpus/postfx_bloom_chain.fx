@@ -35,7 +35,8 @@ cbuffer PostParams
     float  WhitePoint     = 4.0;
 };
 
-static const float GaussWeights[5] = { 0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162 };
+// exp(-t*t / (2 * 2 * 2)) for t = 0..4, normalised over the nine taps
+static const float GaussWeights[5] = { 0.2042, 0.1802, 0.1238, 0.0663, 0.0276 };
 
 float Luminance(float3 c) { return dot(c, float3(0.2126, 0.7152, 0.0722)); }
 

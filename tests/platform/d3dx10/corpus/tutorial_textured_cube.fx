@@ -1,84 +1,87 @@
-//--------------------------------------------------------------------------------------
-// File: TexturedCube.fx
+//=============================================================================
+// step05_textured_box.fx
 //
-// Lesson 7: a spinning cube with one texture. Three constant buffers, one
-// per update rate.
-//--------------------------------------------------------------------------------------
+// Step 5 of the series: the spinning box from step 4 gets a texture.
+// New in this step:
+//   * a Texture2D and the SamplerState that reads it
+//   * texture coordinates in the vertex
+// The constants are grouped by how often the program changes them.
+//=============================================================================
 
-//--------------------------------------------------------------------------------------
-// Constant Buffer Variables
-//--------------------------------------------------------------------------------------
-Texture2D txDiffuse;
-SamplerState samLinear
+// Set once, when the camera is placed.
+cbuffer cbCamera
+{
+    float4x4 mtxView;
+};
+
+// Set when the window changes size.
+cbuffer cbLens
+{
+    float4x4 mtxProjection;
+};
+
+// Set for every box we draw.
+cbuffer cbModel
+{
+    float4x4 mtxModel;
+    float4   tint;          // multiplied into the texture colour
+};
+
+Texture2D    boxTexture;    // bound by the program before drawing
+SamplerState boxSampler     // bilinear with mipmaps, repeating
 {
     Filter = MIN_MAG_MIP_LINEAR;
     AddressU = Wrap;
     AddressV = Wrap;
 };
 
-cbuffer cbNeverChanges
+//-----------------------------------------------------------------------------
+// What the input assembler hands the vertex shader
+//-----------------------------------------------------------------------------
+struct AppVertex
 {
-    matrix View;
+    float4 position : POSITION;     // w is 1 in the vertex buffer
+    float2 uv       : TEXCOORD0;
 };
 
-cbuffer cbChangeOnResize
+// What the vertex shader hands the rasterizer
+struct RasterVertex
 {
-    matrix Projection;
+    float4 position : SV_POSITION;
+    float2 uv       : TEXCOORD0;
 };
 
-cbuffer cbChangesEveryFrame
+//-----------------------------------------------------------------------------
+// Vertex shader: model -> world -> view -> clip, one step at a time
+//-----------------------------------------------------------------------------
+RasterVertex BoxVS(AppVertex v)
 {
-    matrix World;
-    float4 vMeshColor;
-};
-
-
-//--------------------------------------------------------------------------------------
-struct VS_INPUT
-{
-    float4 Pos : POSITION;
-    float2 Tex : TEXCOORD;
-};
-
-struct PS_INPUT
-{
-    float4 Pos : SV_POSITION;
-    float2 Tex : TEXCOORD0;
-};
-
-
-//--------------------------------------------------------------------------------------
-// Vertex Shader
-//--------------------------------------------------------------------------------------
-PS_INPUT VS( VS_INPUT input )
-{
-    PS_INPUT output = (PS_INPUT)0;
-    output.Pos = mul( input.Pos, World );
-    output.Pos = mul( output.Pos, View );
-    output.Pos = mul( output.Pos, Projection );
-    output.Tex = input.Tex;
-    
-    return output;
+    RasterVertex r;
+    float4 world = mul(v.position, mtxModel);
+    float4 view  = mul(world, mtxView);
+    r.position   = mul(view, mtxProjection);
+    r.uv         = v.uv;      // passed through untouched
+    return r;
 }
 
-
-//--------------------------------------------------------------------------------------
-// Pixel Shader
-//--------------------------------------------------------------------------------------
-float4 PS( PS_INPUT input) : SV_Target
+//-----------------------------------------------------------------------------
+// Pixel shader: look the colour up and tint it
+//-----------------------------------------------------------------------------
+float4 BoxPS(RasterVertex r) : SV_Target
 {
-    return txDiffuse.Sample( samLinear, input.Tex ) * vMeshColor;
+    float4 texel = boxTexture.Sample(boxSampler, r.uv);
+    return texel * tint;
 }
 
-
-//--------------------------------------------------------------------------------------
-technique10 Render
+//-----------------------------------------------------------------------------
+// One technique, one pass: no geometry shader yet (that comes in step 9)
+//-----------------------------------------------------------------------------
+technique10 TexturedBox
 {
-    pass P0
+    pass First
     {
-        SetVertexShader( CompileShader( vs_4_0, VS() ) );
-        SetGeometryShader( NULL );
-        SetPixelShader( CompileShader( ps_4_0, PS() ) );
+        SetVertexShader(CompileShader(vs_4_0, BoxVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, BoxPS()));
     }
 }
-
