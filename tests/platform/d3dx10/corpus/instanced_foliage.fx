@@ -1,5 +1,5 @@
 // Instanced grass and bushes.  Slot 0 carries the mesh, slot 1 one record
-// per instance (a 4x3 world transform as three rows, a colour variation
+// per instance (a 3x4 world transform as three rows, a colour variation
 // and a wind phase).  SV_InstanceID picks the per-instance LOD fade.
 
 cbuffer PerView
@@ -51,9 +51,9 @@ struct FoliagePixel
 
 FoliagePixel FoliageVS(MeshVertex v, InstanceData inst, uint instanceId : SV_InstanceID)
 {
-    float4x3 world = float4x3(inst.Row0.xyz, inst.Row1.xyz, inst.Row2.xyz,
-                              float3(inst.Row0.w, inst.Row1.w, inst.Row2.w));
-    float3 worldPos = mul(float4(v.Position, 1), world);
+    // The three rows of a 3x4 transform that acts on column vectors.
+    float3x4 world = float3x4(inst.Row0, inst.Row1, inst.Row2);
+    float3 worldPos = mul(world, float4(v.Position, 1));
 
     // Sway grows with height above the instance origin.
     float phase = inst.Variation.w * 6.2831853 + Time * 1.7;
@@ -65,7 +65,7 @@ FoliagePixel FoliageVS(MeshVertex v, InstanceData inst, uint instanceId : SV_Ins
     FoliagePixel o;
     o.Position = mul(float4(worldPos, 1), ViewProjection);
     o.UV = v.UV;
-    o.Normal = normalize(mul(v.Normal, (float3x3)world));
+    o.Normal = normalize(mul((float3x3)world, v.Normal));
     o.Tint = float4(inst.Variation.rgb, distanceFade * FadeTable[instanceId % 64]);
     return o;
 }

@@ -14,8 +14,8 @@ float3 RotateDir(float3x3 m, float3 v)
     return normalize(mul(v, m));
 }
 
-static const float3 SkyUp  = RotateDir(SkyRotation, float3(0, 1, 0));
-static const float3 SunDir = RotateDir(SkyRotation, normalize(SunDirection));
+static float3 SkyUp  = RotateDir(SkyRotation, float3(0, 1, 0));
+static float3 SunDir = RotateDir(SkyRotation, normalize(SunDirection));
 
 struct SkyVertex
 {
