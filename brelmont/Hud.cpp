@@ -3,7 +3,10 @@
 #include "brelmont/Shell.h"
 
 #include <cstdio>
+#include <locale>
 #include <sstream>
+
+#include "base/AsciiText.h"
 
 float g_FrameCount  = 0.0f;
 float g_LastFpsTime = 0.0f;
@@ -13,7 +16,8 @@ void MeasureFrameRate(float now) {
     g_FrameCount += 1.0f;
     if (now - g_LastFpsTime > 1000.0f) {
         g_Fps = g_FrameCount * 1000.0f / (now - g_LastFpsTime);
-        std::printf("%f\n", g_Fps);
+        // "%f" as the "C" locale writes it, whatever the locale.
+        std::printf("%s\n", FormatFixed(g_Fps, 6).c_str());
         // A pipe would otherwise see the lines only when the buffer fills.
         std::fflush(stdout);
         g_LastFpsTime = now;
@@ -42,6 +46,7 @@ void EndHudProjection() {
 std::string FormatFrameRate(float fps) {
     // Default state: general notation, six significant digits, no trailing zeros.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << fps;
     return text.str();
 }

@@ -1,12 +1,13 @@
 // Brelmont: the pool hall, under GLUT's loop for good.
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureSearch.h"
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont")) return 0;
     if (AnswerInformationOptions(argc, argv)) return 0;
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     StartBrelmont(&argc, argv);
     glutMainLoop();
     return 0;

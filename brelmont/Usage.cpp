@@ -31,13 +31,16 @@ void PrintUsage() {
     std::printf(
         "  (\"Quit\" ends with exit status 0)\n"
         "\n"
-        "Textures, read from the current directory at start (24- or 32-bit TGA):\n ");
+        "Textures (24- or 32-bit TGA), read at start, each from the first of: the\n"
+        "current directory; the program's folder; " BRELMONT_MEDIA_FROM_EXECUTABLE
+        " from the\n"
+        "program's folder (the installed media); the build's media folder, for the\n"
+        "program of a build:\n ");
     for (int i = 0; i < kTextureCount; ++i) std::printf(" %s%s", g_TextureFiles[i], i == 5 ? "\n " : "");
     std::printf(
         "\n"
         "A texture that does not load is named on stderr with the reason, and what\n"
-        "it covers is drawn untextured. Run from the media folder, e.g.\n"
-        "  cd build/media && ../brelmont/brelmont\n");
+        "it covers is drawn untextured.\n");
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ function(require_header var header package)
   require_found(${var} "header ${header}" ${package})
 endfunction()
 
+# require_program(VAR NAME DEBIAN_PACKAGE): the full path of program NAME.
+function(require_program var name package)
+  find_program(${var} ${name})
+  require_found(${var} "program ${name}" ${package})
+endfunction()
+
 function(require_found var what package)
   if(NOT ${var})
     message(FATAL_ERROR "${what} not found: install the Debian package ${package} (apt-get install ${package})")

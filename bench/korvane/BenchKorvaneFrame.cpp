@@ -10,12 +10,11 @@
 // other), and the time from starting the program to its first frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -23,6 +22,7 @@
 #include "korvane/Korvane.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/win/CommandLine.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -108,19 +108,16 @@ void BM_PresentedFrameAgainstLitPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentedFrameAgainstLitPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The program in the media folder, as its user starts it.
+SChildResult RunKorvane(const std::vector<std::string>& arguments) {
+    return CChildProcess(KORVANE_PROGRAM, arguments).WorkingFolder(KORVANE_MEDIA_DIR).Run();
+}
+
 double RunProgram(const char* frames) {
-    Clock::time_point start = Clock::now();
-    pid_t             pid   = fork();
-    if (pid == 0) {
-        if (chdir(KORVANE_MEDIA_DIR) != 0) _exit(127);
-        std::string quit = std::string("-quitafterframe:") + frames;
-        execl(KORVANE_PROGRAM, KORVANE_PROGRAM, quit.c_str(), "-noerrormsgboxes", "-width:1024", "-height:768",
-              (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(start) : -1.0;
+    Clock::time_point  start = Clock::now();
+    const SChildResult run =
+        RunKorvane({std::string("-quitafterframe:") + frames, "-noerrormsgboxes", "-width:1024", "-height:768"});
+    return run.Exited(0) ? Seconds(start) : -1.0;
 }
 
 // The program's own main loop per frame: start-up and exit cancel out.
@@ -139,17 +136,10 @@ BENCHMARK(BM_ProgramLoopPerFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 // The program from exec to its first presented frame and exit.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        pid_t             pid   = fork();
-        if (pid == 0) {
-            if (chdir(KORVANE_MEDIA_DIR) != 0) _exit(127);
-            execl(KORVANE_PROGRAM, KORVANE_PROGRAM, "-quitafterframe:1", "-noerrormsgboxes", (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        Clock::time_point  start = Clock::now();
+        const SChildResult run   = RunKorvane({"-quitafterframe:1", "-noerrormsgboxes"});
         state.SetIterationTime(Seconds(start));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
+        if (!run.Exited(0)) state.SkipWithError("the program failed");
     }
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

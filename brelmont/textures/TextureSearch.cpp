@@ -1,17 +1,17 @@
 // The texture search: plain name, beside the executable, the installed media,
-// the build's media.
+// the build's media (named by the marker file beside a program of the build).
 #include "brelmont/textures/TextureSearch.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/FileTrust.h"
-
-const char* g_pBuildMediaFolder = nullptr;
+#include "base/FileTrust.h"
 
 namespace {
 
@@ -22,16 +22,20 @@ std::string ExecutableFolder() {
     return std::filesystem::path(std::string(buffer, n)).parent_path().string();
 }
 
-// The real path of folder, or empty when it does not exist.
-std::string RealFolder(const char* folder) {
-    char buffer[PATH_MAX];
-    return realpath(folder, buffer) ? std::string(buffer) : std::string();
+// The media folder named, relative to the executable's folder, by the build's
+// marker beside it; empty for an installed program, which has none.
+std::string BuildMediaFolder(const std::string& executable) {
+    std::ifstream marker(executable + "/" + kBuildMediaMarker);
+    std::string   relative;
+    if (!std::getline(marker, relative) || relative.empty()) return std::string();
+    return (std::filesystem::path(executable) / relative).lexically_normal().string();
 }
 
+// Whether something is there under the name: looked at, never opened, so a
+// FIFO does not stall the search (the reader then refuses it).
 bool Opens(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) std::fclose(file);
-    return file != nullptr;
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -49,13 +53,8 @@ std::vector<std::string> TextureCandidates(const char* fileName) {
         candidates.push_back(installed.lexically_normal().string());
 #endif
     }
-    if (g_pBuildMediaFolder && !executable.empty()) {
-        // The build folder is the media folder's parent.
-        const std::string media = RealFolder(g_pBuildMediaFolder);
-        const std::string build = fs::path(media).parent_path().string();
-        if (!media.empty() && executable.compare(0, build.size() + 1, build + "/") == 0)
-            candidates.push_back((fs::path(media) / fileName).string());
-    }
+    const std::string media = executable.empty() ? std::string() : BuildMediaFolder(executable);
+    if (!media.empty()) candidates.push_back((fs::path(media) / fileName).string());
     return candidates;
 }
 

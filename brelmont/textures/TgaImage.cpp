@@ -5,11 +5,12 @@
 // damaged or hostile file ends in kTgaBadData, never outside a buffer.
 #include "brelmont/textures/TgaImage.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/InputFile.h"
 
 #include "brelmont/textures/TgaPixels.h"
 
@@ -49,31 +50,17 @@ int CTgaImage::Load(const char* fileName) {
     m_pPixels  = nullptr;
     m_pPalette = nullptr;
 
-    FILE* file = std::fopen(fileName, "rb");
-    if (!file) return kTgaCannotOpen;
-    // A directory opens for reading on POSIX systems but holds no file.
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return kTgaCannotOpen;
-    }
-
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return kTgaCannotOpen;
-    }
-
+    // The one way inputs are read: a regular file only, never blocking.
+    std::vector<unsigned char> bytes;
+    std::string                reason;
     FreeFileData();
+    if (!ReadInputFile(fileName, &bytes, &reason)) return kTgaCannotOpen;
     // One byte at least, so an empty file is told apart from a failed allocation.
-    m_pFileData = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<size_t>(size) : 1));
-    if (!m_pFileData) {
-        std::fclose(file);
-        return kTgaNoMemory;
-    }
-    m_FileSize = std::fread(m_pFileData, 1, static_cast<size_t>(size), file);
-    std::fclose(file);
+    m_pFileData = static_cast<unsigned char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!m_pFileData) return kTgaNoMemory;
+    if (!bytes.empty()) std::memcpy(m_pFileData, bytes.data(), bytes.size());
+    m_FileSize = bytes.size();
+    bytes      = std::vector<unsigned char>();
 
     int result = ReadHeader();
     if (result != kTgaLoaded) return result;

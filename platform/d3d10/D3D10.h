@@ -77,6 +77,7 @@ enum D3D10_INPUT_CLASSIFICATION {
 
 #define D3D10_APPEND_ALIGNED_ELEMENT              0xffffffffu
 #define D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT 16
+#define D3D10_SO_BUFFER_SLOT_COUNT                4
 
 struct D3D10_BUFFER_DESC {
     UINT        ByteWidth;
@@ -183,6 +184,17 @@ struct ID3D10Device : IUnknown {
 
     virtual void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) = 0;
     virtual void Draw(UINT VertexCount, UINT StartVertexLocation)                              = 0;
+    // Draws as many vertices as stream output last wrote to vertex buffer 0
+    // (from its offset on, at its stride).
+    virtual void DrawAuto() = 0;
+
+    // Stream-output buffers (D3D10_BIND_STREAM_OUTPUT). An offset of
+    // 0xffffffff appends where the buffer's last output ended; a buffer bound
+    // here is unbound from the vertex-buffer slots, and a vertex buffer that
+    // is a stream-output target binds as null, as the output wins.
+    virtual void SOSetTargets(UINT NumBuffers, ID3D10Buffer* const* ppSOTargets, const UINT* pOffsets) = 0;
+    // Adds a reference to each buffer it returns; the offsets are as set.
+    virtual void SOGetTargets(UINT NumBuffers, ID3D10Buffer** ppSOTargets, UINT* pOffsets) = 0;
 
     virtual void ClearRenderTargetView(ID3D10RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) = 0;
     virtual void ClearDepthStencilView(ID3D10DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,

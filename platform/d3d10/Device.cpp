@@ -1,23 +1,29 @@
 // The device: input-assembler state on one vertex array object, indexed and
 // plain draws, clears, output views and viewports.
+#include <algorithm>
+#include <vector>
+
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/StreamOutput.h"
 
 namespace {
 
-GLenum GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology) {
+// False for a topology the device cannot draw (GL_POINTS is 0, so no GL
+// value can say so).
+bool GLPrimitiveMode(D3D10_PRIMITIVE_TOPOLOGY topology, GLenum* mode) {
     switch (topology) {
-    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: return GL_LINES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: return GL_LINE_STRIP_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: return GL_TRIANGLES_ADJACENCY;
-    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: return GL_TRIANGLE_STRIP_ADJACENCY;
-    default: return GL_NONE;
+    case D3D10_PRIMITIVE_TOPOLOGY_POINTLIST: *mode = GL_POINTS; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST: *mode = GL_LINES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP: *mode = GL_LINE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST: *mode = GL_TRIANGLES; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINELIST_ADJ: *mode = GL_LINES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ: *mode = GL_LINE_STRIP_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ: *mode = GL_TRIANGLES_ADJACENCY; return true;
+    case D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ: *mode = GL_TRIANGLE_STRIP_ADJACENCY; return true;
+    default: return false;
     }
 }
 
@@ -27,33 +33,46 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
 }
 
 // Direct3D's default pipeline state, which a draw without an effect pass sees.
-void SetDefaultPipelineState() {
-    GLUseProgramCached(0);
-    SGLDepthStencil depthStencil = {true,
-                                    true,
-                                    GL_LESS,
-                                    false,
-                                    0,
-                                    0xFF,
-                                    0xFF,
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
-    GLSetDepthStencil(depthStencil);
-    SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
-                      GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
-    GLSetBlend(blend);
-    SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
-    GLSetRasterizer(rasterizer);
-    GLSetRasterizerDiscard(false);
+void SetDefaultPipelineState(CGLStateCache& state) {
+    state.UseProgram(0);
+    static const SGLDepthStencil depthStencil = {true,
+                                                 true,
+                                                 GL_LESS,
+                                                 false,
+                                                 0,
+                                                 0xFF,
+                                                 0xFF,
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    state.SetDepthStencil(depthStencil);
+    static const SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
+                                   GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
+    state.SetBlend(blend);
+    static const SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
+    state.SetRasterizer(rasterizer);
+    state.SetRasterizerDiscard(false);
+}
+
+class CDevice;
+
+// The devices alive, so that a cache is found only for one of them.
+std::vector<CDevice*>& LiveDevices() {
+    static std::vector<CDevice*> devices;
+    return devices;
 }
 
 class CDevice final : public CRefCounted<ID3D10Device> {
 public:
+    // First member: made before and gone after everything that uses it.
+    CGLStateCache m_State;
+
     CDevice() {
-        GLStateInvalidate();
+        LiveDevices().push_back(this);
         glGenVertexArrays(1, &m_VertexArray);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-        SetDefaultPipelineState();
+        // A primitive's nointerpolation attributes come from its first vertex.
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+        SetDefaultPipelineState(m_State);
     }
 
     HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
@@ -89,7 +108,8 @@ public:
         for (UINT i = 0; i < NumBuffers && StartSlot + i < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i) {
             UINT     slot   = StartSlot + i;
             CBuffer* buffer = ppVertexBuffers ? dynamic_cast<CBuffer*>(ppVertexBuffers[i]) : nullptr;
-            UINT     stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
+            if (m_StreamOut.IsTarget(buffer)) buffer = nullptr;
+            UINT stride = pStrides ? pStrides[i] : 0, offset = pOffsets ? pOffsets[i] : 0;
             if (buffer == m_pVertexBuffers[slot].Get() && stride == m_Strides[slot] && offset == m_Offsets[slot])
                 continue;
             m_pVertexBuffers[slot].Reset(buffer);
@@ -107,21 +127,43 @@ public:
     void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) override { m_Topology = Topology; }
 
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || !m_pIndexBuffer || IndexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || !m_pIndexBuffer || IndexCount == 0) return;
         bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         PrepareDraw();
         // Strips restart at the all-ones index, as Direct3D's strip cut.
-        GLSetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
+        m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
         uintptr_t byteOffset = m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2);
+        m_StreamOut.BeginDraw(mode);
         glDrawElementsBaseVertex(mode, IndexCount, type, reinterpret_cast<const void*>(byteOffset), BaseVertexLocation);
+        m_StreamOut.EndDraw();
     }
     void Draw(UINT VertexCount, UINT StartVertexLocation) override {
-        GLenum mode = GLPrimitiveMode(m_Topology);
-        if (mode == GL_NONE || VertexCount == 0) return;
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || VertexCount == 0) return;
         PrepareDraw();
+        m_StreamOut.BeginDraw(mode);
         glDrawArrays(mode, StartVertexLocation, VertexCount);
+        m_StreamOut.EndDraw();
+    }
+    void DrawAuto() override {
+        CBuffer* source = m_pVertexBuffers[0].Get();
+        if (!source || m_Strides[0] == 0) return;
+        UINT filled = source->StreamOutFilledSize();
+        if (filled > m_Offsets[0]) Draw((filled - m_Offsets[0]) / m_Strides[0], 0);
+    }
+
+    void SOSetTargets(UINT NumBuffers, ID3D10Buffer* const* ppSOTargets, const UINT* pOffsets) override {
+        m_StreamOut.SetTargets(NumBuffers, ppSOTargets, pOffsets);
+        for (UINT slot = 0; slot < D3D10_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot) {
+            if (!m_StreamOut.IsTarget(m_pVertexBuffers[slot].Get())) continue;
+            m_pVertexBuffers[slot].Reset();
+            m_bVertexArrayDirty = true;
+        }
+    }
+    void SOGetTargets(UINT NumBuffers, ID3D10Buffer** ppSOTargets, UINT* pOffsets) override {
+        m_StreamOut.GetTargets(NumBuffers, ppSOTargets, pOffsets);
     }
 
     // Clears ignore the pipeline's write masks, scissor and discard, as in
@@ -129,8 +171,8 @@ public:
     void ClearRenderTargetView(ID3D10RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) override {
         CRenderTargetView* view = dynamic_cast<CRenderTargetView*>(pRenderTargetView);
         if (!view || !ColorRGBA) return;
-        GLBindFramebufferCached(view->m_Framebuffer);
-        GLSetClearMasks(true, false, false);
+        m_State.BindFramebuffer(view->m_Framebuffer);
+        m_State.SetClearMasks(true, false, false);
         glClearBufferfv(GL_COLOR, 0, ColorRGBA);
         RebindOutput();
     }
@@ -139,8 +181,8 @@ public:
         CDepthStencilView* view = dynamic_cast<CDepthStencilView*>(pDepthStencilView);
         bool depth = (ClearFlags & D3D10_CLEAR_DEPTH) != 0, stencil = (ClearFlags & D3D10_CLEAR_STENCIL) != 0;
         if (!view || (!depth && !stencil)) return;
-        GLBindFramebufferCached(view->m_Framebuffer);
-        GLSetClearMasks(false, depth, stencil);
+        m_State.BindFramebuffer(view->m_Framebuffer);
+        m_State.SetClearMasks(false, depth, stencil);
         GLint stencilValue = Stencil;
         if (depth && stencil)
             glClearBufferfi(GL_DEPTH_STENCIL, 0, Depth, stencilValue);
@@ -175,9 +217,10 @@ public:
         m_pIndexBuffer.Reset();
         m_Topology          = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
+        m_StreamOut.Clear();
         SetRenderTarget(nullptr, nullptr);
         m_bHasViewport = false;
-        SetDefaultPipelineState();
+        SetDefaultPipelineState(m_State);
     }
     void Flush() override { glFlush(); }
 
@@ -197,14 +240,16 @@ public:
         GLuint framebuffer = m_pRenderTarget   ? m_pRenderTarget->m_Framebuffer
                              : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
                                                : 0;
-        GLBindFramebufferCached(framebuffer);
+        m_State.BindFramebuffer(framebuffer);
     }
 
 private:
     ~CDevice() override {
         ClearState();
         glDeleteVertexArrays(1, &m_VertexArray);
-        GLStateInvalidate();
+        m_State.ForgetVertexArray(m_VertexArray);
+        std::vector<CDevice*>& devices = LiveDevices();
+        devices.erase(std::find(devices.begin(), devices.end(), this));
     }
 
     // Direct3D measures the viewport from the top of the target, GL from the bottom.
@@ -215,16 +260,17 @@ private:
                                                : nullptr;
         GLint       height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
         GLint y = target ? height - m_Viewport.TopLeftY - static_cast<GLint>(m_Viewport.Height) : m_Viewport.TopLeftY;
-        GLSetViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth,
-                      m_Viewport.MaxDepth);
+        m_State.SetViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth,
+                            m_Viewport.MaxDepth);
     }
 
-    // The vertex array is respecified when the input assembler changed; the
-    // state cache then sends only the attributes that differ.
+    // The vertex array is respecified when the input assembler changed (at
+    // every draw with the cache off); the state cache then sends only the
+    // attributes that differ.
     void PrepareDraw() {
-        GLBindVertexArrayCached(m_VertexArray);
-        GLBindElementBufferCached(m_pIndexBuffer ? m_pIndexBuffer->m_Name : 0);
-        if (!m_bVertexArrayDirty) return;
+        m_State.BindVertexArray(m_VertexArray);
+        m_State.BindElementBuffer(m_pIndexBuffer ? m_pIndexBuffer->m_Name : 0);
+        if (!m_bVertexArrayDirty && m_State.Enabled()) return;
         uint32_t enabled = 0;
         if (m_pInputLayout) {
             for (const SInputLayoutAttribute& a : m_pInputLayout->m_Attributes) {
@@ -238,11 +284,11 @@ private:
                                           static_cast<GLsizei>(m_Strides[a.slot]),
                                           static_cast<uintptr_t>(m_Offsets[a.slot] + a.offset),
                                           a.instanceStepRate};
-                GLSetAttribute(a.location, attribute);
+                m_State.SetAttribute(a.location, attribute);
                 enabled |= 1u << a.location;
             }
         }
-        GLSetEnabledAttributes(enabled);
+        m_State.SetEnabledAttributes(enabled);
         m_bVertexArrayDirty = false;
     }
 
@@ -258,6 +304,7 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
+    CStreamOutStage            m_StreamOut;
     CRefPtr<CRenderTargetView> m_pRenderTarget;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
     D3D10_VIEWPORT             m_Viewport     = {};
@@ -265,6 +312,13 @@ private:
 };
 
 }  // namespace
+
+CGLStateCache& GLStateCacheOf(ID3D10Device* pDevice) {
+    for (CDevice* device : LiveDevices())
+        if (static_cast<ID3D10Device*>(device) == pDevice) return device->m_State;
+    static CGLStateCache s_KnowsNothing(true);
+    return s_KnowsNothing;
+}
 
 HRESULT D3D10CreateDeviceOnCurrentContext(ID3D10Device** ppDevice) {
     if (!ppDevice) return E_INVALIDARG;

@@ -44,8 +44,19 @@ public:
     GLuint            m_Name = 0;
     D3D10_BUFFER_DESC m_Desc;
 
+    // Bytes from the start that stream output has filled; waits for the
+    // last capture into the buffer to be counted.
+    UINT StreamOutFilledSize();
+    // A capture of primitives of primitiveBytes each starts at byte start
+    // under query (which the buffer then owns).
+    void StartStreamOutCount(UINT start, UINT primitiveBytes, GLuint query);
+    void SetStreamOutFilledSize(UINT bytes);
+
 private:
     ~CBuffer() override;
+    UINT   m_StreamOutFilled         = 0;
+    GLuint m_StreamOutQuery          = 0;  // 0: the filled size is known
+    UINT   m_StreamOutPrimitiveBytes = 0;
 };
 
 class CTexture2D final : public TDeviceChild<ID3D10Texture2D> {

@@ -1,257 +1,379 @@
 #include "platform/d3d10/GLState.h"
 
-#include <array>
-#include <map>
-#include <tuple>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// One GL call's last arguments; unknown until first sent.
-template <class... T>
-struct SCachedValue {
-    bool             known = false;
-    std::tuple<T...> value;
-    bool             Changed(T... v) {
-                    std::tuple<T...> next(v...);
-                    if (known && value == next) return false;
-        known = true;
-                    value = next;
-                    return true;
+const GLenum kCapNames[] = {GL_DEPTH_TEST,
+                            GL_STENCIL_TEST,
+                            GL_BLEND,
+                            GL_SAMPLE_ALPHA_TO_COVERAGE,
+                            GL_SAMPLE_MASK,
+                            GL_CULL_FACE,
+                            GL_POLYGON_OFFSET_FILL,
+                            GL_POLYGON_OFFSET_LINE,
+                            GL_POLYGON_OFFSET_POINT,
+                            GL_DEPTH_CLAMP,
+                            GL_SCISSOR_TEST,
+                            GL_LINE_SMOOTH,
+                            GL_RASTERIZER_DISCARD,
+                            GL_PRIMITIVE_RESTART};
+
+// The slot of a buffer target in the cache; -1 for one it does not keep.
+int BufferSlot(GLenum target) {
+    switch (target) {
+    case GL_ARRAY_BUFFER: return 0;
+    case GL_COPY_READ_BUFFER: return 1;
+    case GL_COPY_WRITE_BUFFER: return 2;
+    case GL_UNIFORM_BUFFER: return 3;
+    case GL_PIXEL_PACK_BUFFER: return 4;
+    case GL_PIXEL_UNPACK_BUFFER: return 5;
+    case GL_TRANSFORM_FEEDBACK_BUFFER: return 6;
+    case GL_TEXTURE_BUFFER: return 7;
+    default: return -1;
     }
-};
-
-const int kUnits = 16;
-
-struct SState {
-    std::map<GLenum, SCachedValue<bool>>         caps;
-    SCachedValue<bool>                           depthWrite;
-    SCachedValue<GLenum>                         depthFunc;
-    SCachedValue<GLenum, GLint, GLuint>          stencilFunc[2];
-    SCachedValue<GLenum, GLenum, GLenum>         stencilOp[2];
-    SCachedValue<GLuint>                         stencilWrite;
-    SCachedValue<bool, bool, bool, bool>         colourMask;
-    SCachedValue<GLenum, GLenum, GLenum, GLenum> blendFunc;
-    SCachedValue<GLenum, GLenum>                 blendEquation;
-    SCachedValue<float, float, float, float>     blendColour;
-    SCachedValue<GLuint>                         sampleMask;
-    SCachedValue<GLenum>                         fill, cullFace, frontFace;
-    SCachedValue<float, float, float>            polygonOffset;
-    SCachedValue<GLuint>                         restartIndex;
-    SCachedValue<GLint, GLint, GLsizei, GLsizei> viewport, scissor;
-    SCachedValue<float, float>                   depthRange;
-    SCachedValue<GLuint>                         program, framebuffer, vertexArray, arrayBuffer;
-    SCachedValue<GLuint>                         uniformBuffers[36];
-    SCachedValue<GLuint>                         activeUnit;
-    SCachedValue<GLenum, GLuint>                 textures[kUnits];
-    SCachedValue<GLuint>                         samplers[kUnits];
-    // Of the vertex array attributesOf names.
-    GLuint                       attributesOf    = 0;
-    bool                         attributesKnown = false;
-    std::array<SGLAttribute, 32> attributes{};
-    uint32_t                     attributeKnown = 0;
-    uint32_t                     enabled = 0, enabledKnown = 0;
-    SCachedValue<GLuint>         elementBuffer;
-};
-
-SState& State() {
-    static SState state;
-    return state;
 }
 
-void Enable(GLenum cap, bool on) {
-    if (!State().caps[cap].Changed(on)) return;
-    if (on)
-        glEnable(cap);
-    else
-        glDisable(cap);
+int PixelStoreSlot(GLenum name) {
+    switch (name) {
+    case GL_PACK_ALIGNMENT: return 0;
+    case GL_UNPACK_ALIGNMENT: return 1;
+    case GL_PACK_ROW_LENGTH: return 2;
+    case GL_UNPACK_ROW_LENGTH: return 3;
+    default: return -1;
+    }
 }
 
-void StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask) {
-    SState& s = State();
-    if (s.stencilFunc[i].Changed(f.func, ref, readMask)) glStencilFuncSeparate(face, f.func, ref, readMask);
-    if (s.stencilOp[i].Changed(f.fail, f.depthFail, f.pass)) glStencilOpSeparate(face, f.fail, f.depthFail, f.pass);
+GLuint Limit(GLenum name, GLint fallback, GLint most) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    if (value <= 0) value = fallback;
+    return static_cast<GLuint>(value < most ? value : most);
 }
 
-void DepthWrite(bool on) {
-    if (State().depthWrite.Changed(on)) glDepthMask(on ? GL_TRUE : GL_FALSE);
-}
-
-void StencilWrite(GLuint mask) {
-    if (State().stencilWrite.Changed(mask)) glStencilMask(mask);
-}
-
-void ColourMask(uint8_t m) {
-    bool r = (m & 1) != 0, g = (m & 2) != 0, b = (m & 4) != 0, a = (m & 8) != 0;
-    if (State().colourMask.Changed(r, g, b, a)) glColorMask(r, g, b, a);
-}
-
-// Attribute state belongs to the bound vertex array; another one starts unknown.
-void AdoptBoundVertexArray() {
-    SState& s     = State();
-    GLuint  bound = s.vertexArray.known ? std::get<0>(s.vertexArray.value) : 0;
-    if (s.attributesKnown && s.attributesOf == bound && s.vertexArray.known) return;
-    s.attributesOf    = bound;
-    s.attributesKnown = s.vertexArray.known;
-    s.attributeKnown  = 0;
-    s.enabledKnown    = 0;
-    s.elementBuffer   = {};
+bool SwitchedOff() {
+    const char* value = std::getenv("D3D10GL_STATE_CACHE");
+    return value && std::strcmp(value, "off") == 0;
 }
 
 }  // namespace
 
-void GLStateInvalidate() { State() = SState(); }
+CGLStateCache::CGLStateCache(bool bKnowNothing) : m_bOff(bKnowNothing || SwitchedOff()) {
+    // One that knows nothing may be made with no context current: it asks
+    // GL nothing and keeps the defaults.
+    if (bKnowNothing) {
+        Invalidate();
+        return;
+    }
+    // Units and bindings past these are sent every time, never kept.
+    m_TextureUnits       = Limit(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16, 256);
+    m_UniformBindings    = Limit(GL_MAX_UNIFORM_BUFFER_BINDINGS, 36, 256);
+    GLuint locations     = Limit(GL_MAX_VERTEX_ATTRIBS, 16, 32);
+    m_AttributeLocations = locations >= 32 ? 0xFFFFFFFFu : (1u << locations) - 1;
+    Invalidate();
+}
 
-void GLSetDepthStencil(const SGLDepthStencil& d) {
-    SState& s = State();
-    Enable(GL_DEPTH_TEST, d.depthTest);
+void CGLStateCache::Invalidate() {
+    m_DepthStencilRecord = {};
+    m_BlendRecord        = {};
+    m_RasterizerRecord   = {};
+    m_CapsOn = m_CapsKnown = 0;
+    m_DepthWrite           = {};
+    m_DepthFunc            = {};
+    for (int i = 0; i < 2; ++i) {
+        m_StencilFunc[i] = {};
+        m_StencilOp[i]   = {};
+    }
+    m_StencilWrite  = {};
+    m_ColourMask    = {};
+    m_BlendFunc     = {};
+    m_BlendEquation = {};
+    m_BlendColour   = {};
+    m_SampleMask    = {};
+    m_Fill = m_CullFace = m_FrontFace = {};
+    m_PolygonOffset                   = {};
+    m_RestartIndex                    = {};
+    m_Viewport = m_Scissor = {};
+    m_DepthRange           = {};
+    m_Program = m_DrawFramebuffer = m_ReadFramebuffer = m_VertexArray = {};
+    for (auto& buffer : m_Buffers) buffer = {};
+    m_UniformBuffers.assign(m_UniformBindings, {});
+    m_ActiveUnit = {};
+    m_Units.assign(m_TextureUnits, {});
+    for (auto& value : m_PixelStore) value = {};
+    m_VertexArrays.clear();
+}
+
+void CGLStateCache::ForgetBuffer(GLuint buffer) {
+    if (buffer == 0) return;
+    for (auto& b : m_Buffers)
+        if (b.Is(buffer)) b = {};
+    for (auto& b : m_UniformBuffers)
+        if (b.Is(buffer)) b = {};
+    for (auto& entry : m_VertexArrays) {
+        SVertexArrayState& array = entry.second;
+        if (array.elementBuffer.Is(buffer)) array.elementBuffer = {};
+        for (size_t i = 0; i < array.attributes.size(); ++i)
+            if (array.attributes[i].buffer == buffer) array.attributeKnown &= ~(1u << i);
+    }
+}
+
+void CGLStateCache::ForgetTexture(GLuint texture) {
+    if (texture == 0) return;
+    for (SUnit& unit : m_Units)
+        if (unit.texture.known && std::get<1>(unit.texture.value) == texture) unit.texture = {};
+}
+
+void CGLStateCache::ForgetSampler(GLuint sampler) {
+    if (sampler == 0) return;
+    for (SUnit& unit : m_Units)
+        if (unit.sampler.Is(sampler)) unit.sampler = {};
+}
+
+void CGLStateCache::ForgetProgram(GLuint program) {
+    if (program != 0 && m_Program.Is(program)) m_Program = {};
+}
+
+void CGLStateCache::ForgetFramebuffer(GLuint framebuffer) {
+    if (framebuffer == 0) return;
+    if (m_DrawFramebuffer.Is(framebuffer)) m_DrawFramebuffer = {};
+    if (m_ReadFramebuffer.Is(framebuffer)) m_ReadFramebuffer = {};
+}
+
+void CGLStateCache::ForgetVertexArray(GLuint vertexArray) {
+    if (vertexArray == 0) return;
+    m_VertexArrays.erase(vertexArray);
+    if (m_VertexArray.Is(vertexArray)) m_VertexArray = {};
+}
+
+void CGLStateCache::Enable(ECap cap, bool on) {
+    uint32_t bit = 1u << cap;
+    if (!m_bOff && (m_CapsKnown & bit) && ((m_CapsOn & bit) != 0) == on) return;
+    m_CapsKnown |= bit;
+    if (on) {
+        m_CapsOn |= bit;
+        glEnable(kCapNames[cap]);
+    } else {
+        m_CapsOn &= ~bit;
+        glDisable(kCapNames[cap]);
+    }
+}
+
+void CGLStateCache::StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask) {
+    if (Send(m_StencilFunc[i], f.func, ref, readMask)) glStencilFuncSeparate(face, f.func, ref, readMask);
+    if (Send(m_StencilOp[i], f.fail, f.depthFail, f.pass)) glStencilOpSeparate(face, f.fail, f.depthFail, f.pass);
+}
+
+void CGLStateCache::DepthWrite(bool on) {
+    if (Send(m_DepthWrite, on)) glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void CGLStateCache::StencilWrite(GLuint mask) {
+    if (Send(m_StencilWrite, mask)) glStencilMask(mask);
+}
+
+void CGLStateCache::ColourMask(uint8_t m) {
+    bool r = (m & 1) != 0, g = (m & 2) != 0, b = (m & 4) != 0, a = (m & 8) != 0;
+    if (Send(m_ColourMask, r, g, b, a)) glColorMask(r, g, b, a);
+}
+
+void CGLStateCache::ActiveUnit(GLuint unit) {
+    if (Send(m_ActiveUnit, unit)) glActiveTexture(GL_TEXTURE0 + unit);
+}
+
+// What is known of the bound vertex array; null while the binding is not known.
+CGLStateCache::SVertexArrayState* CGLStateCache::BoundVertexArray() {
+    if (!m_VertexArray.known) return nullptr;
+    SVertexArrayState& array = m_VertexArrays[std::get<0>(m_VertexArray.value)];
+    if (array.attributes.empty()) array.attributes.resize(32);
+    return &array;
+}
+
+void CGLStateCache::SetDepthStencil(const SGLDepthStencil& d) {
+    if (!m_bOff && m_DepthStencilRecord.Same(d)) return;
+    m_DepthStencilRecord.Set(d);
+    Enable(kCapDepthTest, d.depthTest);
     DepthWrite(d.depthWrite);
-    if (s.depthFunc.Changed(d.depthFunc)) glDepthFunc(d.depthFunc);
-    Enable(GL_STENCIL_TEST, d.stencilTest);
+    if (Send(m_DepthFunc, d.depthFunc)) glDepthFunc(d.depthFunc);
+    Enable(kCapStencilTest, d.stencilTest);
     StencilFace(0, GL_FRONT, d.front, d.ref, d.readMask);
     StencilFace(1, GL_BACK, d.back, d.ref, d.readMask);
     StencilWrite(d.writeMask);
 }
 
-void GLSetBlend(const SGLBlend& b) {
-    SState& s = State();
-    Enable(GL_BLEND, b.enable);
+void CGLStateCache::SetBlend(const SGLBlend& b) {
+    if (!m_bOff && m_BlendRecord.Same(b)) return;
+    m_BlendRecord.Set(b);
+    Enable(kCapBlend, b.enable);
     ColourMask(b.writeMask);
-    if (s.blendFunc.Changed(b.src, b.dest, b.srcAlpha, b.destAlpha))
+    if (Send(m_BlendFunc, b.src, b.dest, b.srcAlpha, b.destAlpha))
         glBlendFuncSeparate(b.src, b.dest, b.srcAlpha, b.destAlpha);
-    if (s.blendEquation.Changed(b.op, b.opAlpha)) glBlendEquationSeparate(b.op, b.opAlpha);
-    if (s.blendColour.Changed(b.factor[0], b.factor[1], b.factor[2], b.factor[3]))
+    if (Send(m_BlendEquation, b.op, b.opAlpha)) glBlendEquationSeparate(b.op, b.opAlpha);
+    if (Send(m_BlendColour, b.factor[0], b.factor[1], b.factor[2], b.factor[3]))
         glBlendColor(b.factor[0], b.factor[1], b.factor[2], b.factor[3]);
-    Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, b.alphaToCoverage);
-    Enable(GL_SAMPLE_MASK, b.sampleMask != 0xffffffffu);
-    if (s.sampleMask.Changed(b.sampleMask)) glSampleMaski(0, b.sampleMask);
+    Enable(kCapAlphaToCoverage, b.alphaToCoverage);
+    Enable(kCapSampleMask, b.sampleMask != 0xffffffffu);
+    if (Send(m_SampleMask, b.sampleMask)) glSampleMaski(0, b.sampleMask);
 }
 
-void GLSetRasterizer(const SGLRasterizer& r) {
-    SState& s = State();
-    if (s.fill.Changed(r.fill)) glPolygonMode(GL_FRONT_AND_BACK, r.fill);
-    Enable(GL_CULL_FACE, r.cull);
-    if (s.cullFace.Changed(r.cullFace)) glCullFace(r.cullFace);
-    if (s.frontFace.Changed(r.frontFace)) glFrontFace(r.frontFace);
-    Enable(GL_POLYGON_OFFSET_FILL, r.offset);
-    Enable(GL_POLYGON_OFFSET_LINE, r.offset);
-    Enable(GL_POLYGON_OFFSET_POINT, r.offset);
-    if (r.offset && s.polygonOffset.Changed(r.offsetFactor, r.offsetUnits, r.offsetClamp)) {
+void CGLStateCache::SetRasterizer(const SGLRasterizer& r) {
+    if (!m_bOff && m_RasterizerRecord.Same(r)) return;
+    m_RasterizerRecord.Set(r);
+    if (Send(m_Fill, r.fill)) glPolygonMode(GL_FRONT_AND_BACK, r.fill);
+    Enable(kCapCullFace, r.cull);
+    if (Send(m_CullFace, r.cullFace)) glCullFace(r.cullFace);
+    if (Send(m_FrontFace, r.frontFace)) glFrontFace(r.frontFace);
+    Enable(kCapOffsetFill, r.offset);
+    Enable(kCapOffsetLine, r.offset);
+    Enable(kCapOffsetPoint, r.offset);
+    if (r.offset && Send(m_PolygonOffset, r.offsetFactor, r.offsetUnits, r.offsetClamp)) {
         if (r.offsetClamp != 0.0f && epoxy_has_gl_extension("GL_EXT_polygon_offset_clamp"))
             glPolygonOffsetClampEXT(r.offsetFactor, r.offsetUnits, r.offsetClamp);
         else
             glPolygonOffset(r.offsetFactor, r.offsetUnits);
     }
-    Enable(GL_DEPTH_CLAMP, r.depthClamp);
-    Enable(GL_SCISSOR_TEST, r.scissor);
-    Enable(GL_LINE_SMOOTH, r.lineSmooth);
+    Enable(kCapDepthClamp, r.depthClamp);
+    Enable(kCapScissorTest, r.scissor);
+    Enable(kCapLineSmooth, r.lineSmooth);
 }
 
 // Sent whatever is known: a clear must not depend on the cache being right
 // about state another user of the context may have touched.
-void GLSetClearMasks(bool colour, bool depth, bool stencil) {
-    SState& s                     = State();
-    s.caps[GL_SCISSOR_TEST]       = {};
-    s.caps[GL_RASTERIZER_DISCARD] = {};
-    Enable(GL_SCISSOR_TEST, false);
-    Enable(GL_RASTERIZER_DISCARD, false);
+void CGLStateCache::SetClearMasks(bool colour, bool depth, bool stencil) {
+    m_DepthStencilRecord = {};
+    m_BlendRecord        = {};
+    m_RasterizerRecord   = {};
+    m_CapsKnown &= ~((1u << kCapScissorTest) | (1u << kCapRasterizerDiscard));
+    Enable(kCapScissorTest, false);
+    Enable(kCapRasterizerDiscard, false);
     if (colour) {
-        s.colourMask = {};
+        m_ColourMask = {};
         ColourMask(0xF);
     }
     if (depth) {
-        s.depthWrite = {};
+        m_DepthWrite = {};
         DepthWrite(true);
     }
     if (stencil) {
-        s.stencilWrite = {};
+        m_StencilWrite = {};
         StencilWrite(0xFF);
     }
 }
 
-void GLSetRasterizerDiscard(bool on) { Enable(GL_RASTERIZER_DISCARD, on); }
+void CGLStateCache::SetRasterizerDiscard(bool on) { Enable(kCapRasterizerDiscard, on); }
 
-void GLSetPrimitiveRestart(bool on, GLuint index) {
-    Enable(GL_PRIMITIVE_RESTART, on);
-    if (on && State().restartIndex.Changed(index)) glPrimitiveRestartIndex(index);
+void CGLStateCache::SetPrimitiveRestart(bool on, GLuint index) {
+    Enable(kCapPrimitiveRestart, on);
+    if (on && Send(m_RestartIndex, index)) glPrimitiveRestartIndex(index);
 }
 
-void GLSetViewport(GLint x, GLint y, GLsizei width, GLsizei height, float minDepth, float maxDepth) {
-    SState& s = State();
-    if (s.viewport.Changed(x, y, width, height)) glViewport(x, y, width, height);
-    if (s.depthRange.Changed(minDepth, maxDepth)) glDepthRange(minDepth, maxDepth);
+void CGLStateCache::SetViewport(GLint x, GLint y, GLsizei width, GLsizei height, float minDepth, float maxDepth) {
+    if (Send(m_Viewport, x, y, width, height)) glViewport(x, y, width, height);
+    if (Send(m_DepthRange, minDepth, maxDepth)) glDepthRange(minDepth, maxDepth);
 }
 
-void GLSetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height) {
-    if (State().scissor.Changed(x, y, width, height)) glScissor(x, y, width, height);
+void CGLStateCache::SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (Send(m_Scissor, x, y, width, height)) glScissor(x, y, width, height);
 }
 
-void GLUseProgramCached(GLuint program) {
-    if (State().program.Changed(program)) glUseProgram(program);
+void CGLStateCache::UseProgram(GLuint program) {
+    if (Send(m_Program, program)) glUseProgram(program);
 }
 
-void GLBindFramebufferCached(GLuint framebuffer) {
-    if (State().framebuffer.Changed(framebuffer)) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+void CGLStateCache::BindFramebuffer(GLuint framebuffer) {
+    bool draw = Send(m_DrawFramebuffer, framebuffer), read = Send(m_ReadFramebuffer, framebuffer);
+    if (draw && read)
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    else if (draw)
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    else if (read)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 }
 
-void GLBindVertexArrayCached(GLuint vertexArray) {
-    if (State().vertexArray.Changed(vertexArray)) glBindVertexArray(vertexArray);
+void CGLStateCache::BindReadFramebuffer(GLuint framebuffer) {
+    if (Send(m_ReadFramebuffer, framebuffer)) glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 }
 
-void GLBindArrayBufferCached(GLuint buffer) {
-    if (State().arrayBuffer.Changed(buffer)) glBindBuffer(GL_ARRAY_BUFFER, buffer);
+void CGLStateCache::BindVertexArray(GLuint vertexArray) {
+    if (Send(m_VertexArray, vertexArray)) glBindVertexArray(vertexArray);
 }
 
-void GLBindUniformBufferBaseCached(GLuint index, GLuint buffer) {
-    SState& s = State();
-    if (index >= sizeof s.uniformBuffers / sizeof s.uniformBuffers[0]) {
-        glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
+void CGLStateCache::BindBuffer(GLenum target, GLuint buffer) {
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        BindElementBuffer(buffer);
         return;
     }
-    if (s.uniformBuffers[index].Changed(buffer)) glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
+    int slot = BufferSlot(target);
+    if (slot < 0 || Send(m_Buffers[slot], buffer)) glBindBuffer(target, buffer);
 }
 
-void GLBindTextureUnitCached(GLuint unit, GLenum target, GLuint texture, GLuint sampler) {
-    SState& s      = State();
-    bool    cached = unit < static_cast<GLuint>(kUnits);
-    if (!cached || s.textures[unit].Changed(target, texture)) {
-        if (s.activeUnit.Changed(unit)) glActiveTexture(GL_TEXTURE0 + unit);
+// Binding a range binds the target's general point too.
+void CGLStateCache::BindUniformBufferBase(GLuint index, GLuint buffer) {
+    bool general = Send(m_Buffers[BufferSlot(GL_UNIFORM_BUFFER)], buffer);
+    if (index >= m_UniformBuffers.size() || Send(m_UniformBuffers[index], buffer) || general)
+        glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
+}
+
+void CGLStateCache::BindTextureUnit(GLuint unit, GLenum target, GLuint texture, GLuint sampler) {
+    bool cached = unit < m_Units.size();
+    if (!cached || Send(m_Units[unit].texture, target, texture)) {
+        if (cached)
+            ActiveUnit(unit);
+        else {
+            m_ActiveUnit = {};
+            glActiveTexture(GL_TEXTURE0 + unit);
+        }
         glBindTexture(target, texture);
     }
-    if (!cached || s.samplers[unit].Changed(sampler)) glBindSampler(unit, sampler);
+    if (!cached || Send(m_Units[unit].sampler, sampler)) glBindSampler(unit, sampler);
 }
 
-void GLSetAttribute(GLuint location, const SGLAttribute& a) {
+// The last unit: effects and the GUI number theirs from 0.
+void CGLStateCache::BindUploadTexture(GLenum target, GLuint texture) {
+    GLuint unit = m_TextureUnits - 1;
+    if (Send(m_Units[unit].texture, target, texture)) {
+        ActiveUnit(unit);
+        glBindTexture(target, texture);
+    }
+    // Texture creation sets the texture's own parameters: no sampler may hide them.
+    if (Send(m_Units[unit].sampler, 0u)) glBindSampler(unit, 0);
+}
+
+void CGLStateCache::SetPixelStore(GLenum name, GLint value) {
+    int slot = PixelStoreSlot(name);
+    if (slot < 0 || Send(m_PixelStore[slot], value)) glPixelStorei(name, value);
+}
+
+void CGLStateCache::SetAttribute(GLuint location, const SGLAttribute& a) {
     if (location >= 32) return;
-    AdoptBoundVertexArray();
-    SState&       s     = State();
-    SGLAttribute& known = s.attributes[location];
-    bool same = (s.attributeKnown & (1u << location)) && known.buffer == a.buffer && known.components == a.components &&
-                known.type == a.type && known.normalized == a.normalized && known.integer == a.integer &&
-                known.stride == a.stride && known.offset == a.offset;
+    SVertexArrayState*  array = BoundVertexArray();
+    uint32_t            bit   = 1u << location;
+    bool                known = array && !m_bOff && (array->attributeKnown & bit);
+    const SGLAttribute* was   = array ? &array->attributes[location] : nullptr;
+    bool same = known && was->buffer == a.buffer && was->components == a.components && was->type == a.type &&
+                was->normalized == a.normalized && was->integer == a.integer && was->stride == a.stride &&
+                was->offset == a.offset;
     if (!same) {
-        GLBindArrayBufferCached(a.buffer);
+        BindArrayBuffer(a.buffer);
         const void* pointer = reinterpret_cast<const void*>(a.offset);
         if (a.integer)
             glVertexAttribIPointer(location, a.components, a.type, a.stride, pointer);
         else
             glVertexAttribPointer(location, a.components, a.type, a.normalized, a.stride, pointer);
     }
-    if (!(s.attributeKnown & (1u << location)) || known.divisor != a.divisor)
-        glVertexAttribDivisor(location, a.divisor);
-    known = a;
-    s.attributeKnown |= 1u << location;
+    if (!known || was->divisor != a.divisor) glVertexAttribDivisor(location, a.divisor);
+    if (!array) return;
+    array->attributes[location] = a;
+    array->attributeKnown |= bit;
 }
 
-void GLSetEnabledAttributes(uint32_t enabled) {
-    AdoptBoundVertexArray();
-    SState& s = State();
+void CGLStateCache::SetEnabledAttributes(uint32_t enabled) {
+    SVertexArrayState* array = BoundVertexArray();
+    uint32_t           known = array && !m_bOff ? array->enabledKnown : 0;
+    uint32_t           was   = array ? array->enabled : 0;
     // Locations the context lacks stay out of it.
-    static const uint32_t kLocations = [] {
-        GLint count = 16;
-        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
-        return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1;
-    }();
-    uint32_t change = ((s.enabled ^ enabled) | ~s.enabledKnown) & kLocations;
+    uint32_t change = ((was ^ enabled) | ~known) & m_AttributeLocations;
     for (GLuint location = 0; change >> location; ++location) {
         if (!(change & (1u << location))) continue;
         if (enabled & (1u << location))
@@ -259,11 +381,12 @@ void GLSetEnabledAttributes(uint32_t enabled) {
         else
             glDisableVertexAttribArray(location);
     }
-    s.enabled      = enabled;
-    s.enabledKnown = 0xFFFFFFFFu;
+    if (!array) return;
+    array->enabled      = enabled;
+    array->enabledKnown = 0xFFFFFFFFu;
 }
 
-void GLBindElementBufferCached(GLuint buffer) {
-    AdoptBoundVertexArray();
-    if (State().elementBuffer.Changed(buffer)) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+void CGLStateCache::BindElementBuffer(GLuint buffer) {
+    SVertexArrayState* array = BoundVertexArray();
+    if (!array || Send(array->elementBuffer, buffer)) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
 }

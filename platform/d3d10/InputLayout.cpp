@@ -1,10 +1,10 @@
 // Input layouts: each shader input of the pass's signature is fed by the
 // element of the same semantic (name compared without case, and index).
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "base/AsciiText.h"
 #include "platform/d3d10/DeviceObjects.h"
 
 HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DESC* pElements, UINT count,
@@ -39,7 +39,7 @@ HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DES
         UINT                            index = 0;
         for (UINT i = 0; i < count && !match; ++i) {
             if (pElements[i].SemanticIndex == input.semanticIndex &&
-                strcasecmp(pElements[i].SemanticName, input.semanticName.c_str()) == 0) {
+                EqualsAsciiNoCase(pElements[i].SemanticName, input.semanticName)) {
                 match = &pElements[i];
                 index = i;
             }

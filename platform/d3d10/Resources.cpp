@@ -36,8 +36,14 @@ CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TDevice
 }
 
 CBuffer::~CBuffer() {
+    SetStreamOutFilledSize(0);
     glDeleteBuffers(1, &m_Name);
-    GLStateInvalidate();
+    GLStateCacheOf(m_pDevice).ForgetBuffer(m_Name);
+}
+
+GLuint GLBufferOf(ID3D10Buffer* pBuffer) {
+    CBuffer* buffer = dynamic_cast<CBuffer*>(pBuffer);
+    return buffer ? buffer->m_Name : 0;
 }
 
 CTexture2D::CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc) : TDeviceChild(pDevice), m_Desc(desc) {
@@ -46,20 +52,19 @@ CTexture2D::CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc) 
 
 CTexture2D::~CTexture2D() {
     glDeleteTextures(1, &m_Name);
-    GLStateInvalidate();
+    GLStateCacheOf(m_pDevice).ForgetTexture(m_Name);
 }
 
-// Uploads go through the copy-write target so no vertex array's element
-// buffer binding changes.
+// Uploads go through the copy-write target so neither the vertex array's
+// element buffer nor the array buffer of the next attribute changes.
 HRESULT CreateGLBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC* pDesc,
                        const D3D10_SUBRESOURCE_DATA* pInitialData, ID3D10Buffer** ppBuffer) {
     if (!pDesc || pDesc->ByteWidth == 0) return E_INVALIDARG;
     if (!ppBuffer) return S_FALSE;
     CBuffer* buffer = new CBuffer(pDevice, *pDesc);
     GLenum   usage  = pDesc->Usage == D3D10_USAGE_DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
+    GLStateCacheOf(pDevice).BindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
     glBufferData(GL_COPY_WRITE_BUFFER, pDesc->ByteWidth, pInitialData ? pInitialData->pSysMem : nullptr, usage);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     *ppBuffer = buffer;
     return S_OK;
 }
@@ -83,21 +88,20 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
     desc.ArraySize = 1;
     if (!ppTexture) return S_FALSE;
 
-    CTexture2D* texture  = new CTexture2D(pDevice, desc);
-    GLint       previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, texture->m_Name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CTexture2D*    texture = new CTexture2D(pDevice, desc);
+    CGLStateCache& state   = GLStateCacheOf(pDevice);
+    state.BindUploadTexture(GL_TEXTURE_2D, texture->m_Name);
+    state.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    state.SetPixelStore(GL_UNPACK_ALIGNMENT, 1);
     for (UINT level = 0; level < desc.MipLevels; ++level) {
         GLsizei     w = std::max<GLsizei>(1, desc.Width >> level), h = std::max<GLsizei>(1, desc.Height >> level);
         const void* data       = pInitialData ? pInitialData[level].pSysMem : nullptr;
         UINT        pitch      = pInitialData ? pInitialData[level].SysMemPitch : 0;
         bool        rowsPacked = pitch == 0 || pitch == w * format->bytesPerPixel;
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowsPacked ? 0 : pitch / format->bytesPerPixel);
+        state.SetPixelStore(GL_UNPACK_ROW_LENGTH, rowsPacked ? 0 : static_cast<GLint>(pitch / format->bytesPerPixel));
         glTexImage2D(GL_TEXTURE_2D, level, format->internalFormat, w, h, 0, format->pixelFormat, format->pixelType,
                      data);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Complete at the levels it has, with Direct3D's default sampling.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, desc.MipLevels - 1);
@@ -105,7 +109,6 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, previous);
     *ppTexture = texture;
     return S_OK;
 }

@@ -12,6 +12,9 @@ namespace {
 
 class CSwapChain final : public CRefCounted<IDXGISwapChain> {
 public:
+    explicit CSwapChain(ID3D10Device* pDevice) : m_pDevice(pDevice) {}
+    // Not a reference: the framework releases the device after the chain.
+    ID3D10Device*       m_pDevice;
     GLuint              m_Framebuffer = 0;  // 0: the window's
     CRefPtr<CTexture2D> m_pColor;
     CRefPtr<CTexture2D> m_pDepthStencil;
@@ -26,9 +29,11 @@ public:
 
 private:
     ~CSwapChain() override {
+        CGLStateCache& state = GLStateCacheOf(m_pDevice);
         if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
         if (m_PresentedPixels) glDeleteBuffers(1, &m_PresentedPixels);
-        GLStateInvalidate();
+        state.ForgetFramebuffer(m_Framebuffer);
+        state.ForgetBuffer(m_PresentedPixels);
     }
 };
 
@@ -52,7 +57,7 @@ D3D10_TEXTURE2D_DESC BackBufferDesc(UINT width, UINT height, DXGI_FORMAT format,
 // The window's framebuffer holds what a back buffer of these formats does.
 bool WindowHasFormats(ID3D10Device* pDevice, DXGI_FORMAT colorFormat, DXGI_FORMAT depthFormat) {
     if (colorFormat != DXGI_FORMAT_R8G8B8A8_UNORM || depthFormat != DXGI_FORMAT_D24_UNORM_S8_UINT) return false;
-    GLBindFramebufferCached(0);
+    GLStateCacheOf(pDevice).BindFramebuffer(0);
     auto size = [](GLenum attachment, GLenum what) {
         GLint value = 0;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
@@ -85,7 +90,7 @@ HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT heigh
         return hr;
     }
     // The views' textures only describe the window's buffers; they have no storage.
-    CSwapChain* chain  = new CSwapChain();
+    CSwapChain* chain  = new CSwapChain(pDevice);
     chain->m_Width     = width;
     chain->m_Height    = height;
     chain->m_bOnWindow = chain->m_bFitsWindow = true;
@@ -116,7 +121,7 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
     if (depthFormat != DXGI_FORMAT_UNKNOWN && depthFormat != DXGI_FORMAT_D24_UNORM_S8_UINT &&
         depthFormat != DXGI_FORMAT_D32_FLOAT)
         return E_INVALIDARG;
-    CSwapChain* chain = new CSwapChain();
+    CSwapChain* chain = new CSwapChain(pDevice);
     chain->m_Width    = width;
     chain->m_Height   = height;
     D3D10_TEXTURE2D_DESC colorDesc =
@@ -132,7 +137,7 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
     }
 
     glGenFramebuffers(1, &chain->m_Framebuffer);
-    GLBindFramebufferCached(chain->m_Framebuffer);
+    GLStateCacheOf(pDevice).BindFramebuffer(chain->m_Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, chain->m_pColor->m_Name, 0);
     if (chain->m_pDepthStencil)
         glFramebufferTexture2D(GL_FRAMEBUFFER, DepthAttachment(depthFormat), GL_TEXTURE_2D,
@@ -167,30 +172,30 @@ GLuint GLFramebufferOf(IDXGISwapChain* pSwapChain) {
 void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight) {
     CSwapChain* chain = dynamic_cast<CSwapChain*>(pSwapChain);
     if (!chain) return;
+    CGLStateCache& state = GLStateCacheOf(pDevice);
     if (chain->m_bOnWindow) {
         // Drawn in place; the copy kept for reading is made without waiting.
         if (!chain->m_bKeepPresented) return;
         GLsizeiptr bytes = static_cast<GLsizeiptr>(chain->m_Width) * chain->m_Height * 4;
-        if (!chain->m_PresentedPixels) {
-            glGenBuffers(1, &chain->m_PresentedPixels);
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
-            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
-        } else {
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
-        }
-        GLBindFramebufferCached(0);
+        bool       made  = chain->m_PresentedPixels == 0;
+        if (made) glGenBuffers(1, &chain->m_PresentedPixels);
+        state.BindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
+        if (made) glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        state.BindReadFramebuffer(0);
         glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        state.SetPixelStore(GL_PACK_ALIGNMENT, 1);
+        state.SetPixelStore(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        // Readers outside the layer expect pixels to land in their memory.
+        state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         chain->m_bPresented = true;
         return;
     }
-    GLBindFramebufferCached(0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
+    state.BindFramebuffer(0);
+    state.BindReadFramebuffer(chain->m_Framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // The blit obeys the scissor test and discard; the copy is whole.
-    GLSetClearMasks(true, false, false);
+    state.SetClearMasks(true, false, false);
     bool sameSize =
         windowWidth == static_cast<int>(chain->m_Width) && windowHeight == static_cast<int>(chain->m_Height);
     glBlitFramebuffer(0, 0, chain->m_Width, chain->m_Height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -203,18 +208,18 @@ bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba,
     if (!chain) return false;
     size_t               rowBytes = static_cast<size_t>(chain->m_Width) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * chain->m_Height);
+    CGLStateCache&       state = GLStateCacheOf(chain->m_pDevice);
     if (chain->m_bPresented) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
+        state.BindBuffer(GL_PIXEL_PACK_BUFFER, chain->m_PresentedPixels);
         glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bottomUp.size()), bottomUp.data());
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     } else {
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->m_Framebuffer);
+        state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        state.BindReadFramebuffer(chain->m_Framebuffer);
         glReadBuffer(chain->m_bOnWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        state.SetPixelStore(GL_PACK_ALIGNMENT, 1);
+        state.SetPixelStore(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
     }
     pRgba->resize(bottomUp.size());
     for (UINT row = 0; row < chain->m_Height; ++row)
@@ -228,9 +233,10 @@ void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint*
     *pDepthBits = *pStencilBits = 0;
     CDepthStencilView* view     = dynamic_cast<CDepthStencilView*>(pView);
     if (!view) return;
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, view->m_Framebuffer);
+    ID3D10Device* device = nullptr;
+    view->GetDevice(&device);
+    GLStateCacheOf(device).BindReadFramebuffer(view->m_Framebuffer);
+    device->Release();
     auto query = [](GLenum attachment, GLenum what) {
         GLint type = GL_NONE, value = 0;
         glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
@@ -241,5 +247,4 @@ void GLDepthStencilBits(ID3D10DepthStencilView* pView, GLint* pDepthBits, GLint*
     bool window   = view->m_Framebuffer == 0;
     *pDepthBits   = query(window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
     *pStencilBits = query(window ? GL_STENCIL : GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
 }

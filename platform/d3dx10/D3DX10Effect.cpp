@@ -1,6 +1,6 @@
 #include "platform/d3dx10/D3DX10Effect.h"
 
-#include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,27 +10,44 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/AsciiText.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
+#include "platform/d3dx10/BlockRepack.h"
+#include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
-#include "platform/d3dx10/EffectIncludes.h"
 #include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
+#include "platform/d3dx10/compiler/EffectIncludes.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
 
 class CEffect;
 
-// A uniform block shared by every pass that reads it, at binding point = its index.
-struct SEffectBlock : SBlockStorage {
-    std::string m_Name;
-    GLuint      m_Buffer     = 0;
-    size_t      m_BufferSize = 0;
+// A constant buffer's bytes, as Direct3D 10 lays them out.
+struct SConstantBuffer : SBlockStorage {
+    std::string      m_Name;  // "$Globals" for the variables outside any cbuffer
+    CCbPacker        m_Packer;
+    CEffectVariable* m_Variable = nullptr;
+};
+
+// A uniform block shared by every pass that reads it, at binding point = its
+// index: a constant buffer's bytes copied into std140 by runs, or sent as
+// they are where every run keeps its offset.
+struct SEffectBlock {
+    std::string           m_Name;  // as the HLSL names it
+    SConstantBuffer*      m_Source = nullptr;
+    std::vector<SCopyRun> m_Runs;
+    bool                  m_Identity = true;
+    std::vector<uint8_t>  m_Staging;
+    GLuint                m_Buffer     = 0;
+    size_t                m_BufferSize = 0;
 };
 
 struct SUnitBinding {
@@ -57,12 +74,21 @@ public:
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT               Apply(UINT Flags) override;
 
+    // The pass's state objects as GL records, translated when the pass is built.
+    void TranslateStates(const SFxEffectSource& source);
+
     const SFxPass*            m_Desc;
     CAnnotations              m_Annotations;
     std::vector<uint8_t>      m_Signature;
     std::vector<SUnitBinding> m_Units;
+    SGLDepthStencil           m_DepthStencil = {};
+    SGLBlend                  m_Blend        = {};
+    SGLRasterizer             m_Rasterizer   = {};
+    bool                      m_Discard      = false;  // nothing to rasterize: no pixel shader, no depth or stencil
 
 private:
+    HRESULT ApplyStates();
+
     CEffect*              m_Effect;
     const SEffectProgram* m_Program;
 };
@@ -104,15 +130,24 @@ public:
 // An effect holds a reference to its device and counts among the live objects.
 class CEffect final : public CRefCounted<ID3D10Effect>, private CLiveObject {
 public:
-    explicit CEffect(ID3D10Device* device) { m_Device.Reset(device); }
+    explicit CEffect(ID3D10Device* device) : m_State(GLStateCacheOf(device)) { m_Device.Reset(device); }
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
-        for (auto& block : m_Blocks) glDeleteBuffers(1, &block->m_Buffer);
-        for (const auto& program : m_Programs) glDeleteProgram(program.second->m_Program);
-        for (GLuint sampler : m_SamplerObjects) glDeleteSamplers(1, &sampler);
-        if (m_DefaultSampler) glDeleteSamplers(1, &m_DefaultSampler);
-        GLStateInvalidate();
+        for (auto& block : m_Blocks) {
+            glDeleteBuffers(1, &block->m_Buffer);
+            m_State.ForgetBuffer(block->m_Buffer);
+        }
+        for (const auto& program : m_Programs) {
+            GLForgetStreamOutProgram(program.second->m_Program);
+            glDeleteProgram(program.second->m_Program);
+            m_State.ForgetProgram(program.second->m_Program);
+        }
+        m_SamplerObjects.push_back(m_DefaultSampler);
+        for (GLuint sampler : m_SamplerObjects) {
+            if (sampler) glDeleteSamplers(1, &sampler);
+            m_State.ForgetSampler(sampler);
+        }
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -127,7 +162,7 @@ public:
     HRESULT GetDesc(D3D10_EFFECT_DESC* pDesc) override {
         if (!pDesc) return E_INVALIDARG;
         *pDesc                 = D3D10_EFFECT_DESC{};
-        pDesc->ConstantBuffers = static_cast<UINT>(m_Blocks.size());
+        pDesc->ConstantBuffers = static_cast<UINT>(m_Buffers.size());
         pDesc->GlobalVariables = static_cast<UINT>(m_Variables.size());
         pDesc->Techniques      = static_cast<UINT>(m_Techniques.size());
         return S_OK;
@@ -149,7 +184,7 @@ public:
     }
     ID3D10EffectVariable* GetVariableBySemantic(LPCSTR Semantic) override {
         for (auto& v : m_Variables) {
-            if (Semantic && !v->Semantic().empty() && strcasecmp(v->Semantic().c_str(), Semantic) == 0) {
+            if (Semantic && !v->Semantic().empty() && EqualsAsciiNoCase(v->Semantic(), Semantic)) {
                 return v->Interface();
             }
         }
@@ -163,17 +198,68 @@ public:
     void BindBlocks(const SEffectProgram& program) {
         for (int index : program.m_Blocks) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
-            if (block.m_Dirty) {
-                glBindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
-                glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Bytes.size()),
-                                block.m_Bytes.data());
-                block.m_Dirty = false;
+            if (block.m_Source && block.m_Source->m_External) {
+                m_State.BindUniformBufferBase(static_cast<GLuint>(index), ReadExternal(block));
+                continue;
             }
-            GLBindUniformBufferBaseCached(static_cast<GLuint>(index), block.m_Buffer);
+            if (block.m_Source && block.m_Source->m_Dirty) {
+                m_State.BindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
+                Upload(block);
+                block.m_Source->m_Dirty = false;
+            }
+            m_State.BindUniformBufferBase(static_cast<GLuint>(index), block.m_Buffer);
         }
     }
 
+    // The GL buffer the shaders read for a block whose constant buffer is
+    // the program's own: that buffer itself where it has the block's layout
+    // and size, else the block's buffer with the runs copied from it (the
+    // program may have written it since the last pass).
+    GLuint ReadExternal(SEffectBlock& block) {
+        ID3D10Buffer*     external = block.m_Source->m_External.Get();
+        D3D10_BUFFER_DESC desc{};
+        external->GetDesc(&desc);
+        if (block.m_Identity && desc.ByteWidth >= block.m_BufferSize) return GLBufferOf(external);
+        m_State.BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(external));
+        m_State.BindBuffer(GL_COPY_WRITE_BUFFER, block.m_Buffer);
+        for (const SCopyRun& run : block.m_Runs) {
+            if (run.m_From >= desc.ByteWidth || run.m_To >= block.m_BufferSize) continue;
+            uint64_t size = std::min({run.m_Size, desc.ByteWidth - run.m_From, block.m_BufferSize - run.m_To});
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(run.m_From),
+                                static_cast<GLintptr>(run.m_To), static_cast<GLsizeiptr>(size));
+        }
+        // The effect's own bytes go up again once the program's buffer is unset.
+        block.m_Source->m_Dirty = true;
+        return block.m_Buffer;
+    }
+
+    // Sends a constant buffer's bytes to the bound uniform buffer.
+    static void Upload(SEffectBlock& block) {
+        const std::vector<uint8_t>& bytes = block.m_Source->m_Bytes;
+        if (block.m_Identity) {
+            size_t size = std::min(bytes.size(), block.m_BufferSize);
+            if (size > 0) glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(size), bytes.data());
+            return;
+        }
+        block.m_Staging.assign(block.m_BufferSize, 0);
+        CopyRuns(block.m_Runs, bytes, &block.m_Staging);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Staging.size()), block.m_Staging.data());
+    }
+
+    ID3D10EffectConstantBuffer* GetConstantBufferByName(LPCSTR Name) override {
+        for (auto& b : m_Buffers) {
+            if (Name && b->m_Name == Name) return b->m_Variable;
+        }
+        return CEffectVariable::Invalid();
+    }
+    ID3D10EffectConstantBuffer* GetConstantBufferByIndex(UINT Index) override {
+        return Index < m_Buffers.size() ? static_cast<ID3D10EffectConstantBuffer*>(m_Buffers[Index]->m_Variable)
+                                        : CEffectVariable::Invalid();
+    }
+
     const SFxEffectSource& Source() const { return m_Source; }
+
+    CGLStateCache& State() { return m_State; }
 
 private:
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -188,17 +274,26 @@ private:
         }
         return -1;
     }
+    SConstantBuffer* FindBuffer(const std::string& name) {
+        for (auto& b : m_Buffers) {
+            if (b->m_Name == name) return b.get();
+        }
+        return nullptr;
+    }
+    void        LayOutBuffers();
     void        AddBlocks(const SStageGlsl& stage);
     bool        BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
                           const SFxPass& pass, CEffectTechnique* out, std::string* errors);
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
     CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
+    CGLStateCache&                                 m_State;   // the device's
     SFxEffectSource                                m_Source;
     std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
+    std::vector<std::unique_ptr<SConstantBuffer>>  m_Buffers;  // in the order the file declares them
+    std::vector<std::unique_ptr<CEffectVariable>>  m_BufferVariables;
     std::vector<std::unique_ptr<SEffectBlock>>     m_Blocks;
-    std::vector<SBlockLayout>                      m_Layouts;  // as the stages reflect them, for placing variables
     std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
     std::vector<GLuint>                                                                          m_SamplerObjects;
     GLuint                                                                                       m_DefaultSampler = 0;
@@ -216,51 +311,124 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     return S_OK;
 }
 
-HRESULT CEffectPass::Apply(UINT) {
-    if (!m_Desc) return E_FAIL;
-    const SFxEffectSource& source = m_Effect->Source();
-    GLUseProgramCached(m_Program ? m_Program->m_Program : 0);
+void CEffectPass::TranslateStates(const SFxEffectSource& source) {
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
-    int ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
-    ApplyDepthStencilState(ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil,
-                           m_Desc->m_StencilRef);
-    ApplyBlendState(blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend,
-                    m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
-    ApplyRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer);
+    int                        ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
+    const SFxDepthStencilDesc& depthStencil =
+        ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil;
+    m_DepthStencil = TranslateDepthStencilState(depthStencil, m_Desc->m_StencilRef);
+    // Without a pixel shader no colour is written, and primitives are
+    // rasterized only for the depth and stencil tests: with both off nothing
+    // reaches the rasterizer (stream output still runs).
+    SFxBlendDesc blendDesc = blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend;
+    const bool   noPixels  = m_Desc->m_Shaders[2].m_Null;
+    if (noPixels) {
+        for (uint8_t& mask : blendDesc.m_WriteMask) mask = 0;
+    }
+    m_Blend      = TranslateBlendState(blendDesc, m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
+    m_Discard    = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
+    m_Rasterizer = TranslateRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)]
+                                                        : kDefaultRasterizer);
+}
+
+HRESULT CEffectPass::Apply(UINT) {
+    if (!m_Desc) return E_FAIL;
+    return EffectBarrier("ID3D10EffectPass::Apply", nullptr, [this] { return ApplyStates(); });
+}
+
+HRESULT CEffectPass::ApplyStates() {
+    CGLStateCache& state = m_Effect->State();
+    state.UseProgram(m_Program ? m_Program->m_Program : 0);
+    state.SetDepthStencil(m_DepthStencil);
+    state.SetBlend(m_Blend);
+    state.SetRasterizerDiscard(m_Discard);
+    state.SetRasterizer(m_Rasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const SUnitBinding& unit = m_Units[i];
-        GLBindTextureUnitCached(static_cast<GLuint>(i), unit.m_Target,
-                                unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
+        state.BindTextureUnit(static_cast<GLuint>(i), unit.m_Target,
+                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
     }
     return S_OK;
 }
 
+// The constant buffers as Direct3D 10 packs them, from the declarations in
+// file order; every numeric and struct variable takes its place there.
+void CEffect::LayOutBuffers() {
+    for (const SFxVariable& d : m_Source.m_Variables) {
+        SCbType type;
+        if (!CbTypeOf(d, m_Source.m_Structs, &type)) {
+            m_Variables.push_back(std::make_unique<CEffectVariable>(d));
+            continue;
+        }
+        std::string      name   = d.m_Buffer.empty() ? "$Globals" : d.m_Buffer;
+        SConstantBuffer* buffer = FindBuffer(name);
+        if (!buffer) {
+            m_Buffers.push_back(std::make_unique<SConstantBuffer>());
+            buffer         = m_Buffers.back().get();
+            buffer->m_Name = name;
+        }
+        // CheckFxBufferSizes has kept every buffer within its registers.
+        uint64_t offset = buffer->m_Packer.Place(type);
+        m_Variables.push_back(std::make_unique<CEffectVariable>(d, &type, &m_Source.m_Structs));
+        m_Variables.back()->BindToBlock(buffer, static_cast<uint32_t>(offset));
+    }
+    for (auto& buffer : m_Buffers) {
+        buffer->m_Bytes.resize(buffer->m_Packer.BufferSize(), 0);
+        m_BufferVariables.push_back(std::make_unique<CEffectVariable>(buffer->m_Name, buffer.get()));
+        buffer->m_Variable = m_BufferVariables.back().get();
+    }
+    for (auto& v : m_Variables) {
+        if (v->InBuffer()) v->SetParent(FindBuffer(v->Buffer())->m_Variable);
+    }
+}
+
+// A uniform block of a stage joins the constant buffer of its name (the one
+// block named for no cbuffer holds the loose globals, whatever the compiler
+// calls it), with runs from each member's Direct3D 10 offset to its std140 one.
 void CEffect::AddBlocks(const SStageGlsl& stage) {
     for (const SBlockLayout& layout : stage.m_Blocks) {
         int index = BlockIndex(layout.m_Name);
         if (index < 0) {
-            m_Blocks.push_back(std::make_unique<SEffectBlock>());
-            m_Blocks.back()->m_Name = layout.m_Name;
-            index                   = static_cast<int>(m_Blocks.size() - 1);
+            auto block    = std::make_unique<SEffectBlock>();
+            block->m_Name = layout.m_Name;
+            std::set<std::string> declared;
+            for (const SFxVariable& d : m_Source.m_Variables) declared.insert(d.m_Buffer);
+            block->m_Source = FindBuffer(declared.count(layout.m_Name) ? layout.m_Name : "$Globals");
+            for (const SBlockMember& member : layout.m_Members) {
+                for (const auto& v : m_Variables) {
+                    if (!block->m_Source || !v->InBuffer() || v->Name() != member.m_Name ||
+                        v->Buffer() != block->m_Source->m_Name) {
+                        continue;
+                    }
+                    D3D10_EFFECT_VARIABLE_DESC desc{};
+                    v->GetDesc(&desc);
+                    AppendCopyRuns(member.m_Type, desc.BufferOffset, member.m_Offset, &block->m_Runs);
+                    break;
+                }
+            }
+            for (const SCopyRun& run : block->m_Runs) block->m_Identity &= run.m_From == run.m_To;
+            m_Blocks.push_back(std::move(block));
+            index = static_cast<int>(m_Blocks.size() - 1);
         }
         SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
-        if (block.m_Bytes.size() < layout.m_Size) block.m_Bytes.resize(layout.m_Size, 0);
-        m_Layouts.push_back(layout);
+        block.m_BufferSize  = std::max<size_t>(block.m_BufferSize, layout.m_Size);
     }
 }
 
 bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
                         const SFxPass& pass, CEffectTechnique* out, std::string* errors) {
     const SStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
+    SFxPassStages     run       = PassStages(pass);
     for (int s = 0; s < 3; ++s) {
-        const SFxShader& shader = pass.m_Shaders[s];
-        if (shader.m_Null) continue;
+        const SFxShader* shader = run.m_Shaders[s];
+        if (!shader) continue;
         const char* previous = s == 2 && stages[1] ? "gs" : "vs";
-        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader.m_Entry, previous, errors);
+        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader->m_Entry, previous, errors,
+                                      s == run.m_StreamOutStage ? run.m_StreamOut : std::string());
         if (!stages[s]) return false;
         AddBlocks(*stages[s]);
     }
@@ -273,8 +441,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
             auto        linked = std::make_unique<SEffectProgram>();
             std::string log;
             if (!LinkEffectProgram(
-                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(),
-                    &log)) {
+                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(), &log,
+                    m_State)) {
                 *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
                            "' does not link:\n" + log + "\n";
                 return false;
@@ -284,11 +452,11 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         program = found->second.get();
         for (size_t i = 0; i < program->m_Blocks.size(); ++i) {
             SEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
-            size_t        size  = static_cast<size_t>(program->m_BlockSizes[i]);
-            if (block.m_Bytes.size() < size) block.m_Bytes.resize(size, 0);
+            block.m_BufferSize  = std::max(block.m_BufferSize, static_cast<size_t>(program->m_BlockSizes[i]));
         }
     }
     auto p = std::make_unique<CEffectPass>(this, &pass, program);
+    p->TranslateStates(m_Source);
     if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
     if (program) {
         for (const SProgramUnit& unit : program->m_Units) {
@@ -314,7 +482,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
 
     for (const SFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
     m_DefaultSampler = CreateSamplerObject(SFxSamplerDesc());
-    for (const SFxVariable& v : m_Source.m_Variables) m_Variables.push_back(std::make_unique<CEffectVariable>(v));
+    LayOutBuffers();
 
     CShaderObjectCache shaders;
     for (const SFxTechnique& technique : m_Source.m_Techniques) {
@@ -325,34 +493,14 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
         m_Techniques.push_back(std::move(t));
     }
 
-    // Each numeric variable takes its place in the block the shaders read it
-    // from: its cbuffer's, or for a loose global the one block that is no
-    // declared cbuffer (the compiler's name for it is its own business).
-    std::set<std::string> buffers;
-    for (const SFxVariable& d : m_Source.m_Variables) buffers.insert(d.m_Buffer);
-    for (size_t i = 0; i < m_Variables.size(); ++i) {
-        const std::string& buffer = m_Source.m_Variables[i].m_Buffer;
-        bool               placed = false;
-        for (const SBlockLayout& layout : m_Layouts) {
-            bool match = buffer.empty() ? buffers.count(layout.m_Name) == 0 : layout.m_Name == buffer;
-            if (!match || placed) continue;
-            for (const SBlockMember& member : layout.m_Members) {
-                if (member.m_Name != m_Variables[i]->Name()) continue;
-                m_Variables[i]->BindToBlock(m_Blocks[static_cast<size_t>(BlockIndex(layout.m_Name))].get(), member);
-                placed = true;
-                break;
-            }
-        }
-    }
     for (auto& block : m_Blocks) {
-        block->m_BufferSize = block->m_Bytes.size();
         glGenBuffers(1, &block->m_Buffer);
-        glBindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
+        m_State.BindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
         glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block->m_BufferSize > 0 ? block->m_BufferSize : 16),
-                     block->m_Bytes.data(), GL_DYNAMIC_DRAW);
-        block->m_Dirty = false;
+                     nullptr, GL_DYNAMIC_DRAW);
+        if (block->m_Source) Upload(*block);
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    for (auto& buffer : m_Buffers) buffer->m_Dirty = false;
     return S_OK;
 }
 
@@ -365,9 +513,9 @@ HRESULT CreateEffect(const std::string& path, const D3D10_SHADER_MACRO* defines,
         return E_FAIL;
     }
     // Only a regular file is an effect file: a folder of that name is as missing.
-    std::string text;
-    if (!ReadRegularFile(path, &text)) {
-        *errors = path + ": error: cannot open the effect file\n";
+    std::string text, reason;
+    if (!ReadRegularFile(path, &text, &reason)) {
+        *errors = path + ": error: cannot open the effect file: " + reason + "\n";
         return D3D10_ERROR_FILE_NOT_FOUND;
     }
     auto    created = std::make_unique<CEffect>(device);
@@ -385,19 +533,28 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
                                     HRESULT* pHResult) {
     if (ppEffect) *ppEffect = nullptr;
     if (ppErrors) *ppErrors = nullptr;
-    HRESULT     hr = E_INVALIDARG;
     std::string errors;
-    if (!pFileName || !ppEffect) {
-        errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
-    } else {
-        hr = CreateEffect(Narrow(pFileName), pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
+    HRESULT     hr = EffectBarrier("D3DX10CreateEffectFromFileW", &errors, [&]() -> HRESULT {
+        if (!pFileName || !ppEffect) {
+            errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
+            return E_INVALIDARG;
+        }
+        std::string path = Narrow(pFileName);
+        HRESULT     made = EffectBarrier(path, &errors, [&] {
+            return CreateEffect(path, pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
+        });
+        if (FAILED(made)) {
+            if (errors.empty()) errors = "error: effect creation failed\n";
+            std::fputs(errors.c_str(), stderr);
+        }
+        // Warnings of a created effect come back the same way as errors.
+        if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
+        return made;
+    });
+    if (FAILED(hr) && ppEffect && *ppEffect) {
+        (*ppEffect)->Release();
+        *ppEffect = nullptr;
     }
-    if (FAILED(hr)) {
-        if (errors.empty()) errors = "error: effect creation failed\n";
-        std::fputs(errors.c_str(), stderr);
-    }
-    // Warnings of a created effect come back the same way as errors.
-    if (ppErrors && !errors.empty()) *ppErrors = CreateEffectBlob(std::string(errors.c_str(), errors.size() + 1));
     if (pHResult) *pHResult = hr;
     return hr;
 }

@@ -65,6 +65,7 @@ struct ID3D10EffectVectorVariable;
 struct ID3D10EffectMatrixVariable;
 struct ID3D10EffectShaderResourceVariable;
 struct ID3D10EffectStringVariable;
+struct ID3D10EffectConstantBuffer;
 
 enum D3D10_SHADER_VARIABLE_CLASS {
     D3D10_SVC_SCALAR = 0,
@@ -128,18 +129,25 @@ protected:
 // Annotations are variables too: string, scalar or vector values read with
 // AsString, AsScalar or AsVector.
 struct ID3D10EffectVariable {
-    virtual BOOL                                IsValid()                                                       = 0;
-    virtual ID3D10EffectType*                   GetType()                                                       = 0;
-    virtual HRESULT                             GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc)                      = 0;
-    virtual ID3D10EffectVariable*               GetAnnotationByIndex(UINT Index)                                = 0;
-    virtual ID3D10EffectVariable*               GetAnnotationByName(LPCSTR Name)                                = 0;
-    virtual ID3D10EffectStringVariable*         AsString()                                                      = 0;
-    virtual ID3D10EffectScalarVariable*         AsScalar()                                                      = 0;
-    virtual ID3D10EffectVectorVariable*         AsVector()                                                      = 0;
-    virtual ID3D10EffectMatrixVariable*         AsMatrix()                                                      = 0;
-    virtual ID3D10EffectShaderResourceVariable* AsShaderResource()                                              = 0;
-    virtual HRESULT                             SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) = 0;
-    virtual HRESULT                             GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount)       = 0;
+    virtual BOOL                                IsValid()                                  = 0;
+    virtual ID3D10EffectType*                   GetType()                                  = 0;
+    virtual HRESULT                             GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) = 0;
+    virtual ID3D10EffectVariable*               GetAnnotationByIndex(UINT Index)           = 0;
+    virtual ID3D10EffectVariable*               GetAnnotationByName(LPCSTR Name)           = 0;
+    virtual ID3D10EffectStringVariable*         AsString()                                 = 0;
+    virtual ID3D10EffectScalarVariable*         AsScalar()                                 = 0;
+    virtual ID3D10EffectVectorVariable*         AsVector()                                 = 0;
+    virtual ID3D10EffectMatrixVariable*         AsMatrix()                                 = 0;
+    virtual ID3D10EffectShaderResourceVariable* AsShaderResource()                         = 0;
+    // A struct's members: BufferOffset counts from the buffer's start, as the variable's does.
+    virtual ID3D10EffectVariable* GetMemberByIndex(UINT Index) = 0;
+    virtual ID3D10EffectVariable* GetMemberByName(LPCSTR Name) = 0;
+    // The constant buffer a numeric or struct variable lies in (an invalid
+    // one for objects); "$Globals" holds those declared outside any cbuffer.
+    virtual ID3D10EffectConstantBuffer* GetParentConstantBuffer()                                       = 0;
+    virtual ID3D10EffectConstantBuffer* AsConstantBuffer()                                              = 0;
+    virtual HRESULT                     SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) = 0;
+    virtual HRESULT                     GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount)       = 0;
 
 protected:
     virtual ~ID3D10EffectVariable() = default;
@@ -170,6 +178,16 @@ struct ID3D10EffectMatrixVariable : ID3D10EffectVariable {
     virtual HRESULT SetMatrix(const float* pData)          = 0;
     virtual HRESULT GetMatrix(float* pData)                = 0;
     virtual HRESULT SetMatrixTranspose(const float* pData) = 0;
+};
+
+// A constant buffer: its raw value is the whole buffer, laid out as
+// Direct3D 10 packs it. A buffer of the program's own (bound for
+// D3D10_BIND_CONSTANT_BUFFER, written to the same packing) replaces those
+// bytes for the shaders while it is set; null returns to them. The effect
+// holds a reference to it.
+struct ID3D10EffectConstantBuffer : ID3D10EffectVariable {
+    virtual HRESULT SetConstantBuffer(ID3D10Buffer* pConstantBuffer)   = 0;
+    virtual HRESULT GetConstantBuffer(ID3D10Buffer** ppConstantBuffer) = 0;
 };
 
 struct ID3D10EffectShaderResourceVariable : ID3D10EffectVariable {
@@ -204,14 +222,16 @@ protected:
 };
 
 struct ID3D10Effect : IUnknown {
-    virtual BOOL                   IsValid()                              = 0;
-    virtual HRESULT                GetDevice(ID3D10Device** ppDevice)     = 0;
-    virtual HRESULT                GetDesc(D3D10_EFFECT_DESC* pDesc)      = 0;
-    virtual ID3D10EffectTechnique* GetTechniqueByName(LPCSTR Name)        = 0;
-    virtual ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index)        = 0;
-    virtual ID3D10EffectVariable*  GetVariableByName(LPCSTR Name)         = 0;
-    virtual ID3D10EffectVariable*  GetVariableBySemantic(LPCSTR Semantic) = 0;
-    virtual ID3D10EffectVariable*  GetVariableByIndex(UINT Index)         = 0;
+    virtual BOOL                        IsValid()                              = 0;
+    virtual HRESULT                     GetDevice(ID3D10Device** ppDevice)     = 0;
+    virtual HRESULT                     GetDesc(D3D10_EFFECT_DESC* pDesc)      = 0;
+    virtual ID3D10EffectTechnique*      GetTechniqueByName(LPCSTR Name)        = 0;
+    virtual ID3D10EffectTechnique*      GetTechniqueByIndex(UINT Index)        = 0;
+    virtual ID3D10EffectVariable*       GetVariableByName(LPCSTR Name)         = 0;
+    virtual ID3D10EffectVariable*       GetVariableBySemantic(LPCSTR Semantic) = 0;
+    virtual ID3D10EffectVariable*       GetVariableByIndex(UINT Index)         = 0;
+    virtual ID3D10EffectConstantBuffer* GetConstantBufferByName(LPCSTR Name)   = 0;
+    virtual ID3D10EffectConstantBuffer* GetConstantBufferByIndex(UINT Index)   = 0;
 };
 
 // Reads and compiles an effect file. pProfile must be "fx_4_0". On failure

@@ -1,97 +1,25 @@
 #include "platform/d3dx10/EffectCompiler.h"
 
-#include <shaderc/shaderc.h>
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
-#include "platform/d3dx10/EffectIncludes.h"
-#include "platform/d3dx10/IsolatedRun.h"
-#include "platform/d3dx10/LargeStackThread.h"
-#include "platform/d3dx10/parser/FxNesting.h"
-#include "platform/d3dx10/parser/FxStringize.h"
+#include "base/AsciiText.h"
+#include "base/CLocaleScope.h"
+#include "platform/d3dx10/BlockRepack.h"
+#include "platform/d3dx10/EffectCompilerService.h"
+#include "platform/d3dx10/GeometryStreams.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 
 namespace {
 
-// Held around every use of the compiler in this process and around the
-// forks that run it elsewhere, so that no child starts with its locks taken.
-std::mutex& CompilerMutex() {
-    static std::mutex s_Mutex;
-    return s_Mutex;
-}
-
-// No effect comes near this; a compile past it is taken for a hang.
-const int kCompileTimeoutSeconds = 120;
-
-shaderc_compiler_t SharedCompiler() {
-    // One compiler for the process: creating it loads glslang's tables.
-    static shaderc_compiler_t s_Compiler = shaderc_compiler_initialize();
-    return s_Compiler;
-}
-
-struct SIncludeResult {
-    shaderc_include_result m_Result;
-    std::string            m_Name;
-    std::string            m_Content;
-    bool                   m_Opened = false;
-};
-
-// glslang asks for an include when it meets the directive and releases it
-// when the included text has been read, so open includes form a chain.
-shaderc_include_result* ResolveInclude(void* user, const char* requested, int, const char* requesting, size_t) {
-    auto*       includes = static_cast<CEffectIncludes*>(user);
-    auto*       r        = new SIncludeResult();
-    std::string error;
-    r->m_Opened =
-        includes->Open(requested ? requested : "", requesting ? requesting : "", &r->m_Name, &r->m_Content, &error);
-    if (r->m_Opened) r->m_Content = MarkStringizing(r->m_Content);
-    if (r->m_Opened && !CheckFxNesting(r->m_Content, r->m_Name, &error)) {
-        includes->Close();
-        r->m_Opened = false;
-        if (!error.empty() && error.back() == '\n') error.pop_back();
-    }
-    if (!r->m_Opened) {
-        // An empty source name tells glslang that the content is an error.
-        r->m_Name.clear();
-        r->m_Content = error;
-    }
-    r->m_Result.source_name        = r->m_Name.c_str();
-    r->m_Result.source_name_length = r->m_Name.size();
-    r->m_Result.content            = r->m_Content.c_str();
-    r->m_Result.content_length     = r->m_Content.size();
-    r->m_Result.user_data          = r;
-    return &r->m_Result;
-}
-
-void ReleaseInclude(void* user, shaderc_include_result* result) {
-    auto* r = static_cast<SIncludeResult*>(result->user_data);
-    if (r->m_Opened) static_cast<CEffectIncludes*>(user)->Close();
-    delete r;
-}
-
-shaderc_compile_options_t MakeOptions() {
-    shaderc_compile_options_t o = shaderc_compile_options_initialize();
-    shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
-    shaderc_compile_options_set_target_env(o, shaderc_target_env_opengl, 0);
-    // Semantics travel as decorations, so stages and the input layout can
-    // be matched by them.
-    shaderc_compile_options_set_hlsl_functionality1(o, true);
-    shaderc_compile_options_set_auto_bind_uniforms(o, true);
-    shaderc_compile_options_set_auto_map_locations(o, true);
-    // HLSL legalization runs at every level; the driver optimizes the GLSL,
-    // and the names reflection needs survive.
-    shaderc_compile_options_set_optimization_level(o, shaderc_optimization_level_zero);
-    return o;
-}
-
-const shaderc_shader_kind kStageKinds[] = {shaderc_vertex_shader, shaderc_geometry_shader, shaderc_fragment_shader};
-const char* const         kStageNames[] = {"vs", "gs", "ps"};
+const char* const kStageNames[] = {"vs", "gs", "ps"};
 
 std::string GlslName(const char* prefix, const std::string& name, uint32_t index) {
     return std::string("fx_") + prefix + "_" + name + std::to_string(index);
@@ -101,17 +29,8 @@ std::string GlslName(const char* prefix, const std::string& name, uint32_t index
 // in GLSL), so the parts joined by single underscores must hold none.
 std::string Sanitize(const std::string& s) {
     std::string out;
-    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : 'x';
+    for (char c : s) out += AsciiIsAlnum(c) ? c : 'x';
     return out;
-}
-
-EFxBaseType BaseOf(spvc_basetype t) {
-    switch (t) {
-    case SPVC_BASETYPE_INT32: return EFxBaseType::Int;
-    case SPVC_BASETYPE_UINT32: return EFxBaseType::UInt;
-    case SPVC_BASETYPE_BOOLEAN: return EFxBaseType::Bool;
-    default: return EFxBaseType::Float;
-    }
 }
 
 GLenum TargetOf(spvc_type image) {
@@ -148,7 +67,7 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
                                                      {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
                                                      {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
     std::string                       key         = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = AsciiUpper(c);
     key += std::to_string(index);
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto                        found = s_Locations.find(key);
@@ -161,10 +80,9 @@ static int VertexInputLocation(const std::string& name, uint32_t index) {
 
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
+    while (digits > 0 && AsciiIsDigit(semantic[digits - 1])) --digits;
     name->clear();
-    for (size_t i = 0; i < digits; ++i)
-        *name += static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i])));
+    for (size_t i = 0; i < digits; ++i) *name += AsciiUpper(semantic[i]);
     std::string number = semantic.substr(digits, 9);
     *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
 }
@@ -173,47 +91,10 @@ CEffectCompiler::CEffectCompiler(const std::string& fileName) : m_FileName(fileN
 
 bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out,
                                  std::string* errors) {
-    if (!CheckFxNesting(text, m_FileName, errors)) return false;
-    std::string               marked  = MarkStringizing(text);
-    shaderc_compile_options_t options = MakeOptions();
-    CEffectIncludes           includes(m_FileName);
-    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, &includes);
-    for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d) {
-        const char* value = d->Definition ? d->Definition : "1";
-        shaderc_compile_options_add_macro_definition(options, d->Name, std::strlen(d->Name), value, std::strlen(value));
-    }
-    shaderc_compilation_result_t r = nullptr;
-    std::lock_guard<std::mutex>  lock(CompilerMutex());
-    RunWithLargeStack([&] {
-        r = shaderc_compile_into_preprocessed_text(SharedCompiler(), marked.data(), marked.size(),
-                                                   shaderc_vertex_shader, m_FileName.c_str(), "main", options);
-    });
-    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok)
-        *out = ApplyStringizing(std::string(shaderc_result_get_bytes(r), shaderc_result_get_length(r)));
-    else
-        *errors += shaderc_result_get_error_message(r);
-    shaderc_result_release(r);
-    shaderc_compile_options_release(options);
-    return ok;
-}
-
-bool CEffectCompiler::CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                                   std::vector<uint32_t>* spirv, std::string* errors) {
-    shaderc_compile_options_t    options = MakeOptions();
-    shaderc_compilation_result_t r =
-        shaderc_compile_into_spv(SharedCompiler(), hlsl.data(), hlsl.size(), kStageKinds[static_cast<int>(stage)],
-                                 m_FileName.c_str(), entry.c_str(), options);
-    bool ok = shaderc_result_get_compilation_status(r) == shaderc_compilation_status_success;
-    if (ok) {
-        const uint32_t* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(r));
-        spirv->assign(words, words + shaderc_result_get_length(r) / 4);
-    } else {
-        *errors += shaderc_result_get_error_message(r);
-    }
-    shaderc_result_release(r);
-    shaderc_compile_options_release(options);
-    return ok;
+    std::vector<std::pair<std::string, std::string>> macros;
+    for (const D3D10_SHADER_MACRO* d = defines; d && d->Name; ++d)
+        macros.emplace_back(d->Name, d->Definition ? d->Definition : "1");
+    return g_EffectCompilerService.Preprocess(m_FileName, text, macros, out, errors);
 }
 
 namespace {
@@ -231,6 +112,8 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
         inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
     }
     std::sort(inputs.begin(), inputs.end());
+    // More than a stage may read: listed unplaced, for TranslateEffect to refuse.
+    bool tooMany = stage == EFxStage::Vertex && inputs.size() > kFxStageLimits.m_VertexInputs;
     for (const auto& input : inputs) {
         const char* semantic =
             spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
@@ -241,7 +124,11 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
             SInputSignatureElement e;
             e.semanticName  = name;
             e.semanticIndex = index;
-            e.location      = VertexInputLocation(name, index);
+            if (tooMany) {
+                out->m_Inputs.push_back(e);
+                continue;
+            }
+            e.location = VertexInputLocation(name, index);
             if (e.location < 0) return false;
             spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation,
                                          static_cast<unsigned>(e.location));
@@ -256,7 +143,7 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
 
 // Stage outputs named for their semantic with the stage's prefix; a pixel
 // stage's SV_TargetN is colour output N.
-void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage) {
+void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
@@ -270,44 +157,84 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
             spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
             spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
         } else {
-            spvc_compiler_set_name(compiler, list[i].id,
-                                   GlslName(kStageNames[static_cast<int>(stage)], name, index).c_str());
+            SStageOutput output;
+            output.m_Semantic = name;
+            output.m_Index    = index;
+            output.m_GlslName = GlslName(kStageNames[static_cast<int>(stage)], name, index);
+            spvc_compiler_set_name(compiler, list[i].id, output.m_GlslName.c_str());
+            spvc_type     type  = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+            spvc_basetype base  = spvc_type_get_basetype(type);
+            output.m_Components = static_cast<int>(spvc_type_get_vector_size(type));
+            std::string scalar  = base == SPVC_BASETYPE_INT32 ? "int" : base == SPVC_BASETYPE_UINT32 ? "uint" : "float";
+            output.m_GlslType   = output.m_Components == 1 ? scalar
+                                                           : (scalar == "int"    ? "ivec"
+                                                              : scalar == "uint" ? "uvec"
+                                                                                 : "vec") +
+                                                               std::to_string(output.m_Components);
+            out->m_Outputs.push_back(output);
         }
     }
 }
 
-SBlockMember ReflectMember(spvc_compiler compiler, spvc_type_id blockType, spvc_type type, unsigned m) {
-    SBlockMember member;
-    const char*  memberName = spvc_compiler_get_member_name(compiler, blockType, m);
-    member.m_Name           = memberName ? memberName : "";
-    spvc_compiler_type_struct_member_offset(compiler, type, m, &member.m_Offset);
-    spvc_type memberType = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(type, m));
-    size_t    memberSize = 0;
-    spvc_compiler_get_declared_struct_member_size(compiler, type, m, &memberSize);
-    member.m_Size      = static_cast<uint32_t>(memberSize);
-    spvc_basetype base = spvc_type_get_basetype(memberType);
-    member.m_Numeric   = base != SPVC_BASETYPE_STRUCT;
-    member.m_Base      = BaseOf(base);
-    member.m_VecSize   = static_cast<int>(spvc_type_get_vector_size(memberType));
-    member.m_Columns   = static_cast<int>(spvc_type_get_columns(memberType));
-    if (spvc_type_get_num_array_dimensions(memberType) > 0) {
-        member.m_Elements = 1;
-        for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(memberType); ++d) {
-            if (spvc_type_array_dimension_is_literal(memberType, d)) {
-                member.m_Elements *= static_cast<int>(spvc_type_get_array_dimension(memberType, d));
-            }
+// The HLSL type of member m of SPIR-V struct parent. Multi-dimensional
+// arrays count their elements together, as the registers do.
+SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth = 0) {
+    spvc_type    parentType = spvc_compiler_get_type_handle(compiler, parent);
+    spvc_type_id id         = spvc_type_get_member_type(parentType, m);
+    spvc_type    type       = spvc_compiler_get_type_handle(compiler, id);
+    SCbType      t;
+    for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(type); ++d) {
+        if (!spvc_type_array_dimension_is_literal(type, d)) continue;
+        t.m_Elements = (t.m_Elements ? t.m_Elements : 1) * spvc_type_get_array_dimension(type, d);
+    }
+    if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT) {
+        t.m_Class             = ECbClass::Struct;
+        spvc_type_id structId = spvc_type_get_base_type_id(type);
+        unsigned     members  = spvc_type_get_num_member_types(type);
+        for (unsigned i = 0; i < members && depth < 64; ++i) {
+            const char* name = spvc_compiler_get_member_name(compiler, structId, i);
+            t.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, structId, i, depth + 1)});
         }
-        spvc_compiler_type_struct_member_array_stride(compiler, type, m, &member.m_ArrayStride);
+        return t;
     }
-    if (member.m_Columns > 1) {
-        spvc_compiler_type_struct_member_matrix_stride(compiler, type, m, &member.m_MatrixStride);
-        member.m_RowMajor = spvc_compiler_has_member_decoration(compiler, blockType, m, SpvDecorationRowMajor);
+    int columns = static_cast<int>(spvc_type_get_columns(type));
+    int vector  = static_cast<int>(spvc_type_get_vector_size(type));
+    if (columns > 1) {
+        t.m_Class    = ECbClass::Matrix;
+        t.m_Rows     = columns;
+        t.m_Columns  = vector;
+        t.m_RowMajor = !spvc_compiler_has_member_decoration(compiler, parent, m, SpvDecorationRowMajor);
+    } else if (vector > 1) {
+        t.m_Class   = ECbClass::Vector;
+        t.m_Columns = vector;
     }
-    return member;
+    return t;
 }
 
-// Uniform blocks with their members' layout, renamed so that every stage
-// gives a block the same GLSL name.
+// Gives struct structId (a block or a struct inside one) std140 offsets and
+// array strides for the members described by type, so that SPIRV-Cross can
+// write it as a std140 block; the effect copies its bytes into that layout.
+void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& type) {
+    spvc_type             handle  = spvc_compiler_get_type_handle(compiler, structId);
+    std::vector<uint64_t> offsets = Std140MemberOffsets(type);
+    for (unsigned m = 0; m < type.m_Members.size(); ++m) {
+        const SCbType& member = type.m_Members[m].m_Type;
+        spvc_compiler_set_member_decoration(compiler, structId, m, SpvDecorationOffset,
+                                            static_cast<unsigned>(offsets[m]));
+        spvc_type_id memberId   = spvc_type_get_member_type(handle, m);
+        spvc_type    memberType = spvc_compiler_get_type_handle(compiler, memberId);
+        if (spvc_type_get_num_array_dimensions(memberType) == 1) {
+            spvc_compiler_set_decoration(compiler, memberId, SpvDecorationArrayStride,
+                                         static_cast<unsigned>(Std140Stride(member)));
+        }
+        if (member.m_Class == ECbClass::Struct) {
+            LayOutStd140(compiler, spvc_type_get_base_type_id(memberType), member);
+        }
+    }
+}
+
+// Uniform blocks with their members' types, laid out by std140 and renamed
+// so that every stage gives a block the same GLSL name.
 void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
@@ -318,12 +245,21 @@ void ReflectBlocks(spvc_compiler compiler, spvc_resources resources, SStageGlsl*
         block.m_Name          = typeName && *typeName ? typeName : list[i].name;
         block.m_GlslName      = "fx_cb_" + Sanitize(block.m_Name);
         spvc_type type        = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
-        size_t    size        = 0;
-        spvc_compiler_get_declared_struct_size(compiler, type, &size);
-        block.m_Size     = static_cast<uint32_t>(size);
+        SCbType   whole;
+        whole.m_Class    = ECbClass::Struct;
         unsigned members = spvc_type_get_num_member_types(type);
-        for (unsigned m = 0; m < members; ++m)
-            block.m_Members.push_back(ReflectMember(compiler, list[i].base_type_id, type, m));
+        for (unsigned m = 0; m < members; ++m) {
+            const char* name = spvc_compiler_get_member_name(compiler, list[i].base_type_id, m);
+            whole.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, list[i].base_type_id, m)});
+        }
+        LayOutStd140(compiler, list[i].base_type_id, whole);
+        std::vector<uint64_t> offsets = Std140MemberOffsets(whole);
+        for (unsigned m = 0; m < members; ++m) {
+            block.m_Members.push_back(SBlockMember{whole.m_Members[m].m_Name, offsets[m], whole.m_Members[m].m_Type});
+        }
+        size_t size = 0;
+        spvc_compiler_get_declared_struct_size(compiler, type, &size);
+        block.m_Size = size;
         spvc_compiler_set_name(compiler, list[i].base_type_id, block.m_GlslName.c_str());
         spvc_compiler_set_name(compiler, list[i].id, (block.m_GlslName + "_").c_str());
         out->m_Blocks.push_back(block);
@@ -360,8 +296,9 @@ void ReflectSamplers(spvc_compiler compiler, spvc_resources resources, spvc_vari
 }  // namespace
 
 bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
-                                   SStageGlsl* out, std::string* errors) {
-    SCrossContext cross;
+                                   const std::string& streamOut, SStageGlsl* out, std::string* errors) {
+    const CCLocaleScope cLocale;
+    SCrossContext       cross;
     if (spvc_context_create(&cross.m_Context) != SPVC_SUCCESS) return false;
     spvc_context_set_error_callback(
         cross.m_Context, [](void* user, const char* e) { static_cast<SCrossContext*>(user)->m_Error = e; }, &cross);
@@ -394,13 +331,22 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     if (!NameInputs(compiler, resources, stage, previousStage, out)) {
         return failed("more than 16 distinct vertex-input semantics");
     }
-    NameOutputs(compiler, resources, stage);
+    NameOutputs(compiler, resources, stage, out);
     ReflectBlocks(compiler, resources, out);
     ReflectSamplers(compiler, resources, dummySampler, out);
 
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
     out->m_Glsl = glsl;
+    if (streamOut.empty()) return true;
+    std::vector<SStreamOutEntry> entries;
+    std::string                  reason;
+    if (!ParseStreamOutDeclaration(streamOut, &entries, &reason) ||
+        !AddStreamOutOutputs(entries, out->m_Outputs, stage == EFxStage::Geometry, &out->m_Glsl, &out->m_StreamOut,
+                             &reason)) {
+        *errors += m_FileName + ": error: stream-output declaration \"" + streamOut + "\": " + reason + "\n";
+        return false;
+    }
     return true;
 }
 
@@ -410,31 +356,8 @@ std::string SpirvKey(EFxStage stage, const std::string& entry) {
     return std::to_string(static_cast<int>(stage)) + ":" + entry;
 }
 
-std::string GlslKey(EFxStage stage, const std::string& entry, const char* previousStage) {
-    return SpirvKey(stage, entry) + ":" + (previousStage ? previousStage : "");
-}
-
-}  // namespace
-
-namespace {
-
-void AppendRecord(std::string* out, bool ok, const void* data, size_t size) {
-    uint32_t length = static_cast<uint32_t>(size);
-    out->push_back(ok ? 1 : 0);
-    out->append(reinterpret_cast<const char*>(&length), sizeof(length));
-    out->append(static_cast<const char*>(data), size);
-}
-
-bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes) {
-    if (*at + 1 + sizeof(uint32_t) > in.size()) return false;
-    *ok             = in[*at] != 0;
-    uint32_t length = 0;
-    std::memcpy(&length, in.data() + *at + 1, sizeof(length));
-    *at += 1 + sizeof(length);
-    if (length > in.size() - *at) return false;
-    bytes->assign(in, *at, length);
-    *at += length;
-    return true;
+std::string GlslKey(EFxStage stage, const std::string& entry, const char* previousStage, const std::string& streamOut) {
+    return SpirvKey(stage, entry) + ":" + (previousStage ? previousStage : "") + ":" + streamOut;
 }
 
 }  // namespace
@@ -451,102 +374,45 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         keys.push_back(key);
     }
     if (todo.empty()) return;
-    std::lock_guard<std::mutex> lock(CompilerMutex());
-    // glslang builds its tables of built-ins on the first compile of each
-    // stage; built here once, every child starts with them.
-    static std::once_flag s_WarmedUp;
-    std::call_once(s_WarmedUp, [this] {
-        const char* const kTrivial =
-            "struct V { float4 p : SV_Position; };\n"
-            "V VS() { V v; v.p = 0; return v; }\n"
-            "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }\n"
-            "float4 PS() : SV_Target { return 0; }\n";
-        const char* const kEntries[] = {"VS", "GS", "PS"};
-        for (int stage = 0; stage < 3; ++stage) {
-            std::vector<uint32_t> ignored;
-            std::string           errors;
-            RunWithLargeStack(
-                [&] { CompileSpirv(kTrivial, static_cast<EFxStage>(stage), kEntries[stage], &ignored, &errors); });
-        }
-    });
-    std::vector<std::vector<uint32_t>> words(todo.size());
-    std::vector<std::string>           failures(todo.size());
-    std::vector<char>                  compiled(todo.size(), 0);
-    // The compiler runs in a child process: some erroneous sources make it
-    // dereference null, which must fail the effect, not end the program.
-    // The child stays for the next effects (a fork of a process that holds
-    // a GL driver costs more than compiling an effect); the stages compile
-    // one after another there, as threads in it cost more CPU time than
-    // they save.
-    static CIsolatedServer s_Server([](const std::string& request) {
-        size_t      at = 0;
-        bool        ok = false;
-        std::string fileName, source, stage;
-        std::string out;
-        if (!ReadRecord(request, &at, &ok, &fileName) || !ReadRecord(request, &at, &ok, &source)) return out;
-        CEffectCompiler compiler(fileName);
-        while (ReadRecord(request, &at, &ok, &stage) && !stage.empty()) {
-            std::vector<uint32_t> spirv;
-            std::string           errors;
-            if (compiler.CompileSpirv(source, static_cast<EFxStage>(stage[0]), stage.substr(1), &spirv, &errors)) {
-                AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
-            } else {
-                AppendRecord(&out, false, errors.data(), errors.size());
-            }
-        }
-        return out;
-    });
-    std::string            request;
-    AppendRecord(&request, true, m_FileName.data(), m_FileName.size());
-    AppendRecord(&request, true, hlsl.data(), hlsl.size());
-    for (const SRequest& r : todo) {
-        std::string stage = static_cast<char>(r.m_Stage) + r.m_Entry;
-        AppendRecord(&request, true, stage.data(), stage.size());
-    }
-    std::string  output;
-    EIsolatedRun run = s_Server.Call(request, kCompileTimeoutSeconds, &output);
-    if (run == EIsolatedRun::NotRun) {
-        RunWithLargeStack([&] {
-            for (size_t i = 0; i < todo.size(); ++i) {
-                compiled[i] = CompileSpirv(hlsl, todo[i].m_Stage, todo[i].m_Entry, &words[i], &failures[i]);
-            }
-        });
-    } else {
-        size_t at = 0;
-        for (size_t i = 0; i < todo.size(); ++i) {
-            bool        ok = false;
-            std::string bytes;
-            if (run != EIsolatedRun::Done || !ReadRecord(output, &at, &ok, &bytes)) {
-                compiled[i] = 0;
-                failures[i] = m_FileName +
-                              ": error: the HLSL compiler ended abnormally on this effect (it crashed or ran past " +
-                              std::to_string(kCompileTimeoutSeconds) + " s)\n";
-                continue;
-            }
-            compiled[i] = ok && bytes.size() % sizeof(uint32_t) == 0;
-            if (compiled[i]) {
-                words[i].resize(bytes.size() / sizeof(uint32_t));
-                std::memcpy(words[i].data(), bytes.data(), bytes.size());
-            } else {
-                failures[i] = ok ? m_FileName + ": error: the HLSL compiler returned broken SPIR-V\n" : bytes;
-            }
-        }
-    }
+    // A geometry stage compiles with the other functions that take a stream
+    // of another vertex type hidden (the front end crashes on them), so one
+    // that has such functions goes alone with its own source; the other
+    // stages go in one batch.
+    std::vector<CEffectCompilerService::SStage> stages(todo.size());
+    std::vector<CEffectCompilerService::SStage> batch;
+    std::vector<size_t>                         inBatch;
     for (size_t i = 0; i < todo.size(); ++i) {
-        if (compiled[i])
-            m_Spirv.emplace(keys[i], std::move(words[i]));
+        stages[i].m_Stage = static_cast<int>(todo[i].m_Stage);
+        stages[i].m_Entry = todo[i].m_Entry;
+        std::string hidden;
+        if (todo[i].m_Stage == EFxStage::Geometry) hidden = HideOtherGeometryStreams(hlsl, todo[i].m_Entry);
+        if (!hidden.empty() && hidden != hlsl) {
+            std::vector<CEffectCompilerService::SStage> one = {stages[i]};
+            g_EffectCompilerService.CompileSpirv(m_FileName, hidden, &one);
+            stages[i] = std::move(one[0]);
+        } else {
+            batch.push_back(stages[i]);
+            inBatch.push_back(i);
+        }
+    }
+    if (!batch.empty()) g_EffectCompilerService.CompileSpirv(m_FileName, hlsl, &batch);
+    for (size_t b = 0; b < batch.size(); ++b) stages[inBatch[b]] = std::move(batch[b]);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (stages[i].m_Ok)
+            m_Spirv.emplace(keys[i], std::move(stages[i].m_Spirv));
         else
-            m_SpirvErrors.emplace(keys[i], failures[i]);
+            m_SpirvErrors.emplace(keys[i], stages[i].m_Errors);
     }
 }
 
 const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                                           const char* previousStage, std::string* errors) {
+                                           const char* previousStage, std::string* errors,
+                                           const std::string& streamOut) {
     std::string spirvKey = SpirvKey(stage, entry);
-    std::string glslKey  = GlslKey(stage, entry, previousStage);
+    std::string glslKey  = GlslKey(stage, entry, previousStage, streamOut);
     auto        done     = m_Glsl.find(glslKey);
     if (done != m_Glsl.end()) return done->second.get();
-    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage}});
+    CompileSpirvBatch(hlsl, {SRequest{stage, entry, previousStage, streamOut}});
     auto spirv = m_Spirv.find(spirvKey);
     if (spirv == m_Spirv.end()) {
         auto failure = m_SpirvErrors.find(spirvKey);
@@ -554,8 +420,27 @@ const SStageGlsl* CEffectCompiler::Compile(const std::string& hlsl, EFxStage sta
         return nullptr;
     }
     auto glsl = std::make_unique<SStageGlsl>();
-    if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", glsl.get(), errors)) return nullptr;
+    if (!CrossCompile(spirv->second, stage, previousStage ? previousStage : "vs", streamOut, glsl.get(), errors)) {
+        return nullptr;
+    }
     return m_Glsl.emplace(glslKey, std::move(glsl)).first->second.get();
+}
+
+SFxPassStages PassStages(const SFxPass& pass) {
+    SFxPassStages stages;
+    for (int s = 0; s < 3; ++s) stages.m_Shaders[s] = pass.m_Shaders[s].m_Null ? nullptr : &pass.m_Shaders[s];
+    const SFxShader& geometry = pass.m_Shaders[1];
+    if (geometry.m_Null || geometry.m_StreamOut.empty()) return stages;
+    stages.m_StreamOut = geometry.m_StreamOut;
+    // A vertex shader given to ConstructGSWithSO: the pass's vertex stage
+    // streams out, and no geometry stage runs.
+    if (geometry.m_Profile.compare(0, 3, "vs_") == 0) {
+        stages.m_Shaders[1]     = nullptr;
+        stages.m_StreamOutStage = stages.m_Shaders[0] ? 0 : -1;
+    } else {
+        stages.m_StreamOutStage = 1;
+    }
+    return stages;
 }
 
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -563,21 +448,55 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
     std::string preprocessed;
     if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    if (!CheckFxBufferSizes(*source, errors)) return false;
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.
     std::vector<CEffectCompiler::SRequest> requests;
+    std::vector<const SFxShader*>          shaders;  // the pass's shader of each request
     for (const SFxTechnique& technique : source->m_Techniques) {
         for (const SFxPass& pass : technique.m_Passes) {
+            SFxPassStages stages = PassStages(pass);
             for (int s = 0; s < 3; ++s) {
-                if (pass.m_Shaders[s].m_Null) continue;
-                const char* previous = s == 2 && !pass.m_Shaders[1].m_Null ? "gs" : "vs";
-                requests.push_back({static_cast<EFxStage>(s), pass.m_Shaders[s].m_Entry, previous});
+                if (!stages.m_Shaders[s]) continue;
+                const char* previous = s == 2 && stages.m_Shaders[1] ? "gs" : "vs";
+                requests.push_back({static_cast<EFxStage>(s), stages.m_Shaders[s]->m_Entry, previous,
+                                    s == stages.m_StreamOutStage ? stages.m_StreamOut : std::string()});
+                shaders.push_back(stages.m_Shaders[s]);
             }
         }
     }
     compiler->CompileSpirvBatch(source->m_Hlsl, requests);
-    for (const CEffectCompiler::SRequest& r : requests) {
-        if (!compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors)) return false;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const CEffectCompiler::SRequest& r = requests[i];
+        const SStageGlsl*                stage =
+            compiler->Compile(source->m_Hlsl, r.m_Stage, r.m_Entry, r.m_PreviousStage, errors, r.m_StreamOut);
+        if (!stage) return false;
+        if (!CheckStageLimits(*stage, r.m_Stage, source->m_Files[0], *shaders[i], errors)) return false;
+    }
+    return true;
+}
+
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors) {
+    std::set<std::string> samplers, textures;
+    for (const SStageSampler& s : stage.m_Samplers) {
+        if (!s.m_Sampler.empty()) samplers.insert(s.m_Sampler);
+        textures.insert(s.m_Texture);
+    }
+    static const char* const kStageNouns[] = {"vertex", "geometry", "pixel"};
+    const struct {
+        size_t      m_Count, m_Limit;
+        const char* m_What;
+    } kChecks[] = {{stage.m_Blocks.size(), kFxStageLimits.m_ConstantBuffers, "constant buffers"},
+                   {samplers.size(), kFxStageLimits.m_Samplers, "samplers"},
+                   {textures.size(), kFxStageLimits.m_Resources, "shader resources"},
+                   {stage.m_Inputs.size(), kFxStageLimits.m_VertexInputs, "vertex inputs"}};
+    for (const auto& c : kChecks) {
+        if (c.m_Count <= c.m_Limit) continue;
+        *errors += fileName + ":" + std::to_string(shader.m_Line) + ": error: " + kStageNouns[static_cast<int>(kind)] +
+                   " shader '" + shader.m_Function + "' reads " + std::to_string(c.m_Count) + " " + c.m_What +
+                   "; a stage may read at most " + std::to_string(c.m_Limit) + "\n";
+        return false;
     }
     return true;
 }

@@ -13,29 +13,23 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
+#include "platform/d3dx10/EffectStreamOut.h"
+#include "platform/d3dx10/parser/ConstantBufferPacking.h"
 #include "platform/d3dx10/parser/FxParser.h"
 
-// A member of a uniform block as SPIR-V lays it out. SPIR-V sees HLSL's
-// matrices transposed: an HLSL RxC matrix has m_Columns = R columns of
-// m_VecSize = C components; m_RowMajor is SPIR-V's decoration.
+// A member of a uniform block: its type as HLSL declares it (SPIR-V sees
+// HLSL's matrices transposed; this is turned back) and where std140, which
+// the block is given, puts it.
 struct SBlockMember {
     std::string m_Name;
-    uint32_t    m_Offset       = 0;
-    uint32_t    m_Size         = 0;  // bytes the member covers
-    EFxBaseType m_Base         = EFxBaseType::Float;
-    int         m_VecSize      = 1;
-    int         m_Columns      = 1;
-    int         m_Elements     = 0;  // 0: not an array
-    uint32_t    m_ArrayStride  = 0;
-    uint32_t    m_MatrixStride = 0;
-    bool        m_RowMajor     = false;
-    bool        m_Numeric      = true;  // false for structs: reachable only through raw bytes
+    uint64_t    m_Offset = 0;
+    SCbType     m_Type;
 };
 
 struct SBlockLayout {
     std::string               m_Name;      // as the HLSL names it: "$Global" or the cbuffer's name
     std::string               m_GlslName;  // the name every stage's GLSL gives the block
-    uint32_t                  m_Size = 0;
+    uint64_t                  m_Size = 0;  // std140's
     std::vector<SBlockMember> m_Members;
 };
 
@@ -51,6 +45,8 @@ struct SStageGlsl {
     std::vector<SInputSignatureElement> m_Inputs;  // vertex stage: attribute location by semantic
     std::vector<SBlockLayout>           m_Blocks;
     std::vector<SStageSampler>          m_Samplers;
+    std::vector<SStageOutput>           m_Outputs;    // a vertex or geometry stage's, by semantic
+    SStreamOutGlsl                      m_StreamOut;  // what transform feedback captures; empty without
 };
 
 class CEffectCompiler {
@@ -58,32 +54,33 @@ public:
     explicit CEffectCompiler(const std::string& fileName);
 
     // Runs the HLSL preprocessor (macros with '#' stringizing, #include as
-    // CEffectIncludes finds it) over the file's text.
+    // CEffectIncludes finds it) over the file's text, in the compiler helper.
     bool Preprocess(const std::string& text, const D3D10_SHADER_MACRO* defines, std::string* out, std::string* errors);
 
     // Compiles entry as the stage's shader and converts it to GLSL. Stage
     // outputs are named for their semantic with the prefix of the stage
     // ("vs", "gs"); inputs after a previous stage use that stage's prefix, so
-    // producer and consumer meet by semantic. Results are cached.
+    // producer and consumer meet by semantic. A stream-output declaration
+    // gives the stage the outputs it names for capture. Results are cached.
     const SStageGlsl* Compile(const std::string& hlsl, EFxStage stage, const std::string& entry,
-                              const char* previousStage, std::string* errors);
+                              const char* previousStage, std::string* errors,
+                              const std::string& streamOut = std::string());
 
     struct SRequest {
         EFxStage    m_Stage;
         std::string m_Entry;
         const char* m_PreviousStage;
+        std::string m_StreamOut;
     };
     // Compiles the HLSL of every request not done yet into the cache, all in
-    // one child process (the HLSL compiler may crash on some erroneous
-    // sources), so that Compile then finds them; failures are left for
-    // Compile to report in order.
+    // one request to the compiler helper (the HLSL compiler may crash on
+    // some erroneous sources), so that Compile then finds them; failures are
+    // left for Compile to report in order.
     void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
 
 private:
-    bool CompileSpirv(const std::string& hlsl, EFxStage stage, const std::string& entry, std::vector<uint32_t>* spirv,
-                      std::string* errors);
-    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage, SStageGlsl* out,
-                      std::string* errors);
+    bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
+                      const std::string& streamOut, SStageGlsl* out, std::string* errors);
 
     std::string                                        m_FileName;
     std::map<std::string, std::vector<uint32_t>>       m_Spirv;
@@ -91,9 +88,32 @@ private:
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
 };
 
+// What one stage of a pass may read, as Direct3D 10 limits it.
+struct SFxStageLimits {
+    size_t m_ConstantBuffers = 14;
+    size_t m_Samplers        = 16;
+    size_t m_Resources       = 128;
+    size_t m_VertexInputs    = 16;
+};
+const SFxStageLimits kFxStageLimits;
+
+// False with "file:line: error: ..." (the line of the pass's shader) when a
+// stage reads more than kFxStageLimits allows.
+bool CheckStageLimits(const SStageGlsl& stage, EFxStage kind, const std::string& fileName, const SFxShader& shader,
+                      std::string* errors);
+// The stages a pass runs (null for none) and the one whose outputs stream
+// out (-1: none) with its declaration.
+struct SFxPassStages {
+    const SFxShader* m_Shaders[3]     = {nullptr, nullptr, nullptr};
+    int              m_StreamOutStage = -1;
+    std::string      m_StreamOut;
+};
+SFxPassStages PassStages(const SFxPass& pass);
+
 // Effect creation up to what needs GL: preprocesses text (the file at path),
-// parses it and compiles every stage of every pass to GLSL into compiler's
-// cache. False with "file:line: error: ..." lines in errors (and the
+// parses it, refuses constant buffers and stages past the platform's limits,
+// and compiles every stage of every pass to GLSL into compiler's cache
+// (the buffers are checked before anything is compiled). False with "file:line: error: ..." lines in errors (and the
 // parser's warnings either way).
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                      CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors);

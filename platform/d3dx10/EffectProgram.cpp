@@ -1,5 +1,7 @@
 #include "platform/d3dx10/EffectProgram.h"
 
+#include "platform/d3dx10/EffectInterface.h"
+
 namespace {
 
 const GLenum kShaderTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
@@ -18,12 +20,11 @@ CShaderObjectCache::~CShaderObjectCache() {
     for (const auto& s : m_Shaders) glDeleteShader(s.second);
 }
 
-GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string* log) {
-    for (const auto& s : m_Shaders) {
-        if (s.first == stage) return s.second;
-    }
+GLuint CShaderObjectCache::Get(const std::string& glsl, GLenum type, std::string* log) {
+    auto known = m_Shaders.find(std::make_pair(type, glsl));
+    if (known != m_Shaders.end()) return known->second;
     GLuint      shader = glCreateShader(type);
-    const char* source = stage->m_Glsl.c_str();
+    const char* source = glsl.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -37,18 +38,28 @@ GLuint CShaderObjectCache::Get(const SStageGlsl* stage, GLenum type, std::string
         glDeleteShader(shader);
         return 0;
     }
-    m_Shaders.emplace_back(stage, shader);
+    m_Shaders.emplace(std::make_pair(type, glsl), shader);
     return shader;
 }
 
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out,
-                       std::string* log) {
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log,
+                       CGLStateCache& state) {
+    // Each stage meets the one before it as Direct3D 10 links them.
+    std::string glsl[3];
+    for (int s = 0; s < 3; ++s) {
+        if (stages[s]) glsl[s] = stages[s]->m_Glsl;
+    }
+    if (stages[0] && stages[1]) LinkStageInterface("vs", &glsl[0], &glsl[1]);
+    if (stages[2] && (stages[1] || stages[0])) {
+        int producer = stages[1] ? 1 : 0;
+        LinkStageInterface(producer == 1 ? "gs" : "vs", &glsl[producer], &glsl[2]);
+    }
     GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
-        GLuint shader = shaders->Get(stages[s], kShaderTypes[s], log);
+        GLuint shader = shaders->Get(glsl[s], kShaderTypes[s], log);
         if (!shader) {
             glDeleteProgram(program);
             return false;
@@ -56,19 +67,33 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         glAttachShader(program, shader);
         attached.push_back(shader);
     }
+    // The last stage before the rasterizer streams out what it declares.
+    const SStageGlsl*        last = stages[1] ? stages[1] : stages[0];
+    std::vector<const char*> varyings;
+    if (last) {
+        for (const std::string& v : last->m_StreamOut.m_Varyings) varyings.push_back(v.c_str());
+    }
+    if (!varyings.empty()) {
+        glTransformFeedbackVaryings(program, static_cast<GLsizei>(varyings.size()), varyings.data(),
+                                    GL_INTERLEAVED_ATTRIBS);
+    }
     glLinkProgram(program);
-    for (GLuint shader : attached) glDetachShader(program, shader);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    GLint primitive = GL_POINTS;
+    if (ok && stages[1] && !varyings.empty()) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
+    for (GLuint shader : attached) glDetachShader(program, shader);
     if (!ok) {
         *log = ProgramLog(program);
         glDeleteProgram(program);
         return false;
     }
+    if (!varyings.empty()) {
+        GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
+                                   last->m_StreamOut.m_VertexBytes);
+    }
 
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(program);
+    state.UseProgram(program);
     for (int s = 0; s < 3; ++s) {
         if (!stages[s]) continue;
         for (const SBlockLayout& block : stages[s]->m_Blocks) {
@@ -96,7 +121,6 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
             out->m_Units.push_back(SProgramUnit{sampler.m_Texture, sampler.m_Sampler, sampler.m_Target});
         }
     }
-    glUseProgram(static_cast<GLuint>(previous));
     out->m_Program = program;
     return true;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
 
+#include "platform/d3d10/GLState.h"
 #include "platform/d3dx10/EffectCompiler.h"
 
 struct SProgramUnit {
@@ -23,19 +25,21 @@ struct SEffectProgram {
     std::vector<SProgramUnit> m_Units;       // texture unit i
 };
 
-// Compiles GLSL shader objects once per stage result.
+// Compiles GLSL shader objects once per text.
 class CShaderObjectCache {
 public:
     ~CShaderObjectCache();
     // 0 with the driver's log in *log on failure.
-    GLuint Get(const SStageGlsl* stage, GLenum type, std::string* log);
+    GLuint Get(const std::string& glsl, GLenum type, std::string* log);
 
 private:
-    std::vector<std::pair<const SStageGlsl*, GLuint>> m_Shaders;
+    std::map<std::pair<GLenum, std::string>, GLuint> m_Shaders;
 };
 
 // Links the present stages (null for an absent one). blockIndex gives the
 // effect's index of a block by its HLSL name. Returns false with the
-// driver's log.
+// driver's log. The program is made current through the device's cache to
+// set its sampler units.
 bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* shaders,
-                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log);
+                       const std::function<int(const std::string&)>& blockIndex, SEffectProgram* out, std::string* log,
+                       CGLStateCache& state);

@@ -60,26 +60,26 @@ GLenum Address(EFxAddress a) {
 
 }  // namespace
 
-void ApplyDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
+SGLDepthStencil TranslateDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
     // With the test off GL writes no depth either, as Direct3D does.
-    SGLDepthStencil d;
-    d.depthTest   = desc.m_DepthEnable;
-    d.depthWrite  = desc.m_DepthWriteAll;
-    d.depthFunc   = Comparison(desc.m_DepthFunc);
-    d.stencilTest = desc.m_StencilEnable;
-    d.ref         = static_cast<GLint>(stencilRef & 0xff);
-    d.readMask    = desc.m_StencilReadMask;
-    d.writeMask   = desc.m_StencilWriteMask;
+    SGLDepthStencil d = {};
+    d.depthTest       = desc.m_DepthEnable;
+    d.depthWrite      = desc.m_DepthWriteAll;
+    d.depthFunc       = Comparison(desc.m_DepthFunc);
+    d.stencilTest     = desc.m_StencilEnable;
+    d.ref             = static_cast<GLint>(stencilRef & 0xff);
+    d.readMask        = desc.m_StencilReadMask;
+    d.writeMask       = desc.m_StencilWriteMask;
     d.front = {Comparison(desc.m_Front.m_Func), StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
                StencilOp(desc.m_Front.m_Pass)};
     d.back  = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
                StencilOp(desc.m_Back.m_Pass)};
-    GLSetDepthStencil(d);
+    return d;
 }
 
 // The device binds one render target: its blend is the state's first.
-void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
-    SGLBlend b;
+SGLBlend TranslateBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
+    SGLBlend b  = {};
     b.enable    = desc.m_BlendEnable[0];
     b.writeMask = desc.m_WriteMask[0];
     b.src       = BlendFactor(desc.m_SrcBlend);
@@ -91,14 +91,14 @@ void ApplyBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsig
     for (int i = 0; i < 4; ++i) b.factor[i] = blendFactor[i];
     b.alphaToCoverage = desc.m_AlphaToCoverage;
     b.sampleMask      = sampleMask;
-    GLSetBlend(b);
+    return b;
 }
 
-void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
-    SGLRasterizer r;
-    r.fill     = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
-    r.cull     = desc.m_CullMode != kFxCullNone;
-    r.cullFace = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
+SGLRasterizer TranslateRasterizerState(const SFxRasterizerDesc& desc) {
+    SGLRasterizer r = {};
+    r.fill          = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
+    r.cull          = desc.m_CullMode != kFxCullNone;
+    r.cullFace      = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
     // Lower-left window origin: what Direct3D calls clockwise on screen is GL_CW.
     r.frontFace    = desc.m_FrontCounterClockwise ? GL_CCW : GL_CW;
     r.offset       = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
@@ -108,7 +108,7 @@ void ApplyRasterizerState(const SFxRasterizerDesc& desc) {
     r.depthClamp   = !desc.m_DepthClipEnable;
     r.scissor      = desc.m_ScissorEnable;
     r.lineSmooth   = desc.m_AntialiasedLineEnable;
-    GLSetRasterizer(r);
+    return r;
 }
 
 GLuint CreateSamplerObject(const SFxSamplerDesc& desc) {

@@ -3,33 +3,33 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3dx10/parser/FxBufferLayout.h"
+
 namespace {
 
-uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
-
-// Direct3D's packing for a variable no shader reads: HLSL column_major
-// matrices keep a column per register, arrays a register per element.
-SVariableLayout DeclaredLayout(const SFxVariable& v) {
+// A numeric variable's layout in its constant buffer.
+SVariableLayout LayoutOf(const SFxVariable& v, const SCbType& type) {
     SVariableLayout l;
-    l.m_Base           = v.m_Base;
-    l.m_Elements       = v.m_Elements;
-    uint32_t registers = 1;
+    l.m_Base     = v.m_Base;
+    l.m_Elements = v.m_Elements;
+    l.m_Size     = static_cast<uint32_t>(CbSize(type));
     if (v.m_Kind == EFxVariableKind::Matrix) {
-        l.m_Columns   = v.m_Rows;
-        l.m_VecSize   = v.m_Columns;
-        l.m_RowMajor  = !v.m_RowMajor;
-        registers     = static_cast<uint32_t>(l.m_RowMajor ? v.m_Columns : v.m_Rows);
-        uint32_t last = static_cast<uint32_t>(l.m_RowMajor ? v.m_Rows : v.m_Columns);
-        l.m_Size      = (registers - 1) * 16 + last * 4;
+        l.m_Columns  = v.m_Rows;
+        l.m_VecSize  = v.m_Columns;
+        l.m_RowMajor = !v.m_RowMajor;
     } else {
         l.m_VecSize = v.m_Kind == EFxVariableKind::Vector ? v.m_Columns : 1;
-        l.m_Size    = static_cast<uint32_t>(l.m_VecSize) * 4;
     }
-    if (l.m_Elements > 0) {
-        l.m_ArrayStride = RoundUp16(registers * 16);
-        l.m_Size += static_cast<uint32_t>(l.m_Elements - 1) * l.m_ArrayStride;
-    }
+    if (l.m_Elements > 0) l.m_ArrayStride = static_cast<uint32_t>(CbStride(type));
     return l;
+}
+
+const SFxStruct* FindStruct(const std::vector<SFxStruct>* structs, const std::string& name) {
+    if (!structs) return nullptr;
+    for (const SFxStruct& s : *structs) {
+        if (s.m_Name == name) return &s;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ CEffectVariable* CEffectVariable::Invalid() {
     return &s_Invalid;
 }
 
-CEffectType::CEffectType(const SFxVariable& v) : m_Valid(true), m_Name(v.m_Type) {
+CEffectType::CEffectType(const SFxVariable& v, const SCbType* layout) : m_Valid(true), m_Name(v.m_Type) {
     m_Desc.TypeName = m_Name.c_str();
     m_Desc.Elements = static_cast<UINT>(v.m_Elements);
     m_Desc.Rows     = static_cast<UINT>(v.m_Rows);
@@ -51,14 +51,39 @@ CEffectType::CEffectType(const SFxVariable& v) : m_Valid(true), m_Name(v.m_Type)
     case EFxVariableKind::Matrix: m_Desc.Class = v.m_RowMajor ? D3D10_SVC_MATRIX_ROWS : D3D10_SVC_MATRIX_COLUMNS; break;
     default: break;
     }
+    if (layout) {
+        if (layout->m_Class == ECbClass::Struct) {
+            m_Desc.Class   = D3D10_SVC_STRUCT;
+            m_Desc.Members = static_cast<UINT>(layout->m_Members.size());
+            m_Desc.Rows = m_Desc.Columns = 1;
+        }
+        m_Desc.UnpackedSize = static_cast<UINT>(CbSize(*layout));
+        m_Desc.Stride       = static_cast<UINT>(CbStride(*layout));
+        m_Desc.PackedSize   = m_Desc.UnpackedSize;
+        if (layout->m_Class != ECbClass::Struct) {
+            // Tightly packed: every component once, no register padding.
+            m_Desc.PackedSize = 4u * m_Desc.Rows * m_Desc.Columns * (m_Desc.Elements ? m_Desc.Elements : 1);
+        }
+    }
     static const D3D10_SHADER_VARIABLE_TYPE kBases[] = {D3D10_SVT_FLOAT, D3D10_SVT_INT, D3D10_SVT_UINT, D3D10_SVT_BOOL};
     switch (v.m_Kind) {
     case EFxVariableKind::Texture: m_Desc.Type = D3D10_SVT_TEXTURE; break;
     case EFxVariableKind::Sampler: m_Desc.Type = D3D10_SVT_SAMPLER; break;
     case EFxVariableKind::String: m_Desc.Type = D3D10_SVT_STRING; break;
     case EFxVariableKind::Other: m_Desc.Type = D3D10_SVT_VOID; break;
-    default: m_Desc.Type = kBases[static_cast<int>(v.m_Base)]; break;
+    default:
+        m_Desc.Type =
+            layout && layout->m_Class == ECbClass::Struct ? D3D10_SVT_VOID : kBases[static_cast<int>(v.m_Base)];
+        break;
     }
+}
+
+CEffectType::CEffectType(uint32_t bufferSize) : m_Valid(true), m_Name("cbuffer") {
+    m_Desc.TypeName     = m_Name.c_str();
+    m_Desc.Class        = D3D10_SVC_OBJECT;
+    m_Desc.Type         = D3D10_SVT_VOID;
+    m_Desc.PackedSize   = bufferSize;
+    m_Desc.UnpackedSize = bufferSize;
 }
 
 HRESULT CEffectType::GetDesc(D3D10_EFFECT_TYPE_DESC* pDesc) {
@@ -86,7 +111,8 @@ ID3D10EffectVariable* CAnnotations::ByName(LPCSTR name) const {
 
 CEffectVariable::CEffectVariable() : m_Annotations(std::make_unique<CAnnotations>()) {}
 
-CEffectVariable::CEffectVariable(const SFxVariable& declaration)
+CEffectVariable::CEffectVariable(const SFxVariable& declaration, const SCbType* type,
+                                 const std::vector<SFxStruct>* structs)
     : m_Valid(true),
       m_Name(declaration.m_Name),
       m_Semantic(declaration.m_Semantic),
@@ -96,37 +122,61 @@ CEffectVariable::CEffectVariable(const SFxVariable& declaration)
       m_Initial(declaration.m_Initial),
       m_Sampler(declaration.m_Sampler),
       m_String(declaration.m_String),
-      m_Type(declaration),
+      m_Type(declaration, type),
       m_Annotations(std::make_unique<CAnnotations>(declaration.m_Annotations)) {
-    if (Numeric()) {
-        m_Layout = DeclaredLayout(declaration);
+    SCbType own;
+    if (!type) {
+        // An annotation, or a numeric value of no buffer: bytes of its own.
+        if (!Numeric() || !CbTypeOf(declaration, {}, &own)) return;
+        m_Layout = LayoutOf(declaration, own);
         m_Own.assign(m_Layout.m_Size, 0);
         WriteInitialValue();
+        return;
     }
+    m_Buffer = declaration.m_Buffer.empty() ? "$Globals" : declaration.m_Buffer;
+    if (type->m_Class == ECbClass::Struct) {
+        m_bStruct                     = true;
+        m_Layout.m_Size               = static_cast<uint32_t>(CbSize(*type));
+        const SFxStruct* s            = FindStruct(structs, declaration.m_Type);
+        SCbType          element      = *type;
+        element.m_Elements            = 0;
+        std::vector<uint64_t> offsets = CbMemberOffsets(element);
+        for (size_t i = 0; s && i < s->m_Members.size() && i < type->m_Members.size(); ++i) {
+            SFxVariable member = s->m_Members[i];
+            member.m_Buffer    = declaration.m_Buffer;
+            m_Members.push_back(std::make_unique<CEffectVariable>(member, &type->m_Members[i].m_Type, structs));
+            m_MemberOffsets.push_back(static_cast<uint32_t>(offsets[i]));
+        }
+    } else if (Numeric()) {
+        m_Layout = LayoutOf(declaration, *type);
+    }
+    m_Own.assign(m_Layout.m_Size, 0);
+    WriteInitialValue();
 }
 
-void CEffectVariable::BindToBlock(SBlockStorage* block, const SBlockMember& member) {
-    if (!Numeric() || !member.m_Numeric) return;
-    m_Block                 = block;
-    m_Offset                = member.m_Offset;
-    m_Layout.m_Size         = member.m_Size;
-    m_Layout.m_Base         = member.m_Base;
-    m_Layout.m_VecSize      = member.m_VecSize;
-    m_Layout.m_Columns      = member.m_Columns;
-    m_Layout.m_Elements     = member.m_Elements;
-    m_Layout.m_ArrayStride  = member.m_ArrayStride;
-    m_Layout.m_MatrixStride = member.m_MatrixStride;
-    m_Layout.m_RowMajor     = member.m_RowMajor;
-    if (m_Kind == EFxVariableKind::Matrix) {
-        m_Rows        = member.m_Columns;
-        m_HlslColumns = member.m_VecSize;
-    } else {
-        m_Rows        = 1;
-        m_HlslColumns = member.m_VecSize;
-    }
+CEffectVariable::CEffectVariable(const std::string& name, SBlockStorage* block)
+    : m_Valid(true),
+      m_bBuffer(true),
+      m_Name(name),
+      m_Type(static_cast<uint32_t>(block->m_Bytes.size())),
+      m_Annotations(std::make_unique<CAnnotations>()) {
+    m_Block         = block;
+    m_Layout.m_Size = static_cast<uint32_t>(block->m_Bytes.size());
+}
+
+void CEffectVariable::SetParent(CEffectVariable* buffer) {
+    m_Parent = buffer;
+    for (auto& member : m_Members) member->SetParent(buffer);
+}
+
+void CEffectVariable::BindToBlock(SBlockStorage* block, uint32_t offset) {
+    if (!InBuffer()) return;
+    m_Block  = block;
+    m_Offset = offset;
     if (m_Offset + m_Layout.m_Size > block->m_Bytes.size()) block->m_Bytes.resize(m_Offset + m_Layout.m_Size, 0);
     m_Own.clear();
     WriteInitialValue();
+    for (size_t i = 0; i < m_Members.size(); ++i) m_Members[i]->BindToBlock(block, offset + m_MemberOffsets[i]);
 }
 
 uint8_t* CEffectVariable::Bytes() { return m_Block ? m_Block->m_Bytes.data() + m_Offset : m_Own.data(); }
@@ -207,6 +257,7 @@ double CEffectVariable::ReadComponent(long offset) {
 
 // Initializers list numbers row by row, element by element.
 void CEffectVariable::WriteInitialValue() {
+    if (!Numeric()) return;
     size_t k        = 0;
     int    elements = m_Layout.m_Elements > 0 ? m_Layout.m_Elements : 1;
     for (int e = 0; e < elements && k < m_Initial.size(); ++e) {
@@ -223,7 +274,37 @@ HRESULT CEffectVariable::GetDesc(D3D10_EFFECT_VARIABLE_DESC* pDesc) {
     pDesc->Name         = m_Name.c_str();
     pDesc->Semantic     = m_Semantic.empty() ? nullptr : m_Semantic.c_str();
     pDesc->Annotations  = m_Annotations->Count();
-    pDesc->BufferOffset = m_Offset;
+    pDesc->BufferOffset = InBuffer() ? m_Offset : 0;
+    return S_OK;
+}
+
+ID3D10EffectVariable* CEffectVariable::GetMemberByIndex(UINT Index) {
+    return Index < m_Members.size() ? m_Members[Index]->Interface() : Invalid()->Interface();
+}
+
+ID3D10EffectVariable* CEffectVariable::GetMemberByName(LPCSTR Name) {
+    for (auto& m : m_Members) {
+        if (Name && m->Name() == Name) return m->Interface();
+    }
+    return Invalid()->Interface();
+}
+
+ID3D10EffectConstantBuffer* CEffectVariable::GetParentConstantBuffer() {
+    return m_Parent ? static_cast<ID3D10EffectConstantBuffer*>(m_Parent) : Invalid();
+}
+
+ID3D10EffectConstantBuffer* CEffectVariable::AsConstantBuffer() { return m_bBuffer ? this : Invalid(); }
+
+HRESULT CEffectVariable::SetConstantBuffer(ID3D10Buffer* pConstantBuffer) {
+    if (!m_bBuffer) return E_FAIL;
+    m_Block->m_External.Reset(pConstantBuffer);
+    m_Block->m_Dirty = true;
+    return S_OK;
+}
+
+HRESULT CEffectVariable::GetConstantBuffer(ID3D10Buffer** ppConstantBuffer) {
+    if (!m_bBuffer || !ppConstantBuffer) return E_FAIL;
+    m_Block->m_External.CopyTo(ppConstantBuffer);
     return S_OK;
 }
 
@@ -264,7 +345,7 @@ ID3D10EffectShaderResourceVariable* CEffectVariable::AsShaderResource() {
 }
 
 HRESULT CEffectVariable::SetRawValue(const void* pData, UINT ByteOffset, UINT ByteCount) {
-    if (!Numeric() || !pData) return E_FAIL;
+    if (!Raw() || !pData) return E_FAIL;
     if (static_cast<uint64_t>(ByteOffset) + ByteCount > m_Layout.m_Size) return E_INVALIDARG;
     if (std::memcmp(Bytes() + ByteOffset, pData, ByteCount) != 0) {
         std::memcpy(Bytes() + ByteOffset, pData, ByteCount);
@@ -275,7 +356,7 @@ HRESULT CEffectVariable::SetRawValue(const void* pData, UINT ByteOffset, UINT By
 }
 
 HRESULT CEffectVariable::GetRawValue(void* pData, UINT ByteOffset, UINT ByteCount) {
-    if (!Numeric() || !pData) return E_FAIL;
+    if (!Raw() || !pData) return E_FAIL;
     if (static_cast<uint64_t>(ByteOffset) + ByteCount > m_Layout.m_Size) return E_INVALIDARG;
     std::memcpy(pData, Bytes() + ByteOffset, ByteCount);
     return S_OK;

@@ -189,7 +189,7 @@ UINT DXUTGetWindowHeight();
 // their media subfolders (media/, build/media/) and their parents. A name
 // with a leading backslash names a file directly in a candidate folder. A
 // candidate another user could have placed is skipped, and said so on stderr
-// (common/FileTrust.h). Not found: the name copied unchanged and DXUTERR_MEDIANOTFOUND, and the
+// (base/FileTrust.h). Not found: the name copied unchanged and DXUTERR_MEDIANOTFOUND, and the
 // name on stderr (once per name in a run).
 HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFilename);
 

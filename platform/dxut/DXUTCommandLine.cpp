@@ -1,19 +1,42 @@
 #include "platform/dxut/DXUTCommandLine.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cwchar>
-#include <cwctype>
+#include <string>
+
+#include "base/AsciiText.h"
 
 namespace {
 
 // Blank-separated arguments; double quotes group blanks and are dropped.
+// As the Windows command line has it, backslashes are literal except before
+// a quote: 2n of them and a quote give n and the quote groups; 2n + 1 give
+// n and a literal quote. So an argument can hold any character.
 std::vector<std::wstring> SplitArguments(LPCWSTR text) {
     std::vector<std::wstring> arguments;
     if (!text) return arguments;
     std::wstring current;
     bool         inArgument = false, quoted = false;
     for (const WCHAR* p = text; *p; ++p) {
-        if (*p == L'"') {
+        if (*p == L'\\') {
+            size_t backslashes = 0;
+            while (p[backslashes] == L'\\') ++backslashes;
+            inArgument = true;
+            if (p[backslashes] != L'"') {
+                current.append(backslashes, L'\\');
+                p += backslashes - 1;
+                continue;
+            }
+            current.append(backslashes / 2, L'\\');
+            p += backslashes;  // at the quote
+            if (backslashes % 2 == 1) {
+                current += L'"';
+                continue;
+            }
+            quoted = !quoted;
+        } else if (*p == L'"') {
             quoted     = !quoted;
             inArgument = true;
         } else if (!quoted && (*p == L' ' || *p == L'\t')) {
@@ -29,15 +52,34 @@ std::vector<std::wstring> SplitArguments(LPCWSTR text) {
     return arguments;
 }
 
-bool EqualsNoCase(const std::wstring& a, const WCHAR* b) {
-    size_t n = std::wcslen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-    return true;
+// The value's leading decimal number as strtol reads it in the "C" locale
+// (blanks, a sign, digits; out of range clamps), cut to int as before; no
+// digits read as 0.
+int ToInt(const std::wstring& value) {
+    size_t i = 0;
+    while (i < value.size() && (value[i] == L' ' || (value[i] >= L'\t' && value[i] <= L'\r'))) ++i;
+    const bool negative = i < value.size() && value[i] == L'-';
+    if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) ++i;
+    using Wide           = unsigned long long;
+    const Wide limit     = negative ? Wide(LONG_MAX) + 1 : Wide(LONG_MAX);
+    Wide       magnitude = 0;
+    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i)
+        magnitude = std::min(limit, magnitude * 10 + Wide(value[i] - L'0'));
+    const long number = !negative                    ? static_cast<long>(magnitude)
+                        : magnitude > Wide(LONG_MAX) ? LONG_MIN
+                                                     : -static_cast<long>(magnitude);
+    return static_cast<int>(number);
 }
 
-int ToInt(const std::wstring& value) { return static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)); }
+// The whole value as a float, read without the locale; false when it is not one.
+bool ToFloat(const std::wstring& value, float* number) {
+    std::string narrow;
+    for (WCHAR c : value) {
+        if (c <= 0 || c > 127) return false;
+        narrow += static_cast<char>(c);
+    }
+    return ParseNumber(narrow, number);
+}
 
 struct SOption {
     const WCHAR* name;
@@ -88,9 +130,8 @@ const SOption kOptions[] = {
          o.bConstantFrameTime    = true;
          o.fConstantTimePerFrame = kDefaultConstantTimePerFrame;
          if (!has) return;
-         WCHAR* end     = nullptr;
-         float  seconds = std::wcstof(v.c_str(), &end);
-         if (end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0f) {
+         float seconds = 0.0f;
+         if (!ToFloat(v, &seconds) || !std::isfinite(seconds) || seconds < 0.0f) {
              std::wstring message = L"Invalid seconds for -constantframetime: " + v + L"; using 0.0333\n";
              OutputDebugStringW(message.c_str());
              return;
@@ -157,7 +198,7 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
             bool         hasValue = colon != std::wstring::npos && colon + 1 < argument.size();
             std::wstring value    = hasValue ? argument.substr(colon + 1) : std::wstring();
             for (const SOption& option : kOptions) {
-                if (!EqualsNoCase(name, option.name)) continue;  // a value given to a flag is ignored
+                if (!EqualsAsciiNoCase(name, option.name)) continue;  // a value given to a flag is ignored
                 option.apply(*pOptions, hasValue, value);
                 matched = true;
                 break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3dx10/EffectCompilerService.h"
 #include "platform/dxut/DXUTState.h"
 
 namespace {
@@ -337,6 +338,8 @@ void DXUTCleanupEnvironment(bool bReleaseDevice) {
     if (s.bDeviceObjectsCreated && s.deviceDestroyed.pCallback) s.deviceDestroyed.pCallback(s.deviceDestroyed.pContext);
     s.bDeviceObjectsCreated = false;
     ReleaseSwapChainObjects();
+    // No effect is made after the device goes; the helper goes with it.
+    StopEffectCompiler();
     if (!s.pDevice) return;
     s.pDevice->ClearState();
     SAFE_RELEASE(s.pDevice);

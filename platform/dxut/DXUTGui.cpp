@@ -46,7 +46,7 @@ HRESULT CDXUTDialogResourceManager::OnD3D10CreateDevice(ID3D10Device* pd3dDevice
     }
     ImGui::SetCurrentContext(m_pContext);
     m_pDevice = pd3dDevice;
-    if (!m_bDeviceObjects) m_bDeviceObjects = m_pRenderer->Create();
+    if (!m_bDeviceObjects) m_bDeviceObjects = m_pRenderer->Create(pd3dDevice);
     return m_bDeviceObjects ? S_OK : E_FAIL;
 }
 
@@ -62,7 +62,7 @@ void CDXUTDialogResourceManager::OnD3D10ReleasingSwapChain() {}
 void CDXUTDialogResourceManager::OnD3D10DestroyDevice() {
     if (!m_bDeviceObjects) return;
     ImGui::SetCurrentContext(m_pContext);
-    m_pRenderer->Destroy();
+    m_pRenderer->Destroy(m_pDevice);
     m_bDeviceObjects = false;
     m_pDevice        = nullptr;
 }

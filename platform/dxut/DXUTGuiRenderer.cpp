@@ -51,35 +51,36 @@ GLuint CompileShader(GLenum stage, const char* source) {
 // What the GUI draws under, whatever the last effect pass set: alpha
 // blending onto all four channels, no depth or stencil, no culling, solid
 // fill, the scissor on, no depth clamp, offset or discard.
-void SetGuiPipelineState() {
-    SGLDepthStencil depthStencil = {false,
-                                    false,
-                                    GL_ALWAYS,
-                                    false,
-                                    0,
-                                    0xFF,
-                                    0,
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                    {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
-    GLSetDepthStencil(depthStencil);
-    SGLBlend blend = {true,         0xF,
-                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                      GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
-                      GL_FUNC_ADD,  GL_FUNC_ADD,
-                      {0, 0, 0, 0}, false,
-                      0xFFFFFFFFu};
-    GLSetBlend(blend);
-    SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
-    GLSetRasterizer(rasterizer);
-    GLSetRasterizerDiscard(false);
-    GLSetPrimitiveRestart(false, 0);
+void SetGuiPipelineState(CGLStateCache& state) {
+    static const SGLDepthStencil depthStencil = {false,
+                                                 false,
+                                                 GL_ALWAYS,
+                                                 false,
+                                                 0,
+                                                 0xFF,
+                                                 0,
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
+                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    state.SetDepthStencil(depthStencil);
+    static const SGLBlend blend = {true,         0xF,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_FUNC_ADD,  GL_FUNC_ADD,
+                                   {0, 0, 0, 0}, false,
+                                   0xFFFFFFFFu};
+    state.SetBlend(blend);
+    static const SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
+    state.SetRasterizer(rasterizer);
+    state.SetRasterizerDiscard(false);
+    state.SetPrimitiveRestart(false, 0);
 }
 
 }  // namespace
 
-bool CDXUTGuiRenderer::Create() {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+bool CDXUTGuiRenderer::Create(ID3D10Device* pDevice) {
+    CGLStateCache& state = GLStateCacheOf(pDevice);
+    GLuint         vs    = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint         fs    = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
     if (vs && fs) {
         m_Program = glCreateProgram();
         glAttachShader(m_Program, vs);
@@ -97,36 +98,36 @@ bool CDXUTGuiRenderer::Create() {
     if (fs) glDeleteShader(fs);
     if (!m_Program) return false;
     m_ScaleLocation = glGetUniformLocation(m_Program, "uScale");
-    GLUseProgramCached(m_Program);
+    state.UseProgram(m_Program);
     glUniform1i(glGetUniformLocation(m_Program, "uFont"), 0);
 
     glGenVertexArrays(1, &m_VertexArray);
     glGenBuffers(1, &m_VertexBuffer);
     glGenBuffers(1, &m_IndexBuffer);
-    GLBindVertexArrayCached(m_VertexArray);
-    GLBindArrayBufferCached(m_VertexBuffer);
-    // The GUI's vertex array is its own; the cache keeps track of the device's.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    const GLsizei stride = sizeof(ImDrawVert);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    state.BindVertexArray(m_VertexArray);
+    state.BindElementBuffer(m_IndexBuffer);
+    const GLsizei      stride       = sizeof(ImDrawVert);
+    const SGLAttribute attributes[] = {
+        {m_VertexBuffer, 2, GL_FLOAT, GL_FALSE, false, stride, offsetof(ImDrawVert, pos), 0},
+        {m_VertexBuffer, 2, GL_FLOAT, GL_FALSE, false, stride, offsetof(ImDrawVert, uv), 0},
+        {m_VertexBuffer, 4, GL_UNSIGNED_BYTE, GL_TRUE, false, stride, offsetof(ImDrawVert, col), 0},
+    };
+    for (GLuint location = 0; location < 3; ++location) state.SetAttribute(location, attributes[location]);
+    state.SetEnabledAttributes(0x7);
 
     ImGuiIO&       io     = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int            width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     glGenTextures(1, &m_FontTexture);
-    GLBindTextureUnitCached(0, GL_TEXTURE_2D, m_FontTexture, 0);
+    state.BindUploadTexture(GL_TEXTURE_2D, m_FontTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    state.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    state.SetPixelStore(GL_UNPACK_ALIGNMENT, 4);
+    state.SetPixelStore(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(m_FontTexture)));
     io.BackendRendererName = "dxut-gl33";
@@ -136,14 +137,19 @@ bool CDXUTGuiRenderer::Create() {
     return true;
 }
 
-void CDXUTGuiRenderer::Destroy() {
+void CDXUTGuiRenderer::Destroy(ID3D10Device* pDevice) {
     if (!m_Program) return;
+    CGLStateCache& state = GLStateCacheOf(pDevice);
     glDeleteProgram(m_Program);
     glDeleteVertexArrays(1, &m_VertexArray);
     glDeleteBuffers(1, &m_VertexBuffer);
     glDeleteBuffers(1, &m_IndexBuffer);
     glDeleteTextures(1, &m_FontTexture);
-    GLStateInvalidate();
+    state.ForgetProgram(m_Program);
+    state.ForgetVertexArray(m_VertexArray);
+    state.ForgetBuffer(m_VertexBuffer);
+    state.ForgetBuffer(m_IndexBuffer);
+    state.ForgetTexture(m_FontTexture);
     m_Program = m_VertexArray = m_VertexBuffer = m_IndexBuffer = m_FontTexture = 0;
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();
@@ -155,16 +161,18 @@ void CDXUTGuiRenderer::Destroy() {
 
 void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height) {
     if (!m_Program || !pDrawData || pDrawData->CmdListsCount == 0 || width == 0 || height == 0) return;
-    SetGuiPipelineState();
-    GLSetViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0.0f, 1.0f);
-    GLUseProgramCached(m_Program);
+    CGLStateCache& state = GLStateCacheOf(pDevice);
+    SetGuiPipelineState(state);
+    state.SetViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0.0f, 1.0f);
+    state.UseProgram(m_Program);
     if (width != m_ScaleWidth || height != m_ScaleHeight) {
         glUniform2f(m_ScaleLocation, 2.0f / width, 2.0f / height);
         m_ScaleWidth  = width;
         m_ScaleHeight = height;
     }
-    GLBindVertexArrayCached(m_VertexArray);
-    GLBindArrayBufferCached(m_VertexBuffer);
+    state.BindVertexArray(m_VertexArray);
+    state.BindArrayBuffer(m_VertexBuffer);
+    state.BindElementBuffer(m_IndexBuffer);
 
     // All lists go into one pair of buffers, grown when too small.
     GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(pDrawData->TotalVtxCount) * sizeof(ImDrawVert);
@@ -199,10 +207,10 @@ void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData
             float x0 = cmd.ClipRect.x - origin.x, y0 = cmd.ClipRect.y - origin.y;
             float x1 = cmd.ClipRect.z - origin.x, y1 = cmd.ClipRect.w - origin.y;
             if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
-            GLSetScissorRect(static_cast<GLint>(x0), static_cast<GLint>(height - y1), static_cast<GLsizei>(x1 - x0),
-                             static_cast<GLsizei>(y1 - y0));
+            state.SetScissorRect(static_cast<GLint>(x0), static_cast<GLint>(height - y1), static_cast<GLsizei>(x1 - x0),
+                                 static_cast<GLsizei>(y1 - y0));
             GLuint texture = static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
-            GLBindTextureUnitCached(0, GL_TEXTURE_2D, texture, 0);
+            state.BindTextureUnit(0, GL_TEXTURE_2D, texture, 0);
             const void* indices = reinterpret_cast<const void*>((baseIndex + cmd.IdxOffset) * sizeof(ImDrawIdx));
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indices,
                                      baseVertex + static_cast<GLint>(cmd.VtxOffset));

@@ -15,8 +15,8 @@ struct ImDrawData;
 class CDXUTGuiRenderer {
 public:
     // Needs the ImGui context current; builds its font atlas texture.
-    bool Create();
-    void Destroy();
+    bool Create(ID3D10Device* pDevice);
+    void Destroy(ID3D10Device* pDevice);
     // Draws over a back buffer of width x height; the device's viewport and
     // output are bound again afterwards.
     void Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height);

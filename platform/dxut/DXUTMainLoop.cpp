@@ -1,12 +1,9 @@
 // The main loop: events, time, frame move, frame render, present; the
 // capture of the last presented frame.
-#include <stb_image_write.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "base/PngFile.h"
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
 
@@ -75,24 +72,13 @@ bool DXUTWriteCapture(const std::wstring& strPath) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
-    // Written through our own stream, so a failed open, write or close says why.
-    std::string path = Utf8FromWide(strPath);
-    errno            = 0;
-    FILE* file       = std::fopen(path.c_str(), "wb");
-    bool  ok         = file != nullptr;
-    if (ok) {
-        ok = stbi_write_png_to_func(
-                 [](void* context, void* data, int size) {
-                     FILE* out = static_cast<FILE*>(context);
-                     if (!std::ferror(out)) std::fwrite(data, 1, static_cast<size_t>(size), out);
-                 },
-                 file, width, height, 3, rgb.data(), width * 3) != 0;
-        ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-        ok = std::fclose(file) == 0 && ok;
-    }
+    // Written whole or not at all: a failure leaves any old file in place.
+    const std::string path = Utf8FromWide(strPath);
+    std::string       reason;
+    const bool        ok = WritePngFile(path, static_cast<int>(width), static_cast<int>(height), 3, rgb.data(),
+                                        static_cast<int>(width) * 3, &reason);
     if (!ok) {
-        std::fprintf(stderr, "Could not write the capture %s: %s\n", path.c_str(),
-                     errno ? std::strerror(errno) : "the picture could not be encoded");
+        std::fprintf(stderr, "Could not write the capture %s: %s\n", path.c_str(), reason.c_str());
         std::fflush(stderr);
     }
     return ok;

@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
@@ -73,10 +73,13 @@ std::vector<std::string> CandidateFolders() {
     return folders;
 }
 
+// A path that does not fit is not cut (a cut path names another file): the
+// buffer is left empty and the failure said.
 HRESULT Copy(WCHAR* dest, int cchDest, const std::wstring& text) {
     if (static_cast<int>(text.size()) >= cchDest) {
-        std::wcsncpy(dest, text.c_str(), cchDest - 1);
-        dest[cchDest - 1] = 0;
+        dest[0] = 0;
+        DXUTReportMedia(Utf8FromWide(text), "the path is longer than the " + std::to_string(cchDest - 1) +
+                                                " characters the caller's buffer holds");
         return E_FAIL;
     }
     std::wcscpy(dest, text.c_str());

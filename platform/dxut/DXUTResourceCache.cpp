@@ -1,19 +1,21 @@
 // Textures from image files, one per path, with their full mip chains.
-#include <stb_image.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
+#include "base/ImageFile.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
+
+// All textures of the cache together, mip chains included: past it a file
+// is refused, so a mesh naming thousands of large textures fails within
+// bounds instead of exhausting memory.
+const uint64_t kTextureBudget = uint64_t(1) << 30;
 
 // Each level a 2 x 2 box filter of the one above (edges repeat on odd sizes).
 std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int height) {
@@ -42,41 +44,42 @@ std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int h
     return levels;
 }
 
-// Why stb_image could not read the file: the system's reason when it does
-// not open, the decoder's otherwise.
-std::string WhyNotLoaded(const char* fileName) {
-    std::string reason;
-    if (FILE* file = std::fopen(fileName, "rb")) {
-        std::fclose(file);
-        const char* decoder = stbi_failure_reason();
-        reason              = std::string("not a readable image (") + (decoder ? decoder : "unknown") + ")";
-    } else {
-        reason = std::strerror(errno);
-        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-    }
-    return reason;
-}
-
 }  // namespace
 
 HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName,
                                                   ID3D10ShaderResourceView** ppSRV) {
     if (!pDevice || !szFileName || !ppSRV) return E_INVALIDARG;
-    *ppSRV     = nullptr;
-    auto found = m_Textures.find(szFileName);
-    if (found != m_Textures.end()) {
-        found->second->AddRef();
-        *ppSRV = found->second;
-        return S_OK;
+    *ppSRV = nullptr;
+    SFileIdentity known;
+    if (InputFileIdentity(szFileName, &known)) {
+        auto found = m_Textures.find({known.m_Device, known.m_Inode});
+        if (found != m_Textures.end()) {
+            found->second->AddRef();
+            *ppSRV = found->second;
+            return S_OK;
+        }
     }
-    int      width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(szFileName, &width, &height, &channels, 4);
-    if (!pixels) {
-        DXUTReportMedia(szFileName, WhyNotLoaded(szFileName));
+    SImage      image;
+    std::string reason;
+    if (!ReadImageFile(szFileName, &image, &reason)) {
+        DXUTReportMedia(szFileName, reason);
         return E_FAIL;
     }
-    std::vector<std::vector<uint8_t>> levels = MipChain(pixels, width, height);
-    stbi_image_free(pixels);
+    const int      width = image.m_Width, height = image.m_Height;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4 * 4 / 3;  // with the mip chain
+    if (bytes > kTextureBudget - std::min(kTextureBudget, m_Bytes)) {
+        DXUTReportMedia(szFileName, "not loaded: the textures would take more than " +
+                                        std::to_string(kTextureBudget >> 20) + " MB");
+        return E_OUTOFMEMORY;
+    }
+    std::vector<std::vector<uint8_t>> levels;
+    try {
+        levels = MipChain(image.m_Rgba.data(), width, height);
+    } catch (const std::bad_alloc&) {
+        DXUTReportMedia(szFileName, "out of memory");
+        return E_OUTOFMEMORY;
+    }
+    image.m_Rgba = std::vector<unsigned char>();
 
     std::vector<D3D10_SUBRESOURCE_DATA> data;
     for (size_t level = 0; level < levels.size(); ++level)
@@ -96,7 +99,8 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     ID3D10ShaderResourceView* view = nullptr;
     hr                             = pDevice->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (FAILED(hr)) return hr;
-    m_Textures[szFileName] = view;
+    m_Textures[{image.m_Identity.m_Device, image.m_Identity.m_Inode}] = view;
+    m_Bytes += bytes;
     view->AddRef();
     *ppSRV = view;
     return S_OK;
@@ -112,6 +116,7 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCWSTR
 HRESULT CDXUTResourceCache::OnDestroyDevice() {
     for (auto& entry : m_Textures) entry.second->Release();
     m_Textures.clear();
+    m_Bytes = 0;
     return S_OK;
 }
 

@@ -1,9 +1,13 @@
-// The framework's resource cache: textures loaded from files once per path
-// and shared, dropped when the device is destroyed.
+// The framework's resource cache: textures loaded from files once per file
+// and shared, dropped when the device is destroyed. A file is known by its
+// identity (device and inode), so every spelling of its path, links
+// included, shares one texture.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/d3d10/D3D10.h"
 
@@ -15,7 +19,7 @@ public:
     CDXUTResourceCache& operator=(const CDXUTResourceCache&) = delete;
 
     // Loads the image at szFileName (any format stb_image reads) or shares the
-    // texture already loaded under that path. On success *ppSRV holds a
+    // texture already loaded from that file. On success *ppSRV holds a
     // reference of the caller's own; the cache keeps one of its own.
     HRESULT CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR szFileName, ID3D10ShaderResourceView** ppSRV);
     HRESULT CreateTextureFromFile(ID3D10Device* pDevice, LPCWSTR szFileName, ID3D10ShaderResourceView** ppSRV);
@@ -26,7 +30,9 @@ public:
     ~CDXUTResourceCache();
 
 private:
-    std::map<std::string, ID3D10ShaderResourceView*> m_Textures;  // one reference each
+    using FileKey = std::pair<unsigned long long, unsigned long long>;  // device, inode
+    std::map<FileKey, ID3D10ShaderResourceView*> m_Textures;            // one reference each
+    uint64_t                                     m_Bytes = 0;           // their pixels, mip chains included
 };
 
 CDXUTResourceCache& DXUTGetGlobalResourceCache();

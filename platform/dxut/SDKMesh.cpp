@@ -90,6 +90,14 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
         return true;
     });
 
+    // Draw lists that cannot be built fail the mesh, and say why.
+    const uint64_t draws = SdkMeshDrawCount(m_Data);
+    if (draws > kSdkMeshMaxDraws) {
+        DXUTReportMedia(Utf8FromWide(path), "its frames draw " + std::to_string(draws) + " subsets, more than the " +
+                                                std::to_string(kSdkMeshMaxDraws) + " a mesh may draw");
+        Destroy();
+        return E_OUTOFMEMORY;
+    }
     try {
         m_BindPoseFrameMatrices.assign(m_Data.m_File.m_Frames.size() * 16, 0.0f);
         m_TransformedFrameMatrices.assign(m_Data.m_File.m_Frames.size() * 16, 0.0f);
@@ -97,8 +105,9 @@ HRESULT CDXUTSDKMesh::Create(ID3D10Device* pDev10, LPCWSTR szFileName, bool bCop
         m_DrawsAdjacent = SdkMeshDrawList(m_Data, true);
         ReportSkippedSubsets(Utf8FromWide(path));
     } catch (const std::bad_alloc&) {
+        DXUTReportMedia(Utf8FromWide(path), "out of memory for its draw lists");
         Destroy();
-        return E_FAIL;
+        return E_OUTOFMEMORY;
     }
     return S_OK;
 }

@@ -1,13 +1,14 @@
 // Loading an SDKMESH file into memory: read, check, build adjacency.
 #include "platform/sdkmesh/SdkMeshData.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include <sys/stat.h>
 
-#include "common/FileTrust.h"
+#include "base/FileTrust.h"
+#include "base/InputFile.h"
 #include "platform/sdkmesh/SdkMeshAdjacency.h"
 
 std::string SdkMeshFolderOf(const std::string& path) {
@@ -20,27 +21,14 @@ ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjace
     std::string native = path;
     for (char& c : native)
         if (c == '\\') c = '/';
-    // Only a regular file holds a mesh: a directory opens for reading on
-    // POSIX systems and reports a size of 2^63 - 1, and a pipe would block.
-    struct stat info;
-    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kSdkMeshMediaNotFound;
-    FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file) return kSdkMeshMediaNotFound;
+    // Only a regular file holds a mesh; a FIFO or a device is refused
+    // without blocking.
     std::vector<uint8_t> bytes;
-    bool                 bRead = std::fseek(file, 0, SEEK_END) == 0;
-    long                 size  = bRead ? std::ftell(file) : -1;
-    bRead                      = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (bRead) {
-        try {
-            bytes.resize(size_t(size));
-        } catch (const std::bad_alloc&) {
-            std::fclose(file);
-            return kSdkMeshOutOfMemory;
-        }
-        bRead = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::string          reason;
+    if (!ReadInputFile(native, &bytes, &reason)) {
+        if (reason == SystemReason(ENOMEM)) return kSdkMeshOutOfMemory;
+        return kSdkMeshMediaNotFound;
     }
-    std::fclose(file);
-    if (!bRead) return kSdkMeshFail;
     return LoadBytes(std::move(bytes), SdkMeshFolderOf(path), bBuildAdjacency);
 }
 

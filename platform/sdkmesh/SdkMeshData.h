@@ -24,7 +24,7 @@ public:
 
     // Asks load(material, slot, path) for every non-empty texture name of
     // every material (slots 0 to 2: diffuse, normal, specular) that another
-    // user could not have placed (common/FileTrust.h), and keeps whether it
+    // user could not have placed (base/FileTrust.h), and keeps whether it
     // loaded.
     void LoadTextures(const std::function<bool(uint32_t material, int slot, const std::string& path)>& load);
 

@@ -90,6 +90,21 @@ bool ReadsInside(const CSdkMeshData& data, CIndexExtremesCache& extremes, const 
     return int64_t(low) + draw.m_BaseVertex >= 0 && int64_t(high) + draw.m_BaseVertex < vertices;
 }
 
+// fn(mesh) for each frame's mesh, in frame order. The links form a tree
+// (checked at loading); it is walked with an explicit stack so a deep chain
+// of frames cannot exhaust the call stack.
+template <class Fn>
+void ForEachFrameMesh(const CSdkMeshFile& file, Fn fn) {
+    std::vector<uint32_t> pending(1, 0);
+    while (!pending.empty()) {
+        const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
+        pending.pop_back();
+        if (frame.m_Sibling != kNone) pending.push_back(frame.m_Sibling);
+        if (frame.m_Child != kNone) pending.push_back(frame.m_Child);
+        if (frame.m_Mesh != kNone) fn(frame.m_Mesh);
+    }
+}
+
 }  // namespace
 
 uint32_t SdkMeshTopology(uint32_t primitiveType, bool bAdjacency) {
@@ -102,21 +117,13 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
     std::vector<SSdkMeshBatch> batches;
     const CSdkMeshFile&        file = data.m_File;
     if (!data.IsLoaded() || file.m_Frames.empty()) return batches;
-    // The links form a tree (checked at loading); walk it with an explicit
-    // stack so a deep chain of frames cannot exhaust the call stack.
-    CIndexExtremesCache   extremes(data);
-    std::vector<uint32_t> pending(1, 0);
-    while (!pending.empty()) {
-        const SSdkMeshFrame& frame = file.m_Frames[pending.back()];
-        pending.pop_back();
-        if (frame.m_Sibling != kNone) pending.push_back(frame.m_Sibling);
-        if (frame.m_Child != kNone) pending.push_back(frame.m_Child);
-        if (frame.m_Mesh == kNone) continue;
-        const SSdkMeshMesh& mesh = file.m_Meshes[frame.m_Mesh];
-        if (mesh.m_NumVertexBuffers > kMaxVertexStreams) continue;
-        if (bAdjacency && !data.HasAdjacency(mesh.m_IndexBuffer)) continue;
+    CIndexExtremesCache extremes(data);
+    ForEachFrameMesh(file, [&](uint32_t meshIndex) {
+        const SSdkMeshMesh& mesh = file.m_Meshes[meshIndex];
+        if (mesh.m_NumVertexBuffers > kMaxVertexStreams) return;
+        if (bAdjacency && !data.HasAdjacency(mesh.m_IndexBuffer)) return;
         SSdkMeshBatch batch;
-        batch.m_Mesh = frame.m_Mesh;
+        batch.m_Mesh = meshIndex;
         for (const SSdkMeshSubset& subset : mesh.m_Subsets) {
             SSdkMeshDraw draw;
             draw.m_Record   = subset.m_Record;
@@ -133,8 +140,15 @@ std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjac
                 batch.m_Skipped.push_back(subset.m_Record);
         }
         batches.push_back(std::move(batch));
-    }
+    });
     return batches;
+}
+
+uint64_t SdkMeshDrawCount(const CSdkMeshData& data) {
+    uint64_t count = 0;
+    if (!data.IsLoaded() || data.m_File.m_Frames.empty()) return count;
+    ForEachFrameMesh(data.m_File, [&](uint32_t mesh) { count += data.m_File.m_Meshes[mesh].m_Subsets.size(); });
+    return count;
 }
 
 ESdkMeshTextureBind SdkMeshTextureBind(const CSdkMeshData& data, uint32_t material, int slot) {

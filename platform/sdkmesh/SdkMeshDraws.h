@@ -37,6 +37,13 @@ struct SSdkMeshBatch {
 // robust buffer access such a read is undefined.
 std::vector<SSdkMeshBatch> SdkMeshDrawList(const CSdkMeshData& data, bool bAdjacency);
 
+// The draws a draw list can hold at most (every frame's mesh's subsets),
+// counted without building it, and the most a mesh may ask for: past it
+// the lists are not built and the mesh fails to load (each draw is a call
+// in every pass of every frame; real meshes make a handful).
+uint64_t       SdkMeshDrawCount(const CSdkMeshData& data);
+const uint64_t kSdkMeshMaxDraws = uint64_t(1) << 16;
+
 // What a draw does to a texture variable: bind the material's view, unbind
 // (the material names no texture), or keep what the variable holds (the
 // texture could not be loaded).

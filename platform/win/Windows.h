@@ -52,7 +52,9 @@ typedef HACCEL__* HACCEL;
 #define FALSE 0
 #endif
 
-#define MAX_PATH 260
+// The longest path Linux takes (PATH_MAX): buffers sized by it hold any
+// path the system hands out.
+#define MAX_PATH 4096
 
 #define S_OK          ((HRESULT)0)
 #define S_FALSE       ((HRESULT)1)

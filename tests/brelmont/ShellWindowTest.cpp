@@ -6,13 +6,14 @@
 #include "brelmont/Shell.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ClothSnapshot.h"
+#include "tests/support/ReadBack.h"
 
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,27 +70,13 @@ protected:
     }
 };
 
-struct Image {
-    int                        width  = 0;
-    int                        height = 0;
-    std::vector<unsigned char> rgb;  // bottom row first, as GL reads
-
-    // Row counted from the top of the window.
-    const unsigned char* At(int x, int yFromTop) const { return &rgb[((height - 1 - yFromTop) * width + x) * 3]; }
-};
-
 // The frame as Display draws it, read back before the swap.
-Image DrawAndRead() {
+STestImage DrawAndRead() {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     DrawFrame();
-    Image image;
-    image.width  = viewport[2];
-    image.height = viewport[3];
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+    const STestImage image = ReadBackImage(0, 0, viewport[2], viewport[3], 3);
     PresentFrame();
     return image;
 }
@@ -98,10 +86,10 @@ struct SBox {
     bool Empty() const { return right < 0; }
 };
 
-SBox DifferenceBox(const Image& a, const Image& b) {
+SBox DifferenceBox(const STestImage& a, const STestImage& b) {
     SBox box;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
+    for (int y = 0; y < a.m_Height; ++y)
+        for (int x = 0; x < a.m_Width; ++x)
             if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
                 box.left   = std::min(box.left, x);
                 box.right  = std::max(box.right, x);
@@ -113,10 +101,10 @@ SBox DifferenceBox(const Image& a, const Image& b) {
 
 // The HUD text's pixels: what changes between two rates.
 SBox HudTextBox() {
-    g_Fps              = 0;
-    const Image zero   = DrawAndRead();
-    g_Fps              = 88888;
-    const Image eights = DrawAndRead();
+    g_Fps                   = 0;
+    const STestImage zero   = DrawAndRead();
+    g_Fps                   = 88888;
+    const STestImage eights = DrawAndRead();
     return DifferenceBox(zero, eights);
 }
 
@@ -294,14 +282,14 @@ TEST_F(ShellWindow, ClothShowsFromBothSides) {
     } sides[] = {{"front", 303, 0}, {"back", 297, 180}};
     for (const auto& side : sides) {
         SCOPED_TRACE(side.side);
-        g_ViewX           = -3.9;
-        g_ViewY           = -5.1;
-        g_ViewZ           = -side.eyeZ;
-        g_ViewHeading     = side.heading;
-        const Image image = DrawAndRead();
-        int         drawn = 0, total = 0;
-        for (int y = image.height / 10; y < image.height * 9 / 10; ++y)
-            for (int x = image.width / 10; x < image.width * 9 / 10; ++x) {
+        g_ViewX                = -3.9;
+        g_ViewY                = -5.1;
+        g_ViewZ                = -side.eyeZ;
+        g_ViewHeading          = side.heading;
+        const STestImage image = DrawAndRead();
+        int              drawn = 0, total = 0;
+        for (int y = image.m_Height / 10; y < image.m_Height * 9 / 10; ++y)
+            for (int x = image.m_Width / 10; x < image.m_Width * 9 / 10; ++x) {
                 const unsigned char* p = image.At(x, y);
                 drawn += p[0] + p[1] + p[2] > 0;
                 ++total;
@@ -358,36 +346,19 @@ TEST_F(ShellWindow, OneClothDrawMakes5928Triangles) {
     EXPECT_EQ(triangles, 4u * 39u * 19u * 2u);
 }
 
+// Output to a file is buffered as output to a pipe is (neither is a
+// terminal), so the rate line must still be flushed out.
 TEST_F(ShellWindow, ProgramPrintsTheRateThroughAPipe) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(BRELMONT_PROGRAM, BRELMONT_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
+    CChildProcess brelmont(BRELMONT_PROGRAM);
+    ASSERT_TRUE(brelmont.Start());
     // The first line comes a little over a second after start; allow for a slow machine.
     std::string line;
     const auto  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        fd_set ready;
-        FD_ZERO(&ready);
-        FD_SET(out[0], &ready);
-        timeval wait = {0, 100000};
-        if (select(out[0] + 1, &ready, nullptr, nullptr, &wait) <= 0) continue;
-        char          buffer[256];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    close(out[0]);
+    while ((line = brelmont.OutputSoFar()).find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    brelmont.Signal(SIGTERM);
+    brelmont.Wait();
     ASSERT_NE(line.find('\n'), std::string::npos) << "no rate line within 20 s: '" << line << "'";
     line.resize(line.find('\n'));
     EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+\\.[0-9]{6}"))) << line;

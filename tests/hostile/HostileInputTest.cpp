@@ -4,30 +4,42 @@
 // child under a memory limit and a time limit. A case names its exit code
 // and a text its output must hold; Brelmont's cases also compare the frame
 // with a reference run, where a damaged texture must draw as a white one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Image.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/SdkMeshTestFile.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
-const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // address space of one child
+const rlim_t kMemoryLimit      = rlim_t(3) << 30;  // memory of one child
 const int    kTimeLimitSeconds = 90;
 
 const char* const kTextures[] = {"floor.tga",   "pool.tga",      "pillars.tga",     "walls.tga",
@@ -42,11 +54,6 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { WriteFile(path, Bytes(text.begin(), text.end())); }
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // An 18-byte TGA header.
 Bytes TgaHeader(int colorMapType, int imageType, int width, int height, int bits) {
@@ -95,13 +102,42 @@ Damage MakeDirectory(const std::string& name) {
     };
 }
 
+// A FIFO in the file's place: opening it for reading blocks until a writer comes.
+Damage MakeFifo(const std::string& name) {
+    return [name](const std::string& media) {
+        std::remove((media + "/" + name).c_str());
+        mkfifo((media + "/" + name).c_str(), 0644);
+    };
+}
+
+// A symbolic link to target (a device) in the file's place.
+Damage LinkTo(const std::string& name, const std::string& target) {
+    return [name, target](const std::string& media) {
+        std::remove((media + "/" + name).c_str());
+        if (symlink(target.c_str(), (media + "/" + name).c_str()) != 0) std::perror("symlink");
+    };
+}
+
 Damage Truncate(const std::string& name, size_t keep) {
     return [name, keep](const std::string& media) {
-        Bytes bytes = ReadFile(media + "/" + name);
+        const std::string text = ReadFile(media + "/" + name);
+        Bytes             bytes(text.begin(), text.end());
         bytes.resize(std::min(keep, bytes.size()));
         WriteFile(media + "/" + name, bytes);
     };
 }
+
+// What a case's machine brings besides its media: standard streams closed,
+// a locale, the folder the program lies in, a file the run must write.
+struct SSystem {
+    std::vector<int>         m_Closed;         // descriptors closed at the start (2>&-)
+    std::vector<std::string> m_Environment;    // NAME=VALUE; "@LOCALES@" stands for the made locales' folder
+    std::string              m_Folder;         // the case's folder lies under this one ("" for none)
+    std::string              m_Written;        // a PNG the run writes, relative to its folder ("" for none)
+    int                      m_StopAfter = 0;  // seconds after which the program is stopped (SIGTERM): it runs for good
+    int                      m_MinLines  = 0;  // lines the output holds at least
+    std::string              m_Stdout;         // where standard output goes instead ("" for the output file)
+};
 
 struct SCase {
     std::string              m_Name;
@@ -113,6 +149,7 @@ struct SCase {
     // Brelmont: the frame must equal the one drawn with these textures
     // replaced by white ones (empty: no comparison).
     std::vector<std::string> m_WhiteReference;
+    SSystem                  m_System = {};  // what the user's machine brings
 };
 
 std::ostream& operator<<(std::ostream& out, const SCase& c) { return out << c.m_Name; }
@@ -236,15 +273,171 @@ std::vector<SCase> Cases() {
                      1,
                      "four.tga has 4 bits per pixel, less than one byte; four.png not written",
                      {}});
+
+    // Inputs that are no regular files: a FIFO would block the open for
+    // good, a device reads without end. Every reader refuses both.
+    const std::string notRegular = "not a regular file";
+    for (const auto& [kind, damage] : {std::make_pair(std::string("fifo"), MakeFifo("floor.tga")),
+                                       std::make_pair(std::string("zero"), LinkTo("floor.tga", "/dev/zero"))}) {
+        SCase capture     = Capture("brelmont_floor_" + kind, damage, {"floor.tga"});
+        capture.m_Message = "\"floor.tga\": " + notRegular;
+        cases.push_back(capture);
+        cases.push_back({"tga_" + kind, TGA_INSPECT, {"floor.tga"}, damage, 1, "floor.tga: " + notRegular, {}});
+    }
+    for (const auto& [kind, target] : {std::make_pair(std::string("fifo"), std::string()),
+                                       std::make_pair(std::string("zero"), std::string("/dev/zero"))}) {
+        auto damage = [target](const std::string& name) {
+            return target.empty() ? MakeFifo(name) : LinkTo(name, target);
+        };
+        cases.push_back({"korvane_texture_" + kind,
+                         KORVANE,
+                         {"-quitafterframe:3"},
+                         damage("roomwall.png"),
+                         0,
+                         "roomwall.png\": " + notRegular,
+                         {}});
+        cases.push_back({"korvane_mesh_" + kind,
+                         KORVANE,
+                         {"-quitafterframe:3"},
+                         damage("blackholeroom.sdkmesh"),
+                         0,
+                         "blackholeroom.sdkmesh",
+                         {}});
+        cases.push_back({"sdkmesh_" + kind,
+                         SDKMESH_INSPECT,
+                         {"blackholeroom.sdkmesh"},
+                         damage("blackholeroom.sdkmesh"),
+                         1,
+                         "DXUTERR_MEDIANOTFOUND",
+                         {}});
+        cases.push_back({"sdkmesh_texture_" + kind,
+                         SDKMESH_INSPECT,
+                         {"blackholeroom.sdkmesh"},
+                         damage("roomwall.png"),
+                         0,
+                         "\"result\"",
+                         {}});
+    }
+
+    // Standard streams closed at the start: the display connection must not
+    // take their numbers, or the program's messages go into it.
+    const std::vector<std::string> tools[] = {{TGA_INSPECT, "floor.tga"},  {SDKMESH_INSPECT, "blackholeroom.sdkmesh"},
+                                              {FX_INSPECT, "MainFX10.fx"}, {CLOTH_TRACE, "--idle", "2"},
+                                              {MAKE_TEXTURES, "made"},     {MAKE_MESHES, "made"}};
+    for (int fd : {1, 2}) {
+        const std::string closed = fd == 1 ? "_stdout_closed" : "_stderr_closed";
+        SCase korvane = {"korvane" + closed, KORVANE, {"-quitafterframe:3", "-capture:frame.png"}, nullptr, 0, "", {}};
+        korvane.m_System.m_Closed  = {fd};
+        korvane.m_System.m_Written = "frame.png";
+        cases.push_back(korvane);
+        SCase capture              = Capture("capture" + closed, nullptr, {});
+        capture.m_System.m_Closed  = {fd};
+        capture.m_System.m_Written = "frame.png";
+        cases.push_back(capture);
+        for (const std::vector<std::string>& tool : tools) {
+            std::string name = tool[0].substr(tool[0].find_last_of('/') + 1);
+            for (char& ch : name)
+                if (ch == '-') ch = '_';
+            SCase c = {
+                name + closed, tool[0], std::vector<std::string>(tool.begin() + 1, tool.end()), nullptr, 0, "", {}};
+            c.m_System.m_Closed = {fd};
+            cases.push_back(c);
+        }
+    }
+    // Standard output on a full device: what a tool prints is its output, and
+    // when it does not arrive the tool fails.
+    for (const std::vector<std::string>& tool : tools) {
+        if (tool[0] == MAKE_TEXTURES || tool[0] == MAKE_MESHES) continue;
+        std::string name = tool[0].substr(tool[0].find_last_of('/') + 1);
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        SCase c = {
+            name + "_stdout_full",     tool[0], std::vector<std::string>(tool.begin() + 1, tool.end()), nullptr, 1,
+            "cannot write the output", {}};
+        c.m_System.m_Stdout = "/dev/full";
+        cases.push_back(c);
+    }
+    // Brelmont runs for good: with its errors closed it goes on printing its
+    // rate once a second.
+    SCase brelmont                = {"brelmont_stderr_closed", BRELMONT, {}, nullptr, -1, "", {}};
+    brelmont.m_System.m_Closed    = {2};
+    brelmont.m_System.m_StopAfter = 5;
+    brelmont.m_System.m_MinLines  = 3;
+    cases.push_back(brelmont);
+
+    // Locales whose case folding or decimal point differ from the "C" one.
+    for (const std::string& locale : {std::string("tr_TR.UTF-8"), std::string("de_DE.UTF-8")}) {
+        std::string tag = locale.substr(0, 5);
+        for (char& ch : tag) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::vector<std::string> environment = {"LOCPATH=@LOCALES@", "LANG=" + locale, "LC_ALL=" + locale};
+        std::vector<SCase>             runs        = {
+                               {"korvane_" + tag,
+                                KORVANE,
+                                {"-QuitAfterFrame:3", "-constantframetime:0.5", "-capture:frame.png"},
+                                nullptr,
+                                0,
+                                "",
+                                {}},
+                               {"fx_" + tag, FX_INSPECT, {"MainFX10.fx"}, nullptr, 0, "\"result\": \"S_OK\"", {}},
+                               {"capture_" + tag,
+                                BRELMONT_CAPTURE,
+                                {"--frames", "2", "--size", "160x120", "--view", "0.5,1.25,-2.5,10.5", "frame.png"},
+                                nullptr,
+                                0,
+                                "",
+                                {}},
+                               {"cloth_" + tag, CLOTH_TRACE, {"--idle", "3", "--mode", "9"}, nullptr, 0, "0 1 0.2", {}},
+                               {"tga_" + tag, TGA_INSPECT, {"floor.tga"}, nullptr, 0, "kTgaLoaded", {}},
+        };
+        for (SCase& run : runs) {
+            run.m_System.m_Environment = environment;
+            if (run.m_Program != FX_INSPECT && run.m_Program != CLOTH_TRACE && run.m_Program != TGA_INSPECT)
+                run.m_System.m_Written = "frame.png";
+            cases.push_back(run);
+        }
+    }
+
+    // Folders as Linux has them: longer than 260 characters (the media
+    // search cut its paths there), and named in Latin-1, not UTF-8; an
+    // option value with quotes and blanks keeps every character.
+    // 19 folders of 200: a path of 3,818 characters, files in it near 3,900.
+    const std::string component(200, 'p');
+    std::string       deep = component;
+    for (int level = 1; level < 19; ++level) deep += "/" + component;
+    const std::string latin1 = "caf\xe9";
+    struct SFolderRun {
+        std::string m_Name, m_Folder, m_Capture;
+    };
+    for (const SFolderRun& run : {SFolderRun{"korvane_folder_241", std::string(241, 'f'), "frame.png"},
+                                  SFolderRun{"korvane_folder_3900", deep, "frame.png"},
+                                  SFolderRun{"korvane_folder_latin1", latin1, "\xe9t\xe9.png"},
+                                  SFolderRun{"korvane_capture_quoted", "", "a \"quoted\"  name.png"}}) {
+        SCase c = {run.m_Name, KORVANE, {"-quitafterframe:3", "-capture:" + run.m_Capture}, nullptr, 0, "", {}};
+        c.m_System.m_Folder  = run.m_Folder;
+        c.m_System.m_Written = run.m_Capture;
+        cases.push_back(c);
+    }
+    SCase latin1Capture              = Capture("capture_folder_latin1", nullptr, {});
+    latin1Capture.m_System.m_Folder  = latin1;
+    latin1Capture.m_System.m_Written = "frame.png";
+    cases.push_back(latin1Capture);
+
+    // A model whose frames draw more subsets than a mesh may: the mesh is
+    // refused and says so, the program runs on.
+    SdkMeshTest::SFile many = SdkMeshTest::Cube();
+    many.m_Meshes[0].m_Subsets.assign(257, 0);
+    many.m_Frames.clear();
+    for (uint32_t f = 0; f < 4096; ++f)
+        many.m_Frames.push_back({0, SdkMeshTest::kNone, f + 1 < 4096 ? f + 1 : SdkMeshTest::kNone});
+    cases.push_back({"korvane_mesh_too_many_draws",
+                     KORVANE,
+                     {"-quitafterframe:3"},
+                     Replace("ZuviVazuv.sdkmesh", many.Write()),
+                     0,
+                     "ZuviVazuv.sdkmesh\": its frames draw 1052672 subsets, more than the 65536 a mesh may draw",
+                     {}});
     return cases;
 }
-
-std::string MakeTempDir() {
-    char name[] = "/tmp/hostile-input-XXXXXX";
-    return mkdtemp(name) ? name : "";
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 struct SRun {
     int         m_ExitCode = -1;  // -1: killed by a signal or the time limit
@@ -252,58 +445,86 @@ struct SRun {
     std::string m_How;
 };
 
-// Runs program with arguments in dir, output to a file, under the limits.
-SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir) {
-    SRun              run;
-    const std::string outputPath = dir + "/output.txt";
-    const pid_t       pid        = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        const rlimit memory = {kMemoryLimit, kMemoryLimit};
-        setrlimit(RLIMIT_AS, &memory);
-        const rlimit cpu = {rlim_t(kTimeLimitSeconds), rlim_t(kTimeLimitSeconds)};
-        setrlimit(RLIMIT_CPU, &cpu);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Bounds the memory of the child: its address space, or, in a build under
+// AddressSanitizer (whose shadow memory alone takes terabytes of address
+// space, so such a limit stops the child before main), the sanitizer's own
+// heap: an allocation beyond the limit, or made while the child holds more,
+// fails as it would under the address-space limit.
+void LimitChildMemory(CChildProcess* child) {
+#ifdef HOSTILE_UNDER_ADDRESS_SANITIZER
+    const std::string megabytes = std::to_string(kMemoryLimit >> 20);
+    const char*       inherited = std::getenv("ASAN_OPTIONS");
+    child->Set("ASAN_OPTIONS", std::string(inherited ? inherited : "") + (inherited ? ":" : "") +
+                                   "allocator_may_return_null=1:max_allocation_size_mb=" + megabytes +
+                                   ":soft_rss_limit_mb=" + megabytes);
+#else
+    child->MemoryLimit(kMemoryLimit);
+#endif
+}
+
+// Runs program with arguments in dir, its output merged, under the limits.
+// watch, when given, is called about every millisecond while the child runs.
+SRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
+              const SSystem& system = {}, const std::function<void(pid_t)>& watch = nullptr) {
+    CChildProcess child(program, arguments);
+    child.WorkingFolder(dir).MergeOutput().CpuLimit(kTimeLimitSeconds).TimeOut(kTimeLimitSeconds);
+    LimitChildMemory(&child);
+    for (const std::string& variable : system.m_Environment) {
+        const size_t equals = variable.find('=');
+        child.Set(variable.substr(0, equals), variable.substr(equals + 1));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-    int        status   = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            run.m_How = "killed after " + std::to_string(kTimeLimitSeconds) + " s";
-            break;
+    if (!system.m_Stdout.empty()) child.OutputTo(system.m_Stdout);
+    for (int fd : system.m_Closed) child.Close(fd);
+    SRun run;
+    if (child.Start()) {
+        const auto start = std::chrono::steady_clock::now();
+        while (child.Running()) {
+            const auto ran = std::chrono::steady_clock::now() - start;
+            if (system.m_StopAfter > 0 && ran > std::chrono::seconds(system.m_StopAfter)) {
+                child.Signal(SIGTERM);
+                run.m_How = "stopped after " + std::to_string(system.m_StopAfter) + " s";
+                break;
+            }
+            if (ran > std::chrono::seconds(kTimeLimitSeconds)) break;  // Wait() kills it
+            if (watch) watch(child.Pid());
+            std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 1 : 20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (run.m_How.empty()) {
-        if (WIFEXITED(status)) {
-            run.m_ExitCode = WEXITSTATUS(status);
-            run.m_How      = "exit " + std::to_string(run.m_ExitCode);
-        } else {
-            run.m_How = "signal " + std::to_string(WTERMSIG(status));
-        }
-    }
-    const Bytes output = ReadFile(outputPath);
-    run.m_Output.assign(output.begin(), output.end());
+    const SChildResult result = child.Wait();
+    run.m_Output              = result.m_Stdout;
+    if (!run.m_How.empty()) return run;
+    run.m_ExitCode = result.m_ExitCode;
+    run.m_How      = result.How();
+    if (!result.m_Started) run.m_Output += result.m_Stderr;
     return run;
 }
 
-// A folder with a copy of the media and of the program: dir/run holds both.
+// A folder with a copy of the media and of the program, with the effect
+// compiler helper beside it as a program finds it.
 std::string Prepare(const std::string& root, const std::string& program, const std::string& name) {
     const std::string dir = root + "/" + name;
-    EXPECT_EQ(Shell("mkdir -p '" + dir + "' && cp -R '" + MEDIA_DIR + "/.' '" + dir + "/' && cp '" + program + "' '" +
-                    dir + "/'"),
-              0);
+    namespace fs          = std::filesystem;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!error)
+        fs::copy(MEDIA_DIR, dir,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing,
+                 error);
+    if (!error)
+        fs::copy_file(program, fs::path(dir) / fs::path(program).filename(), fs::copy_options::overwrite_existing,
+                      error);
+    if (!error)
+        fs::copy_file(FX_COMPILER, fs::path(dir) / fs::path(FX_COMPILER).filename(),
+                      fs::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << dir << ": " << error.message();
     return dir;
 }
 
@@ -311,62 +532,72 @@ std::string ProgramIn(const std::string& dir, const std::string& program) {
     return dir + program.substr(program.find_last_of('/'));
 }
 
-// A display of the case's own: GLUT does not draw a window that others
-// cover, and the tests beside this one open windows on the shared display.
-// Returns the server's process, or 0 when none started (the current
-// display is used then).
-pid_t StartPrivateDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char        c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid < 0) return 0;
-    if (number.empty()) {
-        waitpid(pid, nullptr, 0);
-        return 0;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
+// Locales made for the tests with localedef in a folder of their own, for
+// LOCPATH: no change to the system. Empty when they cannot be made.
+const std::string& LocalesFolder() {
+    static const std::string folder = [] {
+        const std::string dir = ProcessTempDir() + "locales";
+        std::filesystem::create_directories(dir);
+        for (const char* locale : {"tr_TR", "de_DE"})
+            if (!RunShell(std::string("localedef -i ") + locale + " -f UTF-8 '" + dir + "/" + locale + ".UTF-8'")
+                     .Exited(0))
+                return std::string();
+        return dir;
+    }();
+    return folder;
 }
 
-class HostileInput : public testing::TestWithParam<SCase> {
+// A PNG the run wrote: it decodes; Korvane's shows the room (its floor,
+// at the lower left, is lit).
+void ExpectFrame(const std::string& path, bool room) {
+    const STestImage frame = LoadImage(path, 3);
+    ASSERT_FALSE(frame.Empty()) << path << " was not written whole";
+    if (room) {
+        const uint8_t* p = frame.At(frame.m_Width / 8, frame.m_Height * 7 / 8);
+        EXPECT_GT(p[0] + p[1] + p[2], 30) << path << ": no room drawn";
+    }
+}
+
+// Each case in a scratch folder of its own, on a display of its own.
+template <class Param>
+class CHostileRun : public testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        m_Root = MakeTempDir();
-        ASSERT_FALSE(m_Root.empty());
-        m_Display = StartPrivateDisplay();
+        m_Folder  = std::make_unique<CTempFolder>("hostile-input");
+        m_Root    = m_Folder->Path();
+        m_Display = std::make_unique<CPrivateDisplay>();
     }
     void TearDown() override {
-        if (m_Display > 0) {
-            kill(m_Display, SIGTERM);
-            waitpid(m_Display, nullptr, 0);
-        }
-        if (!HasFailure()) Shell("rm -rf '" + m_Root + "'");
+        m_Display.reset();
+        if (this->HasFailure()) m_Folder->Keep();  // to look at what the case left
     }
-    std::string m_Root;
-    pid_t       m_Display = 0;
+    std::unique_ptr<CTempFolder>     m_Folder;
+    std::string                      m_Root;
+    std::unique_ptr<CPrivateDisplay> m_Display;
 };
 
+class HostileInput : public CHostileRun<SCase> {};
+
 TEST_P(HostileInput, EndsAsExpected) {
-    const SCase&      c   = GetParam();
-    const std::string dir = Prepare(m_Root, c.m_Program, "case");
+    const SCase& c      = GetParam();
+    SSystem      system = c.m_System;
+    for (std::string& variable : system.m_Environment) {
+        const size_t at = variable.find("@LOCALES@");
+        if (at == std::string::npos) continue;
+        if (LocalesFolder().empty()) GTEST_SKIP() << "localedef could not make the locales this case runs in";
+        variable.replace(at, 9, LocalesFolder());
+    }
+    const std::string dir = Prepare(m_Root, c.m_Program, system.m_Folder.empty() ? "case" : system.m_Folder + "/case");
     if (c.m_Damage) c.m_Damage(dir);
-    const SRun run = RunChild(ProgramIn(dir, c.m_Program), c.m_Arguments, dir);
+    const SRun run = RunChild(ProgramIn(dir, c.m_Program), c.m_Arguments, dir, system);
     EXPECT_EQ(run.m_ExitCode, c.m_ExitCode) << run.m_How << "\n" << run.m_Output;
     if (!c.m_Message.empty()) {
         EXPECT_NE(run.m_Output.find(c.m_Message), std::string::npos) << run.m_Output;
     }
+    if (system.m_MinLines > 0) {
+        EXPECT_GE(std::count(run.m_Output.begin(), run.m_Output.end(), '\n'), system.m_MinLines) << run.m_Output;
+    }
+    if (!system.m_Written.empty()) ExpectFrame(dir + "/" + system.m_Written, c.m_Program == KORVANE);
     if (c.m_WhiteReference.empty() || run.m_ExitCode != 0) return;
 
     // The reference: the same run with the damaged textures painted white.
@@ -375,24 +606,170 @@ TEST_P(HostileInput, EndsAsExpected) {
     const SRun referenceRun = RunChild(ProgramIn(reference, c.m_Program), c.m_Arguments, reference);
     ASSERT_EQ(referenceRun.m_ExitCode, 0) << referenceRun.m_How << "\n" << referenceRun.m_Output;
 
-    int      w[2], h[2], n[2];
-    stbi_uc* frame    = stbi_load((dir + "/frame.png").c_str(), &w[0], &h[0], &n[0], 4);
-    stbi_uc* expected = stbi_load((reference + "/frame.png").c_str(), &w[1], &h[1], &n[1], 4);
-    ASSERT_TRUE(frame && expected);
-    ASSERT_EQ(w[0], w[1]);
-    ASSERT_EQ(h[0], h[1]);
+    const STestImage frame    = LoadImage(dir + "/frame.png", 4);
+    const STestImage expected = LoadImage(reference + "/frame.png", 4);
+    ASSERT_TRUE(!frame.Empty() && !expected.Empty());
+    ASSERT_EQ(frame.m_Width, expected.m_Width);
+    ASSERT_EQ(frame.m_Height, expected.m_Height);
     // The frame-rate text may differ should one run pass a second; it sits
     // in the top rows.
     size_t differing = 0;
-    for (int y = 20; y < h[0]; ++y)
-        for (int x = 0; x < w[0] * 4; ++x)
-            differing += frame[size_t(y) * w[0] * 4 + x] != expected[size_t(y) * w[0] * 4 + x];
-    stbi_image_free(frame);
-    stbi_image_free(expected);
+    for (int y = 20; y < frame.m_Height; ++y)
+        for (int x = 0; x < frame.m_Width * 4; ++x) differing += frame.At(0, y)[x] != expected.At(0, y)[x];
     EXPECT_EQ(differing, 0u) << "frame differs from the white-texture reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<SCase>& info) { return info.param.m_Name; });
+
+}  // namespace
+
+namespace {
+
+// Writers on a full file system: each output goes to a small tmpfs that
+// holds an old file under the output's name and is then filled up, so the
+// writes fail while the open succeeds (and, on some file systems, only the
+// flush or the close would tell). The old file must stay as it was, nothing
+// else may be left there, and the run must fail with the reason.
+struct SWriter {
+    std::string              m_Name;
+    std::string              m_Program;
+    std::vector<std::string> m_Arguments;  // "@FULL@" stands for the full folder
+    std::string              m_Old;        // the old file, in the full folder
+    Damage                   m_Damage;     // on the case's media folder
+};
+
+std::ostream& operator<<(std::ostream& out, const SWriter& w) { return out << w.m_Name; }
+
+std::vector<SWriter> Writers() {
+    Bytes mapped = TgaHeader(1, 1, 4, 4, 8);
+    mapped.resize(mapped.size() + 768 + 16, 7);
+    return {
+        {"korvane_capture", KORVANE, {"-quitafterframe:3", "-capture:@FULL@/frame.png"}, "frame.png", nullptr},
+        {"brelmont_capture",
+         BRELMONT_CAPTURE,
+         {"--frames", "2", "--size", "160x120", "@FULL@/frame.png"},
+         "frame.png",
+         nullptr},
+        {"make_textures", MAKE_TEXTURES, {"@FULL@"}, "floor.tga", nullptr},
+        {"make_meshes", MAKE_MESHES, {"@FULL@"}, "blackholeroom.sdkmesh", nullptr},
+        {"tga_png", TGA_INSPECT, {"floor.tga", "--png", "@FULL@/floor.png"}, "floor.png", nullptr},
+        {"tga_pixels", TGA_INSPECT, {"floor.tga", "--pixels", "@FULL@/floor.pixels"}, "floor.pixels", nullptr},
+        {"tga_palette",
+         TGA_INSPECT,
+         {"mapped.tga", "--palette", "@FULL@/mapped.palette"},
+         "mapped.palette",
+         Replace("mapped.tga", mapped)},
+    };
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Fills the file system of folder: writes until no byte more fits.
+void FillUp(const std::string& folder) {
+    const int   fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const Bytes chunk(65536, 0xAB);
+    for (size_t size : {size_t(65536), size_t(4096), size_t(1)})
+        while (write(fd, chunk.data(), size) == ssize_t(size)) {}
+    close(fd);
+}
+
+class FullDisk : public CHostileRun<SWriter> {};
+
+TEST_P(FullDisk, KeepsTheOldFileAndFailsWithTheReason) {
+    const SWriter&    w    = GetParam();
+    const std::string dir  = Prepare(m_Root, w.m_Program, "case");
+    const std::string full = m_Root + "/full";
+    ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "a full file system is a small tmpfs here, and mounting one needs root: " << strerror(errno);
+    struct SUnmount {
+        std::string m_Folder;
+        ~SUnmount() { umount2(m_Folder.c_str(), MNT_DETACH); }
+    } unmount{full};
+    if (w.m_Damage) w.m_Damage(dir);
+    const std::string oldText = "the old file, which a failed write must leave as it is\n";
+    WriteText(full + "/" + w.m_Old, oldText);
+    FillUp(full);
+
+    std::vector<std::string> arguments = w.m_Arguments;
+    for (std::string& a : arguments)
+        if (a.find("@FULL@") != std::string::npos) a.replace(a.find("@FULL@"), 6, full);
+    const SRun run = RunChild(ProgramIn(dir, w.m_Program), arguments, dir);
+    EXPECT_EQ(run.m_ExitCode, 1) << run.m_How << "\n" << run.m_Output;
+    EXPECT_NE(run.m_Output.find("No space left on device"), std::string::npos) << run.m_Output;
+    EXPECT_EQ(ReadFile(full + "/" + w.m_Old), oldText);
+    std::vector<std::string> expected = {"filler", w.m_Old};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(full), expected) << "a temporary or partial file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDisk, testing::ValuesIn(Writers()),
+                         [](const testing::TestParamInfo<SWriter>& info) { return info.param.m_Name; });
+
+// A signal while the capture is written: the name holds the old file or the
+// whole new one, never a part, and no temporary file is left. The signal is
+// sent the moment the program creates or opens a file of that name.
+struct SSignalCase {
+    std::string              m_Name;
+    std::string              m_Program;
+    std::vector<std::string> m_Arguments;
+    int                      m_Signal;
+};
+
+std::ostream& operator<<(std::ostream& out, const SSignalCase& c) { return out << c.m_Name; }
+
+class SignalMidCapture : public CHostileRun<SSignalCase> {};
+
+TEST_P(SignalMidCapture, LeavesTheOldFileOrTheWholeNewOne) {
+    const SSignalCase& c       = testing::WithParamInterface<SSignalCase>::GetParam();
+    const std::string  dir     = Prepare(m_Root, c.m_Program, "case");
+    const std::string  oldText = "old frame";
+    WriteText(dir + "/frame.png", oldText);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_OPEN | IN_MODIFY), 0);
+    bool       signalled = false;
+    const SRun run       = RunChild(ProgramIn(dir, c.m_Program), c.m_Arguments, dir, {}, [&](pid_t pid) {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t                     n;
+        while ((n = read(watch, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
+                if (!signalled && e->len > 0 && std::strstr(e->name, "frame.png")) {
+                    kill(pid, c.m_Signal);
+                    signalled = true;
+                }
+                p += sizeof(inotify_event) + e->len;
+            }
+    });
+    close(watch);
+    ASSERT_TRUE(signalled) << "the capture was never written: " << run.m_How << "\n" << run.m_Output;
+    const std::string frame = ReadFile(dir + "/frame.png");
+    if (frame != oldText) {
+        const STestImage pixels = LoadImage(dir + "/frame.png", 3);
+        EXPECT_TRUE(!pixels.Empty() && pixels.m_Width == 1024 && pixels.m_Height == 768)
+            << "frame.png is neither the old file nor a whole frame (" << frame.size() << " bytes)";
+    }
+    for (const std::string& name : FolderEntries(dir))
+        EXPECT_TRUE(name.find("frame.png") == std::string::npos || name == "frame.png") << name << " is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalMidCapture,
+    testing::Values(SSignalCase{"korvane_sigint", KORVANE, {"-quitafterframe:2", "-capture:frame.png"}, SIGINT},
+                    SSignalCase{"korvane_sigterm", KORVANE, {"-quitafterframe:2", "-capture:frame.png"}, SIGTERM},
+                    SSignalCase{"capture_sigint", BRELMONT_CAPTURE, {"--frames", "2", "frame.png"}, SIGINT},
+                    SSignalCase{"capture_sigterm", BRELMONT_CAPTURE, {"--frames", "2", "frame.png"}, SIGTERM}),
+    [](const testing::TestParamInfo<SSignalCase>& info) { return info.param.m_Name; });
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "tests/support/TempFolder.h"
 
-// What the install puts in bin/ and in share/<project>/media.
+// What the install puts in bin/ (each with its man page), in lib/<project>/
+// and in share/<project>/media.
 extern const std::vector<std::string> kInstalledPrograms;
+extern const std::vector<std::string> kInstalledHelpers;
 extern const std::vector<std::string> kInstalledMedia;
 
 struct SCommand {

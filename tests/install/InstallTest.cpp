@@ -59,19 +59,55 @@ protected:
 
 CTempFolder* Installed::s_Root = nullptr;
 
-TEST_F(Installed, BinHoldsTheProgramsAndToolsAndEachReportsTheVersion) {
+// The names of the entries of folder.
+std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Prefix() + "/bin"))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         found.insert(entry.path().filename().string());
-    EXPECT_EQ(found, std::set<std::string>(kInstalledPrograms.begin(), kInstalledPrograms.end()));
+    return found;
+}
+
+TEST_F(Installed, BinHoldsTheProgramsAndToolsWithManPagesAndEachReportsTheVersion) {
+    EXPECT_EQ(Entries(Prefix() + "/bin"), std::set<std::string>(kInstalledPrograms.begin(), kInstalledPrograms.end()));
+    EXPECT_EQ(Entries(Prefix() + "/lib/" PROJECT_NAME),
+              std::set<std::string>(kInstalledHelpers.begin(), kInstalledHelpers.end()));
+    std::set<std::string> pages;
+    for (const std::string& program : kInstalledPrograms) pages.insert(program + ".1");
+    EXPECT_EQ(Entries(Prefix() + "/share/man/man1"), pages);
     for (const std::string& program : kInstalledPrograms) {
         const SCommand run = RunIn(Elsewhere(), Bin(program) + " --version");
         EXPECT_EQ(run.m_ExitCode, 0) << program;
         EXPECT_EQ(run.m_Stdout, program + " " PROJECT_VERSION "\n");
     }
+    for (const std::string& helper : kInstalledHelpers) {
+        const SCommand run = RunIn(Elsewhere(), Prefix() + "/lib/" PROJECT_NAME "/" + helper + " --version");
+        EXPECT_EQ(run.m_Stdout, helper + " " PROJECT_VERSION "\n");
+    }
     for (const std::string& name : kInstalledMedia) EXPECT_TRUE(fs::is_regular_file(Media() + "/" + name)) << name;
     for (const char* doc : {"README.md", "LICENSE", "docs/screenshots/korvane-start.png"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() + "/share/doc/" PROJECT_NAME "/" + doc)) << doc;
+}
+
+// Each graphical program's menu entry: valid for desktop-file-validate,
+// starting the installed program, with an icon in every hicolor size.
+TEST_F(Installed, DesktopEntriesValidateAndNameTheProgramAndItsIcons) {
+    EXPECT_EQ(Entries(Prefix() + "/share/applications"),
+              std::set<std::string>({"brelmont.desktop", "korvane.desktop"}));
+    for (const std::string program : {"brelmont", "korvane"}) {
+        const std::string entry    = Prefix() + "/share/applications/" + program + ".desktop";
+        const SCommand    validate = RunIn(Elsewhere(), DESKTOP_FILE_VALIDATE " " + entry + " 2>&1");
+        EXPECT_EQ(validate.m_ExitCode, 0) << validate.m_Stdout;
+        EXPECT_EQ(validate.m_Stdout, "") << program;
+        const std::string text = ReadFile(entry);
+        EXPECT_NE(text.find("\nExec=" + program + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nIcon=" + program + "\n"), std::string::npos) << text;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string square = std::to_string(size) + "x" + std::to_string(size);
+            const std::string icon   = Prefix() + "/share/icons/hicolor/" + square + "/apps/" + program + ".png";
+            const SCommand    format = RunIn(Elsewhere(), "identify -format '%m %wx%h' " + icon);
+            EXPECT_EQ(format.m_Stdout, "PNG " + square) << icon;
+        }
+    }
 }
 
 // "<file> <width> <height>" per texture, from the probe beside brelmont;
@@ -170,6 +206,43 @@ TEST_F(Installed, KorvaneDrawsTheBuildsFrameFromAnyFolder) {
     SMediaHidden   hidden;
     const SCommand missing = RunIn(Elsewhere(), Bin("korvane") + " -quitafterframe:2 -noerrormsgboxes");
     EXPECT_EQ(missing.m_ExitCode, 8);
+}
+
+// The installed programs compile effects in the installed helper: the
+// front end's crash on this source fails the effect (a compile in the
+// program would end it), and nothing says the helper is missing; a copy of
+// a program finds the helper beside it. Moved away, the helper is missed
+// out loud and effects still create.
+TEST_F(Installed, FxInspectCompilesInTheInstalledHelper) {
+    const std::string helper = Prefix() + "/lib/" PROJECT_NAME "/fx-compiler";
+    ASSERT_TRUE(fs::is_regular_file(helper));
+    std::ofstream(Elsewhere() + "/crash.fx")
+        << "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
+           "[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(Missing(i[0])); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+           "SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n";
+    std::ofstream(Elsewhere() + "/plain.fx")
+        << "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    const SCommand crash = RunIn(Elsewhere(), Bin("fx-inspect") + " crash.fx 2> crash.err");
+    EXPECT_EQ(crash.m_ExitCode, 1);
+    EXPECT_NE(crash.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << crash.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/crash.err").find("fx-compiler not found"), std::string::npos);
+
+    // A copy of the tool elsewhere finds the helper beside it.
+    fs::create_directory(Elsewhere() + "/tool");
+    fs::copy_file(Bin("fx-inspect"), Elsewhere() + "/tool/fx-inspect");
+    fs::copy_file(helper, Elsewhere() + "/tool/fx-compiler");
+    const SCommand beside = RunIn(Elsewhere(), "tool/fx-inspect crash.fx 2> beside.err");
+    EXPECT_NE(beside.m_Stdout.find("the HLSL compiler ended abnormally"), std::string::npos) << beside.m_Stdout;
+    EXPECT_EQ(ReadFile(Elsewhere() + "/beside.err").find("fx-compiler not found"), std::string::npos);
+    fs::remove_all(Elsewhere() + "/tool");
+
+    fs::rename(helper, helper + ".away");
+    const SCommand plain = RunIn(Elsewhere(), Bin("fx-inspect") + " plain.fx 2> plain.err");
+    fs::rename(helper + ".away", helper);
+    EXPECT_EQ(plain.m_ExitCode, 0) << plain.m_Stdout;
+    EXPECT_NE(ReadFile(Elsewhere() + "/plain.err").find("fx-compiler not found"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "brelmont/textures/TextureTable.h"
 
 int main(int argc, char** argv) {
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     glutInit(&argc, argv);
     glutInitWindowSize(64, 64);
     glutCreateWindow("texture probe");

@@ -25,7 +25,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-bool SamePixel(const SImage& a, const SImage& b, int x, int y) {
+bool SamePixel(const STestImage& a, const STestImage& b, int x, int y) {
     const unsigned char *p = a.At(x, y), *q = b.At(x, y);
     return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
 }
@@ -59,7 +59,7 @@ std::vector<SFloorSample> SampleFloor(const CShadowOracle& oracle, const SRun& r
 // Shadowed floor points show exactly the ambient-only colour; lit ones are
 // clearly brighter than it; a shadowed point is darker than any lit point
 // near it.
-void ExpectShadowAsCast(const std::vector<SFloorSample>& samples, const SImage& full, const SImage& ambient,
+void ExpectShadowAsCast(const std::vector<SFloorSample>& samples, const STestImage& full, const STestImage& ambient,
                         float nearby) {
     int shadowed = 0, lit = 0, pairs = 0;
     for (const SFloorSample& s : samples) {
@@ -263,7 +263,7 @@ TEST(KorvaneFrame, TheProgramDrawsWhatTheProbeDraws) {
     const SRun   probe   = RunKorvane(ProbePath(), folder, {});
     ExpectFrame(program);
     ExpectFrame(probe);
-    EXPECT_TRUE(program.m_Capture.m_Rgb == probe.m_Capture.m_Rgb);
+    EXPECT_TRUE(program.m_Capture.m_Bytes == probe.m_Capture.m_Bytes);
 }
 
 }  // namespace

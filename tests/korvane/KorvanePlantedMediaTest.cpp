@@ -98,7 +98,7 @@ TEST(KorvanePlantedMedia, FilesAnotherUserCouldHavePlacedAreSkippedAndTheOwnMedi
 
         const SRun run = RunKorvaneIn(ProgramPath(), work, {});
         EXPECT_EQ(run.m_ExitCode, c.exitCode) << run.m_Stderr;
-        EXPECT_EQ(!run.m_Capture.Empty() && run.m_Capture.m_Rgb == own.m_Capture.m_Rgb, c.ownFrame) << run.m_Stderr;
+        EXPECT_EQ(!run.m_Capture.Empty() && run.m_Capture.m_Bytes == own.m_Capture.m_Bytes, c.ownFrame) << run.m_Stderr;
         for (std::string line : c.lines) {
             line.replace(line.find('@'), 1, shared.Path());
             EXPECT_EQ(Count(run.m_Stderr, line), 1u) << line << "\n" << run.m_Stderr;

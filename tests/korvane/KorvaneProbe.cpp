@@ -3,7 +3,7 @@
 //
 //   korvane-probe [--eye X,Y,Z --at X,Y,Z] [--light X,Y,Z] [--light-colour R,G,B,A]
 //                 [--drag-model DX,DY] [--drag-light DX,DY] [--recreate] [--stencil PATH]
-//                 [framework options]
+//                 [--resize WxH] [framework options]
 //
 // --eye/--at place the viewer after every device creation (after the
 // program's own start view); --light and --light-colour replace the light
@@ -13,7 +13,9 @@
 // "moved X Y Z" and "turned" with the model's world matrix), then re-creates
 // the device before the main loop; --stencil writes the last frame's stencil
 // buffer, as the frame left it before presenting, to PATH as a binary PGM
-// (top row first, like the capture). On exit it prints the state the last
+// (top row first, like the capture); --resize sets the window's size after
+// the first frame and waits until the back buffer follows, so later frames
+// are drawn at the new size. On exit it prints the state the last
 // frame was drawn with:
 //   eye X Y Z / lookat X Y Z / viewproj (16) / modelworld (16) / light X Y Z W
 #include <cstdio>
@@ -23,9 +25,13 @@
 
 #include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "korvane/Korvane.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/win/CommandLine.h"
+#include "tests/support/ReadBack.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ struct SProbeOptions {
     int         nModelDx = 0, nModelDy = 0, nLightDx = 0, nLightDy = 0;
     bool        bRecreate = false;
     std::string strStencil;
+    int         nResizeWidth = 0, nResizeHeight = 0;
 };
 
 SProbeOptions g_Options;
@@ -63,6 +70,19 @@ HRESULT CALLBACK OnProbeDeviceCreated(ID3D10Device* pd3dDevice, const DXGI_SURFA
 std::vector<unsigned char> g_Stencil;
 UINT                       g_StencilWidth = 0, g_StencilHeight = 0;
 
+// Before the second frame, the window takes the size asked for; the
+// framework follows with a new back buffer when it sees the window's events.
+void CALLBACK OnProbeFrameMove(double fTime, float fElapsedTime, void* pContext) {
+    static int s_Frame = 0;
+    if (++s_Frame == 2 && g_Options.nResizeWidth > 0) {
+        GLFWwindow* window = reinterpret_cast<GLFWwindow*>(DXUTGetHWND());
+        glfwSetWindowSize(window, g_Options.nResizeWidth, g_Options.nResizeHeight);
+        const DXGI_SURFACE_DESC* pDesc = DXUTGetDXGIBackBufferSurfaceDesc();
+        for (int i = 0; i < 100 && int(pDesc->Height) != g_Options.nResizeHeight; ++i) glfwWaitEventsTimeout(0.02);
+    }
+    OnFrameMove(fTime, fElapsedTime, pContext);
+}
+
 // The frame as the program renders it, then its stencil read back, leaving
 // the GL state as it was found.
 void CALLBACK OnProbeFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElapsedTime, void* pContext) {
@@ -71,14 +91,10 @@ void CALLBACK OnProbeFrameRender(ID3D10Device* pd3dDevice, double fTime, float f
     IDXGISwapChain* pSwapChain = DXUTGetDXGISwapChain();
     D3D10GetSwapChainSize(pSwapChain, &g_StencilWidth, &g_StencilHeight);
     std::vector<unsigned char> rows(size_t(g_StencilWidth) * g_StencilHeight);
-    GLint                      readFramebuffer = 0, packAlignment = 0;
+    GLint                      readFramebuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(pSwapChain));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, GLsizei(g_StencilWidth), GLsizei(g_StencilHeight), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
-                 rows.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    ReadBackPixels(0, 0, int(g_StencilWidth), int(g_StencilHeight), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
     // GL reads the bottom row first.
     g_Stencil.resize(rows.size());
@@ -168,6 +184,10 @@ int main(int argc, char** argv) {
             g_Options.bDragLight = true;
         } else if (arg == "--stencil") {
             ok = *value != '\0', g_Options.strStencil = value, ++i;
+        } else if (arg == "--resize") {
+            ok = std::sscanf(value, "%dx%d", &g_Options.nResizeWidth, &g_Options.nResizeHeight) == 2 &&
+                 g_Options.nResizeWidth > 0 && g_Options.nResizeHeight > 0,
+            ++i;
         } else if (arg == "--recreate") {
             g_Options.bRecreate = true;
         } else {
@@ -185,6 +205,7 @@ int main(int argc, char** argv) {
     RegisterHandlers();
     DXUTSetCallbackD3D10DeviceCreated(OnProbeDeviceCreated, nullptr);
     DXUTSetCallbackD3D10FrameRender(OnProbeFrameRender, nullptr);
+    DXUTSetCallbackFrameMove(OnProbeFrameMove, nullptr);
     DXUTInit(true, true, nullptr, false);
     DXUTSetCursorSettings(true, true);
     DXUTCreateWindow(L"An Interactive Environment", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);

@@ -1,10 +1,8 @@
 #include "tests/korvane/KorvaneRun.h"
-#include "tests/support/ReadFile.h"
 
-#include <fcntl.h>
-#include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,26 +13,21 @@
 
 namespace fs = std::filesystem;
 
-CMediaFolder::CMediaFolder(const std::vector<std::string>& without) {
-    std::string pattern = (fs::temp_directory_path() / "korvane-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_Path = pattern;
+CMediaFolder::CMediaFolder(const std::vector<std::string>& without) : m_Folder("korvane") {
     for (const fs::directory_entry& entry : fs::directory_iterator(KORVANE_MEDIA_DIR)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         if (std::find(without.begin(), without.end(), name) != without.end()) continue;
-        fs::copy_file(entry.path(), fs::path(m_Path) / name);
+        fs::copy_file(entry.path(), fs::path(Path()) / name);
     }
 }
 
 CMediaFolder::~CMediaFolder() {
-    if (std::getenv("KORVANE_TEST_KEEP")) return;  // for looking at the captures
-    std::error_code ignored;
-    fs::remove_all(m_Path, ignored);
+    if (std::getenv("KORVANE_TEST_KEEP")) m_Folder.Keep();  // for looking at the captures
 }
 
 std::string CMediaFolder::Copy(const std::string& file) const {
-    fs::path to = fs::path(m_Path) / fs::path(file).filename();
+    fs::path to = fs::path(Path()) / fs::path(file).filename();
     fs::copy_file(file, to, fs::copy_options::overwrite_existing);
     fs::permissions(to, fs::status(file).permissions());
     return to.string();
@@ -69,30 +62,20 @@ SRun RunKorvaneIn(const std::string& program, const std::string& folder, const s
     std::error_code ignored;
     fs::remove(capture, ignored);
     fs::remove(stencil, ignored);
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv = args;
     argv.push_back("-quitafterframe:" + std::to_string(frames));
     const bool ownCapture =
         std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-capture:", 0) == 0; });
     if (!ownCapture) argv.push_back("-capture:" + capture);
 
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
-        std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
-    SRun run;
-    int  status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.m_ExitCode = WEXITSTATUS(status);
-    run.m_Stdout = ReadFile(out);
-    run.m_Stderr = ReadFile(err);
+    const SChildResult child = CChildProcess(program, argv).WorkingFolder(folder).TimeOut(300).Run();
+    SRun               run;
+    run.m_ExitCode = child.m_ExitCode;
+    run.m_Stdout   = child.m_Stdout;
+    run.m_Stderr   = child.m_Stderr;
+    // The streams also stay in the folder, beside the capture, to look at.
+    std::ofstream(out, std::ios::binary) << run.m_Stdout;
+    std::ofstream(err, std::ios::binary) << run.m_Stderr;
 
     std::istringstream lines(run.m_Stdout);
     std::string        line;
@@ -106,16 +89,23 @@ SRun RunKorvaneIn(const std::string& program, const std::string& folder, const s
         while (words >> v) values.push_back(v);
     }
 
-    int channels = 0;
-    if (unsigned char* pixels =
-            stbi_load(capture.c_str(), &run.m_Capture.m_Width, &run.m_Capture.m_Height, &channels, 3)) {
-        run.m_Capture.m_Rgb.assign(pixels, pixels + size_t(run.m_Capture.m_Width) * run.m_Capture.m_Height * 3);
-        stbi_image_free(pixels);
+    // With FRAME_DUMP_DIR in the environment the run's capture and stencil
+    // are kept there under the test's name, so runs can be compared.
+    if (const char* dump = std::getenv("FRAME_DUMP_DIR")) {
+        static int                 s_Count = 0;
+        const ::testing::TestInfo* test    = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string          name    = std::string(dump) + "/" +
+                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "") + "-" +
+                                 std::to_string(++s_Count);
+        fs::copy_file(capture, name + ".png", fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(stencil, name + ".pgm", fs::copy_options::overwrite_existing, ignored);
     }
-    if (unsigned char* values = stbi_load(stencil.c_str(), &run.m_StencilWidth, &run.m_StencilHeight, &channels, 1)) {
-        run.m_Stencil.assign(values, values + size_t(run.m_StencilWidth) * run.m_StencilHeight);
-        stbi_image_free(values);
-    }
+
+    run.m_Capture                 = LoadImage(capture, 3);
+    const STestImage stencilImage = LoadImage(stencil, 1);
+    run.m_Stencil                 = stencilImage.m_Bytes;
+    run.m_StencilWidth            = stencilImage.m_Width;
+    run.m_StencilHeight           = stencilImage.m_Height;
     return run;
 }
 

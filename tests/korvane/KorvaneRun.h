@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/d3dx10/D3DX10Math.h"
+#include "tests/support/Image.h"
+#include "tests/support/TempFolder.h"
 
 // A fresh folder with copies of the built media, less the names given.
 // Removed with everything in it when the object goes, unless the
@@ -18,25 +20,18 @@ public:
     CMediaFolder(const CMediaFolder&)            = delete;
     CMediaFolder& operator=(const CMediaFolder&) = delete;
 
-    const std::string& Path() const { return m_Path; }
+    const std::string& Path() const { return m_Folder.Path(); }
     // Copies a file into the folder and returns the copy's path.
     std::string Copy(const std::string& file) const;
 
 private:
-    std::string m_Path;
-};
-
-struct SImage {
-    int                        m_Width = 0, m_Height = 0;
-    std::vector<unsigned char> m_Rgb;
-    bool                       Empty() const { return m_Rgb.empty(); }
-    const unsigned char*       At(int x, int y) const { return &m_Rgb[(size_t(y) * m_Width + x) * 3]; }
+    CTempFolder m_Folder;
 };
 
 struct SRun {
     int         m_ExitCode = -1;
     std::string m_Stdout, m_Stderr;
-    SImage      m_Capture;  // empty when the run wrote none
+    STestImage  m_Capture;  // RGB; empty when the run wrote none
     // The probe's stencil (--stencil stencil.pgm), one byte a pixel, top row
     // first; empty when the run wrote none.
     std::vector<unsigned char> m_Stencil;

@@ -131,7 +131,7 @@ bool ProjectToPixel(const D3DXMATRIX& viewProj, const D3DXVECTOR3& p, int width,
     return *px >= 2 && *py >= 2 && *px < width - 2 && *py < height - 2;
 }
 
-int Brightness(const SImage& image, int x, int y) {
+int Brightness(const STestImage& image, int x, int y) {
     const unsigned char* p = image.At(x, y);
     return p[0] + p[1] + p[2];
 }

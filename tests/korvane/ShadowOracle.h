@@ -46,4 +46,4 @@ int ModelEntries(const CShadowOracle& oracle, const D3DXVECTOR3& light, float x,
 bool ProjectToPixel(const D3DXMATRIX& viewProj, const D3DXVECTOR3& p, int width, int height, int* px, int* py);
 
 // Sum of the three channels.
-int Brightness(const SImage& image, int x, int y);
+int Brightness(const STestImage& image, int x, int y);

@@ -2,9 +2,10 @@
 # configure_and_build on one folder twice with different options: the second
 # call's options must be in the cache and in what the build does.
 set -euo pipefail
-work=$1
+# A scratch folder of its own, gone when the script ends.
+work=$(mktemp -d "${TMPDIR:-/tmp}/configure-twice-XXXXXX")
+trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../../scripts/common.sh"
-rm -rf "$work"
 mkdir -p "$work/source"
 cat > "$work/source/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)

@@ -1,90 +1,95 @@
 #include "tests/support/FxWindow.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/d3d10/GLDevice.h"
+#include "tests/support/GLTestContext.h"
+#include "tests/support/Image.h"
+#include "tests/support/ReadBack.h"
 #include "tests/support/TempFolder.h"
 
 CFxWindow::CFxWindow() {
-    // GLFW is initialised with the first window and never terminated, so the
-    // windows of one process share it. (The device tests terminate and
-    // re-initialise it around each test instead; that works as well.)
-    static const bool s_Initialised = glfwInit() == GLFW_TRUE;
-    if (!s_Initialised) return;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    m_Window = glfwCreateWindow(kSize, kSize, "fx-test", nullptr, nullptr);
-    if (!m_Window) return;
-    glfwMakeContextCurrent(m_Window);
-    if (FAILED(D3D10CreateDeviceOnCurrentContext(&m_pDevice))) return;
-    if (FAILED(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT,
-                                    &m_pSwapChain, &m_pRTV, &m_pDSV))) {
-        SAFE_RELEASE(m_pDevice);
-        return;
-    }
-    D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
-    D3D10_VIEWPORT viewport = {0, 0, kSize, kSize, 0.0f, 1.0f};
-    m_pDevice->RSSetViewports(1, &viewport);
+    CGLTestContext& context = CGLTestContext::Get();
+    if (!context.Ok()) return;
+    context.Reset();
+    m_pDevice    = context.Device();
+    m_pSwapChain = context.SwapChain();
+    m_pRTV       = context.RenderTarget();
+    m_pDSV       = context.DepthStencil();
+}
+
+// With FRAME_DUMP_DIR in the environment each frame, as it stands before the
+// next clear and at the end, is written there (colour, stencil and depth,
+// bottom row first) under the test's name, so runs can be compared.
+void CFxWindow::DumpFrame() {
+    const char* folder = std::getenv("FRAME_DUMP_DIR");
+    if (!folder || !m_pDevice) return;
+    static int                 s_Count = 0;
+    const ::testing::TestInfo* test    = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string                name    = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    std::vector<unsigned char> colour(kSize * kSize * 4), stencil(kSize * kSize);
+    std::vector<float>         depth(kSize * kSize);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
+    ReadBackPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    ReadBackPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    ReadBackPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::ofstream out(std::string(folder) + "/" + name + "-" + std::to_string(++s_Count) + ".frame", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(colour.data()), static_cast<std::streamsize>(colour.size()));
+    out.write(reinterpret_cast<const char*>(stencil.data()), static_cast<std::streamsize>(stencil.size()));
+    out.write(reinterpret_cast<const char*>(depth.data()), static_cast<std::streamsize>(depth.size() * sizeof(float)));
 }
 
 CFxWindow::~CFxWindow() {
+    DumpFrame();
     if (m_pDevice) m_pDevice->ClearState();
-    SAFE_RELEASE(m_pRTV);
-    SAFE_RELEASE(m_pDSV);
-    SAFE_RELEASE(m_pSwapChain);
-    SAFE_RELEASE(m_pDevice);
-    if (m_Window) glfwDestroyWindow(m_Window);
 }
 
 void CFxWindow::Clear(float r, float g, float b, float a) {
+    DumpFrame();
     const float colour[4] = {r, g, b, a};
     m_pDevice->ClearRenderTargetView(m_pRTV, colour);
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
 }
 
-void CFxWindow::ClearStencil() { m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0); }
+void CFxWindow::ClearStencil() {
+    DumpFrame();
+    m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0);
+}
 
 std::vector<int> CFxWindow::Pixel(int x, int y) {
     unsigned char p[4] = {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    ReadBackPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
 }
 
 int CFxWindow::Stencil(int x, int y) {
     unsigned char s = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
-    glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+    ReadBackPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
     return s;
 }
 
 float CFxWindow::Depth(int x, int y) {
     float d = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+    ReadBackPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
     return d;
 }
 
-void CFxWindow::SavePng(const std::string& path) {
-    std::vector<uint8_t> rgba;
-    UINT                 w = 0, h = 0;
-    if (!D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h)) return;
-    std::string   ppm = path + ".ppm";
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << w << " " << h << "\n255\n";
-    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) out.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
-    out.close();
-    std::string command = "convert " + ppm + " " + path + " 2>/dev/null";
-    if (std::system(command.c_str()) == 0) std::remove(ppm.c_str());
+std::string CFxWindow::SavePng(const std::string& name) {
+    STestImage image;
+    UINT       w = 0, h = 0;
+    if (!D3D10ReadSwapChain(m_pSwapChain, &image.m_Bytes, &w, &h)) return "";
+    image.m_Width    = int(w);
+    image.m_Height   = int(h);
+    image.m_Channels = 4;
+    return SaveTestPng(image, name);
 }
 
 ID3D10ShaderResourceView* CFxWindow::CreateTextureView(UINT width, UINT height, const uint8_t* rgba) {

@@ -1,6 +1,6 @@
-// A hidden OpenGL 3.3 core window with the device on it and a 64 x 64 back
-// buffer (RGBA8 colour, 24-bit depth, 8-bit stencil), plus helpers to write
-// effect files and to draw vertex data with a pass through the device.
+// The process's hidden OpenGL 3.3 core context with the device on it and a
+// 64 x 64 back buffer (CGLTestContext), reset for each user, plus helpers to
+// write effect files and to draw vertex data with a pass through the device.
 #pragma once
 
 #include <string>
@@ -10,12 +10,11 @@
 
 #include "platform/d3d10/D3D10.h"
 #include "platform/d3dx10/D3DX10Effect.h"
-
-struct GLFWwindow;
+#include "tests/support/GLTestContext.h"
 
 class CFxWindow {
 public:
-    static const int kSize = 64;
+    static const int kSize = CGLTestContext::kSize;
 
     CFxWindow();
     ~CFxWindow();
@@ -30,7 +29,9 @@ public:
     std::vector<int> Pixel(int x, int y);
     int              Stencil(int x, int y);
     float            Depth(int x, int y);
-    void             SavePng(const std::string& path);
+    // The back buffer as a PNG in the scratch folder (see SaveTestPng);
+    // returns its path.
+    std::string SavePng(const std::string& name);
 
     // A shader-resource view of a width x height RGBA8 texture (one mip
     // level); null on failure. The caller owns the view's reference.
@@ -42,7 +43,7 @@ public:
                          std::string* errors = nullptr, const char* profile = "fx_4_0");
 
 private:
-    GLFWwindow*             m_Window     = nullptr;
+    void                    DumpFrame();
     ID3D10Device*           m_pDevice    = nullptr;
     IDXGISwapChain*         m_pSwapChain = nullptr;
     ID3D10RenderTargetView* m_pRTV       = nullptr;

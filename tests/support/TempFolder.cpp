@@ -12,6 +12,7 @@ CTempFolder::CTempFolder(const char* prefix) {
 }
 
 CTempFolder::~CTempFolder() {
+    if (m_Keep) return;
     std::error_code ignored;
     std::filesystem::remove_all(m_Path, ignored);
 }

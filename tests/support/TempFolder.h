@@ -13,9 +13,13 @@ public:
     CTempFolder& operator=(const CTempFolder&) = delete;
 
     const std::string& Path() const { return m_Path; }
+    // Leaves the folder and its contents in place when the object goes (to
+    // look at them afterwards).
+    void Keep() { m_Keep = true; }
 
 private:
     std::string m_Path;
+    bool        m_Keep = false;
 };
 
 // This test process's own folder, made on the first call and removed at

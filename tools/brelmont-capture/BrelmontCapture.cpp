@@ -5,6 +5,8 @@
 // N times Idle followed by the display it requests. The last frame is read
 // from the back buffer before the swap and written as PNG.
 #include "ProjectVersion.h"
+#include "base/AsciiText.h"
+#include "base/StandardStreams.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureSearch.h"
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace {
 const char kUsage[] =
@@ -46,8 +50,8 @@ struct SCaptureOptions {
 int         g_DisplayCalls      = 0;
 bool        g_bCaptureNextFrame = false;
 bool        g_bCaptured         = false;
-int         g_CaptureError      = 0;  // errno of a failed write
-const char* g_pOutput           = nullptr;
+std::string g_CaptureError;  // why the write failed
+const char* g_pOutput = nullptr;
 
 void CaptureDisplay() {
     ++g_DisplayCalls;
@@ -58,9 +62,8 @@ void CaptureDisplay() {
     DrawFrame();
     int width = 0, height = 0;
     LastReshape(&width, &height);
-    errno          = 0;
-    g_bCaptured    = WriteBackBufferPng(g_pOutput, width, height);
-    g_CaptureError = errno;
+    errno       = 0;
+    g_bCaptured = WriteBackBufferPng(g_pOutput, width, height, &g_CaptureError);
     PresentFrame();
 }
 
@@ -90,31 +93,45 @@ int LargestSide() {
     return side;
 }
 
+// A command line not understood: says which argument and why; false.
+bool Reject(const std::string& argument, const char* reason) {
+    std::fprintf(stderr, "brelmont-capture: %s: %s\n", argument.c_str(), reason);
+    return false;
+}
+
 bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        const char* arg   = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        char*       end   = nullptr;
-        if (std::strcmp(arg, "--frames") == 0 && value) {
-            options->frames = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || options->frames < 1) return false;
+        const char* arg        = argv[i];
+        const char* value      = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool  takesValue = !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--mode") ||
+                                !std::strcmp(arg, "--view") || !std::strcmp(arg, "--size");
+        if (takesValue && !value) return Reject(arg, "needs a value");
+        const std::string given = takesValue ? std::string(arg) + " " + value : std::string(arg);
+        if (std::strcmp(arg, "--frames") == 0) {
+            if (!ParseNumber(value, &options->frames) || options->frames < 1)
+                return Reject(given, "not a count of 1 or more");
             ++i;
-        } else if (std::strcmp(arg, "--mode") == 0 && value) {
-            options->mode = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0') return false;
+        } else if (std::strcmp(arg, "--mode") == 0) {
+            if (!ParseNumber(value, &options->mode)) return Reject(given, "not a menu value");
             options->hasMode = true;
             ++i;
-        } else if (std::strcmp(arg, "--view") == 0 && value) {
-            double* v    = options->view;
-            char    tail = 0;
-            if (std::sscanf(value, "%lf,%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+        } else if (std::strcmp(arg, "--view") == 0) {
+            // Four numbers between commas, read without the locale.
+            std::string_view rest = value;
+            for (int k = 0; k < 4; ++k) {
+                const size_t comma = k < 3 ? rest.find(',') : rest.size();
+                if (comma == std::string_view::npos || !ParseNumber(rest.substr(0, comma), &options->view[k]))
+                    return Reject(given, "not four numbers X,Y,Z,HEADING");
+                rest.remove_prefix(k < 3 ? comma + 1 : comma);
+            }
             options->hasView = true;
             ++i;
-        } else if (std::strcmp(arg, "--size") == 0 && value) {
-            char tail = 0;
-            if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &tail) != 2 || options->width < 1 ||
-                options->height < 1)
-                return false;
+        } else if (std::strcmp(arg, "--size") == 0) {
+            const std::string_view size  = value;
+            const size_t           cross = size.find('x');
+            if (cross == std::string_view::npos || !ParseNumber(size.substr(0, cross), &options->width) ||
+                !ParseNumber(size.substr(cross + 1), &options->height) || options->width < 1 || options->height < 1)
+                return Reject(given, "not a size WxH");
             if (options->width < kMinSide || options->height < kMinSide) {
                 std::fprintf(stderr,
                              "brelmont-capture: --size %s: each side must be at least %d pixels (the window "
@@ -123,19 +140,22 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
                 return false;
             }
             ++i;
-        } else if (arg[0] == '-' || options->output) {
-            return false;
+        } else if (arg[0] == '-') {
+            return Reject(arg, "unknown option");
+        } else if (options->output) {
+            return Reject(arg, "a second output file");
         } else {
             options->output = arg;
         }
     }
+    if (!options->output) std::fputs("brelmont-capture: no OUT.png given\n", stderr);
     return options->output != nullptr;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
-    g_pBuildMediaFolder = BRELMONT_BUILD_MEDIA;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -186,8 +206,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!g_bCaptured) {
-        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output,
-                     g_CaptureError ? std::strerror(g_CaptureError) : "the picture could not be encoded");
+        std::fprintf(stderr, "brelmont-capture: cannot write %s: %s\n", options.output, g_CaptureError.c_str());
         return 1;
     }
     return 0;

@@ -2,14 +2,17 @@
 #include "tools/brelmont-capture/FramePng.h"
 
 #include <GL/gl.h>
-#include <stb_image_write.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-bool WriteBackBufferPng(const char* path, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
+#include "base/PngFile.h"
+
+bool WriteBackBufferPng(const char* path, int width, int height, std::string* reason) {
+    if (width <= 0 || height <= 0) {
+        *reason = "the window has no pixels";
+        return false;
+    }
     const size_t               stride = static_cast<size_t>(width) * 3;
     std::vector<unsigned char> pixels(stride * height);
     glReadBuffer(GL_BACK);
@@ -21,15 +24,5 @@ bool WriteBackBufferPng(const char* path, int width, int height) {
         std::memcpy(&pixels[top * stride], &pixels[bottom * stride], stride);
         std::memcpy(&pixels[bottom * stride], row.data(), stride);
     }
-    // Written through our own stream, so every failed step leaves its errno.
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool written = stbi_write_png_to_func(
-                       [](void* context, void* data, int size) {
-                           FILE* out = static_cast<FILE*>(context);
-                           if (!std::ferror(out)) std::fwrite(data, 1, static_cast<size_t>(size), out);
-                       },
-                       file, width, height, 3, pixels.data(), static_cast<int>(stride)) != 0;
-    written = std::fflush(file) == 0 && !std::ferror(file) && written;
-    return std::fclose(file) == 0 && written;
+    return WritePngFile(path, width, height, 3, pixels.data(), static_cast<int>(stride), reason);
 }

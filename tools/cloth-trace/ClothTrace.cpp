@@ -3,6 +3,8 @@
 // work of N idle calls with menu mode M) and prints every particle as
 // "r c px py pz vx vy vz", row-major, each float as %.9g.
 #include "ProjectVersion.h"
+#include "base/AsciiText.h"
+#include "base/StandardStreams.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/cloth/ClothDriving.h"
 
@@ -17,14 +19,11 @@ const char kUsage[] =
     "  --mode M   menu mode during them (default 0; 9 blows, 10 stops the wind)\n"
     "Prints 800 lines \"r c px py pz vx vy vz\", row-major, floats as %.9g.\n";
 
-bool ParseCount(const char* text, long* value) {
-    char* end = nullptr;
-    *value    = std::strtol(text, &end, 10);
-    return end != text && *end == '\0';
-}
+bool ParseCount(const char* text, long* value) { return ParseNumber(text, value); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "cloth-trace")) return 0;
     long idleCalls = 0;
     long mode      = 0;
@@ -54,8 +53,14 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kClothRows; ++r)
         for (int c = 0; c < kClothColumns; ++c) {
             const CCloth& particle = g_ClothParticles[r][c];
-            std::printf("%d %d %.9g %.9g %.9g %.9g %.9g %.9g\n", r, c, particle.m_Position[0], particle.m_Position[1],
-                        particle.m_Position[2], particle.m_Velocity[0], particle.m_Velocity[1], particle.m_Velocity[2]);
+            // %.9g as the "C" locale writes it, whatever the locale.
+            std::string line = std::to_string(r) + " " + std::to_string(c);
+            for (double v : {particle.m_Position[0], particle.m_Position[1], particle.m_Position[2],
+                             particle.m_Velocity[0], particle.m_Velocity[1], particle.m_Velocity[2]})
+                line += " " + FormatGeneral(v, 9);
+            line += "\n";
+            std::fputs(line.c_str(), stdout);
         }
-    return 0;
+    // Lines that did not reach their reader fail the run.
+    return FlushStandardOutput("cloth-trace") ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // fx-inspect FILE [-D NAME[=VALUE]]... [--strict]: creates the effect (profile
 // fx_4_0) on a hidden window's device and prints one JSON object: result,
 // errors (the error blob's lines, warnings included), techniques with their
-// passes (shaders, and whether Apply(0) succeeded) and variables with their
-// annotations. Exit 0 when the effect was created.
+// passes (shaders, and whether Apply(0) succeeded), variables with their
+// annotations and their place in the constant buffers, and the buffers.
+// Exit 0 when the effect was created.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/win/CommandLine.h"
@@ -24,13 +26,15 @@ const char* const kUsage =
     "usage: fx-inspect FILE [-D NAME[=VALUE]]... [--strict]\n"
     "Creates the effect FILE (profile fx_4_0) on a hidden window's device and prints JSON:\n"
     "result, errors, techniques (name, valid, passes: name, vs, gs, ps, applied) and\n"
-    "variables (name, type, semantic, annotations). --strict adds D3D10_SHADER_ENABLE_STRICTNESS.\n"
+    "variables (name, type, semantic, annotations, buffer, offset, class, rows, columns, elements,\n"
+    "size, stride, members) and buffers (name, size). --strict adds D3D10_SHADER_ENABLE_STRICTNESS.\n"
     "Exit 0 when the effect was created, 1 when not, 2 for a bad command line. --version prints the version.\n";
 
 const char* ResultName(HRESULT hr) {
     if (hr == S_OK) return "S_OK";
     if (hr == D3D10_ERROR_FILE_NOT_FOUND) return "D3D10_ERROR_FILE_NOT_FOUND";
     if (hr == E_INVALIDARG) return "E_INVALIDARG";
+    if (hr == E_OUTOFMEMORY) return "E_OUTOFMEMORY";
     return "E_FAIL";
 }
 
@@ -76,6 +80,52 @@ nlohmann::ordered_json Annotations(ID3D10EffectVariable* v) {
     return out;
 }
 
+const char* ClassName(D3D10_SHADER_VARIABLE_CLASS c) {
+    switch (c) {
+    case D3D10_SVC_SCALAR: return "scalar";
+    case D3D10_SVC_VECTOR: return "vector";
+    case D3D10_SVC_MATRIX_ROWS: return "matrix_rows";
+    case D3D10_SVC_MATRIX_COLUMNS: return "matrix_columns";
+    case D3D10_SVC_STRUCT: return "struct";
+    default: return "object";
+    }
+}
+
+// A variable's place in its constant buffer and its type's shape; offsets
+// of members count from base (the struct's start).
+void AddLayout(ID3D10EffectVariable* v, UINT base, nlohmann::ordered_json* out) {
+    D3D10_EFFECT_VARIABLE_DESC desc{};
+    v->GetDesc(&desc);
+    D3D10_EFFECT_TYPE_DESC type{};
+    v->GetType()->GetDesc(&type);
+    D3D10_EFFECT_VARIABLE_DESC  buffer{};
+    ID3D10EffectConstantBuffer* parent = v->GetParentConstantBuffer();
+    (*out)["buffer"]                   = parent->IsValid() && SUCCEEDED(parent->GetDesc(&buffer)) && buffer.Name
+                                             ? nlohmann::ordered_json(buffer.Name)
+                                             : nlohmann::ordered_json(nullptr);
+    (*out)["offset"]                   = desc.BufferOffset - base;
+    (*out)["class"]                    = ClassName(type.Class);
+    (*out)["rows"]                     = type.Rows;
+    (*out)["columns"]                  = type.Columns;
+    (*out)["elements"]                 = type.Elements;
+    (*out)["size"]                     = type.UnpackedSize;
+    (*out)["stride"]                   = type.Stride;
+    if (type.Class != D3D10_SVC_STRUCT) return;
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
+    for (UINT m = 0; m < type.Members; ++m) {
+        ID3D10EffectVariable*      member = v->GetMemberByIndex(m);
+        D3D10_EFFECT_VARIABLE_DESC memberDesc{};
+        D3D10_EFFECT_TYPE_DESC     memberType{};
+        member->GetDesc(&memberDesc);
+        member->GetType()->GetDesc(&memberType);
+        nlohmann::ordered_json entry = {{"name", memberDesc.Name ? memberDesc.Name : ""},
+                                        {"type", memberType.TypeName ? memberType.TypeName : ""}};
+        AddLayout(member, desc.BufferOffset, &entry);
+        members.push_back(entry);
+    }
+    (*out)["members"] = members;
+}
+
 nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
     nlohmann::ordered_json techniques = nlohmann::ordered_json::array();
     for (UINT t = 0;; ++t) {
@@ -111,18 +161,31 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
         v->GetDesc(&desc);
         D3D10_EFFECT_TYPE_DESC type{};
         v->GetType()->GetDesc(&type);
-        variables.push_back(
-            {{"name", desc.Name},
-             {"type", type.TypeName ? type.TypeName : ""},
-             {"semantic", desc.Semantic ? nlohmann::ordered_json(desc.Semantic) : nlohmann::ordered_json(nullptr)},
-             {"annotations", Annotations(v)}});
+        nlohmann::ordered_json entry = {
+            {"name", desc.Name},
+            {"type", type.TypeName ? type.TypeName : ""},
+            {"semantic", desc.Semantic ? nlohmann::ordered_json(desc.Semantic) : nlohmann::ordered_json(nullptr)},
+            {"annotations", Annotations(v)}};
+        AddLayout(v, 0, &entry);
+        variables.push_back(entry);
     }
-    return {{"techniques", techniques}, {"variables", variables}};
+    nlohmann::ordered_json buffers = nlohmann::ordered_json::array();
+    for (UINT i = 0;; ++i) {
+        ID3D10EffectConstantBuffer* buffer = effect->GetConstantBufferByIndex(i);
+        if (!buffer->IsValid()) break;
+        D3D10_EFFECT_VARIABLE_DESC desc{};
+        D3D10_EFFECT_TYPE_DESC     type{};
+        buffer->GetDesc(&desc);
+        buffer->GetType()->GetDesc(&type);
+        buffers.push_back({{"name", desc.Name ? desc.Name : ""}, {"size", type.UnpackedSize}});
+    }
+    return {{"techniques", techniques}, {"variables", variables}, {"buffers", buffers}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
     std::string              file;
     bool                     strict = false;
@@ -207,15 +270,17 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json parts = Inspect(effect);
         out["techniques"]            = parts["techniques"];
         out["variables"]             = parts["variables"];
+        out["buffers"]               = parts["buffers"];
         effect->Release();
     } else {
         out["techniques"] = nlohmann::ordered_json::array();
         out["variables"]  = nlohmann::ordered_json::array();
+        out["buffers"]    = nlohmann::ordered_json::array();
     }
     std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     device->ClearState();
     device->Release();
     glfwDestroyWindow(window);
     glfwTerminate();
-    return SUCCEEDED(hr) ? 0 : 1;
+    return FlushStandardOutput("fx-inspect") && SUCCEEDED(hr) ? 0 : 1;
 }

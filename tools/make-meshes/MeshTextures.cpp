@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include <stb_image_write.h>
+#include "base/PngFile.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ float Noise(uint32_t x, uint32_t y, uint32_t seed) {
 
 SColour Shade(SColour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
 
-bool WritePng(const std::string& path, int width, int height, const std::function<SColour(int, int)>& pixel) {
+bool WritePng(const std::string& path, int width, int height, const std::function<SColour(int, int)>& pixel,
+              std::string* reason) {
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -35,7 +36,7 @@ bool WritePng(const std::string& path, int width, int height, const std::functio
             p[1]       = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[2]       = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    return WritePngFile(path, width, height, 3, rgb.data(), width * 3, reason);
 }
 
 // 10 x 10 square tiles (two units each on the floor) in two stone tones.
@@ -88,7 +89,7 @@ SColour SkinPixel(int x, int y, int width, int height) {
 
 }  // namespace
 
-bool WriteMeshTextures(const std::string& dir, std::string* failedPath) {
+bool WriteMeshTextures(const std::string& dir, std::string* failedPath, std::string* reason) {
     struct STexture {
         const char*                      m_Name;
         int                              m_Width, m_Height;
@@ -101,8 +102,10 @@ bool WriteMeshTextures(const std::string& dir, std::string* failedPath) {
         {"zuvivazuv.png", 1024, 128, [](int x, int y) { return SkinPixel(x, y, 1024, 128); }},
     };
     for (const STexture& texture : textures) {
-        if (WritePng(dir + texture.m_Name, texture.m_Width, texture.m_Height, texture.m_Pixel)) continue;
+        std::string why;
+        if (WritePng(dir + texture.m_Name, texture.m_Width, texture.m_Height, texture.m_Pixel, &why)) continue;
         if (failedPath) *failedPath = dir + texture.m_Name;
+        if (reason) *reason = why;
         return false;
     }
     return true;

@@ -6,5 +6,5 @@
 
 // Writes roomfloor.png, roomwall.png, roomceiling.png and zuvivazuv.png
 // into dir (ending in '/'); false when a file cannot be written, which stops
-// the writing and, given failedPath, names that file there.
-bool WriteMeshTextures(const std::string& dir, std::string* failedPath = nullptr);
+// the writing and, given failedPath and reason, names that file and why.
+bool WriteMeshTextures(const std::string& dir, std::string* failedPath = nullptr, std::string* reason = nullptr);

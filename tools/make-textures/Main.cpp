@@ -1,9 +1,9 @@
 // make-textures DIR: writes the pool hall's eleven TGA files into DIR, made
 // procedurally; the same bytes on every run.
-#include <cerrno>
 #include <string>
 
 #include "ProjectVersion.h"
+#include "base/StandardStreams.h"
 #include "tools/make-textures/Painters.h"
 #include "tools/make-textures/TgaWriter.h"
 #include "tools/media-folder/MediaFolder.h"
@@ -18,6 +18,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "make-textures")) return 0;
     std::string dir;
     const int   status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
@@ -27,10 +28,10 @@ int main(int argc, char** argv) {
         CPicture picture(recipe.m_Size, recipe.m_Size);
         recipe.m_Paint(picture);
         const std::string path = dir + "/" + recipe.m_FileName;
-        errno                  = 0;
-        if (!WriteTga(path, recipe.m_Size, recipe.m_Size, recipe.m_BitsPerPixel, picture.ToBytes().data(),
-                      recipe.m_Rle)) {
-            ReportWriteFailure(kTool, path);
+        std::string       reason;
+        if (!WriteTga(path, recipe.m_Size, recipe.m_Size, recipe.m_BitsPerPixel, picture.ToBytes().data(), recipe.m_Rle,
+                      &reason)) {
+            ReportWriteFailure(kTool, path, reason);
             return 1;
         }
     }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/OutputFile.h"
+
 namespace {
 
 void AppendPixel(std::vector<unsigned char>& out, const unsigned char* rgba, int pixelSize) {
@@ -66,10 +68,11 @@ std::vector<unsigned char> EncodeTga(int width, int height, int bitsPerPixel, co
     return out;
 }
 
-bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle) {
+bool WriteTga(const std::string& path, int width, int height, int bitsPerPixel, const unsigned char* rgba, bool rle,
+              std::string* reason) {
     const std::vector<unsigned char> bytes = EncodeTga(width, height, bitsPerPixel, rgba, rle);
-    FILE*                            file  = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    std::string                      why;
+    if (WriteOutputFile(path, bytes.data(), bytes.size(), &why)) return true;
+    if (reason) *reason = why;
+    return false;
 }

@@ -1,6 +1,5 @@
 #include "tools/media-folder/MediaFolder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,8 +41,6 @@ bool MakeMediaFolder(const char* tool, const std::string& dir) {
     return false;
 }
 
-void ReportWriteFailure(const char* tool, const std::string& path) {
-    const int error = errno;
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", tool, path.c_str(),
-                 error ? std::strerror(error) : "the file could not be completed");
+void ReportWriteFailure(const char* tool, const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", tool, path.c_str(), reason.c_str());
 }

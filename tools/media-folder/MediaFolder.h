@@ -13,6 +13,5 @@ int ParseMediaFolderArguments(const char* tool, const char* usage, int argc, cha
 // folder DIR: <reason>" on stderr, when that fails or dir is not a folder.
 bool MakeMediaFolder(const char* tool, const std::string& dir);
 
-// "TOOL: cannot write PATH: <reason>" on stderr, the reason from errno as
-// the failed write left it.
-void ReportWriteFailure(const char* tool, const std::string& path);
+// "TOOL: cannot write PATH: <reason>" on stderr.
+void ReportWriteFailure(const char* tool, const std::string& path, const std::string& reason);

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include <stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include "ProjectVersion.h"
+#include "base/AsciiText.h"
+#include "base/ImageFile.h"
+#include "base/StandardStreams.h"
 #include "platform/sdkmesh/SdkMeshData.h"
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
@@ -24,14 +26,19 @@ const char* const kUsage =
     "  --adjacency N  print only the adjacency indices of index buffer N\n"
     "Exit status: 0 when the mesh loads, 1 when it does not, 2 for bad arguments.\n";
 
-// A texture counts as loaded when stb_image can decode the file, as the
-// resource cache would.
+// A command line not understood: the reason, then the usage, on stderr.
+int BadUsage(const std::string& reason) {
+    std::fprintf(stderr, "sdkmesh-inspect: %s\n", reason.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// A texture counts as loaded when it reads and decodes as the resource
+// cache reads it.
 bool TextureLoads(uint32_t, int, const std::string& path) {
-    int      width, height, channels;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) return false;
-    stbi_image_free(pixels);
-    return true;
+    SImage      image;
+    std::string reason;
+    return ReadImageFile(path, &image, &reason);
 }
 
 nlohmann::ordered_json DrawsJson(const CSdkMeshData& data, bool bAdjacency) {
@@ -76,6 +83,7 @@ nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult resu
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "sdkmesh-inspect")) return 0;
     const char* path            = nullptr;
     long        adjacencyBuffer = -1;
@@ -85,39 +93,45 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!std::strcmp(argv[i], "--adjacency") && i + 1 < argc) {
-            char* end;
-            adjacencyBuffer = std::strtol(argv[++i], &end, 10);
-            if (*end != 0 || adjacencyBuffer < 0) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!ParseNumber(argv[++i], &adjacencyBuffer) || adjacencyBuffer < 0)
+                return BadUsage("--adjacency " + std::string(argv[i]) + ": not an index buffer number");
+        } else if (!std::strcmp(argv[i], "--adjacency")) {
+            return BadUsage("--adjacency needs the number of an index buffer");
         } else if (!path && argv[i][0] != '-') {
             path = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            return BadUsage(std::string(argv[i][0] == '-' ? "unknown option " : "a second file ") + argv[i]);
         }
     }
-    if (!path) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!path) return BadUsage("no FILE given");
 
     CSdkMeshData   data;
     ESdkMeshResult result = data.LoadFile(path, true);
     if (result == kSdkMeshOk) data.LoadTextures(TextureLoads);
 
     if (adjacencyBuffer >= 0) {
-        if (size_t(adjacencyBuffer) >= data.m_Adjacency.size() || !data.HasAdjacency(uint32_t(adjacencyBuffer)))
+        if (result != kSdkMeshOk) {
+            std::fprintf(stderr, "sdkmesh-inspect: %s does not load (%s)\n", path, SdkMeshResultName(result));
             return 1;
+        }
+        if (size_t(adjacencyBuffer) >= data.m_Adjacency.size()) {
+            std::fprintf(stderr, "sdkmesh-inspect: %s has no index buffer %ld (it has %zu)\n", path, adjacencyBuffer,
+                         data.m_Adjacency.size());
+            return 1;
+        }
+        if (!data.HasAdjacency(uint32_t(adjacencyBuffer))) {
+            std::fprintf(stderr, "sdkmesh-inspect: %s: no adjacency was built for index buffer %ld\n", path,
+                         adjacencyBuffer);
+            return 1;
+        }
         std::string text;
         for (uint32_t index : data.m_Adjacency[size_t(adjacencyBuffer)]) {
             if (!text.empty()) text += ' ';
             text += std::to_string(index);
         }
         std::printf("%s\n", text.c_str());
-        return 0;
+        return FlushStandardOutput("sdkmesh-inspect") ? 0 : 1;
     }
     std::printf("%s\n", SummaryJson(data, result).dump().c_str());
-    return result == kSdkMeshOk ? 0 : 1;
+    return FlushStandardOutput("sdkmesh-inspect") && result == kSdkMeshOk ? 0 : 1;
 }

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "ProjectVersion.h"
+#include "base/InputFile.h"
+#include "base/OutputFile.h"
+#include "base/PngFile.h"
+#include "base/StandardStreams.h"
 #include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
@@ -21,7 +23,8 @@ const char kUsage[] =
     "  --pixels OUT   write the decoded pixel buffer exactly as loaded\n"
     "  --palette OUT  write the 768-byte palette (colour-mapped images)\n"
     "  --png OUT      write the picture as PNG, upright, palette expanded\n"
-    "  Exit status: 0 when the file loaded, 1 when it did not, 2 on bad usage.\n";
+    "  Exit status: 0 when the file loaded and every output asked for was written,\n"
+    "  1 otherwise, 2 on bad usage.\n";
 
 const char* ResultName(int result) {
     switch (result) {
@@ -34,22 +37,13 @@ const char* ResultName(int result) {
     }
 }
 
-bool WriteBytes(const std::string& path, const unsigned char* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
-
 // The image descriptor byte (origin bits) of the file's header; the reader
 // keeps rows in file order and does not act on it.
 int ReadDescriptor(const char* fileName) {
-    unsigned char header[18] = {};
-    FILE*         file       = std::fopen(fileName, "rb");
-    if (!file) return 0;
-    const size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-    return got == sizeof header ? header[17] : 0;
+    std::vector<unsigned char> bytes;
+    std::string                reason;
+    if (!ReadInputFile(fileName, &bytes, &reason)) return 0;
+    return bytes.size() >= 18 ? bytes[17] : 0;
 }
 
 // One pixel of the loaded buffer as red, green, blue, alpha.
@@ -79,7 +73,7 @@ void ExpandPixel(const CTgaImage& image, const unsigned char* p, unsigned char* 
     }
 }
 
-bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
+bool WritePng(const std::string& path, const CTgaImage& image, int descriptor, std::string* reason) {
     const int                  width = image.GetWidth(), height = image.GetHeight();
     const int                  pixelSize  = image.GetBitsPerPixel() / 8;
     const bool                 topFirst   = (descriptor & 0x20) != 0;
@@ -93,12 +87,13 @@ bool WritePng(const std::string& path, const CTgaImage& image, int descriptor) {
             ExpandPixel(image, pixels + (size_t(row) * width + col) * pixelSize, &rgba[(size_t(y) * width + x) * 4]);
         }
     }
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+    return WritePngFile(path, width, height, 4, rgba.data(), width * 4, reason);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "tga-inspect")) return 0;
     const char* fileName = nullptr;
     std::string pixelsOut, paletteOut, pngOut;
@@ -133,23 +128,27 @@ int main(int argc, char** argv) {
     CTgaImage image;
     const int result = image.Load(fileName);
     std::printf("%s %d %d %d\n", ResultName(result), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel());
-    std::fflush(stdout);
+    const bool printed = FlushStandardOutput("tga-inspect");
     if (result != kTgaLoaded) {
         std::fprintf(stderr, "tga-inspect: %s: %s\n", fileName, DescribeTgaFailure(fileName, result).c_str());
         return 1;
     }
 
-    int status = 0;
-    if (!pixelsOut.empty() && !WriteBytes(pixelsOut, image.GetPixels(), image.GetImageSize())) {
-        std::fprintf(stderr, "tga-inspect: cannot write %s\n", pixelsOut.c_str());
+    // An output asked for and not written fails the run, with the reason.
+    int         status = printed ? 0 : 1;
+    std::string reason;
+    auto        failed = [&](const std::string& path) {
+        std::fprintf(stderr, "tga-inspect: cannot write %s: %s\n", path.c_str(), reason.c_str());
         status = 1;
-    }
+    };
+    if (!pixelsOut.empty() && !WriteOutputFile(pixelsOut, image.GetPixels(), image.GetImageSize(), &reason))
+        failed(pixelsOut);
     if (!paletteOut.empty()) {
         if (!image.GetPalette()) {
             std::fprintf(stderr, "tga-inspect: %s has no palette; %s not written\n", fileName, paletteOut.c_str());
-        } else if (!WriteBytes(paletteOut, image.GetPalette(), 768)) {
-            std::fprintf(stderr, "tga-inspect: cannot write %s\n", paletteOut.c_str());
             status = 1;
+        } else if (!WriteOutputFile(paletteOut, image.GetPalette(), 768, &reason)) {
+            failed(paletteOut);
         }
     }
     if (!pngOut.empty()) {
@@ -157,9 +156,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tga-inspect: %s has %d bits per pixel, less than one byte; %s not written\n",
                          fileName, image.GetBitsPerPixel(), pngOut.c_str());
             status = 1;
-        } else if (!WritePng(pngOut, image, ReadDescriptor(fileName))) {
-            std::fprintf(stderr, "tga-inspect: cannot write %s\n", pngOut.c_str());
-            status = 1;
+        } else if (!WritePng(pngOut, image, ReadDescriptor(fileName), &reason)) {
+            failed(pngOut);
         }
     }
     return status;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brelmont/textures/TgaImage.h"
+#include "tests/support/TempFolder.h"
 #include "tools/make-textures/TgaWriter.h"
 
 namespace {
@@ -65,18 +66,17 @@ std::vector<unsigned char> MakePicture() {
     return rgba;
 }
 
-bool WriteFiles() {
-    char dir[] = "/tmp/bench-tga-XXXXXX";
-    if (!mkdtemp(dir)) return false;
+bool WriteFiles(const CTempFolder& folder) {
     const std::vector<unsigned char> picture = MakePicture();
     for (SBenchFile& f : g_Files) {
-        f.path = std::string(dir) + "/" + f.name + ".tga";
+        f.path = folder.Path() + "/" + f.name + ".tga";
         if (!WriteTga(f.path, kSize, kSize, f.bits, picture.data(), f.rle)) return false;
     }
     return true;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
+// The stb peer's own read, timed with it: one C-library read as in ReadAndCopy.
+std::vector<unsigned char> ReadForPeer(const std::string& path) {
     std::vector<unsigned char> bytes;
     FILE*                      file = std::fopen(path.c_str(), "rb");
     if (!file) return bytes;
@@ -117,7 +117,7 @@ void LoadOurs(const std::string& path) {
 }
 
 void LoadStb(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFile(path);
+    const std::vector<unsigned char> bytes = ReadForPeer(path);
     int                              width, height, channels;
     unsigned char*                   pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 0);
@@ -129,7 +129,7 @@ void LoadStb(const std::string& path) {
 bool SameAsStb(const SBenchFile& f) {
     CTgaImage image;
     if (image.Load(f.path.c_str()) != kTgaLoaded) return false;
-    const std::vector<unsigned char> bytes = ReadFile(f.path);
+    const std::vector<unsigned char> bytes = ReadForPeer(f.path);
     int                              width, height, channels;
     unsigned char*                   pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 0);
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
     // ours and the peers alike).
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    const bool written = WriteFiles();
+    const CTempFolder folder("bench-tga");
+    const bool        written = WriteFiles(folder);
     for (SBenchFile& f : g_Files) {
         if (!written) f.path.clear();
         benchmark::RegisterBenchmark((std::string("tga/vs_stb/") + f.name).c_str(), BM_Ratio<StbPeer>, &f)
@@ -195,8 +196,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const SBenchFile& f : g_Files)
-        if (!f.path.empty()) std::remove(f.path.c_str());
-    if (!g_Files[0].path.empty()) rmdir(g_Files[0].path.substr(0, g_Files[0].path.rfind('/')).c_str());
     return 0;
 }

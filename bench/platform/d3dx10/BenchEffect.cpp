@@ -7,9 +7,6 @@
 // one run.
 #include <benchmark/benchmark.h>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +22,7 @@
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/EffectCompiler.h"
+#include "tests/support/GLTestContext.h"
 
 namespace {
 
@@ -121,23 +119,14 @@ bool CompileAndLink(const std::vector<std::vector<std::pair<GLenum, std::string>
 }
 
 void BM_EffectCreation(benchmark::State& state) {
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench-effect", nullptr, nullptr);
-    if (!window) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+    CGLTestContext& context = CGLTestContext::Get();
+    if (!context.Ok()) {
+        state.SkipWithError("no OpenGL 3.3 core context with a device");
         return;
     }
-    glfwMakeContextCurrent(window);
-    ID3D10Device* device = nullptr;
-    if (FAILED(D3D10CreateDeviceOnCurrentContext(&device))) {
-        state.SkipWithError("no device");
-        return;
-    }
-    const std::string  path = EFFECT_FILE;
+    context.Reset();
+    ID3D10Device*      device = context.Device();
+    const std::string  path   = EFFECT_FILE;
     const std::wstring wide(path.begin(), path.end());
     const auto         programs = GeneratedPrograms(path);
     if (programs.empty() || !CompileAndLink(programs)) {
@@ -181,8 +170,6 @@ void BM_EffectCreation(benchmark::State& state) {
     state.counters["child_cpu_ms"]  = childCpu / n;  // part of ours_cpu_ms
     state.counters["cpu_ratio"]     = driverCpu > 0 ? oursCpu / driverCpu : 0;
     state.counters["programs"]      = static_cast<double>(programs.size());
-    device->Release();
-    glfwDestroyWindow(window);
 }
 BENCHMARK(BM_EffectCreation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -191,10 +178,8 @@ BENCHMARK(BM_EffectCreation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     // Every compile is a real one: no shader cache on either side.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    if (!glfwInit()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    glfwTerminate();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -373,8 +374,50 @@ private:
                 semantics.push_back(i + 1);
             }
         }
+        if (m_P > open + 1) ReadStructMembers(name, open + 1, m_P - 1);
         std::vector<SFxToken> rest;
         return CollectUntil(";", &rest) && Expect(";");
+    }
+
+    // The members of struct name, tokens [begin, end) of its body: each
+    // `[modifiers] type name [sizes] [: semantic], ...;` as a variable.
+    void ReadStructMembers(const std::string& name, size_t begin, size_t end) {
+        SFxStruct out;
+        out.m_Name = name;
+        for (size_t i = begin; i < end;) {
+            SFxVariable prototype;
+            while (i < end && m_T[i].m_Kind == EFxToken::Identifier && IN_LIST(m_T[i].m_Text, kModifiers)) {
+                prototype.m_RowMajor |= m_T[i].m_Text == "row_major";
+                ++i;
+            }
+            std::vector<SFxToken> args;
+            if (i < end && m_T[i].m_Kind == EFxToken::Identifier) {
+                prototype.m_Type = m_T[i++].m_Text;
+                for (int depth = 0; i < end && (depth > 0 || m_T[i].Is("<")); ++i) {
+                    depth += m_T[i].Is("<") ? 1 : m_T[i].Is(">") ? -1 : 0;
+                    if (depth > 0 && !m_T[i].Is("<")) args.push_back(m_T[i]);
+                }
+                ClassifyType(prototype.m_Type, args, &prototype);
+                while (i < end && m_T[i].m_Kind == EFxToken::Identifier) {
+                    SFxVariable v = prototype;
+                    v.m_Name      = m_T[i].m_Text;
+                    v.m_Line      = m_T[i++].m_Line;
+                    while (i < end && m_T[i].Is("[")) {
+                        std::vector<SFxToken> size;
+                        for (++i; i < end && !m_T[i].Is("]"); ++i) size.push_back(m_T[i]);
+                        ++i;
+                        AddArraySize(size, &v);
+                    }
+                    while (i < end && !m_T[i].Is(",") && !m_T[i].Is(";")) ++i;
+                    out.m_Members.push_back(v);
+                    if (i >= end || !m_T[i].Is(",")) break;
+                    ++i;
+                }
+            }
+            while (i < end && !m_T[i].Is(";")) ++i;
+            ++i;
+        }
+        m_Out->m_Structs.push_back(out);
     }
 
     // { Field[index] = value; ... } of a state object or sampler, into desc.
@@ -534,7 +577,28 @@ private:
             return true;
         }
         if (t.Is("compile") && m_Strict) return Deprecated(t);
-        if (t.Is("ConstructGSWithSO")) return Fail(t, "stream output is not supported");
+        if (t.Is("ConstructGSWithSO")) {
+            // ConstructGSWithSO(geometry or vertex shader, "declaration")
+            if (stage != EFxStage::Geometry) return Fail(t, "ConstructGSWithSO makes a geometry shader");
+            Next();
+            if (!Expect("(")) return false;
+            EFxStage inner = EFxStage::Geometry;
+            if ((Peek().Is("CompileShader") && StartsWith(Peek(2).m_Text, "vs_")) ||
+                (Peek().Is("compile") && StartsWith(Peek(1).m_Text, "vs_"))) {
+                inner = EFxStage::Vertex;
+            }
+            auto variable = m_ShaderVariables.find(Peek().m_Text);
+            if (variable != m_ShaderVariables.end()) inner = variable->second.first;
+            if (!ParseShaderExpression(inner, shader, args) || !Expect(",")) return false;
+            if (shader->m_Null) return Fail(t, "ConstructGSWithSO needs a shader");
+            const SFxToken& declaration = Peek();
+            if (declaration.m_Kind != EFxToken::String)
+                return Fail(declaration, "expected a stream-output declaration");
+            Next();
+            shader->m_StreamOut = Unquote(declaration.m_Text);
+            shader->m_Line      = t.m_Line;
+            return Expect(")");
+        }
         if (t.Is("CompileShader") || t.Is("compile")) {
             // CompileShader(profile, f(args)) or compile profile f(args)
             bool call = t.Is("CompileShader");
@@ -820,20 +884,28 @@ private:
     }
 
     // [n][m]...: multiplies the element count; a size that is no number from
-    // 1 to 65536 is left out, and the count stops at 65536.
+    // 1 to 65536 is left out of it, and the count stops at 65536.
     bool ParseArraySizes(SFxVariable* v) {
         while (Peek().Is("[")) {
             Next();
             std::vector<SFxToken> size;
-            double                number = 0;
             if (!CollectUntil("]", &size)) return false;
             Next();
-            if (ParseFxNumber(size, &number) && number >= 1 && number <= 65536) {
-                v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
-                if (v->m_Elements > 65536) v->m_Elements = 65536;
-            }
+            AddArraySize(size, v);
         }
         return true;
+    }
+
+    // One [size] of a declaration: multiplies the element count, and the
+    // size as declared, which may be past any limit.
+    static void AddArraySize(const std::vector<SFxToken>& size, SFxVariable* v) {
+        double number = 0;
+        if (!ParseFxNumber(size, &number) || !(number >= 1)) return;
+        v->m_DeclaredElements = (v->m_DeclaredElements > 0 ? v->m_DeclaredElements : 1) * std::floor(number);
+        if (number <= 65536) {
+            v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
+            if (v->m_Elements > 65536) v->m_Elements = 65536;
+        }
     }
 
     // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
@@ -1090,10 +1162,13 @@ private:
     // for each function given arguments.
     bool Resolve() {
         for (const SUse& use : m_Uses) {
-            const SFxShader& shader =
-                m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
+            const SFxPass&   pass   = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass];
+            const SFxShader& shader = pass.m_Shaders[static_cast<int>(use.m_Stage)];
+            // A pass that streams out is written for Direct3D 10: its
+            // semantics are kept as they are.
             auto found = m_Functions.find(shader.m_Function);
-            if (found != m_Functions.end() && !m_Strict) MapStageSemantics(found->second, use.m_Stage);
+            if (found != m_Functions.end() && !m_Strict && pass.m_Shaders[1].m_StreamOut.empty())
+                MapStageSemantics(found->second, use.m_Stage);
         }
         if (!m_Strict) TranslateTextures();
         std::map<std::string, std::string> wrappers;
@@ -1185,6 +1260,13 @@ private:
     void MapSemanticToken(EFxStage stage, bool output, size_t token) {
         if (token == kNoToken || token >= m_T.size()) return;
         std::string mapped = SystemSemantic(stage, output, m_T[token].m_Text);
+        // A position of fewer than four components ("float3 p : POSITION",
+        // as particles keep theirs) is data, not the system value.
+        if (mapped == "SV_Position" && output && token >= 3 && m_T[token - 1].Is(":") &&
+            m_T[token - 3].m_Kind == EFxToken::Identifier && StartsWith(m_T[token - 3].m_Text, "float") &&
+            m_T[token - 3].m_Text != "float4") {
+            return;
+        }
         if (!mapped.empty()) m_TokenEdits[token] = mapped;
     }
 

@@ -22,16 +22,17 @@ struct SFxVariable {
     std::string              m_Semantic;
     std::string              m_Type;
     std::string              m_Buffer;  // the cbuffer's name, "" for loose globals
-    EFxVariableKind          m_Kind     = EFxVariableKind::Other;
-    EFxBaseType              m_Base     = EFxBaseType::Float;
-    int                      m_Rows     = 1;
-    int                      m_Columns  = 1;
-    int                      m_Elements = 0;  // array size, 0 for none
-    bool                     m_RowMajor = false;
-    int                      m_Sampler  = -1;  // index into m_Samplers for sampler variables
-    std::vector<double>      m_Initial;        // numbers of the initializer, in order
-    std::string              m_String;         // a string variable's value
-    std::vector<SFxVariable> m_Annotations;    // string, scalar or vector values
+    EFxVariableKind          m_Kind             = EFxVariableKind::Other;
+    EFxBaseType              m_Base             = EFxBaseType::Float;
+    int                      m_Rows             = 1;
+    int                      m_Columns          = 1;
+    int                      m_Elements         = 0;  // array size, 0 for none
+    double                   m_DeclaredElements = 0;  // the sizes' product as written, even past 65536
+    bool                     m_RowMajor         = false;
+    int                      m_Sampler          = -1;  // index into m_Samplers for sampler variables
+    std::vector<double>      m_Initial;                // numbers of the initializer, in order
+    std::string              m_String;                 // a string variable's value
+    std::vector<SFxVariable> m_Annotations;            // string, scalar or vector values
     int                      m_Line = 0;
 };
 
@@ -42,6 +43,10 @@ struct SFxShader {
     std::string m_Function;  // the HLSL function as written
     std::string m_Entry;     // the entry point to compile: the function or its wrapper
     std::string m_Key;       // same key <=> same compiled code
+    // ConstructGSWithSO's stream-output declaration ("POSITION.xyz; ..."), ""
+    // for none. The shader may then be a vertex shader (profile vs_4_0): its
+    // outputs are streamed out with no geometry stage.
+    std::string m_StreamOut;
     int         m_Line = 0;
 };
 
@@ -65,10 +70,18 @@ struct SFxTechnique {
     std::vector<SFxPass>     m_Passes;
 };
 
+// A struct as declared, its members in order (their m_Type names a member
+// that is itself a struct).
+struct SFxStruct {
+    std::string              m_Name;
+    std::vector<SFxVariable> m_Members;
+};
+
 struct SFxEffectSource {
     std::string                      m_Hlsl;  // the source with effect syntax blanked, wrappers appended
     std::vector<SFxTechnique>        m_Techniques;
     std::vector<SFxVariable>         m_Variables;
+    std::vector<SFxStruct>           m_Structs;
     std::vector<SFxDepthStencilDesc> m_DepthStencilStates;
     std::vector<SFxBlendDesc>        m_BlendStates;
     std::vector<SFxRasterizerDesc>   m_RasterizerStates;

@@ -288,9 +288,11 @@ bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& 
 bool EqualsNoCase(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
+    // A-Z and a-z only: the C library's folding follows the locale, and a
+    // Turkish one does not fold 'i' to 'I'.
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     for (size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
+        if (upper(a[i]) != upper(b[i])) return false;
     }
     return true;
 }

@@ -24,7 +24,7 @@ struct SBlob {
 // Connected regions of drawn pixels in the back buffer (4-neighbourhood).
 std::vector<SBlob> FindBlobs() {
     std::vector<GLubyte> pixels(kWidth * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ReadBackPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::vector<int>   seen(kWidth * kHeight, 0);
     auto               drawn = [&](int i) { return pixels[4 * i] | pixels[4 * i + 1] | pixels[4 * i + 2]; };
     std::vector<SBlob> blobs;

@@ -25,7 +25,7 @@ struct SFrameCensus {
 // Sorts every drawn (non-black) pixel of the back buffer.
 SFrameCensus CountColours() {
     std::vector<GLubyte> pixels(kWidth * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ReadBackPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     SFrameCensus census;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         const SRgb c = {pixels[i], pixels[i + 1], pixels[i + 2]};

@@ -59,7 +59,7 @@ void ViewFrom(const SVec3& eye, const SVec3& target) {
 
 SRgb ReadPixel(int x, int y) {
     GLubyte p[4] = {0, 0, 0, 0};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    ReadBackPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
 }
 
@@ -91,7 +91,7 @@ SVec3 DrawnPointAt(const SVec3& world) {
     const SVec3 w = Project(world);
     const int   x = static_cast<int>(std::floor(w.x)), y = static_cast<int>(std::floor(w.y));
     GLfloat     depth = 1;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    ReadBackPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     SMatrices m;
     SVec3     p{0, 0, 0};
     gluUnProject(x + 0.5, y + 0.5, depth, m.m_Model, m.m_Projection, m.m_Viewport, &p.x, &p.y, &p.z);

@@ -6,8 +6,10 @@
 #include <GL/gl.h>
 
 #include <functional>
+
 #include <ostream>
 #include <vector>
+#include "tests/support/ReadBack.h"
 
 namespace scene_test {
 

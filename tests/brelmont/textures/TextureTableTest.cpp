@@ -16,40 +16,30 @@
 
 #include "brelmont/textures/TextureTable.h"
 #include "brelmont/textures/TgaImage.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReadBack.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::string MakeTempDir() {
-    char name[] = "/tmp/texture-table-XXXXXX";
-    return mkdtemp(name) ? name : "";
-}
-
-void RemoveDir(const std::string& dir) {
-    for (const char* file : g_TextureFiles) std::remove((dir + "/" + file).c_str());
-    for (const char* file : {"rgb.tga", "rgba.tga", "mapped.tga", "rgb16.tga"}) std::remove((dir + "/" + file).c_str());
-    rmdir(dir.c_str());
-}
 
 // Runs the texture tool into a fresh folder and makes it the current one,
 // since the table reads its files from there.
 class TextureTable : public testing::Test {
 protected:
     void SetUp() override {
-        m_Dir = MakeTempDir();
-        ASSERT_FALSE(m_Dir.empty());
-        const std::string command = std::string(MAKE_TEXTURES_PATH) + " " + m_Dir;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        CChildProcess      tool(MAKE_TEXTURES_PATH, {m_Folder.Path()});
+        const SChildResult made = tool.Run();
+        ASSERT_TRUE(made.Exited(0)) << tool.CommandLine() << ": " << made.How() << "\n" << made.m_Stderr;
         ASSERT_EQ(getcwd(m_Previous, sizeof m_Previous), m_Previous);
-        ASSERT_EQ(chdir(m_Dir.c_str()), 0);
+        ASSERT_EQ(chdir(m_Folder.Path().c_str()), 0);
     }
     void TearDown() override {
         if (chdir(m_Previous) != 0) ADD_FAILURE() << "cannot return to " << m_Previous;
-        RemoveDir(m_Dir);
     }
 
-    std::string m_Dir;
+    CTempFolder m_Folder{"texture-table"};
     char        m_Previous[4096] = {};
 };
 
@@ -299,8 +289,7 @@ TEST_F(TextureTable, UploadDrawsFileRowsBottomUp) {
 
     Bytes shown(64);
     glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    ReadBackPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE("texel " + std::to_string(i));
         const bool cut = pixels[4 * i + 3] == 0;

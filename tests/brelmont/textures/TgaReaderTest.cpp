@@ -3,13 +3,13 @@
 // must end in a failure code without leaving the buffers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "brelmont/textures/TgaImage.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -83,16 +83,11 @@ const SHeader kMapped = {0, 1, 1, 0, 256, 24, 2, 2, 8, 0};
 class CTempFile {
 public:
     explicit CTempFile(const Bytes& bytes) {
-        char      name[] = "/tmp/tga-reader-XXXXXX";
-        const int fd     = mkstemp(name);
-        if (fd < 0) {
-            ADD_FAILURE() << "cannot create a temporary file";
-            return;
-        }
-        if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-            ADD_FAILURE() << "cannot write " << name;
-        close(fd);
-        m_Path = name;
+        static int s_Count = 0;
+        m_Path             = ProcessTempDir() + "tga-reader-" + std::to_string(s_Count++) + ".tga";
+        std::ofstream out(m_Path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.flush()) ADD_FAILURE() << "cannot write " << m_Path;
     }
     ~CTempFile() { std::remove(m_Path.c_str()); }
     const char* Path() const { return m_Path.c_str(); }

@@ -3,11 +3,12 @@
 compares the bytes with Pillow's own decoding, arranged as the reader keeps
 them: rows in file order, red, green, blue[, alpha] or palette indices.
 
-usage: check_encoders.py TGA_INSPECT CONVERT WORKDIR
+usage: check_encoders.py TGA_INSPECT CONVERT (the files go to a scratch folder)
 """
 import os
 import subprocess
 import sys
+import tempfile
 
 import numpy as np
 from PIL import Image
@@ -51,8 +52,13 @@ def expected_bytes(path):
 
 
 def main():
-    inspect, convert, work = sys.argv[1:4]
-    os.makedirs(work, exist_ok=True)
+    inspect, convert = sys.argv[1:3]
+    # A scratch folder of its own, gone when the check ends.
+    with tempfile.TemporaryDirectory(prefix="tga-encoders-") as work:
+        return check(inspect, convert, work)
+
+
+def check(inspect, convert, work):
     rgb, rgba, indexed = make_pictures()
     rgb.save(os.path.join(work, "source_rgb.png"))
     rgba.save(os.path.join(work, "source_rgba.png"))
@@ -95,8 +101,10 @@ def main():
             if os.path.exists(stale):
                 os.remove(stale)
         write(path)
-        run = subprocess.run([inspect, path, "--pixels", pixels_out, "--palette", palette_out,
-                              "--png", png_out],
+        # A palette asked of a true-colour file is an output not written: a
+        # failed run. Only the colour-mapped files are asked for one.
+        palette_args = ["--palette", palette_out] if "indexed" in name else []
+        run = subprocess.run([inspect, path, "--pixels", pixels_out, *palette_args, "--png", png_out],
                              capture_output=True, text=True)
         problems = []
         want_line = f"{want_result} 150 40 {want_bits}"

@@ -1,51 +1,37 @@
 // The device on a real GL context: input layouts fed from the signature,
 // indexed draws with a base vertex, clears that ignore write masks, the back
 // buffer's depth-stencil, the live-object count, and the references the
-// platform holds.
+// platform holds, and stream output.
 #include <gtest/gtest.h>
 
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "tests/support/GLTestContext.h"
+#include "tests/support/ReadBack.h"
 
 namespace {
 
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        m_Window = glfwCreateWindow(64, 64, "device test", nullptr, nullptr);
-        ASSERT_NE(m_Window, nullptr);
-        glfwMakeContextCurrent(m_Window);
+        CGLTestContext& context = CGLTestContext::Get();
+        ASSERT_TRUE(context.Ok());
+        context.Reset();
+        m_pDevice     = context.Device();
+        m_pSwapChain  = context.SwapChain();
+        m_pRTV        = context.RenderTarget();
+        m_pDSV        = context.DepthStencil();
         m_LiveAtStart = D3D10LiveObjectCount();
-        ASSERT_EQ(D3D10CreateDeviceOnCurrentContext(&m_pDevice), S_OK);
-        ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM,
-                                       DXGI_FORMAT_D24_UNORM_S8_UINT, &m_pSwapChain, &m_pRTV, &m_pDSV),
-                  S_OK);
-        D3D10SetRenderTarget(m_pDevice, m_pRTV, m_pDSV);
-        D3D10_VIEWPORT vp = {0, 0, kSize, kSize, 0.0f, 1.0f};
-        m_pDevice->RSSetViewports(1, &vp);
     }
 
     void TearDown() override {
         if (m_Program) glDeleteProgram(m_Program);
         if (m_pDevice) m_pDevice->ClearState();
-        SAFE_RELEASE(m_pRTV);
-        SAFE_RELEASE(m_pDSV);
-        SAFE_RELEASE(m_pSwapChain);
-        SAFE_RELEASE(m_pDevice);
         EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
-        if (m_Window) glfwDestroyWindow(m_Window);
-        glfwTerminate();
     }
 
     // A program that draws each vertex's colour at its position; the
@@ -75,6 +61,18 @@ protected:
         for (GLuint s : shaders) glDeleteShader(s);
     }
 
+    // The program with position at location 0 and colour at 1, and a layout
+    // of the two per vertex from its signature (the caller releases it).
+    void MakePositionColourLayout(ID3D10InputLayout** ppLayout) {
+        MakeProgram(0, 1);
+        std::vector<uint8_t>           blob         = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+        const D3D10_INPUT_ELEMENT_DESC layoutDesc[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), ppLayout), S_OK);
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
@@ -85,8 +83,7 @@ protected:
     }
     static const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * kSize + x) * 4]; }
 
-    static constexpr UINT   kSize         = 64;
-    GLFWwindow*             m_Window      = nullptr;
+    static constexpr UINT   kSize         = CGLTestContext::kSize;
     ID3D10Device*           m_pDevice     = nullptr;
     IDXGISwapChain*         m_pSwapChain  = nullptr;
     ID3D10RenderTargetView* m_pRTV        = nullptr;
@@ -98,6 +95,12 @@ protected:
 struct SVertex {
     float   position[3];
     uint8_t color[4];
+};
+
+// Vertices 0..2 cover the left half in red; 3..5 the right half in green.
+const SVertex kHalves[] = {
+    {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
+    {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
 };
 
 TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
@@ -112,11 +115,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     ID3D10InputLayout* layout = nullptr;
     ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), &layout), S_OK);
 
-    // Vertices 0..2 cover the left half in red; 3..5 the right half in green.
-    const SVertex vertices[] = {
-        {{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}}, {{0, -1, 0.5f}, {255, 0, 0, 255}},
-        {{0, 1, 0.5f}, {0, 255, 0, 255}},   {{1, 1, 0.5f}, {0, 255, 0, 255}},  {{1, -1, 0.5f}, {0, 255, 0, 255}},
-    };
+    const SVertex(&vertices)[6]      = kHalves;
     const uint16_t         indices[] = {0, 1, 2};
     D3D10_BUFFER_DESC      vbDesc    = {sizeof(vertices), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
     D3D10_SUBRESOURCE_DATA vbData    = {vertices, 0, 0};
@@ -134,7 +133,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    glUseProgram(m_Program);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
     glDisable(GL_CULL_FACE);
     m_pDevice->DrawIndexed(3, 0, 3);  // indices 0..2 from vertex 3 on: the green triangle
 
@@ -150,6 +149,143 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     vb->Release();
     ib->Release();
     layout->Release();  // the device still holds the bound objects until ClearState
+}
+
+// Each draw reads the vertices the input assembler names at that moment:
+// the same buffer at another offset is another range.
+TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+
+    // Offsets in turn, each drawn alone: where its triangle must show.
+    const struct {
+        UINT offset;
+        int  x, y;
+        int  red, green;
+    } draws[]         = {{0, 4, 32, 255, 0}, {3 * sizeof(SVertex), 60, 4, 0, 255}, {0, 4, 32, 255, 0}};
+    const UINT stride = sizeof(SVertex);
+    for (const auto& draw : draws) {
+        SCOPED_TRACE("offset " + std::to_string(draw.offset));
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &draw.offset);
+        m_pDevice->Draw(3, 0);
+        std::vector<uint8_t> rgba  = Pixels();
+        const uint8_t*       shown = At(rgba, draw.x, draw.y);
+        EXPECT_EQ(shown[0], draw.red);
+        EXPECT_EQ(shown[1], draw.green);
+        // The other half stays clear.
+        const uint8_t* other = At(rgba, 64 - draw.x, 64 - draw.y);
+        EXPECT_EQ(other[0] + other[1], 0);
+    }
+    vb->Release();
+    layout->Release();
+}
+
+// A layout that reads the colour once per instance, then one that reads it
+// per vertex, from the same buffer at the same offset: each draw steps the
+// colour as its own layout says.
+TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
+    ID3D10InputLayout *once = nullptr, *each = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&each));
+    std::vector<uint8_t>           blob          = EncodeInputSignature({{"POSITION", 0, 0}, {"COLOR", 0, 1}});
+    const D3D10_INPUT_ELEMENT_DESC perInstance[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 12, D3D10_INPUT_PER_INSTANCE_DATA, 1},
+    };
+    ASSERT_EQ(m_pDevice->CreateInputLayout(perInstance, 2, blob.data(), blob.size(), &once), S_OK);
+    D3D10_BUFFER_DESC      vbDesc = {sizeof(kHalves), D3D10_USAGE_IMMUTABLE, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData = {kHalves, 0, 0};
+    ID3D10Buffer*          vb     = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    // Once per instance: the first vertex's red on both halves.
+    const struct {
+        ID3D10InputLayout* layout;
+        int                rightRed, rightGreen;
+    } draws[] = {{once, 255, 0}, {each, 0, 255}, {once, 255, 0}};
+    for (const auto& draw : draws) {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetInputLayout(draw.layout);
+        m_pDevice->Draw(6, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 32)[0], 255);
+        EXPECT_EQ(At(rgba, 60, 4)[0], draw.rightRed) << (draw.layout == once ? "per instance" : "per vertex");
+        EXPECT_EQ(At(rgba, 60, 4)[1], draw.rightGreen) << (draw.layout == once ? "per instance" : "per vertex");
+    }
+    vb->Release();
+    once->Release();
+    each->Release();
+}
+
+// Strips cut at the all-ones index of each draw's own index size: 32-bit
+// indices, then 16-bit ones whose cut value also names a real vertex.
+TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
+    ID3D10InputLayout* layout = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePositionColourLayout(&layout));
+    // Two small squares at the bottom corners; vertex 0xFFFF at the top
+    // right, reached only by a strip that does not cut there.
+    std::vector<SVertex> vertices(0x10000, SVertex{{0, 0, 0.5f}, {255, 0, 0, 255}});
+    const float          corners[8][2] = {{-1, -1},   {-1, -0.5f},   {-0.5f, -1}, {-0.5f, -0.5f},
+                                          {0.5f, -1}, {0.5f, -0.5f}, {1, -1},     {1, -0.5f}};
+    for (int i = 0; i < 8; ++i) vertices[i].position[0] = corners[i][0], vertices[i].position[1] = corners[i][1];
+    vertices[0xFFFF].position[0] = vertices[0xFFFF].position[1] = 1;
+    const uint32_t         wide[]                               = {0, 1, 2, 3, 0xFFFFFFFFu, 4, 5, 6, 7};
+    const uint16_t         narrow[]                             = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+    D3D10_BUFFER_DESC      vbDesc     = {UINT(vertices.size() * sizeof(SVertex)), D3D10_USAGE_IMMUTABLE,
+                                         D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vbData     = {vertices.data(), 0, 0};
+    D3D10_BUFFER_DESC      wideDesc   = {sizeof(wide), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_BUFFER_DESC      narrowDesc = {sizeof(narrow), D3D10_USAGE_IMMUTABLE, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA wideData = {wide, 0, 0}, narrowData = {narrow, 0, 0};
+    ID3D10Buffer *         vb = nullptr, *wideIb = nullptr, *narrowIb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&vbDesc, &vbData, &vb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&wideDesc, &wideData, &wideIb), S_OK);
+    ASSERT_EQ(m_pDevice->CreateBuffer(&narrowDesc, &narrowData, &narrowIb), S_OK);
+    const UINT stride = sizeof(SVertex), offset = 0;
+    m_pDevice->IASetInputLayout(layout);
+    m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    GLStateCacheOf(m_pDevice).UseProgram(m_Program);
+    glDisable(GL_CULL_FACE);
+    const struct {
+        ID3D10Buffer* indices;
+        DXGI_FORMAT   format;
+    } draws[] = {{wideIb, DXGI_FORMAT_R32_UINT}, {narrowIb, DXGI_FORMAT_R16_UINT}};
+    for (const auto& draw : draws) {
+        SCOPED_TRACE(draw.format == DXGI_FORMAT_R32_UINT ? "32-bit" : "16-bit");
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+        m_pDevice->IASetIndexBuffer(draw.indices, draw.format, 0);
+        m_pDevice->DrawIndexed(9, 0, 0);
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 4, 60)[0], 255);  // the squares
+        EXPECT_EQ(At(rgba, 60, 60)[0], 255);
+        int between = 0;  // nothing joins them or reaches the top right
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) between += At(rgba, x, y)[0] != 0;
+        EXPECT_EQ(between, 0);
+    }
+    vb->Release();
+    wideIb->Release();
+    narrowIb->Release();
+    layout->Release();
 }
 
 TEST_F(DeviceTest, InputLayoutNeedsEveryShaderInput) {
@@ -185,16 +321,22 @@ TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
     // Read depth and stencil back through the back buffer's framebuffer.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
     GLuint packed = 0;
-    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    ReadBackPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
     EXPECT_EQ(packed & 0xFF, 7u);
     EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
 
     // A stencil-only clear keeps the depth.
     m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_STENCIL, 1.0f, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLFramebufferOf(m_pSwapChain));
-    glReadPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    ReadBackPixels(40, 40, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
     EXPECT_EQ(packed & 0xFF, 0u);
     EXPECT_NEAR((packed >> 8) / 16777215.0, 0.25, 1e-6);
+
+    // The context outlives the test: leave GL as the device last set it.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
@@ -269,6 +411,157 @@ TEST(RefPtr, TakesCopiesMovesAndReleasesReferences) {
     }
     EXPECT_TRUE(gone);
     EXPECT_EQ(D3D10LiveObjectCount(), live);
+}
+
+GLuint LinkStreamProgram(const char* vs, const char* fs, const char* varying) {
+    GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i) {
+        const char* source = i == 0 ? vs : fs;
+        if (!source) continue;
+        GLuint shader = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "inPosition");
+    if (varying) glTransformFeedbackVaryings(program, 1, &varying, GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_TRUE(linked);
+    return program;
+}
+
+// Stream output with programs linked here: captures counted and appended, a
+// full buffer taking nothing more, the output binding winning over the
+// vertex-buffer binding, and DrawAuto drawing what was written, checked by
+// the buffer's bytes and the pixels drawn.
+class StreamOutputTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // The capture program streams each vertex's position out; the draw
+        // program paints red where it lands.
+        m_Capture = LinkStreamProgram(
+            "#version 330 core\n"
+            "in vec2 inPosition; out vec2 fx_so;\n"
+            "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
+            nullptr, "fx_so");
+        GLRegisterStreamOutProgram(m_Capture, false, GL_NONE, 8);
+        m_Draw = LinkStreamProgram(
+            "#version 330 core\nin vec2 inPosition;\n"
+            "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",
+            "#version 330 core\nout vec4 c; void main() { c = vec4(1, 0, 0, 1); }\n", nullptr);
+        std::vector<uint8_t>           signature = EncodeInputSignature({{"POSITION", 0, 0}});
+        const D3D10_INPUT_ELEMENT_DESC element   = {
+              "POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+        ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, signature.data(), signature.size(), &m_pLayout), S_OK);
+        m_pDevice->IASetInputLayout(m_pLayout);
+        m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void TearDown() override {
+        GLForgetStreamOutProgram(m_Capture);
+        glDeleteProgram(m_Capture);
+        glDeleteProgram(m_Draw);
+        if (m_pDevice) m_pDevice->ClearState();
+        SAFE_RELEASE(m_pLayout);
+        DeviceTest::TearDown();
+    }
+
+    ID3D10Buffer* MakeBuffer(const void* data, UINT bytes, UINT bind) {
+        D3D10_BUFFER_DESC      desc = {bytes, D3D10_USAGE_DEFAULT, bind, 0, 0};
+        D3D10_SUBRESOURCE_DATA init = {data, 0, 0};
+        ID3D10Buffer*          b    = nullptr;
+        EXPECT_EQ(m_pDevice->CreateBuffer(&desc, &init, &b), S_OK);
+        return b;
+    }
+
+    void Capture(ID3D10Buffer* source, UINT count, UINT start) {
+        UINT stride = 8, offset = 0;
+        m_pDevice->IASetVertexBuffers(0, 1, &source, &stride, &offset);
+        CGLStateCache& state = GLStateCacheOf(m_pDevice);
+        state.UseProgram(m_Capture);
+        state.SetRasterizerDiscard(true);
+        m_pDevice->Draw(count, start);
+        state.SetRasterizerDiscard(false);
+    }
+
+    // Clears, draws buffer with DrawAuto and returns the red channel inside
+    // the first and the second source triangle.
+    std::pair<int, int> DrawAutoFrom(ID3D10Buffer* buffer) {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        UINT stride = 8, offset = 0;
+        m_pDevice->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        GLStateCacheOf(m_pDevice).UseProgram(m_Draw);
+        m_pDevice->DrawAuto();
+        std::vector<uint8_t> rgba = Pixels();
+        return {At(rgba, 4, 59)[0], At(rgba, 59, 4)[0]};
+    }
+
+    std::vector<float> Floats(ID3D10Buffer* buffer, UINT count) {
+        std::vector<float> out(count);
+        GLStateCacheOf(m_pDevice).BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(buffer));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, count * sizeof(float), out.data());
+        return out;
+    }
+
+    ID3D10InputLayout* m_pLayout = nullptr;
+    GLuint             m_Capture = 0, m_Draw = 0;
+};
+
+// Two triangles: one in the bottom-left corner, one in the top-right.
+const float kTriangles[12] = {-1, -1, -1, 0, 0, -1, 1, 1, 1, 0, 0, 1};
+const float kSentinel      = 12345.0f;
+
+TEST_F(StreamOutputTest, CapturesAppendsAndDrawsAutomatically) {
+    std::vector<float> blank(16, kSentinel);  // room for eight vertices
+    ID3D10Buffer*      source = MakeBuffer(kTriangles, sizeof(kTriangles), D3D10_BIND_VERTEX_BUFFER);
+    ID3D10Buffer*      so     = MakeBuffer(blank.data(), 64, D3D10_BIND_VERTEX_BUFFER | D3D10_BIND_STREAM_OUTPUT);
+
+    UINT zero = 0, append = 0xffffffffu;
+    m_pDevice->SOSetTargets(1, &so, &zero);
+    Capture(source, 3, 0);
+    m_pDevice->SOSetTargets(1, &so, &append);
+    Capture(source, 3, 3);
+    ID3D10Buffer* bound[2]   = {};
+    UINT          offsets[2] = {7, 7};
+    m_pDevice->SOGetTargets(2, bound, offsets);
+    EXPECT_EQ(bound[0], so);
+    EXPECT_EQ(offsets[0], append);
+    EXPECT_EQ(bound[1], nullptr);
+    SAFE_RELEASE(bound[0]);
+
+    // Both triangles in order, the rest untouched.
+    std::vector<float> bytes = Floats(so, 16);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(bytes[i], kTriangles[i]) << i;
+    for (int i = 12; i < 16; ++i) EXPECT_EQ(bytes[i], kSentinel) << i;
+
+    // A third triangle does not fit into the 16 bytes left: nothing is written.
+    m_pDevice->SOSetTargets(1, &so, &append);
+    Capture(source, 3, 0);
+    bytes = Floats(so, 16);
+    for (int i = 12; i < 16; ++i) EXPECT_EQ(bytes[i], kSentinel) << i;
+
+    // While it is a stream-output target the buffer binds as a null vertex
+    // buffer: DrawAuto draws nothing.
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(0, 0));
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(255, 255));
+
+    // Binding it for output again unbinds it as a vertex buffer; from offset
+    // 0 one triangle overwrites the first, and DrawAuto draws only that one.
+    m_pDevice->SOSetTargets(1, &so, &zero);
+    Capture(source, 3, 3);
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+    EXPECT_EQ(DrawAutoFrom(so), std::make_pair(0, 255));
+
+    source->Release();
+    so->Release();
 }
 
 }  // namespace

@@ -26,6 +26,21 @@ std::string Technique(const std::string& passBody, const std::string& shaders = 
 const char* const kGoodPass =
     "SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS()));";
 
+// 40 float4 outputs, each of its own value, read by the pixel shader: more
+// than twice the 16 registers Direct3D 10 has between stages, and more than GL
+// drivers offer. part: 0 the members, 1 their values, 2 their sum.
+std::string WideInterface(int part) {
+    std::string s;
+    for (int i = 0; i < 40; ++i) {
+        std::string n = std::to_string(i);
+        if (part == 0) s += "float4 c" + n + " : TEXCOORD" + n + "; ";
+        if (part == 1) s += "v.c" + n + " = q * " + n + "; ";
+        if (part == 2) s += (i ? " + v.c" : "v.c") + n;
+    }
+    return s;
+}
+const std::string kWideInterface = WideInterface(0), kWideValues = WideInterface(1), kWideSum = WideInterface(2);
+
 TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
     struct SCase {
         const char* m_What;
@@ -45,11 +60,15 @@ TEST_F(EffectApi, FailuresReturnACodeAndSayWhereAsATable) {
                    "\nfloat4 VS() : SV_Position {\n return undefinedThing; }\n"
                    "float4 PS() : SV_Target { return 1; }\n"),
          E_FAIL, ".fx:3: error: 'undefinedThing'"},
-        {"stages that do not link",
+        {"stages that do not link (more interface than any stage has room for)",
          Technique("SetVertexShader(CompileShader(vs_4_0, VSOut())); SetPixelShader(CompileShader(ps_4_0, PSIn()));",
-                   "\nstruct V { float4 p : SV_Position; float4 c : TEXCOORD0; };\n"
-                   "V VSOut() { V v = (V)0; return v; }\n"
-                   "float4 PSIn(float4 p : SV_Position, float2 c : TEXCOORD0) : SV_Target { return c.xyxy; }\n"),
+                   "\nstruct V { float4 p : SV_Position; " + kWideInterface +
+                       " };\n"
+                       "V VSOut(float4 q : POSITION) { V v; v.p = q; " +
+                       kWideValues +
+                       "return v; }\n"
+                       "float4 PSIn(V v) : SV_Target { return " +
+                       kWideSum + "; }\n"),
          E_FAIL, ".fx:6: error: pass 'P0' of technique 'T' does not link"},
         {"unknown state field", "DepthStencilState S {\n DepthEnabled = TRUE;\n};\n", E_FAIL,
          ".fx:2: error: unknown state 'DepthEnabled'"},

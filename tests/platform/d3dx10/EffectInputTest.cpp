@@ -3,6 +3,9 @@
 // works), SetResource binds the view, SamplerState takes effect.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "tests/support/EffectTest.h"
 
 namespace {
@@ -55,13 +58,13 @@ const std::vector<D3D10_INPUT_ELEMENT_DESC> kKorvaneLayout = {
 };
 
 // A full-window quad: texture coordinate u runs 0..2 left to right, v is
-// 0.25; the normal's z is 0.5.
-std::vector<float> Quad() {
+// 0.25 unless given; the normal's z is 0.5.
+std::vector<float> Quad(float texV = 0.25f) {
     std::vector<float> v;
     const float        corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
     for (const auto& c : corners) {
         float u      = c[0] + 1;
-        float add[8] = {c[0], c[1], 0.5f, 0, 0, 0.5f, u, 0.25f};
+        float add[8] = {c[0], c[1], 0.5f, 0, 0, 0.5f, u, texV};
         v.insert(v.end(), add, add + 8);
     }
     return v;
@@ -118,6 +121,62 @@ TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
         std::vector<int> p        = m_Window.Pixel(band * 16 + 8, 32);
         std::vector<int> expected = band % 2 ? std::vector<int>{0, 255, 0, 255} : std::vector<int>(kRed, kRed + 4);
         EXPECT_EQ(p, expected) << "band " << band;
+    }
+}
+
+// A 2 x 2 texture of one colour whose rows lie pitch bytes apart in the
+// initial data; every other byte of the data, past the rows too, is gap.
+ID3D10ShaderResourceView* SolidTexture(ID3D10Device* device, const uint8_t colour[4], UINT pitch,
+                                       const uint8_t gap[4]) {
+    std::vector<uint8_t> bytes(pitch * 2 + 16);
+    for (size_t i = 0; i < bytes.size(); i += 4) std::memcpy(&bytes[i], gap, 4);
+    for (UINT row = 0; row < 2; ++row)
+        for (UINT x = 0; x < 2; ++x) std::memcpy(&bytes[row * pitch + x * 4], colour, 4);
+    D3D10_TEXTURE2D_DESC desc = {
+        2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    D3D10_SUBRESOURCE_DATA    data    = {bytes.data(), pitch, 0};
+    ID3D10Texture2D*          texture = nullptr;
+    ID3D10ShaderResourceView* view    = nullptr;
+    if (SUCCEEDED(device->CreateTexture2D(&desc, &data, &texture)))
+        device->CreateShaderResourceView(texture, nullptr, &view);
+    SAFE_RELEASE(texture);
+    return view;
+}
+
+// Textures and buffers made after others were deleted (and so perhaps under
+// their GL names) are the ones drawn; a texture's rows are read at its own
+// pitch, whatever the texture before had.
+TEST_F(EffectInput, ObjectsMadeAfterOthersWentAreTheOnesDrawn) {
+    ASSERT_TRUE(Create(kInputEffect));
+    ID3D10EffectShaderResourceVariable* variable   = m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource();
+    ID3D10EffectPass*                   pass       = Pass("Textured");
+    ID3D10Device*                       device     = m_Window.Device();
+    const uint8_t                       magenta[4] = {255, 0, 255, 255};
+    const struct {
+        uint8_t colour[4];
+        UINT    pitch;
+    } textures[] = {{{0, 0, 255, 255}, 16}, {{255, 255, 0, 255}, 8}, {{0, 255, 0, 255}, 12}};
+    for (const auto& t : textures) {
+        SCOPED_TRACE("pitch " + std::to_string(t.pitch));
+        ID3D10ShaderResourceView* view = SolidTexture(device, t.colour, t.pitch, magenta);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(variable->SetResource(view), S_OK);
+        const std::vector<int> expected(t.colour, t.colour + 4);
+        for (float v : {0.25f, 0.75f}) {  // the first row, the second
+            CDeviceMesh mesh(&m_Window, pass, kKorvaneLayout, 32, Quad(v));
+            ASSERT_TRUE(mesh.Ok());
+            m_Window.Clear(0, 0, 0, 0);
+            mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+            EXPECT_EQ(m_Window.Pixel(8, 32), expected) << "v " << v;
+            EXPECT_EQ(m_Window.Pixel(40, 32), expected) << "v " << v;
+            // The device lets go of the mesh's buffers, which go with the mesh.
+            ID3D10Buffer* none = nullptr;
+            UINT          zero = 0;
+            device->IASetVertexBuffers(0, 1, &none, &zero, &zero);
+            device->IASetInputLayout(nullptr);
+        }
+        ASSERT_EQ(variable->SetResource(nullptr), S_OK);
+        SAFE_RELEASE(view);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/EffectTest.h"
@@ -44,7 +45,9 @@ TEST_F(EffectLegacy, CorpusTwinFilesCreateTheirDirect3D10Techniques) {
                             {"twin_postfx.fx", {"Tint10", "TintLegacyProfiles"}, "Tint"},
                             {"twin_shadows.fx", {"DepthOnly", "Lit"}, nullptr},
                             {"twin_helpers.fx", {"Textured10", "Screen10"}, "Textured"},
-                            {"twin_uniforms.fx", {"Main10"}, "Main"}};
+                            {"twin_uniforms.fx", {"Main10"}, "Main"},
+                            {"particles_streamout.fx", {"Particles", "MoveWithoutGeometryShader"}, nullptr},
+                            {"interfaces_by_semantic.fx", {"MixedInterfaces", "FlatOnTheReader"}, nullptr}};
     int         created = 0, expected = 0;
     for (const SFile& f : kFiles) {
         SCOPED_TRACE(f.m_Name);
@@ -188,6 +191,13 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     WriteEffectFile("ping.fxh", "// ping\n#include \"pong.fxh\"\n");
     WriteEffectFile("pong.fxh", "// pong\n#include \"PING.fxh\"\n");
     std::string parens(5000, '(');
+    // Macros that double 40 times: 2^40 terms, in #if, in code from an
+    // include, and through a function-like macro nested in itself.
+    std::string doubling = "#define A0 1\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling +=
+            "#define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + ")\n";
+    WriteEffectFile("doubling.fxh", doubling + "static float fromHeader = A40;\n");
     struct SCase {
         const char* m_Name;
         std::string m_Text;
@@ -205,6 +215,14 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
          "#define P(x) (x)\n#define P4(x) P(P(P(P(x))))\n#define P16(x) P4(P4(P4(P4(x))))\n"
          "static float c = P16(P16(P16(P16(P16(P16(P16(P16(P16(1)))))))));\n",
          E_FAIL, "macroparens.fx:4: error: brackets nested"},
+        {"bombif.fx", doubling + "#if A40 > 0\n#endif\n", E_FAIL,
+         "bombif.fx:42: error: macro 'A40' expands to more than"},
+        {"bombinclude.fx", "float a;\n#include \"doubling.fxh\"\n", E_FAIL,
+         "doubling.fxh:42: error: macro 'A40' expands to more than"},
+        {"bombfunction.fx",
+         "#define D(x) x x\n#define D2(x) D(D(x))\n#define D4(x) D2(D2(x))\n#define D8(x) D4(D4(x))\n"
+         "#define D16(x) D8(D8(x))\n#define D32(x) D16(D16(x))\nstatic float y = D32(1);\n",
+         E_FAIL, "bombfunction.fx:7: error: macro 'D32' expands to more than"},
         // The HLSL compiler dereferences null on this one; it runs in a child.
         {"appendmissing.fx",
          "struct V { float4 p : SV_Position; };\nV VS() { V v; v.p = 0; return v; }\n"
@@ -232,9 +250,17 @@ TEST_F(EffectLegacy, HostileSourcesFailWithFileAndLine) {
     std::string   errors;
     ASSERT_EQ(CreateFromFile(m_Window, WriteEffectFile("nested.fx", nested), 0, &effect, &errors), S_OK) << errors;
     effect->Release();
+    // Exactly at the limit too: the body's brace, float4's parenthesis and 126 more make 128 levels.
+    std::string atLimit = "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, " + std::string(126, '(') +
+                          "1" + std::string(126, ')') +
+                          "); }\n"
+                          "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+    ASSERT_EQ(CreateFromFile(m_Window, WriteEffectFile("atlimit.fx", atLimit), 0, &effect, &errors), S_OK) << errors;
+    effect->Release();
 
     std::string folder = WriteEffectFile("placeholder", "") + "-dir/MainFX10.fx";
-    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     EXPECT_EQ(CreateFromFile(m_Window, folder, 0, &effect, &errors), D3D10_ERROR_FILE_NOT_FOUND);
     EXPECT_NE(errors.find("MainFX10.fx: error: cannot open the effect file"), std::string::npos) << errors;
 }

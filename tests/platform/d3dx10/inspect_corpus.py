@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs fx-inspect on every .fx file of a folder (DIRECT3D_VERSION=0xa00) and
 checks its JSON: each file created, each technique valid with every pass
-applied. Prints the fraction of technique10 techniques that made it; a file
-that fails to create counts with every technique10 its source declares.
+applied, each variable with an Offset annotation at that offset of its
+constant buffer. Prints the fraction of technique10 techniques that made it;
+a file that fails to create counts with every technique10 its source declares.
 
 Files on KNOWN_TO_FAIL must still fail cleanly (a JSON answer, no crash); once
 one creates with every technique applied the check fails until it is taken
@@ -17,22 +18,17 @@ import sys
 # File -> what it waits for. Empty the entries as the features land.
 KNOWN_TO_FAIL = {
     "dof_poisson_tables.fx": "an array initialised from a flat list of scalars",
-    "engine_skinned_material.fx": "cbuffer packing: a float3 sharing a register after a scalar (std140 cannot)",
     "forward_light_struct.fx": "a struct defined in place in a global's declaration",
-    "gui_sprite_batch.fx": "a UTF-8 byte-order mark",
     "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
-    "particles_stream_out.fx": "stream output (ConstructGSWithSO)",
     "portal_stencil_masks.fx": "stencil masks narrowed to the field's width",
     "postfx_bloom_chain.fx": "arrays of SamplerState",
     "sky_gradient_static.fx": "a static global initialised through a function with matrix parameters",
-    "stage_semantics_loose.fx": "stage outputs linked by semantic (float3 written, float4 read)",
     "vertex_color_twin11.fx": "technique11 beside technique10, skipped outside strictness",
 }
 
-# Passes that set no pixel shader on purpose (depth only, stream output).
-NO_PIXEL_SHADER = {
+# Depth-only passes: no pixel shader and no geometry shader on purpose.
+DEPTH_ONLY = {
     ("shadowmap_pcf.fx", "ShadowDepth", "P0"),
-    ("particles_stream_out.fx", "Advance", "Simulate"),
 }
 
 
@@ -60,8 +56,27 @@ def Inspect(tool, folder, path):
 
 
 def PassOk(name, technique, p):
-    wants_ps = (name, technique, p["name"]) not in NO_PIXEL_SHADER
-    return p["applied"] and p["vs"] and (p["ps"] if wants_ps else p["ps"] is None)
+    # A pass without a pixel shader streams out through its geometry slot.
+    shaded = p["ps"] or p["gs"] or (name, technique, p["name"]) in DEPTH_ONLY
+    return p["applied"] and p["vs"] and shaded
+
+
+def CheckLayout(name, report, failures):
+    layout = {"buffer", "offset", "class", "rows", "columns", "elements", "size", "stride"}
+    for variable in report["variables"]:
+        fields = {"name", "type", "semantic", "annotations"} | layout
+        if variable["class"] == "struct":
+            fields.add("members")
+        if set(variable) != fields:
+            failures.append(f"{name}: variable fields {sorted(variable)}")
+        expected = variable["annotations"].get("Offset")
+        if expected is not None and variable["offset"] != expected:
+            failures.append(f"{name}: {variable['name']} at {variable['offset']}, not {expected}")
+        if (variable["buffer"] is None) != (variable["class"] == "object"):
+            failures.append(f"{name}: {variable['name']} of class {variable['class']} in {variable['buffer']}")
+    for buffer in report.get("buffers", []):
+        if set(buffer) != {"name", "size"} or buffer["size"] % 16 or buffer["size"] > 65536:
+            failures.append(f"{name}: buffer {buffer}")
 
 
 def main():
@@ -79,7 +94,7 @@ def main():
             total += len(names)
             broken += [(path.name, n, [code]) for n in names]
             continue
-        if set(report) != {"result", "errors", "techniques", "variables"}:
+        if set(report) != {"result", "errors", "techniques", "variables", "buffers"}:
             failures.append(f"{path.name}: fields {sorted(report)}")
         errors = [e for e in report["errors"] if "warning" not in e]
         created = code == 0 and report["result"] == "S_OK"
@@ -97,9 +112,7 @@ def main():
             names = DeclaredTechniques(path) or ["(whole file)"]
             total += len(names)
             broken += [(path.name, n, errors or [report["result"]]) for n in names]
-        for variable in report["variables"]:
-            if set(variable) != {"name", "type", "semantic", "annotations"}:
-                failures.append(f"{path.name}: variable fields {sorted(variable)}")
+        CheckLayout(path.name, report, failures)
         if path.name in KNOWN_TO_FAIL:
             if file_ok:
                 failures.append(f"{path.name}: now creates and applies: take it off KNOWN_TO_FAIL")

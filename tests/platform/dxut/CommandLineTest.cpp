@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/dxut/DXUTCommandLine.h"
+#include "platform/win/CommandLine.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ struct SCase {
     std::vector<std::wstring>                          unrecognized;
     std::string                                        otherErrors = "";  // on stderr before the unrecognised flags
 };
+
+// Names that are not UTF-8 pass the wide strings byte for byte; UTF-8 ones
+// decode to their code points.
+TEST(CommandLine, WideStringsKeepEveryByte) {
+    for (const std::string& bytes :
+         {std::string("caf\xe9"), std::string("\xed\xa0\x80 surrogate form"), std::string("\xc0\xaf overlong"),
+          std::string("cut \xe2\x82"), std::string("\xff\xfe"), std::string("caf\xc3\xa9 \xf0\x9f\x8e\xb1")})
+        EXPECT_EQ(Utf8FromWide(WideFromUtf8(bytes)), bytes);
+    EXPECT_EQ(WideFromUtf8("caf\xc3\xa9"), L"caf\u00e9");
+    EXPECT_EQ(WideFromUtf8("\xf0\x9f\x8e\xb1"), std::wstring(1, wchar_t(0x1F3B1)));
+    EXPECT_NE(WideFromUtf8("caf\xe9"), WideFromUtf8("caf\xc3\xa9"));
+}
 
 TEST(CommandLine, Table) {
     using O             = DXUTCommandLineOptions;
@@ -56,6 +69,10 @@ TEST(CommandLine, Table) {
          {}},
         {L"-capture:\"/tmp/a b.png\" -capture:x", [](const O& o) { return o.strCapture == L"x"; }, {}},
         {L"\"-capture:/tmp/a b.png\"", [](const O& o) { return o.strCapture == L"/tmp/a b.png"; }, {}},
+        // Backslashes are kept except before a quote, which they escape.
+        {L"\"-capture:a \\\"q\\\" b.png\"", [](const O& o) { return o.strCapture == L"a \"q\" b.png"; }, {}},
+        {L"-capture:C:\\dir\\x.png", [](const O& o) { return o.strCapture == L"C:\\dir\\x.png"; }, {}},
+        {L"\"-capture:d\\\\\"", [](const O& o) { return o.strCapture == L"d\\"; }, {}},
         // A numeric option without a value is accepted and changes nothing.
         {L"-width -windowed:1", [](const O& o) { return o.nWidth == 0 && o.bWindowed; }, {}},
         // So does one with an empty value: what came before stays.

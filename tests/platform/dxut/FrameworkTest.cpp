@@ -5,7 +5,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,6 +274,34 @@ TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
     a->Release();
     b->Release();
     EXPECT_EQ(D3D10LiveObjectCount(), before + 2);  // the cache's own reference
+    cache.OnDestroyDevice();
+    EXPECT_EQ(D3D10LiveObjectCount(), before);
+}
+
+// Many spellings of one file (dots, doubled slashes, a link, a hard link)
+// share one texture: the cache knows a file by its identity.
+TEST_F(FrameworkTest, ResourceCacheSharesOneTextureForEverySpellingOfAFile) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string   folder = ProcessTempDir() + "dxut-spellings";
+    const unsigned char rgb[3] = {1, 2, 3};
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "/sub")) << folder;
+    const std::string path = folder + "/one.png";
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 1, 3, rgb, 3));
+    ASSERT_EQ(symlink("one.png", (folder + "/soft.png").c_str()), 0);
+    ASSERT_EQ(link(path.c_str(), (folder + "/hard.png").c_str()), 0);
+    const long                             before = D3D10LiveObjectCount();
+    CDXUTResourceCache&                    cache  = DXUTGetGlobalResourceCache();
+    std::vector<ID3D10ShaderResourceView*> views;
+    for (const std::string& spelling : {path, folder + "/./one.png", folder + "//one.png", folder + "/sub/../one.png",
+                                        folder + "/soft.png", folder + "/hard.png"}) {
+        ID3D10ShaderResourceView* view = nullptr;
+        ASSERT_EQ(cache.CreateTextureFromFile(DXUTGetD3D10Device(), spelling.c_str(), &view), S_OK) << spelling;
+        views.push_back(view);
+        EXPECT_EQ(view, views.front()) << spelling;
+    }
+    EXPECT_EQ(D3D10LiveObjectCount(), before + 2);  // one texture, one view
+    for (ID3D10ShaderResourceView* view : views) view->Release();
     cache.OnDestroyDevice();
     EXPECT_EQ(D3D10LiveObjectCount(), before);
 }

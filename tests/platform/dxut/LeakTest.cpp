@@ -1,23 +1,25 @@
 // A device object left alive at the end gives exit code 5 and its message,
 // captioned with the window title, unless message boxes are off; the other
 // start-up failures end with their own codes and messages.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
-int RunChild(const std::string& arguments, std::string* output, const std::string& environment = "") {
-    std::string command = environment + std::string(LEAK_CHILD) + " " + arguments + " 2>&1";
-    FILE*       pipe    = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe)) output->append(buffer, n);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunChild(const std::string& arguments, std::string* output, bool withoutDisplay = false) {
+    std::vector<std::string> words;
+    std::istringstream       split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    CChildProcess child(LEAK_CHILD, words);
+    if (withoutDisplay) child.Unset("DISPLAY").Unset("WAYLAND_DISPLAY");
+    const SChildResult run = child.MergeOutput().Run();
+    *output                = run.m_Stdout;
+    return run.m_ExitCode;
 }
 
 TEST(Leak, NonZeroReferenceCountEndsWithExitCodeFive) {
@@ -43,7 +45,7 @@ TEST(Leak, ForcedApiNineFindsNoCompatibleDevice) {
 // own title, and exit code 2; the device creation that follows adds none.
 TEST(Leak, NoDisplayIsReportedOnceUnderTheProgramsTitle) {
     std::string output;
-    EXPECT_EQ(RunChild("", &output, "env -u DISPLAY -u WAYLAND_DISPLAY "), 2);
+    EXPECT_EQ(RunChild("", &output, true), 2);
     const std::string message = "Leak Test: Could not initialize Direct3D 10.";
     size_t            first   = output.find(message);
     EXPECT_NE(first, std::string::npos) << output;

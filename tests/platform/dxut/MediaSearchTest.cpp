@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
@@ -23,9 +22,8 @@ void Touch(const std::string& path) {
 }
 
 TEST(MediaSearch, FindsCandidatesInOrder) {
-    char tmpl[] = "/tmp/dxut-media-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string root = tmpl, work = root + "/work";
+    const CTempFolder folder("dxut-media");
+    const std::string root = folder.Path(), work = root + "/work";
     for (const std::string& dir : {work, work + "/media", work + "/build", work + "/build/media"})
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     Touch(work + "/here.fx");
@@ -60,8 +58,6 @@ TEST(MediaSearch, FindsCandidatesInOrder) {
     WCHAR small[4];
     EXPECT_EQ(DXUTFindDXSDKMediaFileCch(small, 4, L"here.fx"), E_INVALIDARG);
     ASSERT_EQ(chdir(previous), 0);
-    std::string cleanup = "rm -rf '" + root + "'";
-    EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 // A copy in a media folder anyone may write is passed over for the parent's,

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SdkMeshTestFile.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,14 +17,9 @@ using namespace SdkMeshTest;
 namespace {
 
 std::string RunInspect(const std::string& arguments, int* pStatus) {
-    std::string output;
-    FILE*       pipe = popen((std::string(SDKMESH_INSPECT) + " " + arguments).c_str(), "r");
-    char        buffer[4096];
-    size_t      n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    *pStatus   = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    const SChildResult run = RunShell(std::string(SDKMESH_INSPECT) + " " + arguments);
+    *pStatus               = run.m_ExitCode;
+    return run.m_Stdout;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -214,6 +214,14 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"BlendState B { BlendEnable[8] = TRUE; };", false, "index 8 out of range"},
         {"#line 40 \"other.fx\"\nDepthStencilState D { DepthFunc = 9; };", false, "other.fx:40: error: invalid value"},
         {"float f = \"never closed;\n", false, "unterminated string"},
+        {"technique10 T { pass P { SetGeometryShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()))); } }", false,
+         "expected ','"},
+        {"technique10 T { pass P { SetGeometryShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()), P)); } }", false,
+         "expected a stream-output declaration"},
+        {"technique10 T { pass P { SetGeometryShader(ConstructGSWithSO(NULL, \"POSITION\")); } }", false,
+         "ConstructGSWithSO needs a shader"},
+        {"technique10 T { pass P { SetPixelShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()), \"P\")); } }", false,
+         "ConstructGSWithSO makes a geometry shader"},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Text);
@@ -222,6 +230,37 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
     }
+}
+
+// ConstructGSWithSO keeps its declaration with the shader it wraps: a
+// geometry shader in the pass or through a variable, or a vertex shader.
+TEST(FxParser, StreamOutputKeepsItsDeclaration) {
+    SFxEffectSource s = Parse(R"(
+struct P { float3 pos : POSITION; float4 wpos : SV_Position; };
+P VS(P p) { return p; }
+[maxvertexcount(1)] void GS(point P p[1], inout PointStream<P> s) { s.Append(p[0]); }
+VertexShader Vs = CompileShader(vs_4_0, VS());
+GeometryShader Streamed = ConstructGSWithSO(CompileShader(gs_4_0, GS()), "POSITION.xyz; $SKIP.x");
+technique10 T {
+    pass Direct { SetVertexShader(Vs); SetGeometryShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()), "POSITION"));
+                  SetPixelShader(NULL); }
+    pass Variable { SetVertexShader(Vs); SetGeometryShader(Streamed); SetPixelShader(NULL); }
+    pass FromVertex { SetVertexShader(Vs); SetGeometryShader(ConstructGSWithSO(Vs, " POSITION.xy ")); }
+    pass Plain { SetVertexShader(Vs); SetGeometryShader(CompileShader(gs_4_0, GS())); }
+}
+)",
+                              false);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    const std::vector<SFxPass>& p = s.m_Techniques[0].m_Passes;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].m_Shaders[1].m_StreamOut, "POSITION");
+    EXPECT_EQ(p[0].m_Shaders[1].m_Function, "GS");
+    EXPECT_EQ(p[1].m_Shaders[1].m_StreamOut, "POSITION.xyz; $SKIP.x");
+    EXPECT_EQ(p[2].m_Shaders[1].m_StreamOut, " POSITION.xy ");
+    EXPECT_EQ(p[2].m_Shaders[1].m_Profile, "vs_4_0");
+    EXPECT_EQ(p[3].m_Shaders[1].m_StreamOut, "");
+    // The streamed float3 position stays data; nothing of it becomes SV_Position.
+    EXPECT_NE(s.m_Hlsl.find("float3 pos : POSITION"), std::string::npos);
 }
 
 // The older syntax reaches the compiler in its Direct3D 10 form, on the

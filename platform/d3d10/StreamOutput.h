@@ -1,0 +1,24 @@
+// The device's stream-output stage: the bound target buffers and the
+// transform-feedback capture around each draw.
+#pragma once
+
+#include "platform/d3d10/DeviceObjects.h"
+
+class CStreamOutStage {
+public:
+    void SetTargets(UINT count, ID3D10Buffer* const* targets, const UINT* offsets);
+    void GetTargets(UINT count, ID3D10Buffer** targets, UINT* offsets);
+    bool IsTarget(const CBuffer* buffer) const;
+    void Clear() { SetTargets(0, nullptr, nullptr); }
+
+    // Around a draw in the GL mode: captures into the buffer of slot 0 when
+    // the program in use streams out (one interleaved buffer, as the effect
+    // layer declares its varyings).
+    void BeginDraw(GLenum mode);
+    void EndDraw();
+
+private:
+    CRefPtr<CBuffer> m_Targets[D3D10_SO_BUFFER_SLOT_COUNT];
+    UINT             m_Offsets[D3D10_SO_BUFFER_SLOT_COUNT] = {};
+    bool             m_Capturing                           = false;
+};

@@ -1,0 +1,45 @@
+// Stream output of an effect's stage: ConstructGSWithSO's declaration taken
+// apart, and the stage's GLSL given one output per declared entry, so that
+// transform feedback captures exactly the declared components, interleaved,
+// with gaps left as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One entry of a declaration: "TEXCOORD0.xy", "POSITION", "$SKIP.xy".
+struct SStreamOutEntry {
+    std::string m_Semantic;       // upper case, without the index; "$SKIP" for a gap
+    uint32_t    m_Index = 0;      // the semantic's index
+    std::string m_Components;     // "xy", "yzw", ...; "" for every component of the output
+    int         m_SkipCount = 0;  // a gap's components
+};
+
+// Entries separated by ';' (spaces and an empty last entry allowed); a mask
+// names components in xyzw order without repeats; a gap without a mask skips
+// four. False with the reason in error.
+bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStreamOutEntry>* entries,
+                               std::string* error);
+
+// A stage output as the effect compiler named it.
+struct SStageOutput {
+    std::string m_Semantic;  // upper case, without the index
+    uint32_t    m_Index = 0;
+    std::string m_GlslName;
+    std::string m_GlslType;  // float, vec3, ivec2, uint, ...
+    int         m_Components = 4;
+};
+
+struct SStreamOutGlsl {
+    std::vector<std::string> m_Varyings;  // for glTransformFeedbackVaryings, interleaved
+    uint32_t                 m_VertexBytes = 0;
+};
+
+// Matches each entry by semantic to the stage's outputs (SV_Position, and
+// POSITION0 when no output carries it, is gl_Position) and rewrites glsl so
+// that each captured entry has an output of its own, written where a vertex
+// is complete: before each EmitVertex of a geometry stage, at the end of a
+// vertex stage. False with the reason in error.
+bool AddStreamOutOutputs(const std::vector<SStreamOutEntry>& entries, const std::vector<SStageOutput>& outputs,
+                         bool geometryStage, std::string* glsl, SStreamOutGlsl* out, std::string* error);

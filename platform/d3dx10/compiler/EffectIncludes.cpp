@@ -1,0 +1,190 @@
+#include "platform/d3dx10/compiler/EffectIncludes.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/FileTrust.h"
+#include "base/InputFile.h"
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash + 1);
+}
+
+// '\' and '/' (single or repeated) become one '/'; "./" parts go.
+std::string NormalizeSeparators(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    while (out.compare(0, 2, "./") == 0) out.erase(0, 2);
+    return out;
+}
+
+std::string Canonical(const std::string& path) {
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+// Names as Windows compares them, folded in ASCII only: the C library's
+// folding follows the locale (in Turkish, 'I' is not the capital of 'i').
+bool EqualNoCase(const char* a, const std::string& b) {
+    auto   fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    size_t i    = 0;
+    for (; a[i] && i < b.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return !a[i] && i == b.size();
+}
+
+// The entry of folder dir named like part without regard to case.
+std::string MatchNoCase(const std::string& dir, const std::string& part) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (EqualNoCase(e->d_name, part)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+// Blanks "#pragma once" lines (glslang does not know them); true if any.
+bool TakePragmaOnce(std::string* text) {
+    bool   found = false;
+    size_t line  = 0;
+    while (line < text->size()) {
+        size_t end = text->find('\n', line);
+        if (end == std::string::npos) end = text->size();
+        size_t i    = line;
+        auto   skip = [&] {
+            while (i < end && ((*text)[i] == ' ' || (*text)[i] == '\t')) ++i;
+        };
+        skip();
+        if (i < end && (*text)[i] == '#') {
+            ++i;
+            skip();
+            if (text->compare(i, 6, "pragma") == 0) {
+                i += 6;
+                skip();
+                if (text->compare(i, 4, "once") == 0) {
+                    i += 4;
+                    skip();
+                    if (i == end || (*text)[i] == '\r') {
+                        text->replace(line, end - line, std::string(end - line, ' '));
+                        found = true;
+                    }
+                }
+            }
+        }
+        line = end + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, std::string* content, std::string* reason) {
+    std::vector<unsigned char> bytes;
+    std::string                why;
+    if (!ReadInputFile(path, &bytes, &why)) {
+        if (reason) *reason = why;
+        return false;
+    }
+    if (bytes.size() > kMaxSourceBytes) {
+        if (reason) *reason = "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MB";
+        return false;
+    }
+    content->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+std::string FindFileInFolder(const std::string& dir, const std::string& name) {
+    if (name.empty()) return "";
+    std::string exact = name[0] == '/' ? name : dir + name;
+    if (IsRegularFile(exact)) return exact;
+    // Component by component, each matched without regard to case.
+    std::string at    = name[0] == '/' ? "/" : dir;
+    size_t      start = name[0] == '/' ? 1 : 0;
+    while (start <= name.size()) {
+        size_t      slash = name.find('/', start);
+        std::string part  = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        bool        last  = slash == std::string::npos;
+        if (part == "." || part.empty()) {
+            // nothing to add
+        } else if (part == "..") {
+            at += "../";
+        } else {
+            std::string entry = IsRegularFile(at + part) || IsFolder(at + part) ? part : MatchNoCase(at, part);
+            if (entry.empty()) return "";
+            at += entry + (last ? "" : "/");
+        }
+        if (last) break;
+        start = slash + 1;
+    }
+    return IsRegularFile(at) ? at : "";
+}
+
+CEffectIncludes::CEffectIncludes(const std::string& rootFile) : m_Root(rootFile) {
+    m_Open.push_back(Canonical(rootFile));
+}
+
+bool CEffectIncludes::Open(const std::string& requested, const std::string& requesting, std::string* path,
+                           std::string* content, std::string* error) {
+    std::string name = NormalizeSeparators(requested);
+    std::string found;
+    for (const std::string& dir : {FolderOf(requesting), FolderOf(m_Root), std::string()}) {
+        found = FindFileInFolder(dir, name);
+        if (!found.empty() && TrustedCandidate(found)) break;
+        found.clear();
+    }
+    if (found.empty()) {
+        *error = "cannot open include file '" + requested + "'";
+        return false;
+    }
+    std::string canonical = Canonical(found);
+    if (std::find(m_Open.begin(), m_Open.end(), canonical) != m_Open.end()) {
+        *error = "'" + requested + "' includes itself (include cycle)";
+        return false;
+    }
+    if (m_Open.size() > kMaxIncludeDepth) {
+        *error = "includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " files";
+        return false;
+    }
+    std::string reason;
+    if (!ReadRegularFile(found, content, &reason)) {
+        *error = "cannot read include file '" + requested + "': " + reason;
+        return false;
+    }
+    // A file that says "#pragma once" is read the first time only.
+    if (TakePragmaOnce(content) && !m_Once.insert(canonical).second) content->clear();
+    *path = found;
+    m_Open.push_back(canonical);
+    return true;
+}
+
+void CEffectIncludes::Close() {
+    if (m_Open.size() > 1) m_Open.pop_back();
+}

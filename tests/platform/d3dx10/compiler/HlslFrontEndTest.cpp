@@ -1,0 +1,167 @@
+// The HLSL side of effect creation in this process: how bytes become
+// source text, and how includes are found and bounded, through the real
+// preprocessor.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/d3dx10/compiler/HlslFrontEnd.h"
+#include "platform/d3dx10/compiler/LargeStackThread.h"
+#include "platform/d3dx10/compiler/SourceText.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SourceText, Utf8IsReadAndOtherEncodingsAreNamed) {
+    struct SCase {
+        std::string m_Bytes;
+        std::string m_Text;   // the text read, or
+        std::string m_Error;  // part of the error
+    };
+    const SCase kCases[] = {
+        {"\xEF\xBB\xBF#include \"a.fxh\"\r\nfloat b;\r\n", "#include \"a.fxh\"\nfloat b;\n", ""},
+        {"float a;\rfloat b;\r\r\n", "float a;\nfloat b;\n\n", ""},
+        {"float caf\xC3\xA9;\n", "float caf\xC3\xA9;\n", ""},
+        {std::string(64, '\0'), "", "x.fx: error: the file holds NUL bytes (at byte 0)"},
+        {"float a;\n" + std::string(1, '\0') + "float b;\n", "", "holds NUL bytes (at byte 9)"},
+        {std::string("\xFF\xFE"
+                     "f\0l\0o\0a\0t\0",
+                     12),
+         "", "x.fx: error: the file is UTF-16 (little-endian) text"},
+        {std::string("\0f\0l\0o\0a\0t\0 \0a\0;", 16), "", "UTF-16 (big-endian)"},
+        {std::string("f\0l\0o\0a\0t\0 \0a\0;\0", 16), "", "UTF-16 (little-endian)"},
+        {std::string("\xFF\xFE\0\0f\0\0\0", 8), "", "UTF-32 (little-endian)"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Text + c.m_Error);
+        std::string text, error;
+        bool        ok = DecodeSourceText(c.m_Bytes, "x.fx", &text, &error);
+        EXPECT_EQ(ok, c.m_Error.empty()) << error;
+        if (ok) {
+            EXPECT_EQ(text, c.m_Text);
+        } else {
+            EXPECT_NE(error.find(c.m_Error), std::string::npos) << error;
+        }
+    }
+}
+
+class Includes : public testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::path path = fs::path(m_Folder.Path()) / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    // Preprocesses the file at path as effect creation does; the text or the errors.
+    bool Preprocess(const std::string& path, std::string* out) {
+        std::ifstream file(path, std::ios::binary);
+        std::string   bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string   errors;
+        bool          ok = false;
+        RunWithLargeStack([&] { ok = m_FrontEnd.Preprocess(path, bytes, {}, out, &errors); });
+        if (!ok) *out = errors;
+        return ok;
+    }
+
+    CTempFolder   m_Folder{"fx-includes"};
+    CHlslFrontEnd m_FrontEnd;
+};
+
+// A byte-order mark and CRLF line ends, in the file and in its include, as
+// the usual Windows editors save them; lines still count as the editor's.
+TEST_F(Includes, ByteOrderMarksAndCrlfLineEndsRead) {
+    Write("crlf.fxh", "\xEF\xBB\xBF// header\r\nfloat FromHeader;\r\n");
+    std::string root =
+        Write("crlf.fx", "\xEF\xBB\xBF#include \"crlf.fxh\"\r\n#define TWO(x) \\\r\n x x\r\nTWO(float) FromRoot;\r\n");
+    std::string out;
+    ASSERT_TRUE(Preprocess(root, &out)) << out;
+    EXPECT_NE(out.find("float FromHeader"), std::string::npos) << out;
+    EXPECT_NE(out.find("float float FromRoot"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+
+    std::string late = Write("late.fx", "\xEF\xBB\xBF// one\r\n#include \"crlf.fxh\"\r\n\r\n#error four\r\n");
+    ASSERT_FALSE(Preprocess(late, &out));
+    EXPECT_NE(out.find("late.fx:4: error:"), std::string::npos) << out;
+
+    // An include in another encoding is named, with the line that includes it.
+    std::string wide = std::string(
+        "\xFF\xFE"
+        "f\0l\0o\0a\0t\0",
+        12);
+    Write("wide.fxh", wide);
+    ASSERT_FALSE(Preprocess(Write("wide.fx", "float a;\n#include \"wide.fxh\"\n"), &out));
+    EXPECT_NE(out.find("wide.fx:2: error:"), std::string::npos) << out;
+    EXPECT_NE(out.find("wide.fxh: error: the file is UTF-16 (little-endian) text"), std::string::npos) << out;
+}
+
+// A header finds its own includes beside itself first, before the root
+// file's folder; a header read twice (not a cycle) is no cycle.
+TEST_F(Includes, FoundBesideTheIncludingFileAndReadAsOftenAsIncluded) {
+    Write("common.fxh", "#error the root folder's common.fxh was taken\n");
+    Write("sub/common.fxh", "float FromSub;\n");
+    Write("sub/lighting.fxh", "#include \"common.fxh\"\n");
+    Write("guarded.fxh", "#ifndef GUARDED\n#define GUARDED\nfloat Guarded;\n#endif\n");
+    Write("plain.fxh", "float4 Plain;\n");
+    std::string out;
+    ASSERT_TRUE(Preprocess(Write("nested.fx", "#include \"sub/lighting.fxh\"\n"), &out)) << out;
+    EXPECT_NE(out.find("FromSub"), std::string::npos) << out;
+
+    ASSERT_TRUE(Preprocess(Write("twice.fx",
+                                 "#include \"guarded.fxh\"\n#include \"guarded.fxh\"\n"
+                                 "struct S {\n#include \"plain.fxh\"\n};\nstruct T {\n#include \"plain.fxh\"\n};\n"),
+                           &out))
+        << out;
+    EXPECT_NE(out.find("Guarded"), std::string::npos);
+    EXPECT_NE(out.find("Plain"), out.rfind("Plain"));
+}
+
+// The limits hold exactly: 32 nested includes and 128 nested brackets
+// read, one more is refused.
+TEST_F(Includes, LimitsHoldExactly) {
+    for (int i = 1; i <= 33; ++i) {
+        Write("d" + std::to_string(i) + ".fxh",
+              i < 33 ? "#include \"d" + std::to_string(i + 1) + ".fxh\"\n" : std::string("float Deepest;\n"));
+    }
+    std::string out;
+    EXPECT_TRUE(Preprocess(Write("depth32.fx", "#include \"d2.fxh\"\n"), &out)) << out;
+    EXPECT_NE(out.find("Deepest"), std::string::npos);
+    EXPECT_FALSE(Preprocess(Write("depth33.fx", "#include \"d1.fxh\"\n"), &out));
+    EXPECT_NE(out.find("includes nested deeper than 32 files"), std::string::npos) << out;
+
+    std::string levels128 = "float a = " + std::string(128, '(') + "1" + std::string(128, ')') + ";\n";
+    std::string levels129 = "float a = " + std::string(129, '[') + "1" + std::string(129, ']') + ";\n";
+    EXPECT_TRUE(Preprocess(Write("levels128.fx", levels128), &out)) << out.substr(0, 300);
+    Write("levels129.fxh", levels129);
+    EXPECT_FALSE(Preprocess(Write("levels129.fx", "\n#include \"levels129.fxh\"\n"), &out));
+    EXPECT_NE(out.find("levels129.fxh:1: error: brackets nested deeper than 128 levels"), std::string::npos) << out;
+}
+
+// Names compare without regard to case in ASCII, whatever the locale: in
+// Turkish, the C library's folding does not pair 'I' with 'i'.
+TEST_F(Includes, NamesFoldInAsciiUnderATurkishLocale) {
+    Write("Shaders/lighting.fxh", "float Lit;\n");
+    std::string root = Write("case.fx", "#include \"SHADERS\\\\LIGHTING.FXH\"\n");
+    std::string out;
+    ASSERT_TRUE(Preprocess(root, &out)) << out;
+
+    CTempFolder locales("fx-locale");
+    if (!RunShell("localedef -i tr_TR -f UTF-8 '" + locales.Path() + "/tr_TR.UTF-8'").Exited(0))
+        GTEST_SKIP() << "no tr_TR locale can be made here (the locales package)";
+    setenv("LOCPATH", locales.Path().c_str(), 1);
+    const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    bool       found   = Preprocess(root, &out);
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    ASSERT_TRUE(turkish);
+    EXPECT_TRUE(found) << out;
+    EXPECT_NE(out.find("Lit"), std::string::npos) << out;
+}
+
+}  // namespace
