@@ -15,7 +15,9 @@ inline char    AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<ch
 inline wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 inline bool AsciiIsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool AsciiIsAlnum(char c) { return AsciiIsDigit(c) || (AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'); }
+inline bool AsciiIsAlpha(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
+inline bool AsciiIsAlnum(char c) { return AsciiIsDigit(c) || AsciiIsAlpha(c); }
+inline bool AsciiIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 template <class Char>
 bool EqualsAsciiNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {

@@ -544,7 +544,8 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
             return CreateEffect(path, pDefines, pProfile, HLSLFlags, pDevice, ppEffect, &errors);
         });
         if (FAILED(made)) {
-            if (errors.empty()) errors = "error: effect creation failed\n";
+            // Every failure above names its reason; this one is kept for the one that would not.
+            if (errors.empty()) errors = path + ": error: effect creation failed for no reason given\n";
             std::fputs(errors.c_str(), stderr);
         }
         // Warnings of a created effect come back the same way as errors.

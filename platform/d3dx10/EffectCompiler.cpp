@@ -446,7 +446,9 @@ SFxPassStages PassStages(const SFxPass& pass) {
 bool TranslateEffect(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                      CEffectCompiler* compiler, SFxEffectSource* source, std::string* errors) {
     std::string preprocessed;
-    if (!compiler->Preprocess(text, defines, &preprocessed, errors)) return false;
+    if (!CheckEffectEncoding(text, path, errors) || !compiler->Preprocess(text, defines, &preprocessed, errors)) {
+        return false;
+    }
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
     if (!CheckFxBufferSizes(*source, errors)) return false;
     *errors += source->m_Warnings;

@@ -1,19 +1,19 @@
 #include "platform/d3dx10/EffectStreamOut.h"
 
-#include <cctype>
+#include "base/AsciiText.h"
 
 namespace {
 
 std::string Trim(const std::string& s) {
     size_t begin = 0, end = s.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(s[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(s[end - 1]))) --end;
+    while (begin < end && AsciiIsSpace(s[begin])) ++begin;
+    while (end > begin && AsciiIsSpace(s[end - 1])) --end;
     return s.substr(begin, end - begin);
 }
 
 std::string Upper(const std::string& s) {
     std::string out;
-    for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : s) out += AsciiUpper(c);
     return out;
 }
 
@@ -25,7 +25,7 @@ bool ParseEntry(const std::string& text, SStreamOutEntry* e, std::string* error)
         const std::string order = "xyzw";
         size_t            last  = 0;
         for (size_t i = 0; i < mask.size(); ++i) {
-            size_t at = order.find(static_cast<char>(std::tolower(static_cast<unsigned char>(mask[i]))));
+            size_t at = order.find(AsciiLower(mask[i]));
             if (at == std::string::npos || (i > 0 && at <= last)) {
                 *error = "'" + text + "': the components must be among x, y, z, w in that order";
                 return false;
@@ -36,10 +36,10 @@ bool ParseEntry(const std::string& text, SStreamOutEntry* e, std::string* error)
             *error = "'" + text + "': no components after '.'";
             return false;
         }
-        for (char& c : mask) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : mask) c = AsciiLower(c);
     }
     size_t digits = name.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    while (digits > 0 && AsciiIsDigit(name[digits - 1])) --digits;
     e->m_Semantic      = Upper(name.substr(0, digits));
     std::string number = name.substr(digits);
     if (e->m_Semantic.empty() || number.size() > 6) {
@@ -48,7 +48,7 @@ bool ParseEntry(const std::string& text, SStreamOutEntry* e, std::string* error)
     }
     for (size_t i = 0; i < e->m_Semantic.size(); ++i) {
         char c = e->m_Semantic[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && !(c == '$' && i == 0)) {
+        if (!AsciiIsAlnum(c) && c != '_' && !(c == '$' && i == 0)) {
             *error = "'" + text + "' is not a semantic";
             return false;
         }

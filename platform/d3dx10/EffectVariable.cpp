@@ -24,14 +24,6 @@ SVariableLayout LayoutOf(const SFxVariable& v, const SCbType& type) {
     return l;
 }
 
-const SFxStruct* FindStruct(const std::vector<SFxStruct>* structs, const std::string& name) {
-    if (!structs) return nullptr;
-    for (const SFxStruct& s : *structs) {
-        if (s.m_Name == name) return &s;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CEffectVariable* CEffectVariable::Invalid() {
@@ -135,14 +127,15 @@ CEffectVariable::CEffectVariable(const SFxVariable& declaration, const SCbType* 
     }
     m_Buffer = declaration.m_Buffer.empty() ? "$Globals" : declaration.m_Buffer;
     if (type->m_Class == ECbClass::Struct) {
-        m_bStruct                     = true;
-        m_Layout.m_Size               = static_cast<uint32_t>(CbSize(*type));
-        const SFxStruct* s            = FindStruct(structs, declaration.m_Type);
-        SCbType          element      = *type;
-        element.m_Elements            = 0;
-        std::vector<uint64_t> offsets = CbMemberOffsets(element);
-        for (size_t i = 0; s && i < s->m_Members.size() && i < type->m_Members.size(); ++i) {
-            SFxVariable member = s->m_Members[i];
+        m_bStruct       = true;
+        m_Layout.m_Size = static_cast<uint32_t>(CbSize(*type));
+        static const std::vector<SFxStruct> kNoStructs;
+        const std::vector<SFxVariable>*     s       = FxStructMembers(declaration, structs ? *structs : kNoStructs);
+        SCbType                             element = *type;
+        element.m_Elements                          = 0;
+        std::vector<uint64_t> offsets               = CbMemberOffsets(element);
+        for (size_t i = 0; s && i < s->size() && i < type->m_Members.size(); ++i) {
+            SFxVariable member = (*s)[i];
             member.m_Buffer    = declaration.m_Buffer;
             m_Members.push_back(std::make_unique<CEffectVariable>(member, &type->m_Members[i].m_Type, structs));
             m_MemberOffsets.push_back(static_cast<uint32_t>(offsets[i]));

@@ -1,8 +1,9 @@
 #include "platform/d3dx10/GeometryStreams.h"
 
-#include <cctype>
 #include <regex>
 #include <vector>
+
+#include "base/AsciiText.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct SStreamFunction {
     size_t      m_Begin = 0, m_End = 0;  // the declaration with its body
 };
 
-bool IsIdentifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentifier(char c) { return AsciiIsAlnum(c) || c == '_'; }
 
 // The function whose parameter list holds position at, or false.
 bool EnclosingFunction(const std::string& s, size_t at, SStreamFunction* f) {
@@ -27,7 +28,7 @@ bool EnclosingFunction(const std::string& s, size_t at, SStreamFunction* f) {
     }
     if (open == std::string::npos) return false;
     size_t nameEnd = open;
-    while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(s[nameEnd - 1]))) --nameEnd;
+    while (nameEnd > 0 && AsciiIsSpace(s[nameEnd - 1])) --nameEnd;
     size_t nameBegin = nameEnd;
     while (nameBegin > 0 && IsIdentifier(s[nameBegin - 1])) --nameBegin;
     if (nameBegin == nameEnd) return false;

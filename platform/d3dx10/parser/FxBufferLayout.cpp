@@ -23,25 +23,33 @@ bool TypeOf(const SFxVariable& v, const std::vector<SFxStruct>& structs, int dep
         type->m_Columns  = v.m_Columns;
         type->m_RowMajor = v.m_RowMajor;
         return true;
-    case EFxVariableKind::Other:
+    case EFxVariableKind::Other: {
         if (depth >= kMaxStructDepth) return false;
-        for (const SFxStruct& s : structs) {
-            if (s.m_Name != v.m_Type) continue;
-            type->m_Class = ECbClass::Struct;
-            for (const SFxVariable& member : s.m_Members) {
-                SCbMember m;
-                m.m_Name = member.m_Name;
-                if (!TypeOf(member, structs, depth + 1, &m.m_Type)) return false;
-                type->m_Members.push_back(m);
-            }
-            return true;
+        const std::vector<SFxVariable>* members = FxStructMembers(v, structs);
+        if (!members) return false;
+        type->m_Class = ECbClass::Struct;
+        for (const SFxVariable& member : *members) {
+            SCbMember m;
+            m.m_Name = member.m_Name;
+            if (!TypeOf(member, structs, depth + 1, &m.m_Type)) return false;
+            type->m_Members.push_back(m);
         }
-        return false;
+        return true;
+    }
     default: return false;
     }
 }
 
 }  // namespace
+
+const std::vector<SFxVariable>* FxStructMembers(const SFxVariable& v, const std::vector<SFxStruct>& structs) {
+    if (!v.m_Members.empty()) return &v.m_Members;
+    if (v.m_Type.empty()) return nullptr;
+    for (const SFxStruct& s : structs) {
+        if (s.m_Name == v.m_Type) return &s.m_Members;
+    }
+    return nullptr;
+}
 
 bool CbTypeOf(const SFxVariable& v, const std::vector<SFxStruct>& structs, SCbType* type) {
     return TypeOf(v, structs, 0, type);

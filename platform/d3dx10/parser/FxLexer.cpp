@@ -1,12 +1,14 @@
 #include "platform/d3dx10/parser/FxLexer.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/d3dx10/parser/FxAscii.h"
 
 namespace {
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) { return FxIsAsciiAlpha(c) || c == '_'; }
+bool IsIdentChar(char c) { return FxIsAsciiAlpha(c) || FxIsAsciiDigit(c) || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Applies "#line N [\"file\"]" found in a directive's text; other directives
@@ -190,4 +192,26 @@ bool TokenizeEffect(const std::string& text, const std::string& fileName, SFxTok
     out->m_Tokens.clear();
     out->m_Files.assign(1, fileName);
     return CFxScanner(text, out, error).Run();
+}
+
+bool CheckEffectEncoding(const std::string& text, const std::string& fileName, std::string* error) {
+    bool utf16Mark = text.size() >= 2 &&
+                     ((static_cast<unsigned char>(text[0]) == 0xff && static_cast<unsigned char>(text[1]) == 0xfe) ||
+                      (static_cast<unsigned char>(text[0]) == 0xfe && static_cast<unsigned char>(text[1]) == 0xff));
+    size_t nul = text.find('\0');
+    if (!utf16Mark && nul == std::string::npos) return true;
+    int line = 1;
+    for (size_t i = 0; i < nul && i < text.size(); ++i) line += text[i] == '\n';
+    // UTF-16 text of ASCII characters has a NUL in every other byte, and
+    // none between.
+    size_t nuls[2] = {0, 0}, sample = std::min<size_t>(text.size(), 4096);
+    for (size_t i = 0; i < sample; ++i) nuls[i % 2] += text[i] == '\0';
+    size_t half  = sample / 2;
+    bool   utf16 = utf16Mark || (half >= 2 && ((nuls[0] * 4 >= half * 3 && nuls[1] * 4 < half) ||
+                                             (nuls[1] * 4 >= half * 3 && nuls[0] * 4 < half)));
+    *error += fileName + ":" + std::to_string(utf16 ? 1 : line) + ": error: " +
+              (utf16 ? "the file is UTF-16 text; effect files are ASCII or UTF-8"
+                     : "the file holds NUL bytes; effect files are ASCII or UTF-8 text") +
+              "\n";
+    return false;
 }

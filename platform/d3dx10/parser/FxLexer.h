@@ -29,3 +29,8 @@ struct SFxTokenList {
 // Returns false with a "file:line: error: ..." message on an unterminated
 // comment or string.
 bool TokenizeEffect(const std::string& text, const std::string& fileName, SFxTokenList* out, std::string* error);
+
+// False with a "file:line: error: ..." naming the encoding for text that
+// is no effect source: UTF-16 (with or without its byte-order mark) or
+// text holding NUL bytes.
+bool CheckEffectEncoding(const std::string& text, const std::string& fileName, std::string* error);

@@ -1,9 +1,11 @@
 #include "platform/d3dx10/parser/FxParser.h"
 
+#include "platform/d3dx10/parser/FxCompat.h"
 #include "platform/d3dx10/parser/FxNesting.h"
+#include "platform/d3dx10/parser/FxSyntax.h"
+#include "platform/d3dx10/parser/FxWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,49 +14,11 @@
 
 namespace {
 
-const size_t kNoToken = static_cast<size_t>(-1);
-
-struct SFxParam {
-    std::string m_Text;
-    std::string m_Name;
-    std::string m_TypeName;
-    bool        m_Uniform = false;
-    bool        m_Out     = false;
-    size_t      m_Begin = 0, m_End = 0;  // token range of the parameter
-    size_t      m_SemanticToken = kNoToken;
-    size_t      m_SamplerType   = kNoToken;  // the type token of a sampler2D (...) parameter
-};
-
-struct SFxFunction {
-    std::string           m_Attributes;
-    std::string           m_ReturnType;
-    std::string           m_Semantic;
-    size_t                m_SemanticToken = kNoToken;
-    std::vector<SFxParam> m_Params;
-    size_t                m_BodyBegin = kNoToken, m_BodyEnd = kNoToken;  // tokens inside the braces
-};
-
-// A texture variable of the older syntax (texture, texture2D, ...) or a
-// sampler variable initialized with sampler_state.
-struct SFxLegacyTexture {
-    size_t      m_TypeToken;
-    std::string m_Dimension;  // "1D", "2D", "3D", "CUBE" or "" when the type says none
-};
-struct SFxLegacySampler {
-    std::string m_Texture;
-    std::string m_Dimension;
-};
+const size_t kNoToken = kFxNoToken;
 
 struct SFxStateRef {
     EFxStateKind m_Kind;
     int          m_Index;
-};
-
-struct SFxShaderUse {
-    EFxStage                 m_Stage;
-    SFxShader*               m_Shader;  // resolved after parsing; points into m_Techniques
-    std::vector<std::string> m_Args;
-    int                      m_File;
 };
 
 const char* const kModifiers[]          = {"static",   "const",     "uniform",       "extern",  "shared",
@@ -77,7 +41,7 @@ bool InList(const std::string& s, const char* const* list, size_t count) {
 }
 #define IN_LIST(s, list) InList(s, list, sizeof(list) / sizeof(list[0]))
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) { return FxStartsWith(s, prefix); }
 
 // The shader-model 4 profile that stands for a profile of the older models
 // (vs_1_1 .. vs_3_0, vs_2_a, vs_4_0_level_9_1, vs_4_1), "" for none.
@@ -129,60 +93,38 @@ bool ClassifyNumeric(const std::string& type, SFxVariable* v) {
 
 class CFxParser {
 public:
-    CFxParser(const SFxTokenList& tokens, const std::string& text, bool strict, SFxEffectSource* out)
-        : m_T(tokens.m_Tokens), m_Files(tokens.m_Files), m_Text(text), m_Strict(strict), m_Out(out) {}
+    explicit CFxParser(SFxSyntax* syntax) : m_S(*syntax) {}
 
+    // The model of the whole file, and what the passes after it need.
     bool Run() {
-        m_Out->m_Hlsl  = m_Text;
         m_Out->m_Files = m_Files;
         while (Peek().m_Kind != EFxToken::End) {
             if (!TopLevel()) return false;
         }
-        if (!Resolve()) return false;
-        ApplyEdits();
         return true;
     }
 
     std::string m_Errors;
 
 private:
-    const std::vector<SFxToken>&                          m_T;
-    const std::vector<std::string>&                       m_Files;
-    const std::string&                                    m_Text;
-    bool                                                  m_Strict;
-    SFxEffectSource*                                      m_Out;
-    size_t                                                m_P = 0;
-    std::map<std::string, SFxFunction>                    m_Functions;
+    SFxSyntax&                                            m_S;
+    const std::vector<SFxToken>&                          m_T         = m_S.m_T;
+    const std::vector<std::string>&                       m_Files     = m_S.m_Files;
+    const std::string&                                    m_Text      = m_S.m_Text;
+    const bool                                            m_Strict    = m_S.m_Strict;
+    SFxEffectSource* const                                m_Out       = m_S.m_Out;
+    size_t                                                m_P         = 0;
+    std::map<std::string, SFxFunction>&                   m_Functions = m_S.m_Functions;
     std::map<std::string, SFxStateRef>                    m_States;
     std::map<std::string, std::pair<EFxStage, SFxShader>> m_ShaderVariables;
-    // Shader uses by (technique, pass, stage); resolved once all functions are known.
-    struct SUse {
-        size_t                   m_Technique, m_Pass;
-        EFxStage                 m_Stage;
-        std::vector<std::string> m_Args;
-        int                      m_File;
-    };
-    std::vector<SUse>                          m_Uses;
-    std::map<std::string, std::vector<size_t>> m_StructSemantics;  // struct name -> its fields' semantic tokens
-    std::map<std::string, SFxLegacyTexture>    m_LegacyTextures;
-    std::map<std::string, SFxLegacySampler>    m_LegacySamplers;
-    std::map<size_t, std::string>              m_TokenEdits;  // token index -> the text the compiler sees instead
-    struct SRangeEdit {
-        size_t      m_Begin, m_End;
-        std::string m_Text;
-    };
-    std::vector<SRangeEdit> m_RangeEdits;
-    struct SBody {
-        size_t                   m_Begin, m_End;   // tokens inside the braces
-        std::vector<std::string> m_SamplerParams;  // names of its sampler2D (...) parameters
-    };
-    std::vector<SBody> m_Bodies;
-    struct SSamplerParam {
-        size_t      m_TypeToken;
-        std::string m_Name;
-        std::string m_Dimension;
-    };
-    std::vector<SSamplerParam> m_SamplerParams;
+    std::vector<SFxShaderUse>&                            m_Uses            = m_S.m_Uses;
+    std::map<std::string, std::vector<size_t>>&           m_StructSemantics = m_S.m_StructSemantics;
+    std::map<std::string, std::vector<SFxVariable>>       m_StructMembers;
+    std::vector<SFxStaticCall>&                           m_StaticCalls    = m_S.m_StaticCalls;
+    std::map<std::string, SFxLegacyTexture>&              m_LegacyTextures = m_S.m_LegacyTextures;
+    std::map<std::string, SFxLegacySampler>&              m_LegacySamplers = m_S.m_LegacySamplers;
+    std::vector<SFxBody>&                                 m_Bodies         = m_S.m_Bodies;
+    std::vector<SFxSamplerParam>&                         m_SamplerParams  = m_S.m_SamplerParams;
 
     const SFxToken& Peek(size_t k = 0) const {
         size_t i = m_P + k;
@@ -196,9 +138,7 @@ private:
     bool AtEnd() const { return Peek().m_Kind == EFxToken::End; }
 
     bool FailAt(int file, int line, const std::string& message) {
-        const std::string& name = file >= 0 && static_cast<size_t>(file) < m_Files.size() ? m_Files[file] : m_Files[0];
-        m_Errors += name + ":" + std::to_string(line) + ": error: " + message + "\n";
-        return false;
+        return FxFailAt(m_S, file, line, message, &m_Errors);
     }
     bool Fail(const SFxToken& at, const std::string& message) {
         std::string near = at.m_Kind == EFxToken::End ? "end of file" : "'" + at.m_Text.substr(0, 40) + "'";
@@ -218,11 +158,8 @@ private:
         return Fail(at, "'" + at.m_Text + "' is deprecated syntax, not allowed under strictness");
     }
 
-    void Blank(size_t begin, size_t end) {
-        for (size_t i = begin; i < end && i < m_Out->m_Hlsl.size(); ++i) {
-            if (m_Out->m_Hlsl[i] != '\n') m_Out->m_Hlsl[i] = ' ';
-        }
-    }
+    // Effect syntax the compiler must not see: blanked by the writer.
+    void        Blank(size_t begin, size_t end) { m_S.m_Blanks.emplace_back(begin, end); }
     std::string Source(const std::vector<SFxToken>& tokens) const {
         if (tokens.empty()) return "";
         return m_Text.substr(tokens.front().m_Begin, tokens.back().m_End - tokens.front().m_Begin);
@@ -338,7 +275,7 @@ private:
         if (t.Is("[")) return ParseDeclaration("");
         if (t.m_Kind != EFxToken::Identifier) return Fail(t, "unexpected token");
         if (t.m_Text == "technique10" || t.m_Text == "technique") return ParseTechnique();
-        if (t.m_Text == "technique11") return Fail(t, "technique11 needs fx_5_0");
+        if (t.m_Text == "technique11") return SkipTechnique11();
         if (t.m_Text == "DepthStencilState") return ParseStateObject(EFxStateKind::DepthStencil);
         if (t.m_Text == "BlendState") return ParseStateObject(EFxStateKind::Blend);
         if (t.m_Text == "RasterizerState") return ParseStateObject(EFxStateKind::Rasterizer);
@@ -353,7 +290,6 @@ private:
             Next();
             return ParseBuffer();
         }
-        if (t.m_Text == "struct") return ParseStruct();
         if (t.m_Text == "typedef") {
             std::vector<SFxToken> skipped;
             return CollectUntil(";", &skipped) && Expect(";");
@@ -361,63 +297,110 @@ private:
         return ParseDeclaration("");
     }
 
-    bool ParseStruct() {
+    // A technique11 block needs fx_5_0: refused under strictness, else left
+    // out with a warning as a Direct3D 9 technique is.
+    bool SkipTechnique11() {
+        const SFxToken& keyword = Peek();
+        if (m_Strict) return Fail(keyword, "technique11 needs fx_5_0");
+        size_t begin = keyword.m_Begin;
         Next();
         std::string name;
         if (Peek().m_Kind == EFxToken::Identifier) name = Next().m_Text;
+        if (!SkipAnnotations()) return false;
+        if (!Peek().Is("{")) return Fail(Peek(), "expected '{'");
+        if (!SkipBalanced("{", "}")) return false;
+        if (Peek().Is(";")) Next();
+        m_Out->m_Warnings += FileName(keyword.m_File) + ":" + std::to_string(keyword.m_Line) +
+                             ": warning: technique '" + name + "' skipped: technique11 needs fx_5_0\n";
+        Blank(begin, PrevEnd());
+        return true;
+    }
+
+    const std::string& FileName(int file) const {
+        return file >= 0 && static_cast<size_t>(file) < m_Files.size() ? m_Files[static_cast<size_t>(file)]
+                                                                       : m_Files[0];
+    }
+
+    // struct [Name] { members } at the keyword: the struct into the model,
+    // its members' semantics noted for translation; *name is its name.
+    bool ParseStructBody(std::string* name) {
+        const SFxToken& keyword = Next();
+        SFxStruct       st;
+        st.m_Line = keyword.m_Line;
+        if (Peek().m_Kind == EFxToken::Identifier) st.m_Name = Next().m_Text;
+        *name       = st.m_Name;
         size_t open = m_P;
-        if (Peek().Is("{") && !SkipBalanced("{", "}")) return false;
-        std::vector<size_t>& semantics = m_StructSemantics[name];
+        if (!Peek().Is("{")) {
+            if (st.m_Name.empty()) return Fail(Peek(), "expected '{'");
+            return true;  // a use of a struct declared elsewhere
+        }
+        if (!SkipBalanced("{", "}")) return false;
+        std::vector<size_t>& semantics = m_StructSemantics[st.m_Name];
         for (size_t i = open; i + 1 < m_P; ++i) {
             if (m_T[i].Is(":") && m_T[i + 1].m_Kind == EFxToken::Identifier && !m_T[i + 1].Is("register") &&
                 !m_T[i + 1].Is("packoffset")) {
                 semantics.push_back(i + 1);
             }
         }
-        if (m_P > open + 1) ReadStructMembers(name, open + 1, m_P - 1);
-        std::vector<SFxToken> rest;
-        return CollectUntil(";", &rest) && Expect(";");
+        ReadMembers(open + 1, m_P - 1, &st.m_Members);
+        if (!st.m_Name.empty()) m_StructMembers[st.m_Name] = st.m_Members;
+        m_Out->m_Structs.push_back(st);
+        return true;
     }
 
-    // The members of struct name, tokens [begin, end) of its body: each
-    // `[modifiers] type name [sizes] [: semantic], ...;` as a variable.
-    void ReadStructMembers(const std::string& name, size_t begin, size_t end) {
-        SFxStruct out;
-        out.m_Name = name;
-        for (size_t i = begin; i < end;) {
-            SFxVariable prototype;
-            while (i < end && m_T[i].m_Kind == EFxToken::Identifier && IN_LIST(m_T[i].m_Text, kModifiers)) {
-                prototype.m_RowMajor |= m_T[i].m_Text == "row_major";
-                ++i;
+    // The members "type name [n] [: SEMANTIC], ...;" between tokens first and
+    // last (exclusive); a member of a struct type gets that struct's members.
+    void ReadMembers(size_t first, size_t last, std::vector<SFxVariable>* out) const {
+        size_t i = first;
+        while (i < last) {
+            size_t end   = i;
+            int    depth = 0;
+            while (end < last && !(depth == 0 && m_T[end].Is(";"))) {
+                if (m_T[end].Is("{") || m_T[end].Is("(") || m_T[end].Is("<")) ++depth;
+                if ((m_T[end].Is("}") || m_T[end].Is(")") || m_T[end].Is(">")) && depth > 0) --depth;
+                ++end;
             }
-            std::vector<SFxToken> args;
-            if (i < end && m_T[i].m_Kind == EFxToken::Identifier) {
-                prototype.m_Type = m_T[i++].m_Text;
-                for (int depth = 0; i < end && (depth > 0 || m_T[i].Is("<")); ++i) {
-                    depth += m_T[i].Is("<") ? 1 : m_T[i].Is(">") ? -1 : 0;
-                    if (depth > 0 && !m_T[i].Is("<")) args.push_back(m_T[i]);
+            SFxVariable prototype;
+            size_t      k = i;
+            while (k < end && m_T[k].m_Kind == EFxToken::Identifier &&
+                   (IN_LIST(m_T[k].m_Text, kModifiers) || m_T[k].Is("in") || m_T[k].Is("out"))) {
+                prototype.m_RowMajor |= m_T[k].Is("row_major");
+                ++k;
+            }
+            if (k < end && m_T[k].m_Kind == EFxToken::Identifier) {
+                std::string           type = m_T[k++].m_Text;
+                std::vector<SFxToken> templateArgs;
+                if (k < end && m_T[k].Is("<")) {
+                    while (k < end && !m_T[k].Is(">")) templateArgs.push_back(m_T[k++]);
+                    ++k;
                 }
-                ClassifyType(prototype.m_Type, args, &prototype);
-                while (i < end && m_T[i].m_Kind == EFxToken::Identifier) {
+                prototype.m_Type = type;
+                ClassifyType(type, templateArgs, &prototype);
+                auto nested = m_StructMembers.find(type);
+                if (nested != m_StructMembers.end()) prototype.m_Members = nested->second;
+                while (k < end) {
+                    if (m_T[k].m_Kind != EFxToken::Identifier) break;
                     SFxVariable v = prototype;
-                    v.m_Name      = m_T[i].m_Text;
-                    v.m_Line      = m_T[i++].m_Line;
-                    while (i < end && m_T[i].Is("[")) {
+                    v.m_Name      = m_T[k].m_Text;
+                    v.m_Line      = m_T[k].m_Line;
+                    ++k;
+                    while (k < end && m_T[k].Is("[")) {
                         std::vector<SFxToken> size;
-                        for (++i; i < end && !m_T[i].Is("]"); ++i) size.push_back(m_T[i]);
-                        ++i;
+                        for (++k; k < end && !m_T[k].Is("]"); ++k) size.push_back(m_T[k]);
+                        ++k;
                         AddArraySize(size, &v);
                     }
-                    while (i < end && !m_T[i].Is(",") && !m_T[i].Is(";")) ++i;
-                    out.m_Members.push_back(v);
-                    if (i >= end || !m_T[i].Is(",")) break;
-                    ++i;
+                    if (k + 1 < end && m_T[k].Is(":") && m_T[k + 1].m_Kind == EFxToken::Identifier) {
+                        v.m_Semantic = m_T[k + 1].m_Text;
+                        k += 2;
+                    }
+                    out->push_back(v);
+                    while (k < end && !m_T[k].Is(",")) ++k;
+                    if (k < end) ++k;
                 }
             }
-            while (i < end && !m_T[i].Is(";")) ++i;
-            ++i;
+            i = end + 1;
         }
-        m_Out->m_Structs.push_back(out);
     }
 
     // { Field[index] = value; ... } of a state object or sampler, into desc.
@@ -577,28 +560,7 @@ private:
             return true;
         }
         if (t.Is("compile") && m_Strict) return Deprecated(t);
-        if (t.Is("ConstructGSWithSO")) {
-            // ConstructGSWithSO(geometry or vertex shader, "declaration")
-            if (stage != EFxStage::Geometry) return Fail(t, "ConstructGSWithSO makes a geometry shader");
-            Next();
-            if (!Expect("(")) return false;
-            EFxStage inner = EFxStage::Geometry;
-            if ((Peek().Is("CompileShader") && StartsWith(Peek(2).m_Text, "vs_")) ||
-                (Peek().Is("compile") && StartsWith(Peek(1).m_Text, "vs_"))) {
-                inner = EFxStage::Vertex;
-            }
-            auto variable = m_ShaderVariables.find(Peek().m_Text);
-            if (variable != m_ShaderVariables.end()) inner = variable->second.first;
-            if (!ParseShaderExpression(inner, shader, args) || !Expect(",")) return false;
-            if (shader->m_Null) return Fail(t, "ConstructGSWithSO needs a shader");
-            const SFxToken& declaration = Peek();
-            if (declaration.m_Kind != EFxToken::String)
-                return Fail(declaration, "expected a stream-output declaration");
-            Next();
-            shader->m_StreamOut = Unquote(declaration.m_Text);
-            shader->m_Line      = t.m_Line;
-            return Expect(")");
-        }
+        if (t.Is("ConstructGSWithSO")) return ParseStreamOutput(stage, shader, args);
         if (t.Is("CompileShader") || t.Is("compile")) {
             // CompileShader(profile, f(args)) or compile profile f(args)
             bool call = t.Is("CompileShader");
@@ -647,6 +609,29 @@ private:
         return Fail(t, "expected a shader");
     }
 
+    // ConstructGSWithSO(shader, "declaration") in a geometry shader's place:
+    // the shader (compiled for the geometry or the vertex stage, or a shader
+    // variable of either) and the stream-output declaration it carries.
+    bool ParseStreamOutput(EFxStage stage, SFxShader* shader, std::vector<std::string>* args) {
+        const SFxToken& at = Next();
+        if (stage != EFxStage::Geometry) return Fail(at, "ConstructGSWithSO makes a geometry shader");
+        if (!Expect("(")) return false;
+        auto variable = m_ShaderVariables.find(Peek().m_Text);
+        bool vertex   = variable != m_ShaderVariables.end()
+                            ? variable->second.first == EFxStage::Vertex
+                            : StartsWith(Peek(Peek().Is("CompileShader") ? 2 : 1).m_Text, "vs_");
+        if (!ParseShaderExpression(vertex ? EFxStage::Vertex : EFxStage::Geometry, shader, args)) return false;
+        if (shader->m_Null) return Fail(at, "ConstructGSWithSO needs a shader");
+        if (!Expect(",")) return false;
+        std::string declaration;
+        if (Peek().m_Kind != EFxToken::String) return Fail(Peek(), "expected a stream-output declaration");
+        while (Peek().m_Kind == EFxToken::String) declaration += Unquote(Next().m_Text);
+        if (!Expect(")")) return false;
+        shader->m_Line      = at.m_Line;
+        shader->m_StreamOut = declaration;
+        return true;
+    }
+
     bool ParseStateReference(EFxStateKind kind, int* index) {
         const SFxToken& t = Peek();
         if (t.Is("NULL") || t.Is("0")) {
@@ -686,8 +671,8 @@ private:
         if (!Expect("(")) return false;
         for (int s = 0; s < 3; ++s) {
             if (call != kStageSetters[s]) continue;
-            SFxShader& shader = pass->m_Shaders[s];
-            SUse       use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
+            SFxShader&   shader = pass->m_Shaders[s];
+            SFxShaderUse use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
             if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
             if (!shader.m_Null) m_Uses.push_back(use);
             return Expect(")") && Expect(";");
@@ -816,6 +801,7 @@ private:
     // A variable declaration (one or more declarators) or a function.
     bool ParseDeclaration(const std::string& buffer) {
         size_t      begin = Peek().m_Begin;
+        size_t      first = m_P;
         std::string attributes;
         while (Peek().Is("[")) {
             size_t attributeBegin = Peek().m_Begin;
@@ -833,6 +819,22 @@ private:
         type.m_Token              = m_P;
         if (typeToken.m_Kind != EFxToken::Identifier) return Fail(typeToken, "expected a declaration");
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
+        if (typeToken.Is("struct")) {
+            // struct [Name] { ... } [declarators] ;  the struct defined in place.
+            if (!ParseStructBody(&type.m_Name)) return false;
+            if (Peek().Is(";")) {
+                Next();
+                return true;
+            }
+            type.m_Prototype.m_Type    = type.m_Name;
+            type.m_Prototype.m_Buffer  = buffer;
+            type.m_Prototype.m_Kind    = EFxVariableKind::Other;
+            type.m_Prototype.m_Members = m_Out->m_Structs.back().m_Members;  // an unnamed struct has no other name
+            const SFxToken& first      = Peek();
+            std::string     name;
+            if (!ExpectIdentifier(&name)) return false;
+            return ParseDeclarators(type, name, first.m_Line) && Expect(";");
+        }
         type.m_Name = Next().m_Text;
         std::vector<SFxToken> templateArgs;
         if (Peek().Is("<")) {
@@ -848,7 +850,22 @@ private:
             if (!buffer.empty()) return Fail(nameToken, "functions cannot be declared in a cbuffer");
             std::string returnType = m_Text.substr(typeToken.m_Begin, typeToken.m_End - typeToken.m_Begin);
             if (!templateArgs.empty()) returnType = typeText;
-            return ParseFunction(attributes, returnType, name);
+            SFxFunctionInfo info;
+            info.m_Name       = name;
+            info.m_ReturnType = returnType;
+            info.m_Line       = nameToken.m_Line;
+            info.m_Begin      = first;
+            if (!ParseFunction(attributes, returnType, name)) return false;
+            const SFxFunction& f = m_Functions[name];
+            info.m_Semantic      = f.m_Semantic;
+            info.m_End           = m_P;
+            info.m_BodyBegin = info.m_BodyEnd = m_P;
+            if (f.m_BodyBegin != kNoToken && f.m_BodyEnd <= m_P && m_T[m_P - 1].Is("}")) {
+                info.m_BodyBegin = f.m_BodyBegin;
+                info.m_BodyEnd   = f.m_BodyEnd;
+            }
+            m_Out->m_Functions.push_back(info);
+            return true;
         }
 
         type.m_Prototype.m_Type   = typeText;
@@ -859,7 +876,16 @@ private:
         type.m_LegacyTexture = !m_Strict && IN_LIST(type.m_Name, kLegacyTextureTypes) && templateArgs.empty();
         type.m_LegacySampler =
             !m_Strict && StartsWith(type.m_Name, "sampler") && type.m_Name != "sampler_state" && templateArgs.empty();
-        if (!ParseDeclarators(type, name, nameToken.m_Line) || !Expect(";")) return false;
+        size_t staticCalls = m_StaticCalls.size();
+        if (!ParseDeclarators(type, name, nameToken.m_Line)) return false;
+        if (m_StaticCalls.size() == staticCalls + 1 && m_StaticCalls.back().m_Name == name && Peek().Is(";") &&
+            attributes.empty()) {
+            m_StaticCalls.back().m_First     = first;
+            m_StaticCalls.back().m_Semicolon = m_P;
+        } else {
+            m_StaticCalls.resize(staticCalls);
+        }
+        if (!Expect(";")) return false;
         if (type.m_String) Blank(begin, PrevEnd());
         return true;
     }
@@ -871,6 +897,8 @@ private:
             SFxVariable v = type.m_Prototype;
             v.m_Name      = name;
             v.m_Line      = line;
+            auto members  = m_StructMembers.find(type.m_Name);
+            if (members != m_StructMembers.end()) v.m_Members = members->second;
             if (!ParseArraySizes(&v) || !ParseBindings(&v) || !SkipAnnotations(&v.m_Annotations)) return false;
             if (Peek().Is("=") && !ParseVariableInitializer(type, &v)) return false;
             if (type.m_LegacyTexture) {
@@ -935,12 +963,23 @@ private:
         Next();
         std::vector<SFxToken> init;
         if (!CollectUntil(",;", &init)) return false;
+        if (init.empty()) return Fail(Peek(), "expected a value after '=' for '" + v->m_Name + "'");
+        size_t initFirst = m_P - init.size();
+        if (!m_Strict && (type.m_Static || type.m_Const)) m_S.m_ArrayInitializers.push_back({*v, initFirst, m_P});
+        if (!m_Strict && type.m_Static && v->m_Elements == 0) {
+            for (size_t k = initFirst; k + 1 < m_P; ++k) {
+                if (m_T[k].m_Kind == EFxToken::Identifier && m_T[k + 1].Is("(") && m_Functions.count(m_T[k].m_Text)) {
+                    m_StaticCalls.push_back({v->m_Name, v->m_Type, kNoToken, kNoToken});
+                    break;
+                }
+            }
+        }
         for (const SFxToken& t : init) {
             if (m_Strict && t.Is("sampler_state")) return Deprecated(t);
         }
         if (type.m_LegacySampler && !init.empty() && init[0].Is("sampler_state")) {
             if (!ReadLegacySampler(type.m_Name, init, v)) return false;
-            m_TokenEdits[type.m_Token] = "SamplerState";
+            m_S.m_LegacySamplerTypes.push_back(type.m_Token);
         } else if (type.m_String) {
             for (const SFxToken& t : init) {
                 if (t.m_Kind == EFxToken::String) v->m_String += Unquote(t.m_Text);
@@ -1144,7 +1183,7 @@ private:
             f.m_BodyBegin = m_P + 1;
             if (!SkipBalanced("{", "}")) return false;
             f.m_BodyEnd = m_P - 1;
-            SBody body{f.m_BodyBegin, f.m_BodyEnd, {}};
+            SFxBody body{f.m_BodyBegin, f.m_BodyEnd, {}};
             for (const SFxParam& p : f.m_Params) {
                 if (p.m_SamplerType != kNoToken) body.m_SamplerParams.push_back(p.m_Name);
             }
@@ -1157,336 +1196,52 @@ private:
         }
         return true;
     }
-
-    // Checks every compiled shader's function and makes a wrapper entry point
-    // for each function given arguments.
-    bool Resolve() {
-        for (const SUse& use : m_Uses) {
-            const SFxPass&   pass   = m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass];
-            const SFxShader& shader = pass.m_Shaders[static_cast<int>(use.m_Stage)];
-            // A pass that streams out is written for Direct3D 10: its
-            // semantics are kept as they are.
-            auto found = m_Functions.find(shader.m_Function);
-            if (found != m_Functions.end() && !m_Strict && pass.m_Shaders[1].m_StreamOut.empty())
-                MapStageSemantics(found->second, use.m_Stage);
-        }
-        if (!m_Strict) TranslateTextures();
-        std::map<std::string, std::string> wrappers;
-        for (const SUse& use : m_Uses) {
-            if (!ResolveUse(use, &wrappers)) return false;
-        }
-        return true;
-    }
-
-    // The entry point of one compiled shader: its function itself, or a
-    // wrapper (made once per call in wrappers) that passes the arguments;
-    // false when the function is not declared or takes other arguments.
-    bool ResolveUse(const SUse& use, std::map<std::string, std::string>* wrappers) {
-        SFxShader& shader =
-            m_Out->m_Techniques[use.m_Technique].m_Passes[use.m_Pass].m_Shaders[static_cast<int>(use.m_Stage)];
-        auto found = m_Functions.find(shader.m_Function);
-        if (found == m_Functions.end()) {
-            return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
-        }
-        const SFxFunction& f        = found->second;
-        size_t             uniforms = 0;
-        for (const SFxParam& p : f.m_Params) uniforms += p.m_Uniform;
-        if (use.m_Args.size() != uniforms) {
-            return FailAt(use.m_File, shader.m_Line,
-                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) + " uniform arguments, " +
-                              std::to_string(use.m_Args.size()) + " given");
-        }
-        if (use.m_Args.empty()) {
-            shader.m_Entry = shader.m_Function;
-            shader.m_Key   = shader.m_Function;
-            return true;
-        }
-        std::string call = shader.m_Function + "(";
-        std::string params;
-        size_t      arg = 0;
-        for (size_t i = 0; i < f.m_Params.size(); ++i) {
-            const SFxParam& p     = f.m_Params[i];
-            std::string     value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
-            if (p.m_Uniform && p.m_SamplerType != kNoToken) {
-                // A sampler2D parameter now takes the texture before the sampler.
-                auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
-                if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
-                    value = "(" + sampler->second.m_Texture + "), " + value;
-                }
-            }
-            call += (i ? ", " : "") + value;
-            if (!p.m_Uniform) params += (params.empty() ? "" : ", ") + EditedText(p.m_Begin, p.m_End);
-        }
-        call += ")";
-        shader.m_Key = call;
-        auto made    = wrappers->find(call);
-        if (made != wrappers->end()) {
-            shader.m_Entry = made->second;
-            return true;
-        }
-        std::string entry    = "fx_entry_" + std::to_string(wrappers->size());
-        (*wrappers)[call]    = entry;
-        shader.m_Entry       = entry;
-        bool        returns  = f.m_ReturnType != "void";
-        std::string semantic = f.m_Semantic;
-        if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits[f.m_SemanticToken];
-        m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
-                         (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
-                         "; }\n";
-        return true;
-    }
-
-    // The Direct3D 9 names of stage outputs (and the pixel position input)
-    // that shader model 4 spells as system values.
-    static std::string SystemSemantic(EFxStage stage, bool output, const std::string& semantic) {
-        std::string name;
-        uint32_t    index  = 0;
-        size_t      digits = semantic.size();
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) --digits;
-        name               = semantic.substr(0, digits);
-        std::string number = semantic.substr(digits, 2);
-        index              = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
-        if (output && stage != EFxStage::Pixel && EqualsNoCase(name, "POSITION") && index == 0) return "SV_Position";
-        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR"))
-            return "SV_Target" + std::to_string(index);
-        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
-        if (!output && stage == EFxStage::Pixel &&
-            (EqualsNoCase(name, "VPOS") || (EqualsNoCase(name, "POSITION") && index == 0))) {
-            return "SV_Position";
-        }
-        return "";
-    }
-
-    void MapSemanticToken(EFxStage stage, bool output, size_t token) {
-        if (token == kNoToken || token >= m_T.size()) return;
-        std::string mapped = SystemSemantic(stage, output, m_T[token].m_Text);
-        // A position of fewer than four components ("float3 p : POSITION",
-        // as particles keep theirs) is data, not the system value.
-        if (mapped == "SV_Position" && output && token >= 3 && m_T[token - 1].Is(":") &&
-            m_T[token - 3].m_Kind == EFxToken::Identifier && StartsWith(m_T[token - 3].m_Text, "float") &&
-            m_T[token - 3].m_Text != "float4") {
-            return;
-        }
-        if (!mapped.empty()) m_TokenEdits[token] = mapped;
-    }
-
-    void MapStructSemantics(EFxStage stage, bool output, const std::string& type) {
-        auto found = m_StructSemantics.find(type);
-        if (found == m_StructSemantics.end()) return;
-        for (size_t token : found->second) MapSemanticToken(stage, output, token);
-    }
-
-    void MapStageSemantics(const SFxFunction& f, EFxStage stage) {
-        MapSemanticToken(stage, true, f.m_SemanticToken);
-        MapStructSemantics(stage, true, f.m_ReturnType);
-        for (const SFxParam& p : f.m_Params) {
-            if (p.m_Uniform) continue;
-            MapSemanticToken(stage, p.m_Out, p.m_SemanticToken);
-            MapStructSemantics(stage, p.m_Out, p.m_TypeName);
-        }
-    }
-
-    // The source of tokens [begin, end) with the token edits made.
-    std::string EditedText(size_t begin, size_t end) const {
-        if (begin >= end || end > m_T.size()) return "";
-        std::string out;
-        size_t      at = m_T[begin].m_Begin;
-        for (size_t i = begin; i < end; ++i) {
-            auto edit = m_TokenEdits.find(i);
-            if (edit == m_TokenEdits.end()) continue;
-            out += m_Text.substr(at, m_T[i].m_Begin - at) + edit->second;
-            at = m_T[i].m_End;
-        }
-        return out + m_Text.substr(at, m_T[end - 1].m_End - at);
-    }
-
-    static std::string TextureType(const std::string& dimension) {
-        return dimension == "CUBE" ? "TextureCube" : "Texture" + (dimension.empty() ? "2D" : dimension);
-    }
-
-    // The arguments at depth 0 of the call whose '(' is token open, up to
-    // the matching ')' (*close); false when it does not close before end.
-    bool CallArguments(size_t open, size_t end, std::vector<std::pair<size_t, size_t>>* args, size_t* close) const {
-        args->clear();
-        size_t start = open + 1;
-        int    depth = 0;
-        for (size_t k = open + 1; k < end; ++k) {
-            if (m_T[k].Is("(") || m_T[k].Is("[") || m_T[k].Is("{")) {
-                ++depth;
-            } else if (depth > 0 && (m_T[k].Is(")") || m_T[k].Is("]") || m_T[k].Is("}"))) {
-                --depth;
-            } else if (depth == 0 && (m_T[k].Is(",") || m_T[k].Is(")"))) {
-                if (k > start || m_T[k].Is(",") || !args->empty()) args->emplace_back(start, k);
-                start = k + 1;
-                if (m_T[k].Is(")")) {
-                    *close = k;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    // Texture types of the older syntax get the dimension their samplers
-    // (or their own type, or the sampling calls) give; tex2D(s, uv) and its
-    // kin become methods of the texture s reads; a sampler2D parameter
-    // becomes a texture and a sampler, and calls pass both.
-    void TranslateTextures() {
-        std::map<std::string, std::string> samplerDimensions;
-        for (const auto& s : m_LegacySamplers) samplerDimensions[s.first] = s.second.m_Dimension;
-        for (const SBody& body : m_Bodies) {
-            for (size_t i = body.m_Begin; i + 2 < body.m_End; ++i) {
-                auto d = samplerDimensions.find(m_T[i + 2].m_Text);
-                if (d == samplerDimensions.end() || !d->second.empty() || !m_T[i + 1].Is("(")) continue;
-                for (const char* dimension : {"1D", "2D", "3D", "CUBE"}) {
-                    if (StartsWith(m_T[i].m_Text, (std::string("tex") + dimension).c_str())) d->second = dimension;
-                }
-            }
-        }
-        std::map<std::string, std::string> dimensions;
-        for (const auto& t : m_LegacyTextures) dimensions[t.first] = t.second.m_Dimension;
-        for (const auto& s : m_LegacySamplers) {
-            std::string& d = dimensions[s.second.m_Texture];
-            if (d.empty()) d = samplerDimensions[s.first];
-        }
-        for (const auto& t : m_LegacyTextures) m_TokenEdits[t.second.m_TypeToken] = TextureType(dimensions[t.first]);
-        for (const SSamplerParam& p : m_SamplerParams) {
-            m_TokenEdits[p.m_TypeToken] = TextureType(p.m_Dimension) + " fx_tex_" + p.m_Name + ", SamplerState";
-        }
-        std::map<std::string, std::string> globals;
-        for (const auto& s : m_LegacySamplers) {
-            if (!s.second.m_Texture.empty()) globals[s.first] = s.second.m_Texture;
-        }
-        for (const SBody& body : m_Bodies) {
-            if (body.m_Begin >= body.m_End) continue;
-            std::map<std::string, std::string> samplers = globals;
-            for (const std::string& name : body.m_SamplerParams) samplers[name] = "fx_tex_" + name;
-            bool        changed = false;
-            std::string text    = TranslateCalls(body.m_Begin, body.m_End, samplers, &changed);
-            if (changed) m_RangeEdits.push_back({m_T[body.m_Begin].m_Begin, m_T[body.m_End - 1].m_End, text});
-        }
-    }
-
-    std::string TranslateCalls(size_t begin, size_t end, const std::map<std::string, std::string>& samplers,
-                               bool* changed) const {
-        std::string out;
-        size_t      at = m_T[begin].m_Begin;
-        for (size_t i = begin; i < end; ++i) {
-            const SFxToken& t = m_T[i];
-            if (t.m_Kind != EFxToken::Identifier || i + 1 >= end || !m_T[i + 1].Is("(") ||
-                (i > 0 && m_T[i - 1].Is("."))) {
-                continue;
-            }
-            auto function       = m_Functions.find(t.m_Text);
-            bool passesSamplers = false;
-            if (function != m_Functions.end()) {
-                for (const SFxParam& p : function->second.m_Params) passesSamplers |= p.m_SamplerType != kNoToken;
-            }
-            if (!passesSamplers && !StartsWith(t.m_Text, "tex")) continue;
-            std::vector<std::pair<size_t, size_t>> args;
-            size_t                                 close = kNoToken;
-            if (!CallArguments(i + 1, end, &args, &close)) continue;
-            auto samplerOf = [&](const std::pair<size_t, size_t>& arg) {
-                return arg.second == arg.first + 1 ? samplers.find(m_T[arg.first].m_Text) : samplers.end();
-            };
-            std::vector<std::string> a;
-            for (const auto& arg : args) {
-                a.push_back(arg.first < arg.second ? TranslateCalls(arg.first, arg.second, samplers, changed) : "");
-            }
-            std::string call;
-            if (passesSamplers) {
-                call = t.m_Text + "(";
-                for (size_t k = 0; k < a.size(); ++k) {
-                    auto sampler = samplerOf(args[k]);
-                    bool both    = k < function->second.m_Params.size() &&
-                                function->second.m_Params[k].m_SamplerType != kNoToken && sampler != samplers.end();
-                    call += (k ? ", " : "") + (both ? sampler->second + ", " : "") + a[k];
-                }
-                call += ")";
-            } else {
-                auto sampler = args.empty() ? samplers.end() : samplerOf(args[0]);
-                if (sampler == samplers.end() || args.size() < 2) continue;
-                call = MethodCall(t.m_Text, sampler->second, a);
-                if (call.empty()) continue;
-            }
-            // The call keeps its line breaks, so later lines keep their numbers.
-            size_t breaks = 0, made = 0;
-            for (size_t k = t.m_Begin; k < m_T[close].m_End; ++k) breaks += m_Text[k] == '\n';
-            for (char& c : call) {
-                // An argument written twice (tex2Dlod's p) must not add lines.
-                if (c == '\n' && ++made > breaks) c = ' ';
-            }
-            if (made < breaks) call += std::string(breaks - made, '\n');
-            out += m_Text.substr(at, t.m_Begin - at) + call;
-            at       = m_T[close].m_End;
-            i        = close;
-            *changed = true;
-        }
-        return out + m_Text.substr(at, m_T[end - 1].m_End - at);
-    }
-
-    // texture.Method(sampler, ...) for a Direct3D 9 sampling function, "" for
-    // a name that is none.
-    static std::string MethodCall(const std::string& function, const std::string& texture,
-                                  const std::vector<std::string>& a) {
-        static const struct {
-            const char* m_Dimension;
-            const char* m_Swizzle;
-        } kDims[] = {{"1D", ".x"}, {"2D", ".xy"}, {"3D", ".xyz"}, {"CUBE", ".xyz"}};
-        std::string rest;
-        const char* swizzle = nullptr;
-        for (const auto& d : kDims) {
-            std::string base = std::string("tex") + d.m_Dimension;
-            if (StartsWith(function, base.c_str())) {
-                rest    = function.substr(base.size());
-                swizzle = d.m_Swizzle;
-            }
-        }
-        if (!swizzle) return "";
-        const std::string& s    = a[0];
-        std::string        head = texture + ".";
-        if (rest.empty() && a.size() == 2) return head + "Sample(" + s + ", " + a[1] + ")";
-        if ((rest.empty() || rest == "grad") && a.size() == 4) {
-            return head + "SampleGrad(" + s + ", " + a[1] + ", " + a[2] + ", " + a[3] + ")";
-        }
-        if (a.size() != 2) return "";
-        std::string p = "(" + a[1] + ")";
-        if (rest == "lod") return head + "SampleLevel(" + s + ", " + p + swizzle + ", " + p + ".w)";
-        if (rest == "bias") return head + "SampleBias(" + s + ", " + p + swizzle + ", " + p + ".w)";
-        if (rest == "proj") return head + "Sample(" + s + ", " + p + swizzle + " / " + p + ".w)";
-        return "";
-    }
-
-    // Writes the edits into the compiler's copy, last first so that earlier
-    // offsets hold; a token blanked meanwhile stays blank.
-    void ApplyEdits() {
-        std::vector<SRangeEdit> edits = m_RangeEdits;
-        for (const auto& e : m_TokenEdits) {
-            const SFxToken& t = m_T[e.first];
-            if (m_Out->m_Hlsl.compare(t.m_Begin, t.m_End - t.m_Begin, t.m_Text) != 0) continue;
-            edits.push_back({t.m_Begin, t.m_End, e.second});
-        }
-        std::sort(edits.begin(), edits.end(),
-                  [](const SRangeEdit& a, const SRangeEdit& b) { return a.m_Begin > b.m_Begin; });
-        size_t limit = m_Text.size();
-        for (const SRangeEdit& e : edits) {
-            if (e.m_End > limit) continue;
-            m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, e.m_Text);
-            limit = e.m_Begin;
-        }
-    }
 };
 
 }  // namespace
 
+std::string FxLineAfter(const SFxSyntax& syntax, const SFxToken& at) {
+    const std::vector<std::string>& files = syntax.m_Files;
+    const std::string&              name  = at.m_File >= 0 && static_cast<size_t>(at.m_File) < files.size()
+                                                ? files[static_cast<size_t>(at.m_File)]
+                                                : files[0];
+    return "\n#line " + std::to_string(at.m_Line) + " \"" + name + "\"\n";
+}
+
+bool FxFailAt(const SFxSyntax& syntax, int file, int line, const std::string& message, std::string* errors) {
+    const std::vector<std::string>& files = syntax.m_Files;
+    const std::string&              name =
+        file >= 0 && static_cast<size_t>(file) < files.size() ? files[static_cast<size_t>(file)] : files[0];
+    *errors += name + ":" + std::to_string(line) + ": error: " + message + "\n";
+    return false;
+}
+
+bool ParseEffectSyntax(SFxSyntax* syntax, std::string* errors) {
+    CFxParser parser(syntax);
+    if (parser.Run()) return true;
+    *errors += parser.m_Errors;
+    return false;
+}
+
+// The parser builds the model; outside strictness the compatibility passes
+// add their edits; the writer makes the compiler's HLSL.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors) {
     *out = SFxEffectSource();
     SFxTokenList tokens;
-    if (!TokenizeEffect(text, fileName, &tokens, errors) || !CheckFxTokenNesting(tokens, errors)) return false;
-    CFxParser parser(tokens, text, strict, out);
-    if (!parser.Run()) {
-        *errors = parser.m_Errors;
+    if (!CheckEffectEncoding(text, fileName, errors) || !TokenizeEffect(text, fileName, &tokens, errors) ||
+        !CheckFxTokenNesting(tokens, errors)) {
+        return false;
+    }
+    SFxSyntax   syntax(tokens, text, strict, out);
+    SFxEdits    edits;
+    std::string failures;
+    if (!ParseEffectSyntax(&syntax, &failures)) {
+        *errors = failures;
+        return false;
+    }
+    if ((!strict && !TranslateCompatibility(syntax, &edits, &failures)) || !WriteEffectHlsl(syntax, edits, &failures)) {
+        *errors = failures;
         return false;
     }
     return true;

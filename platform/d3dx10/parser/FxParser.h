@@ -1,8 +1,11 @@
-// Takes an fx_4_0 effect file apart: techniques, passes and their
-// assignments, state objects, global variables and shader functions. What
-// the HLSL compiler must not see (technique and state blocks, sampler bodies,
-// annotations, initializers of uniforms) is blanked in a copy of the source
-// that keeps every line where it was, so the compiler's line numbers hold.
+// The model of an fx_4_0 effect file: techniques, passes and their states,
+// state objects, global variables (with their structs' members), structs and
+// functions; and the HLSL the compiler sees. The front end is three parts:
+// the parser builds the model and edits nothing, the compatibility passes
+// (FxCompat) add edits outside strictness, the writer (FxWriter) makes the
+// HLSL: what the compiler must not see (technique and state blocks, sampler
+// bodies, annotations, initializers of uniforms) blanked where it was, the
+// edits made, and a #line after any that changes the number of lines.
 #pragma once
 
 #include <string>
@@ -33,6 +36,7 @@ struct SFxVariable {
     std::vector<double>      m_Initial;                // numbers of the initializer, in order
     std::string              m_String;                 // a string variable's value
     std::vector<SFxVariable> m_Annotations;            // string, scalar or vector values
+    std::vector<SFxVariable> m_Members;                // a struct-typed variable's members, in order
     int                      m_Line = 0;
 };
 
@@ -47,6 +51,25 @@ struct SFxShader {
     // for none. The shader may then be a vertex shader (profile vs_4_0): its
     // outputs are streamed out with no geometry stage.
     std::string m_StreamOut;
+    int         m_Line = 0;
+};
+
+// A struct the file declares (at the top level or in place in a declaration).
+struct SFxStruct {
+    std::string              m_Name;  // "" for an unnamed struct
+    std::vector<SFxVariable> m_Members;
+    int                      m_Line = 0;
+};
+
+// A function the file declares: its tokens (from the return type to the
+// closing brace) and those of its body, both [begin, end) indexes into the
+// tokens of the file.
+struct SFxFunctionInfo {
+    std::string m_Name;
+    std::string m_ReturnType;
+    std::string m_Semantic;
+    size_t      m_Begin = 0, m_End = 0;
+    size_t      m_BodyBegin = 0, m_BodyEnd = 0;  // equal for a declaration without a body
     int         m_Line = 0;
 };
 
@@ -70,22 +93,16 @@ struct SFxTechnique {
     std::vector<SFxPass>     m_Passes;
 };
 
-// A struct as declared, its members in order (their m_Type names a member
-// that is itself a struct).
-struct SFxStruct {
-    std::string              m_Name;
-    std::vector<SFxVariable> m_Members;
-};
-
 struct SFxEffectSource {
     std::string                      m_Hlsl;  // the source with effect syntax blanked, wrappers appended
     std::vector<SFxTechnique>        m_Techniques;
     std::vector<SFxVariable>         m_Variables;
-    std::vector<SFxStruct>           m_Structs;
     std::vector<SFxDepthStencilDesc> m_DepthStencilStates;
     std::vector<SFxBlendDesc>        m_BlendStates;
     std::vector<SFxRasterizerDesc>   m_RasterizerStates;
     std::vector<SFxSamplerDesc>      m_Samplers;
+    std::vector<SFxStruct>           m_Structs;
+    std::vector<SFxFunctionInfo>     m_Functions;
     std::vector<std::string>         m_Files;     // file names tokens refer to, [0] the file
     std::string                      m_Warnings;  // "file:line: warning: ..." lines
 };
@@ -100,7 +117,9 @@ struct SFxEffectSource {
 // COLOR / DEPTH / POSITION outputs of the shaders the passes compile their
 // SV_ semantics, shader-model 1 to 3 profiles the shader-model 4 profile of
 // the stage; a technique (not technique10) whose passes assign Direct3D 9
-// states is skipped with a warning. Returns false with "file:line: error:
-// ..." lines in errors; never throws on any input.
+// states, and a technique11, are skipped with a warning; HLSL the HLSL front
+// end refuses (arrays from flat lists, static globals initialised through a
+// call, writes to globals) is rewritten. Returns false with "file:line:
+// error: ..." lines in errors; never throws on any input.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors);

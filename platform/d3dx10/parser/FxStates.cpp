@@ -1,6 +1,5 @@
 #include "platform/d3dx10/parser/FxStates.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -117,25 +116,37 @@ bool ReadValue(const std::vector<SFxToken>& value, bool* out) {
     return true;
 }
 
-bool ReadValue(const std::vector<SFxToken>& value, uint8_t* out) {
+// An integer state value as the platform's compiler takes it: any whole
+// number a 32-bit field holds, signed or not, to be narrowed to the field's
+// width (StencilReadMask = 0xFFFFFFFF is 0xFF; -1 is all bits set).
+bool ReadInteger(const std::vector<SFxToken>& value, uint32_t* out) {
     double number = 0;
-    if (!ParseFxNumber(value, &number) || number < 0 || number > 255 || number != static_cast<int>(number))
+    if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 4294967295.0 ||
+        number != static_cast<double>(static_cast<int64_t>(number))) {
         return false;
-    *out = static_cast<uint8_t>(number);
+    }
+    *out = static_cast<uint32_t>(static_cast<int64_t>(number));
+    return true;
+}
+
+bool ReadValue(const std::vector<SFxToken>& value, uint8_t* out) {
+    uint32_t v = 0;
+    if (!ReadInteger(value, &v)) return false;
+    *out = static_cast<uint8_t>(v & 0xffu);
     return true;
 }
 
 bool ReadValue(const std::vector<SFxToken>& value, int* out) {
-    double number = 0;
-    if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 2147483647.0) return false;
-    *out = static_cast<int>(number);
+    uint32_t v = 0;
+    if (!ReadInteger(value, &v)) return false;
+    *out = static_cast<int32_t>(v);
     return true;
 }
 
 bool ReadValue(const std::vector<SFxToken>& value, unsigned* out) {
-    double number = 0;
-    if (!ParseFxNumber(value, &number) || number < 0 || number > 4294967295.0) return false;
-    *out = static_cast<unsigned>(number);
+    uint32_t v = 0;
+    if (!ReadInteger(value, &v)) return false;
+    *out = v;
     return true;
 }
 
@@ -284,18 +295,6 @@ bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& 
 }
 
 }  // namespace
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    // A-Z and a-z only: the C library's folding follows the locale, and a
-    // Turkish one does not fold 'i' to 'I'.
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (size_t i = 0; i < n; ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
 
 bool ParseFxNumber(const std::vector<SFxToken>& value, double* out) {
     size_t i        = 0;

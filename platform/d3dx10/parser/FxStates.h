@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx10/parser/FxAscii.h"
 #include "platform/d3dx10/parser/FxLexer.h"
 
 enum EFxComparison {
@@ -126,9 +127,6 @@ bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int inde
                      std::string* message);
 bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message);
-
-// ASCII names compared without regard to case, as the effect format does.
-bool EqualsNoCase(const std::string& a, const char* b);
 
 // Reads a number token sequence: [-] Number | TRUE | FALSE. Suffixes f, h, u, l
 // are accepted; hexadecimal integers too.

@@ -1,15 +1,16 @@
 #include "platform/d3dx10/parser/FxStringize.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "platform/d3dx10/parser/FxAscii.h"
 
 namespace {
 
 const char kOpen[]  = "fx_stringize_open_";
 const char kClose[] = "fx_stringize_close_";
 
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return AsciiIsAlnum(c) || c == '_'; }
 
 // The end of the logical line starting at begin (continuations joined).
 size_t LogicalLineEnd(const std::string& text, size_t begin) {
@@ -35,8 +36,8 @@ size_t LogicalLineEnd(const std::string& text, size_t begin) {
 bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* out) {
     size_t i         = begin;
     auto   skipSpace = [&] {
-        while (i < end && (text[i] == ' ' || text[i] == '\t' ||
-                           (text[i] == '\\' && i + 1 < end && std::isspace(static_cast<unsigned char>(text[i + 1])))))
+        while (i < end &&
+               (text[i] == ' ' || text[i] == '\t' || (text[i] == '\\' && i + 1 < end && FxIsAsciiSpace(text[i + 1]))))
             ++i;
     };
     skipSpace();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/d3dx10/parser/ConstantBufferPacking.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 
 namespace {
 
@@ -147,6 +148,33 @@ TEST(ConstantBufferPacking, HugeDeclarationsSaturateInsteadOfWrapping) {
     packer.Place(nested);
     packer.Place(nested);
     EXPECT_GT(packer.BufferSize(), std::numeric_limits<uint64_t>::max() / 8);
+}
+
+// Structs defined in place, two of them unnamed: each variable is laid out
+// from the members of its own struct, never another's of the same (empty)
+// name.
+TEST(ConstantBufferPacking, StructsDefinedInPlaceAreLaidOutFromTheirOwnMembers) {
+    const char* const kText =
+        "struct { float4 A; float B; } gFirst;\n"
+        "cbuffer cb { struct { float3 C; float D[2]; } gSecond; float E; };\n"
+        "struct Inner { float Q; float3 R; };\n"
+        "uniform extern struct Light { float2 P; Inner I; } gLight;\n";
+    SFxEffectSource source;
+    std::string     errors;
+    ASSERT_TRUE(ParseEffectSource(kText, "inplace.fx", false, &source, &errors)) << errors;
+    ASSERT_EQ(source.m_Variables.size(), 4u);
+    SCbType first, second, light;
+    ASSERT_TRUE(CbTypeOf(source.m_Variables[0], source.m_Structs, &first));
+    ASSERT_TRUE(CbTypeOf(source.m_Variables[1], source.m_Structs, &second));
+    ASSERT_TRUE(CbTypeOf(source.m_Variables[3], source.m_Structs, &light));
+    EXPECT_EQ(CbSize(first), 20u);
+    EXPECT_EQ(CbMemberOffsets(second), (std::vector<uint64_t>{0, 16}));
+    EXPECT_EQ(CbSize(second), 36u);
+    EXPECT_EQ(CbMemberOffsets(light), (std::vector<uint64_t>{0, 16}));
+    EXPECT_EQ(CbSize(light), 32u);
+    CCbPacker packer;
+    EXPECT_EQ(packer.Place(second), 0u);
+    EXPECT_EQ(packer.Place(Scalar()), 48u);
 }
 
 }  // namespace

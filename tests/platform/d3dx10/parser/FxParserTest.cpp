@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/d3dx10/parser/FxParser.h"
 
@@ -49,6 +54,26 @@ technique10 Main {
     pass P1 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); SetPixelShader(NULL); }
 }
 )";
+
+// The text the compiler reads as line `line` of the source: the physical
+// lines numbered so, counting from 1 and after each "#line N", joined.
+std::string HlslLine(const std::string& hlsl, int line) {
+    std::string text;
+    int         number = 1;
+    for (size_t start = 0, end; start < hlsl.size(); start = end + 1) {
+        end = hlsl.find('\n', start);
+        if (end == std::string::npos) end = hlsl.size();
+        std::string physical = hlsl.substr(start, end - start);
+        if (physical.compare(0, 6, "#line ") == 0) {
+            number = std::atoi(physical.c_str() + 6);
+            continue;
+        }
+        if (number == line) text += (text.empty() ? "" : "\n") + physical;
+        ++number;
+    }
+    return text;
+}
+std::string HlslLine(const SFxEffectSource& s, int line) { return HlslLine(s.m_Hlsl, line); }
 
 SFxEffectSource Parse(const std::string& text, bool strict = true) {
     SFxEffectSource source;
@@ -206,7 +231,7 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
-        {"technique11 T { }", false, "technique11 needs fx_5_0"},
+        {"technique11 T { }", true, "technique11 needs fx_5_0"},
         {"float4 PS(uniform float k) : SV_Target { return k; }\n"
          "technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }",
          false, "test.fx:2: error: 'PS' takes 1 uniform arguments, 0 given"},
@@ -214,6 +239,14 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"BlendState B { BlendEnable[8] = TRUE; };", false, "index 8 out of range"},
         {"#line 40 \"other.fx\"\nDepthStencilState D { DepthFunc = 9; };", false, "other.fx:40: error: invalid value"},
         {"float f = \"never closed;\n", false, "unterminated string"},
+        {"texture T; sampler S = sampler_state { Texture = <T>; };\n"
+         "float4 PS(float3 p : TEXCOORD0) : SV_Target { return tex2D(S, p.xy) +\n texCUBE(S, p); }",
+         false, "test.fx:3: error: sampler 'S' is read as 2D (line 2) and as CUBE"},
+        {"texture A; sampler2D Many[2] = { sampler_state { Texture = <A>; }, sampler_state { Texture = <A>; } };\n"
+         "float4 PS(float2 p : TEXCOORD0) : SV_Target { return tex2D(Many[1], p); }",
+         false, "test.fx:2: error: 'tex2D' reads an element of the sampler array 'Many'"},
+        {"sampler2D Bare;\nfloat4 PS(float2 p : TEXCOORD0) : SV_Target { return tex2Dlod(Bare, float4(p, 0, 0)); }",
+         false, "test.fx:2: error: 'tex2Dlod' reads sampler 'Bare', which names no texture"},
         {"technique10 T { pass P { SetGeometryShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()))); } }", false,
          "expected ','"},
         {"technique10 T { pass P { SetGeometryShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()), P)); } }", false,
@@ -282,15 +315,10 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
     SFxEffectSource   source;
     std::string       errors;
     ASSERT_TRUE(ParseEffectSource(kTwin, "twin.fx", false, &source, &errors)) << errors;
-    const std::string& hlsl = source.m_Hlsl;
-    EXPECT_EQ(std::count(hlsl.begin(), hlsl.end(), '\n'), std::count(kTwin, kTwin + std::strlen(kTwin), '\n'));
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; start < hlsl.size(); start = end + 1) {
-        end = hlsl.find('\n', start);
-        if (end == std::string::npos) end = hlsl.size();
-        lines.push_back(hlsl.substr(start, end - start));
-    }
-    ASSERT_GE(lines.size(), 8u);
+    std::vector<std::string> lines;  // as the compiler numbers them
+    for (int line = 1; line <= 8; ++line) lines.push_back(HlslLine(source, line));
+    // tex2Dlod writes its p twice: a #line after it keeps the lines after it.
+    EXPECT_NE(source.m_Hlsl.find(")).w)\n#line 7 \"twin.fx\"\n * 0.5; }"), std::string::npos) << source.m_Hlsl;
     EXPECT_EQ(lines[0].find("Texture2D Tex"), 0u) << lines[0];
     EXPECT_NE(lines[1].find("SamplerState Samp"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find("sampler_state"), std::string::npos) << lines[1];
@@ -328,6 +356,201 @@ technique T9 { pass p0 { VertexShader = compile vs_2_0 VS(); ZEnable = true; } }
 
     EXPECT_FALSE(ParseEffectSource(kTwin, "twin.fx", true, &source, &errors));
     EXPECT_NE(errors.find("twin.fx:1: error: 'texture' is deprecated"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// Direct3D 9 stage outputs reach the compiler as system values wherever the
+// position is written: a bare float4 return, an out parameter or a struct
+// that is not the pixel shader's input; tex2Dlod's level is p.w.
+TEST(FxParser, OlderSemanticsAndSamplingBecomeTheirDirect3D10Forms) {
+    const char* const kText = R"(texture T; sampler S = sampler_state { Texture = <T>; };
+struct VOut { float4 c : COLOR0; };
+struct PIn { float4 c : COLOR0; };
+float4 VS(float3 p : POSITION, out VOut o) : POSITION { o.c = 1; return float4(p, 1); }
+void VS2(float3 p : POSITION, out float4 pos : POSITION, out float4 c : COLOR0) { pos = float4(p, 1); c = 1; }
+float4 PS(PIn i) : COLOR { return i.c * tex2Dlod(S, float4(0.5, 0.5, 0.25, 3)); }
+struct VOut2 { float4 pos : POSITION; float4 c : COLOR0; };
+VOut2 VS3(float3 p : POSITION) { VOut2 o; o.pos = float4(p, 1); o.c = 1; return o; }
+technique10 C { pass P { SetVertexShader(CompileShader(vs_4_0, VS3())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+technique10 A { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+technique10 B { pass P { SetVertexShader(CompileShader(vs_4_0, VS2())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    SFxEffectSource   s     = Parse(kText, false);
+    EXPECT_NE(HlslLine(s, 4).find(") : SV_Position {"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("float3 p : POSITION"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 5).find("out float4 pos : SV_Position"), std::string::npos) << HlslLine(s, 5);
+    EXPECT_NE(HlslLine(s, 6).find(": SV_Target0"), std::string::npos) << HlslLine(s, 6);
+    EXPECT_EQ(HlslLine(s, 7), "struct VOut2 { float4 pos : SV_Position; float4 c : COLOR0; };");
+    EXPECT_NE(HlslLine(s, 8).find("float3 p : POSITION"), std::string::npos) << HlslLine(s, 8);
+    EXPECT_NE(HlslLine(s, 6).find("T.SampleLevel(S, (float4(0.5, 0.5, 0.25, 3)).xy, (float4(0.5, 0.5, 0.25, 3)).w)"),
+              std::string::npos)
+        << HlslLine(s, 6);
+}
+
+// HLSL the platform's compiler takes and the HLSL front end refuses is
+// rewritten on its own lines.
+TEST(FxParser, HlslTheFrontEndRefusesIsRewritten) {
+    const char* const kText = R"(static const float2 K[2] = { 1, 2,
+    3, 4 };
+float4x4 Twice(float4x4 m) { return m * 2; }
+static const float4x4 M = Twice(float4x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+float4 Tint;
+float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }
+float4 Local() { float4 Tint = 2; Tint.r = 0; return Tint; }
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    SFxEffectSource   s     = Parse(kText, false);
+    EXPECT_EQ(HlslLine(s, 1), "static const float2 K[2] = { {1, 2},");
+    EXPECT_EQ(HlslLine(s, 2), "    {3, 4} };");
+    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { static const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("; return M; }"), std::string::npos) << HlslLine(s, 4);
+    EXPECT_EQ(HlslLine(s, 6),
+              "float4 PS() : SV_Target { float4 fx_copy_Tint = Tint;  fx_copy_Tint.a += 1; return "
+              "fx_copy_Tint * fx_static_M()[0] * K[1].x; }");
+    EXPECT_EQ(HlslLine(s, 7), "float4 Local() { float4 Tint = 2; Tint.r = 0; return Tint; }");  // its own Tint
+    // Under strictness the file is left as written.
+    EXPECT_EQ(HlslLine(Parse(kText, true), 6), "float4 PS() : SV_Target { Tint.a += 1; return Tint * M[0] * K[1].x; }");
+}
+
+// ConstructGSWithSO in each of its forms: the stream-output declaration is
+// the pass's, beside the shader it wraps.
+TEST(FxParser, StreamOutputDeclarationsAreParsed) {
+    const char* const kText = R"(struct V { float4 p : POSITION; float2 t : TEXCOORD0; };
+V VS(V v) { return v; }
+[maxvertexcount(1)] void GS(point V i[1], inout PointStream<V> s) { s.Append(i[0]); }
+GeometryShader Emit = ConstructGSWithSO(CompileShader(gs_4_0, GS()), "POSITION.xyz; " "TEXCOORD0.xy");
+VertexShader Pass = CompileShader(vs_4_0, VS());
+GeometryShader Through = ConstructGSWithSO(Pass, "POSITION.xyzw; $SKIP.x");
+technique10 T {
+    pass A { SetVertexShader(Pass); SetGeometryShader(Emit); SetPixelShader(NULL); }
+    pass B { SetVertexShader(Pass); SetGeometryShader(Through); SetPixelShader(NULL); }
+    pass C { SetVertexShader(Pass);
+             SetGeometryShader(ConstructGSWithSO(CompileShader(vs_4_0, VS()), "TEXCOORD0.xy")); }
+    pass D { SetVertexShader(Pass); SetGeometryShader(CompileShader(gs_4_0, GS())); }
+}
+)";
+    SFxEffectSource   s     = Parse(kText);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    const std::vector<SFxPass>& p = s.m_Techniques[0].m_Passes;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].m_Shaders[1].m_StreamOut, "POSITION.xyz; TEXCOORD0.xy");
+    EXPECT_EQ(p[0].m_Shaders[1].m_Profile, "gs_4_0");
+    EXPECT_EQ(p[0].m_Shaders[1].m_Function, "GS");
+    EXPECT_EQ(p[1].m_Shaders[1].m_StreamOut, "POSITION.xyzw; $SKIP.x");
+    EXPECT_EQ(p[1].m_Shaders[1].m_Profile, "vs_4_0");
+    EXPECT_EQ(p[1].m_Shaders[1].m_Function, "VS");
+    EXPECT_EQ(p[2].m_Shaders[1].m_StreamOut, "TEXCOORD0.xy");
+    EXPECT_EQ(p[2].m_Shaders[1].m_Line, 11);
+    EXPECT_EQ(p[3].m_Shaders[1].m_StreamOut, "");
+    EXPECT_FALSE(p[3].m_Shaders[1].m_Null);
+
+    SFxEffectSource source;
+    std::string     errors;
+    EXPECT_FALSE(ParseEffectSource("VertexShader V = ConstructGSWithSO(NULL, \"POSITION.xyz\");", "so.fx", false,
+                                   &source, &errors));
+    EXPECT_NE(errors.find("so.fx:1: error: ConstructGSWithSO makes a geometry shader"), std::string::npos) << errors;
+}
+
+// Integer state values as the platform's compiler narrows them; what no
+// 32-bit field holds stays refused.
+TEST(FxParser, StateValuesAreNarrowedToTheirFields) {
+    SFxEffectSource s = Parse(
+        "DepthStencilState D { StencilReadMask = 0xFFFFFFFF; StencilWriteMask = -1; };\n"
+        "BlendState B { RenderTargetWriteMask[0] = 0x1FF; };\n"
+        "RasterizerState R { DepthBias = 0xFFFFFFFE; };",
+        false);
+    ASSERT_EQ(s.m_DepthStencilStates.size(), 1u);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_StencilReadMask, 0xFF);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_StencilWriteMask, 0xFF);
+    EXPECT_EQ(s.m_BlendStates[0].m_WriteMask[0], 0xFF);
+    EXPECT_EQ(s.m_RasterizerStates[0].m_DepthBias, -2);
+}
+
+TEST(FxParser, Technique11IsSkippedWithAWarning) {
+    SFxEffectSource s = Parse(
+        "float x;\ntechnique11 T11 < int a = 1; > { pass P { SetHullShader(NULL); } };\n"
+        "technique10 T10 { pass P { } }",
+        false);
+    ASSERT_EQ(s.m_Techniques.size(), 1u);
+    EXPECT_EQ(s.m_Techniques[0].m_Name, "T10");
+    EXPECT_EQ(s.m_Warnings, "test.fx:2: warning: technique 'T11' skipped: technique11 needs fx_5_0\n");
+    EXPECT_EQ(HlslLine(s, 2).find_first_not_of(' '), std::string::npos) << HlslLine(s, 2);
+}
+
+// A texture of the older syntax takes its dimension from its own type, or
+// else its sampler's, whatever the calls read first.
+TEST(FxParser, TextureDimensionsComeFromTheDeclarations) {
+    SFxEffectSource s = Parse(R"(texture3D V; sampler SV = sampler_state { Texture = <V>; };
+texture C; samplerCUBE SC = sampler_state { Texture = <C>; };
+texture F; sampler SF = sampler_state { Texture = <F>; };
+float4 PS(float3 p : TEXCOORD0) : SV_Target { return tex3Dlod(SV, float4(p, 0)) + texCUBEbias(SC, float4(p, 1)) +
+    tex2Dproj(SF, float4(p, 1)) + tex2D(SF, p.xy); }
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)",
+                              false);
+    EXPECT_EQ(HlslLine(s, 1).find("Texture3D V;"), 0u) << HlslLine(s, 1);
+    EXPECT_EQ(HlslLine(s, 2).find("TextureCube C;"), 0u) << HlslLine(s, 2);
+    EXPECT_EQ(HlslLine(s, 3).find("Texture2D F;"), 0u) << HlslLine(s, 3);
+    EXPECT_NE(HlslLine(s, 4).find("V.SampleLevel(SV, (float4(p, 0)).xyz, (float4(p, 0)).w)"), std::string::npos)
+        << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 4).find("C.SampleBias(SC, (float4(p, 1)).xyz, (float4(p, 1)).w)"), std::string::npos)
+        << HlslLine(s, 4);
+    EXPECT_NE(HlslLine(s, 5).find("F.Sample(SF, (float4(p, 1)).xy / (float4(p, 1)).w) + F.Sample(SF, p.xy)"),
+              std::string::npos)
+        << HlslLine(s, 5);
+}
+
+// Text that is no effect source is refused with its encoding named.
+TEST(FxParser, EncodingsThatAreNoEffectSourceAreNamed) {
+    const std::pair<std::string, const char*> kCases[] = {
+        {std::string("\xff\xfe"
+                     "f\0l\0o\0a\0t\0",
+                     12),
+         "test.fx:1: error: the file is UTF-16 text"},
+        {std::string("f\0l\0o\0a\0t\0 \0x\0;\0", 16), "test.fx:1: error: the file is UTF-16 text"},
+        {std::string("float x;\nfloat y;\n\0\0\0\0", 22), "test.fx:3: error: the file holds NUL bytes"},
+    };
+    for (const auto& c : kCases) {
+        SFxEffectSource source;
+        std::string     errors;
+        EXPECT_FALSE(ParseEffectSource(c.first, "test.fx", false, &source, &errors));
+        EXPECT_NE(errors.find(c.second), std::string::npos) << errors;
+    }
+}
+
+// Names fold ASCII only: under tr_TR, whose C library upper-cases 'i' to
+// no 'I', every state name and value still matches. The locale is made in
+// a folder of the test's own (no system change); without localedef the
+// test says so and skips.
+TEST(FxParser, NamesMatchUnderEveryLocale) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fx-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string make = "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "localedef could not make tr_TR.UTF-8";
+    }
+    setenv("LOCPATH", folder.c_str(), 1);
+    bool            turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    SFxEffectSource s;
+    std::string     errors;
+    bool            parsed = ParseEffectSource(
+                   "RasterizerState R { FillMode = Solid; CullMode = none; MultisampleEnable = true; };\n"
+                              "DepthStencilState D { depthfunc = less_equal; StencilEnable = TRUE; FrontFaceStencilPass = incr_sat; };",
+                   "test.fx", true, &s, &errors);
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(turkish);
+    ASSERT_TRUE(parsed) << errors;
+    EXPECT_EQ(s.m_RasterizerStates[0].m_FillMode, kFxSolid);
+    EXPECT_EQ(s.m_RasterizerStates[0].m_CullMode, kFxCullNone);
+    EXPECT_TRUE(s.m_RasterizerStates[0].m_MultisampleEnable);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_DepthFunc, kFxLessEqual);
+    EXPECT_EQ(s.m_DepthStencilStates[0].m_Front.m_Pass, kFxIncrSat);
 }
 
 }  // namespace
