@@ -17,13 +17,9 @@ import sys
 
 # File -> what it waits for. Empty the entries as the features land.
 KNOWN_TO_FAIL = {
-    "dof_poisson_tables.fx": "an array initialised from a flat list of scalars",
-    "forward_light_struct.fx": "a struct defined in place in a global's declaration",
     "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
-    "portal_stencil_masks.fx": "stencil masks narrowed to the field's width",
     "postfx_bloom_chain.fx": "arrays of SamplerState",
-    "sky_gradient_static.fx": "a static global initialised through a function with matrix parameters",
-    "vertex_color_twin11.fx": "technique11 beside technique10, skipped outside strictness",
+    "sky_gradient_static.fx": "a static global initialised through a function with matrix parameters (the HLSL compiler crashes)",
 }
 
 # Depth-only passes: no pixel shader and no geometry shader on purpose.
