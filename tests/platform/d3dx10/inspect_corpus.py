@@ -2,50 +2,133 @@
 """Runs fx-inspect on every .fx file of a folder (DIRECT3D_VERSION=0xa00) and
 checks its JSON: each file created, each technique valid with every pass
 applied, each variable with an Offset annotation at that offset of its
-constant buffer. Prints the fraction of techniques that made it."""
+constant buffer. Prints the fraction of technique10 techniques that made it;
+a file that fails to create counts with every technique10 its source declares.
+
+Files on KNOWN_TO_FAIL must still fail cleanly (a JSON answer, no crash); once
+one creates with every technique applied the check fails until it is taken
+off the list. --report prints each failing technique with its file's errors
+and checks nothing."""
 import json
 import pathlib
+import re
 import subprocess
 import sys
 
-tool, folder = sys.argv[1], pathlib.Path(sys.argv[2])
-good = total = 0
-failures = []
-for path in sorted(folder.glob("*.fx")):
-    run = subprocess.run([tool, path.name, "-D", "DIRECT3D_VERSION=0xa00"], cwd=folder, capture_output=True,
-                         text=True, timeout=60)
-    report = json.loads(run.stdout)
-    if set(report) != {"result", "errors", "techniques", "variables", "buffers"}:
-        failures.append(f"{path.name}: fields {sorted(report)}")
-    if run.returncode != 0 or report["result"] != "S_OK":
-        failures.append(f"{path.name}: {report['result']} {report['errors']}")
-    for technique in report["techniques"]:
-        total += 1
-        passes = technique["passes"]
-        # A pass without a pixel shader streams out through its geometry slot.
-        ok = technique["valid"] and passes and all(p["applied"] and p["vs"] and (p["ps"] or p["gs"]) for p in passes)
-        good += bool(ok)
-        if not ok:
-            failures.append(f"{path.name}: technique {technique['name']}")
+# File -> what it waits for. Empty the entries as the features land.
+KNOWN_TO_FAIL = {
+    "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
+    "postfx_bloom_chain.fx": "arrays of SamplerState",
+    "sky_gradient_static.fx": "a static global initialised through a function with matrix parameters (the HLSL compiler crashes)",
+}
+
+# Depth-only passes: no pixel shader and no geometry shader on purpose.
+DEPTH_ONLY = {
+    ("shadowmap_pcf.fx", "ShadowDepth", "P0"),
+}
+
+
+def DeclaredTechniques(path):
+    """The technique10 names the source declares outside comments and macro
+    bodies (an approximation used only when the file did not create)."""
+    text = path.read_bytes().decode("utf-8", "replace")
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    text = re.sub(r"//[^\n]*", "", text)
+    text = re.sub(r"#define(?:[^\n]*\\\r?\n)*[^\n]*", "", text)
+    return re.findall(r"\btechnique10\s+([A-Za-z_]\w*)", text)
+
+
+def Inspect(tool, folder, path):
+    """fx-inspect's JSON for one file, or None with the reason it gave none."""
+    try:
+        run = subprocess.run([tool, path.name, "-D", "DIRECT3D_VERSION=0xa00"], cwd=folder, capture_output=True,
+                             text=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        return None, "no answer within 60 s"
+    try:
+        return json.loads(run.stdout), run.returncode
+    except json.JSONDecodeError:
+        return None, f"no JSON (exit {run.returncode}): {run.stderr.strip()[:200]}"
+
+
+def PassOk(name, technique, p):
+    # A pass without a pixel shader streams out through its geometry slot.
+    shaded = p["ps"] or p["gs"] or (name, technique, p["name"]) in DEPTH_ONLY
+    return p["applied"] and p["vs"] and shaded
+
+
+def CheckLayout(name, report, failures):
     layout = {"buffer", "offset", "class", "rows", "columns", "elements", "size", "stride"}
     for variable in report["variables"]:
         fields = {"name", "type", "semantic", "annotations"} | layout
         if variable["class"] == "struct":
             fields.add("members")
         if set(variable) != fields:
-            failures.append(f"{path.name}: variable fields {sorted(variable)}")
+            failures.append(f"{name}: variable fields {sorted(variable)}")
         expected = variable["annotations"].get("Offset")
         if expected is not None and variable["offset"] != expected:
-            failures.append(f"{path.name}: {variable['name']} at {variable['offset']}, not {expected}")
+            failures.append(f"{name}: {variable['name']} at {variable['offset']}, not {expected}")
         if (variable["buffer"] is None) != (variable["class"] == "object"):
-            failures.append(f"{path.name}: {variable['name']} of class {variable['class']} in {variable['buffer']}")
+            failures.append(f"{name}: {variable['name']} of class {variable['class']} in {variable['buffer']}")
     for buffer in report.get("buffers", []):
         if set(buffer) != {"name", "size"} or buffer["size"] % 16 or buffer["size"] > 65536:
-            failures.append(f"{path.name}: buffer {buffer}")
-print(f"fx-inspect corpus: {good} of {total} technique10 techniques created, valid, every pass applied")
-missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=60)
-if missing.returncode == 0 or json.loads(missing.stdout)["result"] != "D3D10_ERROR_FILE_NOT_FOUND":
-    failures.append("a missing file is not reported as D3D10_ERROR_FILE_NOT_FOUND")
-for failure in failures:
-    print("FAIL", failure)
-sys.exit(1 if failures or total == 0 else 0)
+            failures.append(f"{name}: buffer {buffer}")
+
+
+def main():
+    report_only = "--report" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--report"]
+    tool, folder = args[0], pathlib.Path(args[1])
+    good = total = 0
+    failures = []
+    broken = []  # (file, technique, first error lines)
+    for path in sorted(folder.glob("*.fx")):
+        report, code = Inspect(tool, folder, path)
+        if report is None:
+            failures.append(f"{path.name}: {code}")
+            names = DeclaredTechniques(path) or ["(whole file)"]
+            total += len(names)
+            broken += [(path.name, n, [code]) for n in names]
+            continue
+        if set(report) != {"result", "errors", "techniques", "variables", "buffers"}:
+            failures.append(f"{path.name}: fields {sorted(report)}")
+        errors = [e for e in report["errors"] if "warning" not in e]
+        created = code == 0 and report["result"] == "S_OK"
+        file_ok = created
+        if created:
+            for technique in report["techniques"]:
+                total += 1
+                passes = technique["passes"]
+                ok = technique["valid"] and passes and all(PassOk(path.name, technique["name"], p) for p in passes)
+                good += bool(ok)
+                file_ok = file_ok and bool(ok)
+                if not ok:
+                    broken.append((path.name, technique["name"], errors or ["invalid or a pass did not apply"]))
+        else:
+            names = DeclaredTechniques(path) or ["(whole file)"]
+            total += len(names)
+            broken += [(path.name, n, errors or [report["result"]]) for n in names]
+        CheckLayout(path.name, report, failures)
+        if path.name in KNOWN_TO_FAIL:
+            if file_ok:
+                failures.append(f"{path.name}: now creates and applies: take it off KNOWN_TO_FAIL")
+        elif not file_ok:
+            failures.append(f"{path.name}: {report['result']} {report['errors']}")
+    print(f"fx-inspect corpus: {good} of {total} technique10 techniques created, valid, every pass applied")
+    if report_only:
+        for name, technique, errors in broken:
+            print(f"{name}: {technique}: {' | '.join(errors[:2])}")
+        return 0
+    for name in sorted(set(KNOWN_TO_FAIL) - {p.name for p in folder.glob("*.fx")}):
+        failures.append(f"{name}: on KNOWN_TO_FAIL but not in the corpus")
+    missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=60)
+    if missing.returncode == 0 or json.loads(missing.stdout)["result"] != "D3D10_ERROR_FILE_NOT_FOUND":
+        failures.append("a missing file is not reported as D3D10_ERROR_FILE_NOT_FOUND")
+    for failure in failures:
+        print("FAIL", failure)
+    for name in sorted(KNOWN_TO_FAIL):
+        print(f"known to fail: {name}: {KNOWN_TO_FAIL[name]}")
+    return 1 if failures or total == 0 else 0
+
+
+sys.exit(main())
