@@ -70,8 +70,6 @@ public:
         LiveDevices().push_back(this);
         glGenVertexArrays(1, &m_VertexArray);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-        // A primitive's nointerpolation attributes come from its first vertex.
-        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         SetDefaultPipelineState(m_State);
     }
 

@@ -79,6 +79,7 @@ void CGLStateCache::Invalidate() {
     m_BlendRecord        = {};
     m_RasterizerRecord   = {};
     m_CapsOn = m_CapsKnown = 0;
+    m_ProvokingVertex      = {};
     m_DepthWrite           = {};
     m_DepthFunc            = {};
     for (int i = 0; i < 2; ++i) {
@@ -262,6 +263,10 @@ void CGLStateCache::SetClearMasks(bool colour, bool depth, bool stencil) {
 }
 
 void CGLStateCache::SetRasterizerDiscard(bool on) { Enable(kCapRasterizerDiscard, on); }
+
+void CGLStateCache::SetProvokingVertex(GLenum convention) {
+    if (Send(m_ProvokingVertex, convention)) glProvokingVertex(convention);
+}
 
 void CGLStateCache::SetPrimitiveRestart(bool on, GLuint index) {
     Enable(kCapPrimitiveRestart, on);

@@ -140,6 +140,9 @@ public:
     void SetClearMasks(bool colour, bool depth, bool stencil);
     void SetRasterizerDiscard(bool on);
     void SetPrimitiveRestart(bool on, GLuint index);
+    // Which vertex of a primitive gives its flat (nointerpolation) values:
+    // GL_FIRST_VERTEX_CONVENTION as Direct3D has it, or GL's own last.
+    void SetProvokingVertex(GLenum convention);
 
     void SetViewport(GLint x, GLint y, GLsizei width, GLsizei height, float minDepth, float maxDepth);
     void SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height);
@@ -220,6 +223,7 @@ private:
     SGLCachedRecord<SGLBlend>                      m_BlendRecord;
     SGLCachedRecord<SGLRasterizer>                 m_RasterizerRecord;
     uint32_t                                       m_CapsOn = 0, m_CapsKnown = 0;
+    SGLCachedValue<GLenum>                         m_ProvokingVertex;
     SGLCachedValue<bool>                           m_DepthWrite;
     SGLCachedValue<GLenum>                         m_DepthFunc;
     SGLCachedValue<GLenum, GLint, GLuint>          m_StencilFunc[2];

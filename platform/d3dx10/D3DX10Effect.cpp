@@ -341,6 +341,10 @@ HRESULT CEffectPass::Apply(UINT) {
 HRESULT CEffectPass::ApplyStates() {
     CGLStateCache& state = m_Effect->State();
     state.UseProgram(m_Program ? m_Program->m_Program : 0);
+    // Direct3D takes a primitive's nointerpolation values from its first
+    // vertex; GL's own convention stays for the rest (the rasterizer's
+    // rounding follows the provoking vertex on some drivers).
+    state.SetProvokingVertex(m_Program && m_Program->m_Flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
     state.SetDepthStencil(m_DepthStencil);
     state.SetBlend(m_Blend);
     state.SetRasterizerDiscard(m_Discard);

@@ -55,6 +55,10 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         int producer = stages[1] ? 1 : 0;
         LinkStageInterface(producer == 1 ? "gs" : "vs", &glsl[producer], &glsl[2]);
     }
+    for (const std::string& text : glsl) {
+        for (size_t at = text.find("flat "); at != std::string::npos && !out->m_Flat; at = text.find("flat ", at + 1))
+            out->m_Flat = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == ')';
+    }
     GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
     for (int s = 0; s < 3; ++s) {

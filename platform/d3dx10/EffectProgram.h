@@ -20,9 +20,10 @@ struct SProgramUnit {
 
 struct SEffectProgram {
     GLuint                    m_Program = 0;
-    std::vector<int>          m_Blocks;      // effect block indices, each bound at its own index
-    std::vector<GLint>        m_BlockSizes;  // bytes the driver reads of each
-    std::vector<SProgramUnit> m_Units;       // texture unit i
+    std::vector<int>          m_Blocks;        // effect block indices, each bound at its own index
+    std::vector<GLint>        m_BlockSizes;    // bytes the driver reads of each
+    std::vector<SProgramUnit> m_Units;         // texture unit i
+    bool                      m_Flat = false;  // some stage passes a flat (nointerpolation) value on
 };
 
 // Compiles GLSL shader objects once per text.
