@@ -323,7 +323,9 @@ private:
 
     // struct [Name] { members } at the keyword: the struct into the model,
     // its members' semantics noted for translation; *name is its name.
-    bool ParseStructBody(std::string* name) {
+    // "struct [Name] { ... }" or "struct Name" (one declared before): the
+    // name and the struct's members.
+    bool ParseStructBody(std::string* name, std::vector<SFxVariable>* members) {
         const SFxToken& keyword = Next();
         SFxStruct       st;
         st.m_Line = keyword.m_Line;
@@ -332,7 +334,10 @@ private:
         size_t open = m_P;
         if (!Peek().Is("{")) {
             if (st.m_Name.empty()) return Fail(Peek(), "expected '{'");
-            return true;  // a use of a struct declared elsewhere
+            // a use of a struct declared elsewhere
+            auto declared = m_StructMembers.find(st.m_Name);
+            if (declared != m_StructMembers.end()) *members = declared->second;
+            return true;
         }
         if (!SkipBalanced("{", "}")) return false;
         std::vector<size_t>& semantics = m_StructSemantics[st.m_Name];
@@ -344,6 +349,7 @@ private:
         }
         ReadMembers(open + 1, m_P - 1, &st.m_Members);
         if (!st.m_Name.empty()) m_StructMembers[st.m_Name] = st.m_Members;
+        *members = st.m_Members;
         m_Out->m_Structs.push_back(st);
         return true;
     }
@@ -821,7 +827,8 @@ private:
         if (m_Strict && IN_LIST(typeToken.m_Text, kLegacyTypes)) return Deprecated(typeToken);
         if (typeToken.Is("struct")) {
             // struct [Name] { ... } [declarators] ;  the struct defined in place.
-            if (!ParseStructBody(&type.m_Name)) return false;
+            std::vector<SFxVariable> members;
+            if (!ParseStructBody(&type.m_Name, &members)) return false;
             if (Peek().Is(";")) {
                 Next();
                 return true;
@@ -829,7 +836,7 @@ private:
             type.m_Prototype.m_Type    = type.m_Name;
             type.m_Prototype.m_Buffer  = buffer;
             type.m_Prototype.m_Kind    = EFxVariableKind::Other;
-            type.m_Prototype.m_Members = m_Out->m_Structs.back().m_Members;  // an unnamed struct has no other name
+            type.m_Prototype.m_Members = members;
             const SFxToken& first      = Peek();
             std::string     name;
             if (!ExpectIdentifier(&name)) return false;
