@@ -93,14 +93,30 @@ private:
     const SEffectProgram* m_Program;
 };
 
+// What a program asks an effect for and does not get (a technique it does
+// not declare, a pass a technique does not have) draws nothing, as on the
+// platform; it is said once per effect on stderr, since the frames alone only
+// show black.
+class CEffectNotes {
+public:
+    void SetFile(const std::string& file) { m_File = file; }
+    void SayOnce(const std::string& what) {
+        if (m_Said.insert(what).second) std::fprintf(stderr, "%s: %s\n", m_File.c_str(), what.c_str());
+    }
+
+private:
+    std::string           m_File;
+    std::set<std::string> m_Said;
+};
+
 class CEffectTechnique final : public ID3D10EffectTechnique {
 public:
     static CEffectTechnique* Invalid() {
         static CEffectTechnique s_Invalid(nullptr);
         return &s_Invalid;
     }
-    explicit CEffectTechnique(const SFxTechnique* desc)
-        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()) {}
+    explicit CEffectTechnique(const SFxTechnique* desc, CEffectNotes* notes = nullptr)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()), m_Notes(notes) {}
 
     BOOL    IsValid() override { return m_Desc != nullptr; }
     HRESULT GetDesc(D3D10_TECHNIQUE_DESC* pDesc) override {
@@ -113,7 +129,11 @@ public:
     ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) override { return m_Annotations.ByIndex(Index); }
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     ID3D10EffectPass*     GetPassByIndex(UINT Index) override {
-        return Index < m_Passes.size() ? m_Passes[Index].get() : CEffectPass::Invalid();
+        if (Index < m_Passes.size()) return m_Passes[Index].get();
+        if (m_Notes)
+            m_Notes->SayOnce("technique '" + m_Desc->m_Name + "' has no pass " + std::to_string(Index) +
+                                 "; what is drawn with it draws nothing");
+        return CEffectPass::Invalid();
     }
     ID3D10EffectPass* GetPassByName(LPCSTR Name) override {
         for (auto& pass : m_Passes) {
@@ -125,6 +145,7 @@ public:
     const SFxTechnique*                       m_Desc;
     CAnnotations                              m_Annotations;
     std::vector<std::unique_ptr<CEffectPass>> m_Passes;
+    CEffectNotes*                             m_Notes;
 };
 
 // An effect holds a reference to its device and counts among the live objects.
@@ -171,6 +192,8 @@ public:
         for (auto& t : m_Techniques) {
             if (Name && t->m_Desc->m_Name == Name) return t.get();
         }
+        m_Notes.SayOnce("no technique named '" + std::string(Name ? Name : "(null)") +
+                        "'; what is drawn with it draws nothing");
         return CEffectTechnique::Invalid();
     }
     ID3D10EffectTechnique* GetTechniqueByIndex(UINT Index) override {
@@ -288,6 +311,7 @@ private:
 
     CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
     CGLStateCache&                                 m_State;   // the device's
+    CEffectNotes                                   m_Notes;
     SFxEffectSource                                m_Source;
     std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
     std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
@@ -482,6 +506,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
 HRESULT CEffect::Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
                        std::string* errors) {
     CEffectCompiler compiler(path);
+    m_Notes.SetFile(path);
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
     for (const SFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
@@ -490,7 +515,7 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
 
     CShaderObjectCache shaders;
     for (const SFxTechnique& technique : m_Source.m_Techniques) {
-        auto t = std::make_unique<CEffectTechnique>(&technique);
+        auto t = std::make_unique<CEffectTechnique>(&technique, &m_Notes);
         for (const SFxPass& pass : technique.m_Passes) {
             if (!BuildPass(&compiler, &shaders, technique, pass, t.get(), errors)) return E_FAIL;
         }

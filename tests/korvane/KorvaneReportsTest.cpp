@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/korvane/KorvaneRun.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
@@ -44,6 +45,36 @@ TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore
         EXPECT_EQ(Count(run.m_Stderr, c.line), 1u) << run.m_Stderr;
         EXPECT_EQ(Count(run.m_Stderr, "An Interactive Environment: \""), 1u) << "only the spoiled file is named:\n"
                                                                              << run.m_Stderr;
+    }
+}
+
+// An effect without the technique Korvane draws with, or whose technique
+// has no pass, still runs to its end with black where that technique would
+// have drawn, as on the platform; the effect layer says so once.
+TEST(KorvaneReports, ATechniqueOrPassTheEffectLacksIsNamedOnce) {
+    const std::string shipped = ReadFile(MediaPath("MainFX10.fx"));
+    const size_t      lit     = shipped.find("technique10 RenderLitEnvironment");
+    ASSERT_NE(lit, std::string::npos);
+    const size_t body = shipped.find('{', lit), end = shipped.find("\n}", body);
+    ASSERT_NE(end, std::string::npos);
+    struct SCase {
+        const char* what;
+        std::string effect;
+        const char* line;
+    } cases[] = {
+        {"renamed", std::string(shipped).replace(lit, 32, "technique10 RenderLitElsewhere"),
+         "MainFX10.fx: no technique named 'RenderLitEnvironment'; what is drawn with it draws nothing"},
+        {"no pass", std::string(shipped).replace(body, end + 2 - body, "{\n}"),
+         "MainFX10.fx: technique 'RenderLitEnvironment' has no pass 0; what is drawn with it draws nothing"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMediaFolder folder({"MainFX10.fx"});
+        std::ofstream(folder.Path() + "/MainFX10.fx", std::ios::binary) << c.effect;
+        const SRun run = RunKorvane(folder.Copy(ProgramPath()), folder, {}, 3);
+        EXPECT_EQ(run.m_ExitCode, 0) << run.m_Stderr;
+        EXPECT_FALSE(run.m_Capture.Empty());
+        EXPECT_EQ(Count(run.m_Stderr, c.line), 1u) << run.m_Stderr;
     }
 }
 
