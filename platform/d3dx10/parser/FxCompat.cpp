@@ -165,14 +165,21 @@ private:
     }
 
     // Each static global initialised through a call becomes a function that
-    // returns it from a local static (on the lines it was written on); uses
-    // in function bodies call that function.
+    // returns it from a local (on the lines it was written on); uses in
+    // function bodies call that function. The local is not static: the HLSL
+    // front end runs a local static's initializer with the entry point's,
+    // and crashes writing SPIR-V when that calls into a function the stage
+    // never calls.
     void WrapStaticCalls() {
         std::map<std::string, const SFxStaticCall*> wrapped;
         for (const SFxStaticCall& c : m_StaticCalls) {
             if (c.m_First == kNoToken) continue;
+            for (size_t k = c.m_First; k < c.m_Semicolon && !m_T[k].Is("="); ++k) {
+                if (m_T[k].Is("static")) m_TokenEdits[k] = "";
+            }
+            std::string first           = m_T[c.m_First].Is("static") ? "" : " " + m_T[c.m_First].m_Text;
             std::string function        = "fx_static_" + c.m_Name;
-            m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() { " + m_T[c.m_First].m_Text;
+            m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() {" + first;
             m_TokenEdits[c.m_Semicolon] = "; return " + c.m_Name + "; }";
             wrapped[c.m_Name]           = &c;
         }

@@ -179,6 +179,32 @@ technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); S
     view->Release();
 }
 
+// A static global initialised through a function (with a matrix parameter)
+// creates, though the vertex stage never reads it, and the pixel stage sees
+// its value worked out from the effect's variables.
+TEST_F(EffectLegacy, StaticGlobalThroughACallReadsTheEffectsValues) {
+    const char* const kEffect = R"(
+float3x3 Swap = { 0, 1, 0,  1, 0, 0,  0, 0, 1 };
+float3 Colour = { 1, 0, 0 };
+float3 Turn(float3x3 m, float3 v) { return mul(v, m); }
+static float3 Turned = Turn(Swap, Colour);
+static const float Half = Turn(Swap, float3(0.5, 0, 0)).y;
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
+float4 PS() : SV_Target { return float4(Turned, Half); }
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
+)";
+    ASSERT_TRUE(Create(kEffect, 0));
+    ID3D10EffectPass*        pass  = Pass("Draw");
+    const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+    CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
+    ASSERT_TRUE(mesh.Ok());
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 128}));
+}
+
 // Sources that would expand without end, overflow the compiler's stack or
 // crash it fail with the file (and line); a folder in place of the file is
 // a missing file.

@@ -405,7 +405,7 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
     SFxEffectSource   s     = Parse(kText, false);
     EXPECT_EQ(HlslLine(s, 1), "static const float2 K[2] = { {1, 2},");
     EXPECT_EQ(HlslLine(s, 2), "    {3, 4} };");
-    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { static const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
+    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
     EXPECT_NE(HlslLine(s, 4).find("; return M; }"), std::string::npos) << HlslLine(s, 4);
     EXPECT_EQ(HlslLine(s, 6),
               "float4 PS() : SV_Target { float4 fx_copy_Tint = Tint;  fx_copy_Tint.a += 1; return "
