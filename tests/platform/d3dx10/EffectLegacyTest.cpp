@@ -205,6 +205,86 @@ technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeo
     EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 128}));
 }
 
+// Each element of a SamplerState array is a sampler of its own: a literal
+// index reads with that element's states (here clamped or wrapped beyond
+// the edge), an element with no body with the defaults; any other index is
+// an error on its line.
+TEST_F(EffectLegacy, SamplerArrayElementsSampleWithTheirOwnStates) {
+    const char* const kEffect = R"(
+Texture2D Strip;
+SamplerState Samplers[3]
+{
+    { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; },
+    { Filter = MIN_MAG_MIP_POINT; AddressU = Wrap; AddressV = Clamp; }
+};
+#define WRAPPING Samplers[1]
+struct VOut { float4 Pos : SV_Position; float2 UV : TEXCOORD0; };
+VOut VS(float3 p : POSITION) { VOut o; o.Pos = float4(p, 1); o.UV = p.xy * 0.5 + 0.5; return o; }
+float4 PS(VOut i) : SV_Target {
+    float2 beyond = float2(1.25, 0.5);
+    return i.UV.x < 0.5 ? Strip.Sample(Samplers[0u], beyond) : Strip.Sample(WRAPPING, beyond);
+}
+float4 PSDefault(VOut i) : SV_Target { return Strip.Sample(Samplers[2], float2(1.25, 0.5)); }
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
+technique10 Default { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                               SetPixelShader(CompileShader(ps_4_0, PSDefault())); SetRasterizerState(NoCull); } }
+)";
+    ASSERT_TRUE(Create(kEffect, 0));
+    D3D10_EFFECT_VARIABLE_DESC desc;
+    ID3D10EffectVariable*      array = m_pEffect->GetVariableByName("Samplers");
+    ASSERT_TRUE(array->IsValid());
+    D3D10_EFFECT_TYPE_DESC type;
+    ASSERT_EQ(array->GetType()->GetDesc(&type), S_OK);
+    EXPECT_EQ(type.Elements, 3u);
+    EXPECT_EQ(array->GetDesc(&desc), S_OK);
+    // Red on the left, green on the right.
+    const uint8_t             kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, kTexels);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_pEffect->GetVariableByName("Strip")->AsShaderResource()->SetResource(view), S_OK);
+    const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+    struct SCase {
+        const char*      m_Technique;
+        std::vector<int> m_Left, m_Right;
+    };
+    const SCase kCases[] = {
+        {"Draw", {0, 255, 0, 255}, {255, 0, 0, 255}},     // clamped: the last texel; wrapped: 0.25, the first
+        {"Default", {0, 255, 0, 255}, {0, 255, 0, 255}},  // the defaults clamp
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Technique);
+        ID3D10EffectPass* pass = Pass(c.m_Technique);
+        {
+            CDeviceMesh mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
+            ASSERT_TRUE(mesh.Ok());
+            m_Window.Clear(0, 0, 0, 0);
+            mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        }
+        EXPECT_EQ(m_Window.Pixel(16, 32), c.m_Left);
+        EXPECT_EQ(m_Window.Pixel(48, 32), c.m_Right);
+    }
+    view->Release();
+
+    const char* const kDynamic = R"(
+Texture2D Strip;
+SamplerState Samplers[2];
+int Which;
+float4 PS() : SV_Target {
+    return Strip.Sample(Samplers[Which], float2(0, 0));
+}
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    std::string       errors;
+    ID3D10Effect*     effect = nullptr;
+    EXPECT_EQ(CreateFromFile(m_Window, WriteEffectFile("dynamic.fx", kDynamic), 0, &effect, &errors), E_FAIL);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find("dynamic.fx:6: error: sampler array 'Samplers' is read other than by a literal index"),
+              std::string::npos)
+        << errors;
+}
+
 // Sources that would expand without end, overflow the compiler's stack or
 // crash it fail with the file (and line); a folder in place of the file is
 // a missing file.
