@@ -15,7 +15,25 @@
 
 namespace {
 
-class EffectLegacy : public CEffectTest {};
+class EffectLegacy : public CEffectTest {
+protected:
+    // Clears the window and draws a quad over all of it with the technique's first pass.
+    void DrawQuad(const char* technique) {
+        const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+        ID3D10EffectPass*        pass  = Pass(technique);
+        CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
+        ASSERT_TRUE(mesh.Ok());
+        m_Window.Clear(0, 0, 0, 0);
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    }
+};
+
+// Technique Draw: VS then PS, nothing culled.
+const char* const kDrawTechnique = R"(
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
+)";
 
 const D3D10_SHADER_MACRO kAuthoringDefines[] = {{"DIRECT3D_VERSION", "0xa00"}, {nullptr, nullptr}};
 
@@ -183,7 +201,7 @@ technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); S
 // creates, though the vertex stage never reads it, and the pixel stage sees
 // its value worked out from the effect's variables.
 TEST_F(EffectLegacy, StaticGlobalThroughACallReadsTheEffectsValues) {
-    const char* const kEffect = R"(
+    const std::string kEffect = R"(
 float3x3 Swap = { 0, 1, 0,  1, 0, 0,  0, 0, 1 };
 float3 Colour = { 1, 0, 0 };
 float3 Turn(float3x3 m, float3 v) { return mul(v, m); }
@@ -191,17 +209,9 @@ static float3 Turned = Turn(Swap, Colour);
 static const float Half = Turn(Swap, float3(0.5, 0, 0)).y;
 float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
 float4 PS() : SV_Target { return float4(Turned, Half); }
-RasterizerState NoCull { CullMode = NONE; };
-technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
-                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
 )";
-    ASSERT_TRUE(Create(kEffect, 0));
-    ID3D10EffectPass*        pass  = Pass("Draw");
-    const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
-    CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
-    ASSERT_TRUE(mesh.Ok());
-    m_Window.Clear(0, 0, 0, 0);
-    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_TRUE(Create(kEffect + kDrawTechnique, 0));
+    ASSERT_NO_FATAL_FAILURE(DrawQuad("Draw"));
     EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 128}));
 }
 
@@ -244,7 +254,6 @@ technique10 Default { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); Set
     ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, kTexels);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(m_pEffect->GetVariableByName("Strip")->AsShaderResource()->SetResource(view), S_OK);
-    const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
     struct SCase {
         const char*      m_Technique;
         std::vector<int> m_Left, m_Right;
@@ -255,13 +264,7 @@ technique10 Default { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); Set
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Technique);
-        ID3D10EffectPass* pass = Pass(c.m_Technique);
-        {
-            CDeviceMesh mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
-            ASSERT_TRUE(mesh.Ok());
-            m_Window.Clear(0, 0, 0, 0);
-            mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        }
+        ASSERT_NO_FATAL_FAILURE(DrawQuad(c.m_Technique));
         EXPECT_EQ(m_Window.Pixel(16, 32), c.m_Left);
         EXPECT_EQ(m_Window.Pixel(48, 32), c.m_Right);
     }
@@ -283,6 +286,24 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
     EXPECT_NE(errors.find("dynamic.fx:6: error: sampler array 'Samplers' is read other than by a literal index"),
               std::string::npos)
         << errors;
+}
+
+// Texture2DMS.GetDimensions with the sample count: GLSL 330 has no query
+// for it, so the stage asks for the extension that has it; the pass links
+// and draws.
+TEST_F(EffectLegacy, MultisampleSampleCountQueryLinksAndDraws) {
+    const std::string kEffect = R"(
+Texture2DMS<float4> Colour;
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
+float4 PS() : SV_Target {
+    uint w, h, samples;
+    Colour.GetDimensions(w, h, samples);
+    return samples < 1000 ? float4(0, 1, 0, 1) : float4(1, 0, 0, 1);
+}
+)";
+    ASSERT_TRUE(Create(kEffect + kDrawTechnique, 0));
+    ASSERT_NO_FATAL_FAILURE(DrawQuad("Draw"));
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 255}));
 }
 
 // Sources that would expand without end, overflow the compiler's stack or

@@ -17,7 +17,6 @@ import sys
 
 # File -> what it waits for. Empty the entries as the features land.
 KNOWN_TO_FAIL = {
-    "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
 }
 
 # Depth-only passes: no pixel shader and no geometry shader on purpose.
