@@ -285,6 +285,23 @@ public:
     CGLStateCache& State() { return m_State; }
 
 private:
+    // The sampler object of the sampler a stage names: a variable, or an
+    // element of a sampler array (each a sampler of its own to the
+    // compiler); the defaults for none.
+    GLuint SamplerObjectOf(const std::string& name) {
+        std::string array;
+        int         element = 0;
+        bool        split   = FxSplitSamplerElementName(name, &array, &element);
+        for (const SFxVariable& v : m_Source.m_Variables) {
+            if (v.m_Kind != EFxVariableKind::Sampler || v.m_Sampler < 0 || name.empty()) continue;
+            if (v.m_Name == name) return m_SamplerObjects[static_cast<size_t>(v.m_Sampler)];
+            if (split && v.m_Name == array && element < v.m_Elements) {
+                return m_SamplerObjects[static_cast<size_t>(v.m_Sampler + element)];
+            }
+        }
+        return m_DefaultSampler;
+    }
+
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
         for (auto& v : m_Variables) {
             if (v->Name() == name && v->Kind() == kind) return v.get();
@@ -491,11 +508,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
             SUnitBinding binding;
             binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
             binding.m_Target  = unit.m_Target;
-            CEffectVariable* sampler =
-                unit.m_Sampler.empty() ? nullptr : FindVariable(unit.m_Sampler, EFxVariableKind::Sampler);
-            binding.m_Sampler = sampler && sampler->Sampler() >= 0
-                                    ? m_SamplerObjects[static_cast<size_t>(sampler->Sampler())]
-                                    : m_DefaultSampler;
+            binding.m_Sampler = SamplerObjectOf(unit.m_Sampler);
             p->m_Units.push_back(binding);
         }
     }

@@ -99,6 +99,18 @@ bool CEffectCompiler::Preprocess(const std::string& text, const D3D10_SHADER_MAC
 
 namespace {
 
+// GLSL 330 has no textureSamples (Texture2DMS.GetDimensions' sample count):
+// a stage that reads it asks for the extension that has it, which the
+// driver may give a 3.3 core context; without it the program fails to link
+// and says why, as before.
+void RequestSampleCountQuery(std::string* glsl) {
+    size_t version = glsl->find("#version");
+    if (glsl->find("textureSamples(") == std::string::npos || version == std::string::npos) return;
+    size_t line = glsl->find('\n', version);
+    if (line == std::string::npos) return;
+    glsl->insert(line + 1, "#extension GL_ARB_shader_texture_image_samples : enable\n");
+}
+
 // Stage inputs in location order: a vertex stage's by semantic at the
 // process-wide attribute location, a later stage's named for the previous
 // stage's outputs. False when the vertex semantics outnumber the locations.
@@ -338,6 +350,7 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
     out->m_Glsl = glsl;
+    RequestSampleCountQuery(&out->m_Glsl);
     if (streamOut.empty()) return true;
     std::vector<SStreamOutEntry> entries;
     std::string                  reason;

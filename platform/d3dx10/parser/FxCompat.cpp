@@ -1,6 +1,7 @@
 #include "platform/d3dx10/parser/FxCompat.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/d3dx10/parser/FxAscii.h"
@@ -16,6 +17,8 @@ public:
     CFxCompat(const SFxSyntax& syntax, SFxEdits* edits) : m_S(syntax), m_E(*edits) {}
 
     bool Run() {
+        SplitSamplerArrays();  // under strictness too: GL binds no arrays of samplers
+        if (m_S.m_Strict) return m_Errors.empty();
         for (size_t token : m_S.m_LegacySamplerTypes) m_TokenEdits[token] = "SamplerState";
         for (const SFxArrayInitializer& a : m_S.m_ArrayInitializers) {
             GroupFlatInitializer(a.m_Variable, a.m_First, a.m_End);
@@ -83,6 +86,54 @@ private:
             m_TokenEdits[open]  = "{" + m_T[open].m_Text;
             m_TokenEdits[close] = m_T[close].m_Text + "}";
         }
+    }
+
+    // GLSL 330 binds no array of samplers: each element of SamplerState
+    // s[N] is a sampler of its own, and s[literal] in a body reads that
+    // one. Any other use of the array is an error with its line.
+    void SplitSamplerArrays() {
+        std::map<std::string, const SFxSamplerArray*> arrays;
+        for (const SFxSamplerArray& a : m_S.m_SamplerArrays) {
+            std::string elements;
+            for (int e = 0; e < a.m_Elements; ++e) {
+                elements += (e ? "; SamplerState " : "") + FxSamplerElementName(a.m_Name, e);
+            }
+            m_TokenEdits[a.m_NameToken] = elements;
+            arrays[a.m_Name]            = &a;
+        }
+        if (arrays.empty()) return;
+        for (const SFxBody& body : m_Bodies) {
+            for (size_t k = body.m_Begin; k < body.m_End; ++k) {
+                auto found = arrays.find(m_T[k].m_Text);
+                if (m_T[k].m_Kind != EFxToken::Identifier || found == arrays.end() || m_T[k - 1].Is(".")) continue;
+                const SFxSamplerArray& a       = *found->second;
+                unsigned long          element = 0;
+                if (k + 3 < body.m_End && m_T[k + 1].Is("[") && m_T[k + 3].Is("]") &&
+                    LiteralIndex(m_T[k + 2], &element) && element < static_cast<unsigned long>(a.m_Elements)) {
+                    m_TokenEdits[k] = FxSamplerElementName(a.m_Name, static_cast<int>(element));
+                    for (size_t i = k + 1; i <= k + 3; ++i) m_TokenEdits[i] = "";
+                    k += 3;
+                    continue;
+                }
+                FxFailAt(m_S, m_T[k].m_File, m_T[k].m_Line,
+                         "sampler array '" + a.m_Name + "' is read other than by a literal index from 0 to " +
+                             std::to_string(a.m_Elements - 1) + " (its elements are samplers of their own)",
+                         &m_Errors);
+            }
+        }
+    }
+
+    // A whole number as written: 2, 2u, 0x2.
+    static bool LiteralIndex(const SFxToken& t, unsigned long* value) {
+        if (t.m_Kind != EFxToken::Number) return false;
+        std::string text = t.m_Text;
+        if (!text.empty() && (text.back() == 'u' || text.back() == 'U')) text.pop_back();
+        if (text.empty() || (text.find_first_of(".eE") != std::string::npos && text.compare(0, 2, "0x") != 0)) {
+            return false;
+        }
+        char* end = nullptr;
+        *value    = std::strtoul(text.c_str(), &end, 0);
+        return end && *end == '\0';
     }
 
     // Whether token k (an identifier) is written: assigned (=, +=, ...,
@@ -165,14 +216,21 @@ private:
     }
 
     // Each static global initialised through a call becomes a function that
-    // returns it from a local static (on the lines it was written on); uses
-    // in function bodies call that function.
+    // returns it from a local (on the lines it was written on); uses in
+    // function bodies call that function. The local is not static: the HLSL
+    // front end runs a local static's initializer with the entry point's,
+    // and crashes writing SPIR-V when that calls into a function the stage
+    // never calls.
     void WrapStaticCalls() {
         std::map<std::string, const SFxStaticCall*> wrapped;
         for (const SFxStaticCall& c : m_StaticCalls) {
             if (c.m_First == kNoToken) continue;
+            for (size_t k = c.m_First; k < c.m_Semicolon && !m_T[k].Is("="); ++k) {
+                if (m_T[k].Is("static")) m_TokenEdits[k] = "";
+            }
+            std::string first           = m_T[c.m_First].Is("static") ? "" : " " + m_T[c.m_First].m_Text;
             std::string function        = "fx_static_" + c.m_Name;
-            m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() { " + m_T[c.m_First].m_Text;
+            m_TokenEdits[c.m_First]     = c.m_Type + " " + function + "() {" + first;
             m_TokenEdits[c.m_Semicolon] = "; return " + c.m_Name + "; }";
             wrapped[c.m_Name]           = &c;
         }

@@ -1,5 +1,6 @@
 #include "platform/d3dx10/parser/FxParser.h"
 
+#include "platform/d3dx10/parser/FxAscii.h"
 #include "platform/d3dx10/parser/FxCompat.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxSyntax.h"
@@ -484,11 +485,24 @@ private:
         Next();
         const SFxToken& nameToken = Peek();
         SFxVariable     v;
-        v.m_Kind = EFxVariableKind::Sampler;
-        v.m_Type = "SamplerState";
-        v.m_Line = nameToken.m_Line;
+        v.m_Kind         = EFxVariableKind::Sampler;
+        v.m_Type         = "SamplerState";
+        v.m_Line         = nameToken.m_Line;
+        size_t nameIndex = m_P;
         if (!ExpectIdentifier(&v.m_Name)) return false;
-        if (Peek().Is("[")) return Fail(Peek(), "arrays of samplers are not supported");
+        size_t arrayBegin = Peek().m_Begin;
+        if (Peek().Is("[")) {
+            const SFxToken& open = Peek();
+            Next();
+            std::vector<SFxToken> size;
+            if (!CollectUntil("]", &size)) return false;
+            Next();
+            AddArraySize(size, &v);
+            if (Peek().Is("[")) return Fail(Peek(), "arrays of samplers of more than one dimension are not supported");
+            if (v.m_Elements < 1 || v.m_Elements > 128 || v.m_DeclaredElements != v.m_Elements) {
+                return Fail(open, "the size of sampler array '" + v.m_Name + "' must be a number from 1 to 128");
+            }
+        }
         if (Peek().Is(":")) {
             Next();
             std::string reg;
@@ -496,6 +510,7 @@ private:
             if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
         }
         if (!SkipAnnotations()) return false;
+        if (v.m_Elements > 0) return ParseSamplerArray(&v, nameIndex, arrayBegin);
         if (Peek().Is("=")) {
             if (m_Strict && Peek(1).Is("sampler_state")) return Deprecated(Peek(1));
             if (!Peek(1).Is("sampler_state")) return Fail(Peek(), "sampler initializers are not supported");
@@ -517,6 +532,36 @@ private:
         }
         if (!Expect(";")) return false;
         m_Out->m_Variables.push_back(v);
+        return true;
+    }
+
+    // SamplerState Name[N] [<annotations>] [{ { fields }, { fields } ... }] ;
+    // Each element is a sampler of its own; elements without a body take
+    // the defaults. The compiler sees "SamplerState Name" (its elements,
+    // written by the compatibility passes) and the ';'.
+    bool ParseSamplerArray(SFxVariable* v, size_t nameIndex, size_t arrayBegin) {
+        if (Peek().Is("=")) return Fail(Peek(), "an array of samplers takes { } bodies, not '='");
+        v->m_Sampler = static_cast<int>(m_Out->m_Samplers.size());
+        for (int e = 0; e < v->m_Elements; ++e) m_Out->m_Samplers.emplace_back();
+        if (Peek().Is("{")) {
+            Next();
+            for (int e = 0; !Peek().Is("}"); ++e) {
+                if (e == v->m_Elements) {
+                    return Fail(Peek(), "more bodies than the " + std::to_string(v->m_Elements) +
+                                            " elements of sampler array '" + v->m_Name + "'");
+                }
+                if (!Peek().Is("{"))
+                    return Fail(Peek(), "expected '{' for an element of sampler array '" + v->m_Name + "'");
+                if (!ParseStateFields(&m_Out->m_Samplers[static_cast<size_t>(v->m_Sampler + e)])) return false;
+                if (!Peek().Is(",")) break;
+                Next();
+            }
+            if (!Expect("}")) return false;
+        }
+        Blank(arrayBegin, PrevEnd());
+        if (!Expect(";")) return false;
+        m_S.m_SamplerArrays.push_back({v->m_Name, nameIndex, v->m_Elements});
+        m_Out->m_Variables.push_back(*v);
         return true;
     }
 
@@ -1247,9 +1292,34 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, boo
         *errors = failures;
         return false;
     }
-    if ((!strict && !TranslateCompatibility(syntax, &edits, &failures)) || !WriteEffectHlsl(syntax, edits, &failures)) {
+    if (!TranslateCompatibility(syntax, &edits, &failures) || !WriteEffectHlsl(syntax, edits, &failures)) {
         *errors = failures;
         return false;
     }
+    return true;
+}
+
+namespace {
+const char kSamplerElementPrefix[] = "fx_sampler_";
+}
+
+std::string FxSamplerElementName(const std::string& array, int element) {
+    return kSamplerElementPrefix + array + "_" + std::to_string(element);
+}
+
+bool FxSplitSamplerElementName(const std::string& name, std::string* array, int* element) {
+    const size_t prefix = sizeof(kSamplerElementPrefix) - 1;
+    size_t       last   = name.rfind('_');
+    if (name.compare(0, prefix, kSamplerElementPrefix) != 0 || last == std::string::npos || last <= prefix ||
+        last + 1 == name.size() || name.size() - last > 4) {
+        return false;
+    }
+    int number = 0;
+    for (size_t i = last + 1; i < name.size(); ++i) {
+        if (!FxIsAsciiDigit(name[i])) return false;
+        number = number * 10 + (name[i] - '0');
+    }
+    *array   = name.substr(prefix, last - prefix);
+    *element = number;
     return true;
 }

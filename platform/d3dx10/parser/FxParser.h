@@ -123,3 +123,8 @@ struct SFxEffectSource {
 // error: ..." lines in errors; never throws on any input.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors);
+
+// The sampler the compiler sees for element `element` of the sampler array
+// `array` (SamplerState array[N]), and back: false for a name that is none.
+std::string FxSamplerElementName(const std::string& array, int element);
+bool        FxSplitSamplerElementName(const std::string& name, std::string* array, int* element);

@@ -84,6 +84,14 @@ struct SFxArrayInitializer {
     size_t      m_First, m_End;
 };
 
+// SamplerState Name[N]: the compiler sees N samplers of their own
+// (FxSamplerElementName), and each Name[literal] the one it names.
+struct SFxSamplerArray {
+    std::string m_Name;
+    size_t      m_NameToken;
+    int         m_Elements;
+};
+
 struct SFxSyntax {
     SFxSyntax(const SFxTokenList& tokens, const std::string& text, bool strict, SFxEffectSource* model)
         : m_T(tokens.m_Tokens), m_Files(tokens.m_Files), m_Text(text), m_Strict(strict), m_Out(model) {}
@@ -103,6 +111,7 @@ struct SFxSyntax {
     std::vector<SFxBody>                       m_Bodies;
     std::vector<SFxSamplerParam>               m_SamplerParams;
     std::vector<SFxArrayInitializer>           m_ArrayInitializers;
+    std::vector<SFxSamplerArray>               m_SamplerArrays;
     std::vector<std::pair<size_t, size_t>>     m_Blanks;  // byte ranges of effect syntax the compiler must not see
 };
 

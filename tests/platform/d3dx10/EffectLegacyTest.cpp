@@ -15,7 +15,25 @@
 
 namespace {
 
-class EffectLegacy : public CEffectTest {};
+class EffectLegacy : public CEffectTest {
+protected:
+    // Clears the window and draws a quad over all of it with the technique's first pass.
+    void DrawQuad(const char* technique) {
+        const std::vector<float> kQuad = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+        ID3D10EffectPass*        pass  = Pass(technique);
+        CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, kQuad);
+        ASSERT_TRUE(mesh.Ok());
+        m_Window.Clear(0, 0, 0, 0);
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    }
+};
+
+// Technique Draw: VS then PS, nothing culled.
+const char* const kDrawTechnique = R"(
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
+)";
 
 const D3D10_SHADER_MACRO kAuthoringDefines[] = {{"DIRECT3D_VERSION", "0xa00"}, {nullptr, nullptr}};
 
@@ -177,6 +195,115 @@ technique10 DrawParam { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); S
         EXPECT_EQ(m_Window.Pixel(48, 16), (std::vector<int>{255, 255, 255, 255}));
     }
     view->Release();
+}
+
+// A static global initialised through a function (with a matrix parameter)
+// creates, though the vertex stage never reads it, and the pixel stage sees
+// its value worked out from the effect's variables.
+TEST_F(EffectLegacy, StaticGlobalThroughACallReadsTheEffectsValues) {
+    const std::string kEffect = R"(
+float3x3 Swap = { 0, 1, 0,  1, 0, 0,  0, 0, 1 };
+float3 Colour = { 1, 0, 0 };
+float3 Turn(float3x3 m, float3 v) { return mul(v, m); }
+static float3 Turned = Turn(Swap, Colour);
+static const float Half = Turn(Swap, float3(0.5, 0, 0)).y;
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
+float4 PS() : SV_Target { return float4(Turned, Half); }
+)";
+    ASSERT_TRUE(Create(kEffect + kDrawTechnique, 0));
+    ASSERT_NO_FATAL_FAILURE(DrawQuad("Draw"));
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 128}));
+}
+
+// Each element of a SamplerState array is a sampler of its own: a literal
+// index reads with that element's states (here clamped or wrapped beyond
+// the edge), an element with no body with the defaults; any other index is
+// an error on its line.
+TEST_F(EffectLegacy, SamplerArrayElementsSampleWithTheirOwnStates) {
+    const char* const kEffect = R"(
+Texture2D Strip;
+SamplerState Samplers[3]
+{
+    { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; },
+    { Filter = MIN_MAG_MIP_POINT; AddressU = Wrap; AddressV = Clamp; }
+};
+#define WRAPPING Samplers[1]
+struct VOut { float4 Pos : SV_Position; float2 UV : TEXCOORD0; };
+VOut VS(float3 p : POSITION) { VOut o; o.Pos = float4(p, 1); o.UV = p.xy * 0.5 + 0.5; return o; }
+float4 PS(VOut i) : SV_Target {
+    float2 beyond = float2(1.25, 0.5);
+    return i.UV.x < 0.5 ? Strip.Sample(Samplers[0u], beyond) : Strip.Sample(WRAPPING, beyond);
+}
+float4 PSDefault(VOut i) : SV_Target { return Strip.Sample(Samplers[2], float2(1.25, 0.5)); }
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }
+technique10 Default { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+                               SetPixelShader(CompileShader(ps_4_0, PSDefault())); SetRasterizerState(NoCull); } }
+)";
+    ASSERT_TRUE(Create(kEffect, 0));
+    D3D10_EFFECT_VARIABLE_DESC desc;
+    ID3D10EffectVariable*      array = m_pEffect->GetVariableByName("Samplers");
+    ASSERT_TRUE(array->IsValid());
+    D3D10_EFFECT_TYPE_DESC type;
+    ASSERT_EQ(array->GetType()->GetDesc(&type), S_OK);
+    EXPECT_EQ(type.Elements, 3u);
+    EXPECT_EQ(array->GetDesc(&desc), S_OK);
+    // Red on the left, green on the right.
+    const uint8_t             kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, kTexels);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_pEffect->GetVariableByName("Strip")->AsShaderResource()->SetResource(view), S_OK);
+    struct SCase {
+        const char*      m_Technique;
+        std::vector<int> m_Left, m_Right;
+    };
+    const SCase kCases[] = {
+        {"Draw", {0, 255, 0, 255}, {255, 0, 0, 255}},     // clamped: the last texel; wrapped: 0.25, the first
+        {"Default", {0, 255, 0, 255}, {0, 255, 0, 255}},  // the defaults clamp
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Technique);
+        ASSERT_NO_FATAL_FAILURE(DrawQuad(c.m_Technique));
+        EXPECT_EQ(m_Window.Pixel(16, 32), c.m_Left);
+        EXPECT_EQ(m_Window.Pixel(48, 32), c.m_Right);
+    }
+    view->Release();
+
+    const char* const kDynamic = R"(
+Texture2D Strip;
+SamplerState Samplers[2];
+int Which;
+float4 PS() : SV_Target {
+    return Strip.Sample(Samplers[Which], float2(0, 0));
+}
+technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+    std::string       errors;
+    ID3D10Effect*     effect = nullptr;
+    EXPECT_EQ(CreateFromFile(m_Window, WriteEffectFile("dynamic.fx", kDynamic), 0, &effect, &errors), E_FAIL);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find("dynamic.fx:6: error: sampler array 'Samplers' is read other than by a literal index"),
+              std::string::npos)
+        << errors;
+}
+
+// Texture2DMS.GetDimensions with the sample count: GLSL 330 has no query
+// for it, so the stage asks for the extension that has it; the pass links
+// and draws.
+TEST_F(EffectLegacy, MultisampleSampleCountQueryLinksAndDraws) {
+    const std::string kEffect = R"(
+Texture2DMS<float4> Colour;
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
+float4 PS() : SV_Target {
+    uint w, h, samples;
+    Colour.GetDimensions(w, h, samples);
+    return samples < 1000 ? float4(0, 1, 0, 1) : float4(1, 0, 0, 1);
+}
+)";
+    ASSERT_TRUE(Create(kEffect + kDrawTechnique, 0));
+    ASSERT_NO_FATAL_FAILURE(DrawQuad("Draw"));
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 255}));
 }
 
 // Sources that would expand without end, overflow the compiler's stack or

@@ -17,9 +17,6 @@ import sys
 
 # File -> what it waits for. Empty the entries as the features land.
 KNOWN_TO_FAIL = {
-    "msaa_custom_resolve.fx": "the sample count of Texture2DMS.GetDimensions on GLSL 330",
-    "postfx_bloom_chain.fx": "arrays of SamplerState",
-    "sky_gradient_static.fx": "a static global initialised through a function with matrix parameters (the HLSL compiler crashes)",
 }
 
 # Depth-only passes: no pixel shader and no geometry shader on purpose.
@@ -76,9 +73,18 @@ def CheckLayout(name, report, failures):
 
 
 def main():
+    if "--help" in sys.argv or "-h" in sys.argv:
+        print(f"usage: inspect_corpus.py FX_INSPECT FOLDER [--report]\n\n{__doc__}")
+        return 0
     report_only = "--report" in sys.argv
     args = [a for a in sys.argv[1:] if a != "--report"]
+    if len(args) != 2:
+        print("usage: inspect_corpus.py FX_INSPECT FOLDER [--report]", file=sys.stderr)
+        return 2
     tool, folder = args[0], pathlib.Path(args[1])
+    if not folder.is_dir():
+        print(f"inspect_corpus.py: {folder}: not a folder", file=sys.stderr)
+        return 2
     good = total = 0
     failures = []
     broken = []  # (file, technique, first error lines)

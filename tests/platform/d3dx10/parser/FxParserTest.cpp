@@ -231,6 +231,12 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         {"texture Tex;", true, "test.fx:1: error: 'texture' is deprecated"},
         {"SamplerState S = sampler_state { };", true, "'sampler_state' is deprecated"},
         {"BlendState B[2] { };", false, "arrays of state objects are not supported"},
+        {"SamplerState S[2][2];", false, "test.fx:1: error: arrays of samplers of more than one dimension"},
+        {"SamplerState S[N];", false, "test.fx:1: error: the size of sampler array 'S' must be a number from 1"},
+        {"SamplerState S[1] { {}, {} };", false, "test.fx:1: error: more bodies than the 1 elements"},
+        {"SamplerState S[2] = { };", false, "an array of samplers takes { } bodies"},
+        {"SamplerState S[2];\nTexture2D T;\nfloat4 F(float2 p) { return T.Sample(S[2], p); }", false,
+         "test.fx:3: error: sampler array 'S' is read other than by a literal index from 0 to 1"},
         {"technique11 T { }", true, "technique11 needs fx_5_0"},
         {"float4 PS(uniform float k) : SV_Target { return k; }\n"
          "technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }",
@@ -255,7 +261,7 @@ TEST(FxParser, ErrorsNameFileAndLine) {
          "ConstructGSWithSO needs a shader"},
         {"technique10 T { pass P { SetPixelShader(ConstructGSWithSO(CompileShader(gs_4_0, GS()), \"P\")); } }", false,
          "ConstructGSWithSO makes a geometry shader"},
-    };
+    };  // namespace
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.m_Text);
         SFxEffectSource source;
@@ -263,6 +269,39 @@ TEST(FxParser, ErrorsNameFileAndLine) {
         EXPECT_FALSE(ParseEffectSource(c.m_Text, "test.fx", c.m_Strict, &source, &errors));
         EXPECT_NE(errors.find(c.m_Message), std::string::npos) << errors;
     }
+}
+
+// A sampler array is one variable of N elements to the model, N samplers
+// of their own to the compiler, on the lines they were written on.
+TEST(FxParser, SamplerArraysAreSamplersOfTheirOwnToTheCompiler) {
+    const char* const  kText = R"(Texture2D T;
+SamplerState S[3] <string Use = "post";> {
+    { Filter = MIN_MAG_MIP_POINT; },
+    { AddressU = Wrap; }
+};
+float4 F(float2 p) : SV_Target { return T.Sample(S[0], p) + T.Sample(S[2u], p); }
+)";
+    SFxEffectSource    s     = Parse(kText, true);
+    const SFxVariable* v     = Find(s, "S");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_Kind, EFxVariableKind::Sampler);
+    EXPECT_EQ(v->m_Elements, 3);
+    ASSERT_EQ(s.m_Samplers.size(), 3u);
+    EXPECT_EQ(s.m_Samplers[0].m_Filter, kFxFilterMinMagMipPoint);
+    EXPECT_EQ(s.m_Samplers[1].m_AddressU, kFxWrap);
+    EXPECT_EQ(s.m_Samplers[2].m_AddressU, SFxSamplerDesc().m_AddressU);
+    std::string line2 = HlslLine(s, 2);
+    EXPECT_EQ(line2.substr(0, line2.find_last_not_of(' ') + 1),
+              "SamplerState fx_sampler_S_0; SamplerState fx_sampler_S_1; SamplerState fx_sampler_S_2");
+    EXPECT_EQ(HlslLine(s, 5), " ;");  // the body blanked, the declaration's ';' kept
+    EXPECT_NE(HlslLine(s, 6).find("T.Sample(fx_sampler_S_0, p) + T.Sample(fx_sampler_S_2, p)"), std::string::npos)
+        << HlslLine(s, 6);
+    std::string array;
+    int         element = 0;
+    EXPECT_TRUE(FxSplitSamplerElementName(FxSamplerElementName("My_Samplers", 12), &array, &element));
+    EXPECT_EQ(array + "/" + std::to_string(element), "My_Samplers/12");
+    EXPECT_FALSE(FxSplitSamplerElementName("fx_sampler_", &array, &element));
+    EXPECT_FALSE(FxSplitSamplerElementName("Samplers_0", &array, &element));
 }
 
 // ConstructGSWithSO keeps its declaration with the shader it wraps: a
@@ -405,7 +444,7 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
     SFxEffectSource   s     = Parse(kText, false);
     EXPECT_EQ(HlslLine(s, 1), "static const float2 K[2] = { {1, 2},");
     EXPECT_EQ(HlslLine(s, 2), "    {3, 4} };");
-    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { static const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
+    EXPECT_EQ(HlslLine(s, 4).find("float4x4 fx_static_M() { const float4x4 M = Twice("), 0u) << HlslLine(s, 4);
     EXPECT_NE(HlslLine(s, 4).find("; return M; }"), std::string::npos) << HlslLine(s, 4);
     EXPECT_EQ(HlslLine(s, 6),
               "float4 PS() : SV_Target { float4 fx_copy_Tint = Tint;  fx_copy_Tint.a += 1; return "
