@@ -68,11 +68,11 @@ float4 MaterialPS(VSOutput i, uniform int features) : SV_Target
     float diffuse = SATURATE_DOT(n, -LightDirection);
 #if QUALITY >= 2
     float3 h = normalize(-LightDirection + float3(0, 0, -1));
-    float spec = pow(SATURATE_DOT(n, h), SQR(Gloss) * 128 + 1);
+    float specular = pow(SATURATE_DOT(n, h), SQR(Gloss) * 128 + 1);
 #else
-    float spec = 0;
+    float specular = 0;
 #endif
-    float3 colour = base.rgb * (0.15 + diffuse) + spec;
+    float3 colour = base.rgb * (0.15 + diffuse) + specular;
     if (HAS(features, FEATURE_EMISSIVE))
         colour += EmissiveMap.Sample(LinearWrap, i.UV).rgb * EmissiveColour * EmissiveMapStrength;
     return float4(colour, base.a);

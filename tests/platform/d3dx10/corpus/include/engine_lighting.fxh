@@ -37,8 +37,8 @@ float3 BlinnPhong(float3 N, float3 L, float3 V, float3 lightColor, float specPow
 {
     float3 H = normalize(L + V);
     float diffuse = saturate(dot(N, L));
-    float spec = diffuse > 0 ? pow(saturate(dot(N, H)), specPower) : 0;
-    return lightColor * (diffuse + spec);
+    float specular = diffuse > 0 ? pow(saturate(dot(N, H)), specPower) : 0;
+    return lightColor * (diffuse + specular);
 }
 
 float3 AccumulateLights(float3 P, float3 N, float3 V, float specPower)
