@@ -13,6 +13,11 @@
 inline char    AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char    AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 inline wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+// s with a-z made A-Z; every other byte as it was.
+inline std::string AsciiUpper(std::string s) {
+    for (char& c : s) c = AsciiUpper(c);
+    return s;
+}
 
 inline bool AsciiIsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool AsciiIsAlpha(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }

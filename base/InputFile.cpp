@@ -1,4 +1,5 @@
 #include "base/InputFile.h"
+#include "base/AsciiText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 
 std::string SystemReason(int error) {
     std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    if (!text.empty()) text[0] = AsciiLower(text[0]);
     return text;
 }
 

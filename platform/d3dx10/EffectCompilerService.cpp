@@ -57,8 +57,7 @@ std::string BuildTreeHelper(std::string folder) {
         const std::string          marker = folder + "/" + kBuildMarker;
         std::vector<unsigned char> bytes;
         std::string                reason;
-        struct stat                st;
-        if (stat(marker.c_str(), &st) == 0 && TrustedCandidate(marker) && ReadInputFile(marker, &bytes, &reason)) {
+        if (TrustedCandidate(marker) && ReadInputFile(marker, &bytes, &reason)) {
             std::string relative(bytes.begin(), bytes.end());
             while (!relative.empty() && (relative.back() == '\n' || relative.back() == '\r')) relative.pop_back();
             const std::string helper = folder + "/" + relative;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/AsciiText.h"
 #include "base/FileTrust.h"
 #include "base/InputFile.h"
 
@@ -46,24 +47,13 @@ std::string Canonical(const std::string& path) {
     return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-// Names as Windows compares them, folded in ASCII only: the C library's
-// folding follows the locale (in Turkish, 'I' is not the capital of 'i').
-bool EqualNoCase(const char* a, const std::string& b) {
-    auto   fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    size_t i    = 0;
-    for (; a[i] && i < b.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return !a[i] && i == b.size();
-}
-
 // The entry of folder dir named like part without regard to case.
 std::string MatchNoCase(const std::string& dir, const std::string& part) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return "";
     std::string found;
     while (dirent* e = readdir(d)) {
-        if (EqualNoCase(e->d_name, part)) {
+        if (EqualsAsciiNoCase(e->d_name, part)) {
             found = e->d_name;
             break;
         }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/d3dx10/parser/FxAscii.h"
+#include "base/AsciiText.h"
 
 namespace {
 
@@ -252,16 +252,17 @@ private:
         std::string name;
         uint32_t    index  = 0;
         size_t      digits = semantic.size();
-        while (digits > 0 && FxIsAsciiDigit(semantic[digits - 1])) --digits;
+        while (digits > 0 && AsciiIsDigit(semantic[digits - 1])) --digits;
         name               = semantic.substr(0, digits);
         std::string number = semantic.substr(digits, 2);
         index              = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
-        if (output && stage != EFxStage::Pixel && EqualsNoCase(name, "POSITION") && index == 0) return "SV_Position";
-        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "COLOR"))
+        if (output && stage != EFxStage::Pixel && EqualsAsciiNoCase(name, "POSITION") && index == 0)
+            return "SV_Position";
+        if (output && stage == EFxStage::Pixel && EqualsAsciiNoCase(name, "COLOR"))
             return "SV_Target" + std::to_string(index);
-        if (output && stage == EFxStage::Pixel && EqualsNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
+        if (output && stage == EFxStage::Pixel && EqualsAsciiNoCase(name, "DEPTH") && index == 0) return "SV_Depth";
         if (!output && stage == EFxStage::Pixel &&
-            (EqualsNoCase(name, "VPOS") || (EqualsNoCase(name, "POSITION") && index == 0))) {
+            (EqualsAsciiNoCase(name, "VPOS") || (EqualsAsciiNoCase(name, "POSITION") && index == 0))) {
             return "SV_Position";
         }
         return "";

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/d3dx10/parser/FxAscii.h"
+#include "base/AsciiText.h"
 
 namespace {
 
-bool IsIdentStart(char c) { return FxIsAsciiAlpha(c) || c == '_'; }
-bool IsIdentChar(char c) { return FxIsAsciiAlpha(c) || FxIsAsciiDigit(c) || c == '_'; }
+bool IsIdentStart(char c) { return AsciiIsAlpha(c) || c == '_'; }
+bool IsIdentChar(char c) { return AsciiIsAlpha(c) || AsciiIsDigit(c) || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Applies "#line N [\"file\"]" found in a directive's text; other directives

@@ -1,6 +1,6 @@
 #include "platform/d3dx10/parser/FxParser.h"
 
-#include "platform/d3dx10/parser/FxAscii.h"
+#include "base/AsciiText.h"
 #include "platform/d3dx10/parser/FxCompat.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxSyntax.h"
@@ -435,7 +435,7 @@ private:
             if (!CollectUntil(";}", &value) || !Expect(";")) return false;
             if (m_Strict && !value.empty() && value[0].Is("compile")) return Deprecated(value[0]);
             // Direct3D 10 ignores a texture named in a sampler's body.
-            if (!m_Strict && std::is_same<Desc, SFxSamplerDesc>::value && EqualsNoCase(field, "Texture")) continue;
+            if (!m_Strict && std::is_same<Desc, SFxSamplerDesc>::value && EqualsAsciiNoCase(field, "Texture")) continue;
             std::string message;
             if (!SetFxStateField(desc, field, index, value, &message)) return Fail(fieldToken, message);
         }
@@ -1045,8 +1045,8 @@ private:
     }
 
     static std::string DimensionOf(const std::string& suffix) {
-        if (EqualsNoCase(suffix, "CUBE")) return "CUBE";
-        if (EqualsNoCase(suffix, "1D") || EqualsNoCase(suffix, "2D") || EqualsNoCase(suffix, "3D")) {
+        if (EqualsAsciiNoCase(suffix, "CUBE")) return "CUBE";
+        if (EqualsAsciiNoCase(suffix, "1D") || EqualsAsciiNoCase(suffix, "2D") || EqualsAsciiNoCase(suffix, "3D")) {
             return std::string(1, suffix[0]) + "D";
         }
         return "";
@@ -1075,26 +1075,26 @@ private:
                 static const char* const kFilterFields[] = {"MinFilter", "MagFilter", "MipFilter"};
                 bool                     isFilter        = false;
                 for (int f = 0; f < 3; ++f) {
-                    if (!EqualsNoCase(field, kFilterFields[f])) continue;
+                    if (!EqualsAsciiNoCase(field, kFilterFields[f])) continue;
                     isFilter = filtered     = true;
                     const std::string& name = value.back().m_Text;
-                    filters[f]              = EqualsNoCase(name, "ANISOTROPIC")                           ? 2
-                                              : EqualsNoCase(name, "POINT") || EqualsNoCase(name, "NONE") ? 0
-                                                                                                          : 1;
-                    if (f == 2 && EqualsNoCase(name, "NONE")) desc.m_MaxLOD = 0;
+                    filters[f]              = EqualsAsciiNoCase(name, "ANISOTROPIC")                                ? 2
+                                              : EqualsAsciiNoCase(name, "POINT") || EqualsAsciiNoCase(name, "NONE") ? 0
+                                                                                                                    : 1;
+                    if (f == 2 && EqualsAsciiNoCase(name, "NONE")) desc.m_MaxLOD = 0;
                 }
                 if (isFilter) {
                     // combined below
-                } else if (EqualsNoCase(field, "Texture")) {
+                } else if (EqualsAsciiNoCase(field, "Texture")) {
                     for (const SFxToken& t : value) {
                         if (t.m_Kind == EFxToken::Identifier) legacy.m_Texture = t.m_Text;
                     }
-                } else if (value.size() == 1 && EqualsNoCase(value[0].m_Text, "MIRRORONCE")) {
+                } else if (value.size() == 1 && EqualsAsciiNoCase(value[0].m_Text, "MIRRORONCE")) {
                     SFxToken named = value[0];
                     named.m_Text   = "MIRROR_ONCE";
                     std::string ignored;
                     SetFxStateField(&desc, field, 0, {named}, &ignored);
-                } else if (EqualsNoCase(field, "BorderColor") && value.size() == 1 &&
+                } else if (EqualsAsciiNoCase(field, "BorderColor") && value.size() == 1 &&
                            value[0].m_Kind == EFxToken::Number) {
                     double packed = 0;
                     if (ParseFxNumber(value, &packed) && packed >= 0 && packed <= 4294967295.0) {
@@ -1106,7 +1106,7 @@ private:
                     }
                 } else {
                     std::string ignored;
-                    const char* name = EqualsNoCase(field, "MipMapLodBias") ? "MipLODBias" : nullptr;
+                    const char* name = EqualsAsciiNoCase(field, "MipMapLodBias") ? "MipLODBias" : nullptr;
                     SetFxStateField(&desc, name ? std::string(name) : field, 0, value, &ignored);
                 }
             }
@@ -1316,7 +1316,7 @@ bool FxSplitSamplerElementName(const std::string& name, std::string* array, int*
     }
     int number = 0;
     for (size_t i = last + 1; i < name.size(); ++i) {
-        if (!FxIsAsciiDigit(name[i])) return false;
+        if (!AsciiIsDigit(name[i])) return false;
         number = number * 10 + (name[i] - '0');
     }
     *array   = name.substr(prefix, last - prefix);

@@ -80,9 +80,9 @@ bool LookUpEnum(const SFxEnum& e, const std::vector<SFxToken>& value, int* out) 
     if (value.size() == 1 && value[0].m_Kind == EFxToken::Identifier) {
         std::string name   = value[0].m_Text;
         size_t      prefix = std::strlen(e.m_Prefix);
-        if (name.size() > prefix && EqualsNoCase(name.substr(0, prefix), e.m_Prefix)) name = name.substr(prefix);
+        if (name.size() > prefix && EqualsAsciiNoCase(name.substr(0, prefix), e.m_Prefix)) name = name.substr(prefix);
         for (size_t i = 0; i < e.m_Count; ++i) {
-            if (EqualsNoCase(name, e.m_Values[i].m_Name)) {
+            if (EqualsAsciiNoCase(name, e.m_Values[i].m_Name)) {
                 *out = e.m_Values[i].m_Value;
                 return true;
             }
@@ -274,7 +274,7 @@ bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& 
               const std::vector<SFxToken>& value, std::string* message) {
     const SFxField<Desc>* f = nullptr;
     for (const SFxField<Desc>& candidate : fields) {
-        if (EqualsNoCase(field, candidate.m_Name)) {
+        if (EqualsAsciiNoCase(field, candidate.m_Name)) {
             f = &candidate;
             break;
         }
@@ -303,9 +303,9 @@ bool ParseFxNumber(const std::vector<SFxToken>& value, double* out) {
     if (i + 1 != value.size()) return false;
     const SFxToken& t = value[i];
     if (t.m_Kind == EFxToken::Identifier) {
-        if (EqualsNoCase(t.m_Text, "TRUE"))
+        if (EqualsAsciiNoCase(t.m_Text, "TRUE"))
             *out = 1;
-        else if (EqualsNoCase(t.m_Text, "FALSE"))
+        else if (EqualsAsciiNoCase(t.m_Text, "FALSE"))
             *out = 0;
         else
             return false;

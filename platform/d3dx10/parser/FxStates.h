@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx10/parser/FxAscii.h"
+#include "base/AsciiText.h"
 #include "platform/d3dx10/parser/FxLexer.h"
 
 enum EFxComparison {

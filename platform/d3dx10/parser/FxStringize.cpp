@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/d3dx10/parser/FxAscii.h"
+#include "base/AsciiText.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool MarkDefine(const std::string& text, size_t begin, size_t end, std::string* 
     size_t i         = begin;
     auto   skipSpace = [&] {
         while (i < end &&
-               (text[i] == ' ' || text[i] == '\t' || (text[i] == '\\' && i + 1 < end && FxIsAsciiSpace(text[i + 1]))))
+               (text[i] == ' ' || text[i] == '\t' || (text[i] == '\\' && i + 1 < end && AsciiIsSpace(text[i + 1]))))
             ++i;
     };
     skipSpace();
