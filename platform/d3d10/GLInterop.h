@@ -17,14 +17,8 @@ GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
 // The GL buffer behind a buffer; 0 for null.
 GLuint GLBufferOf(ID3D10Buffer* pBuffer);
 
-// What a linked program with transform-feedback varyings (interleaved, into
-// one buffer) writes: the effect layer records it when it links the program
-// and forgets it when it deletes the program; draws with a stream-output
-// target capture only while such a program is in use. With a geometry
-// stage, primitive is its output type (GL_POINTS, GL_LINE_STRIP,
-// GL_TRIANGLE_STRIP); without, the draw's topology decides.
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes);
-void GLForgetStreamOutProgram(GLuint program);
+// The GL sampler object behind a sampler state; 0 for null.
+GLuint GLSamplerOf(ID3D10SamplerState* pState);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects

@@ -37,8 +37,7 @@ CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TDevice
 
 CBuffer::~CBuffer() {
     SetStreamOutFilledSize(0);
-    glDeleteBuffers(1, &m_Name);
-    GLStateCacheOf(m_pDevice).ForgetBuffer(m_Name);
+    GLStateCacheOf(m_pDevice).DeleteBuffer(m_Name);
 }
 
 GLuint GLBufferOf(ID3D10Buffer* pBuffer) {
@@ -50,10 +49,7 @@ CTexture2D::CTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC& desc) 
     glGenTextures(1, &m_Name);
 }
 
-CTexture2D::~CTexture2D() {
-    glDeleteTextures(1, &m_Name);
-    GLStateCacheOf(m_pDevice).ForgetTexture(m_Name);
-}
+CTexture2D::~CTexture2D() { GLStateCacheOf(m_pDevice).DeleteTexture(m_Name); }
 
 // Uploads go through the copy-write target so neither the vertex array's
 // element buffer nor the array buffer of the next attribute changes.

@@ -4,26 +4,7 @@
 // append, the next capture into the buffer).
 #include "platform/d3d10/StreamOutput.h"
 
-#include <map>
-#include <mutex>
-
 namespace {
-
-struct SStreamOutProgram {
-    bool   geometry;  // false: the draw's topology decides the primitive
-    GLenum primitive;
-    UINT   vertexBytes;
-};
-
-std::mutex& RegistryMutex() {
-    static std::mutex s_Mutex;
-    return s_Mutex;
-}
-
-std::map<GLuint, SStreamOutProgram>& Registry() {
-    static std::map<GLuint, SStreamOutProgram> s_Programs;
-    return s_Programs;
-}
 
 // Transform feedback records strips and lists alike as separate primitives;
 // false for adjacency, which reaches stream output only through a geometry
@@ -44,16 +25,6 @@ UINT VerticesOf(GLenum primitive) { return primitive == GL_POINTS ? 1 : primitiv
 const UINT kAppend = 0xffffffffu;
 
 }  // namespace
-
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes) {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry()[program] = SStreamOutProgram{geometryStage, primitive, vertexBytes};
-}
-
-void GLForgetStreamOutProgram(GLuint program) {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry().erase(program);
-}
 
 UINT CBuffer::StreamOutFilledSize() {
     if (m_StreamOutQuery) {
@@ -112,25 +83,18 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
     m_Capturing     = false;
     CBuffer* target = m_Targets[0].Get();
     if (!target) return;
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    SStreamOutProgram info;
-    {
-        std::lock_guard<std::mutex> lock(RegistryMutex());
-        auto                        found = Registry().find(static_cast<GLuint>(program));
-        if (found == Registry().end()) return;
-        info = found->second;
-    }
+    const SGLStreamOutProgram* info = m_State.StreamOutProgram(m_State.Program());
+    if (!info) return;
     GLenum primitive = GL_POINTS;
-    if (!FeedbackPrimitive(info.geometry ? info.primitive : mode, &primitive) || info.vertexBytes == 0) return;
-    UINT primitiveBytes = info.vertexBytes * VerticesOf(primitive);
+    if (!FeedbackPrimitive(info->geometryStage ? info->primitive : mode, &primitive) || info->vertexBytes == 0) return;
+    UINT primitiveBytes = info->vertexBytes * VerticesOf(primitive);
     UINT start          = target->StreamOutFilledSize();
     UINT width          = target->m_Desc.ByteWidth & ~3u;
     // A full buffer takes nothing more; the draw itself still runs.
     if (start >= width || width - start < primitiveBytes) return;
     GLuint query = 0;
     glGenQueries(1, &query);
-    glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, target->m_Name, start, width - start);
+    m_State.BindStreamOutBuffer(target->m_Name, start, width - start);
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(primitive);
     target->StartStreamOutCount(start, primitiveBytes, query);
@@ -141,6 +105,6 @@ void CStreamOutStage::EndDraw() {
     if (!m_Capturing) return;
     glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    m_State.BindStreamOutBuffer(0, 0, 0);
     m_Capturing = false;
 }

@@ -93,8 +93,9 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         return false;
     }
     if (!varyings.empty()) {
-        GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
-                                   last->m_StreamOut.m_VertexBytes);
+        state.RegisterStreamOutProgram(
+            program,
+            SGLStreamOutProgram{stages[1] != nullptr, static_cast<GLenum>(primitive), last->m_StreamOut.m_VertexBytes});
     }
 
     state.UseProgram(program);

@@ -8,6 +8,7 @@
 
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/GLStateTranslation.h"
 
 namespace {
 
@@ -52,24 +53,27 @@ GLuint CompileShader(GLenum stage, const char* source) {
 // blending onto all four channels, no depth or stencil, no culling, solid
 // fill, the scissor on, no depth clamp, offset or discard.
 void SetGuiPipelineState(CGLStateCache& state) {
-    static const SGLDepthStencil depthStencil = {false,
-                                                 false,
-                                                 GL_ALWAYS,
-                                                 false,
-                                                 0,
-                                                 0xFF,
-                                                 0,
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
+    static const D3D10_DEPTH_STENCILOP_DESC kFace         = {D3D10_STENCIL_OP_KEEP, D3D10_STENCIL_OP_KEEP,
+                                                             D3D10_STENCIL_OP_KEEP, D3D10_COMPARISON_ALWAYS};
+    static const D3D10_DEPTH_STENCIL_DESC   kDepthStencil = {
+          FALSE, D3D10_DEPTH_WRITE_MASK_ZERO, D3D10_COMPARISON_ALWAYS, FALSE, 0xFF, 0, kFace, kFace};
+    static const D3D10_BLEND_DESC      kBlend      = {FALSE,
+                                                      {TRUE},
+                                                      D3D10_BLEND_SRC_ALPHA,
+                                                      D3D10_BLEND_INV_SRC_ALPHA,
+                                                      D3D10_BLEND_OP_ADD,
+                                                      D3D10_BLEND_ONE,
+                                                      D3D10_BLEND_INV_SRC_ALPHA,
+                                                      D3D10_BLEND_OP_ADD,
+                                                      {D3D10_COLOR_WRITE_ENABLE_ALL}};
+    static const D3D10_RASTERIZER_DESC kRasterizer = {
+        D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0.0f, 0.0f, TRUE, TRUE, FALSE, FALSE};
+    static const FLOAT           kNoFactor[4] = {0, 0, 0, 0};
+    static const SGLDepthStencil depthStencil = GLDepthStencilOf(kDepthStencil, 0);
+    static const SGLBlend        blend        = GLBlendOf(kBlend, kNoFactor, D3D10_DEFAULT_SAMPLE_MASK);
+    static const SGLRasterizer   rasterizer   = GLRasterizerOf(kRasterizer);
     state.SetDepthStencil(depthStencil);
-    static const SGLBlend blend = {true,         0xF,
-                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_FUNC_ADD,  GL_FUNC_ADD,
-                                   {0, 0, 0, 0}, false,
-                                   0xFFFFFFFFu};
     state.SetBlend(blend);
-    static const SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
     state.SetRasterizer(rasterizer);
     state.SetRasterizerDiscard(false);
     state.SetPrimitiveRestart(false, 0);
@@ -140,16 +144,11 @@ bool CDXUTGuiRenderer::Create(ID3D10Device* pDevice) {
 void CDXUTGuiRenderer::Destroy(ID3D10Device* pDevice) {
     if (!m_Program) return;
     CGLStateCache& state = GLStateCacheOf(pDevice);
-    glDeleteProgram(m_Program);
-    glDeleteVertexArrays(1, &m_VertexArray);
-    glDeleteBuffers(1, &m_VertexBuffer);
-    glDeleteBuffers(1, &m_IndexBuffer);
-    glDeleteTextures(1, &m_FontTexture);
-    state.ForgetProgram(m_Program);
-    state.ForgetVertexArray(m_VertexArray);
-    state.ForgetBuffer(m_VertexBuffer);
-    state.ForgetBuffer(m_IndexBuffer);
-    state.ForgetTexture(m_FontTexture);
+    state.DeleteProgram(m_Program);
+    state.DeleteVertexArray(m_VertexArray);
+    state.DeleteBuffer(m_VertexBuffer);
+    state.DeleteBuffer(m_IndexBuffer);
+    state.DeleteTexture(m_FontTexture);
     m_Program = m_VertexArray = m_VertexBuffer = m_IndexBuffer = m_FontTexture = 0;
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();

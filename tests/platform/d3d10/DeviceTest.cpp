@@ -448,7 +448,7 @@ protected:
             "in vec2 inPosition; out vec2 fx_so;\n"
             "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
             nullptr, "fx_so");
-        GLRegisterStreamOutProgram(m_Capture, false, GL_NONE, 8);
+        GLStateCacheOf(m_pDevice).RegisterStreamOutProgram(m_Capture, SGLStreamOutProgram{false, GL_NONE, 8});
         m_Draw = LinkStreamProgram(
             "#version 330 core\nin vec2 inPosition;\n"
             "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",
@@ -464,9 +464,8 @@ protected:
     }
 
     void TearDown() override {
-        GLForgetStreamOutProgram(m_Capture);
-        glDeleteProgram(m_Capture);
-        glDeleteProgram(m_Draw);
+        GLStateCacheOf(m_pDevice).DeleteProgram(m_Capture);
+        GLStateCacheOf(m_pDevice).DeleteProgram(m_Draw);
         if (m_pDevice) m_pDevice->ClearState();
         SAFE_RELEASE(m_pLayout);
         DeviceTest::TearDown();
