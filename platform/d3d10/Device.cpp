@@ -264,7 +264,6 @@ public:
             for (auto& sampler : stage) sampler.Reset();
         m_State.UseProgram(0);
         m_State.SetRasterizerDiscard(false);
-        ApplyPipelineState();
     }
     void Flush() override { glFlush(); }
 

@@ -73,6 +73,15 @@ protected:
         ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), ppLayout), S_OK);
     }
 
+    // Culling off through a rasterizer state, as a program turns it off.
+    void DrawBothFaces() {
+        D3D10_RASTERIZER_DESC  desc  = {D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+        ID3D10RasterizerState* state = nullptr;
+        ASSERT_EQ(m_pDevice->CreateRasterizerState(&desc, &state), S_OK);
+        m_pDevice->RSSetState(state);
+        state->Release();  // the device holds it until ClearState
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
@@ -134,7 +143,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     m_pDevice->DrawIndexed(3, 0, 3);  // indices 0..2 from vertex 3 on: the green triangle
 
     std::vector<uint8_t> rgba = Pixels();
@@ -163,7 +172,7 @@ TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
     m_pDevice->IASetInputLayout(layout);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
 
     // Offsets in turn, each drawn alone: where its triangle must show.
     const struct {
@@ -211,7 +220,7 @@ TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     // Once per instance: the first vertex's red on both halves.
     const struct {
         ID3D10InputLayout* layout;
@@ -262,7 +271,7 @@ TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     const struct {
         ID3D10Buffer* indices;
         DXGI_FORMAT   format;

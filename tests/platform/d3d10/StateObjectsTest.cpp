@@ -258,7 +258,12 @@ TEST_F(StateObjects, DescriptionsAreCheckedFieldByField) {
         {nullptr, sampler([](D3D10_SAMPLER_DESC& d) { d.MipLODBias = D3D10_MIP_LOD_BIAS_MIN; })},
         {"MipLODBias", sampler([](D3D10_SAMPLER_DESC& d) { d.MipLODBias = -16.01f; })},
         {nullptr, sampler([](D3D10_SAMPLER_DESC& d) { d.MaxAnisotropy = 16; })},
+        {nullptr, sampler([](D3D10_SAMPLER_DESC& d) { d.MaxAnisotropy = 0; })},  // not anisotropic
         {"MaxAnisotropy", sampler([](D3D10_SAMPLER_DESC& d) { d.MaxAnisotropy = 17; })},
+        {nullptr, sampler([](D3D10_SAMPLER_DESC& d) {
+             d.Filter        = D3D10_FILTER_ANISOTROPIC;
+             d.MaxAnisotropy = 1;
+         })},
         {"MaxAnisotropy", sampler([](D3D10_SAMPLER_DESC& d) {
              d.Filter        = D3D10_FILTER_ANISOTROPIC;
              d.MaxAnisotropy = 0;
