@@ -167,7 +167,7 @@ TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
     for (const SCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.m_Signal << (c.m_ChildrenReaped ? ", SIGCHLD ignored" : ""));
         struct sigaction ignore = {}, previous = {};
-        ignore.sa_handler       = SIG_IGN;
+        ignore.sa_handler = SIG_IGN;
         if (c.m_ChildrenReaped) sigaction(SIGCHLD, &ignore, &previous);
         ASSERT_TRUE(g_EffectCompilerService.Start());
         pid_t pid = g_EffectCompilerService.HelperPid();
@@ -190,7 +190,7 @@ TEST_F(EffectCompilerService, TheHelperStartsWithNoSignalBlockedOrIgnored) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGCHLD}) sigaddset(&blocked, signal);
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
     struct sigaction ignore = {}, hangUp = {}, pipe = {};
-    ignore.sa_handler       = SIG_IGN;
+    ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &hangUp);
     sigaction(SIGPIPE, &ignore, &pipe);
     g_EffectCompilerService.Stop();
@@ -221,7 +221,7 @@ TEST_F(EffectCompilerService, ARequestTheHelperNeverReadGoesToANewOne) {
         ASSERT_TRUE(g_EffectCompilerService.Start());
         pid_t pid = g_EffectCompilerService.HelperPid();
         ASSERT_TRUE(Stop(pid));
-        std::thread killer([pid] {
+        std::thread                                 killer([pid] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             kill(pid, SIGKILL);
         });

@@ -82,7 +82,8 @@ TEST_F(EffectInput, AVertexShaderReadingSixteenInputsGetsEachFromItsElement) {
     }
     const std::string kEffect =
         "struct VOut { float4 Pos : SV_Position; float4 Colour : COLOR0; };\n"
-        "VOut VS(" + parameters + ") { VOut o; o.Pos = float4(p, 1); o.Colour = float4(t0, t7, t14, " + sum +
+        "VOut VS(" +
+        parameters + ") { VOut o; o.Pos = float4(p, 1); o.Colour = float4(t0, t7, t14, " + sum +
         "); return o; }\n"
         "float4 PS(VOut i) : SV_Target { return i.Colour; }\n"
         "RasterizerState NoCull { CullMode = NONE; };\n"
@@ -92,8 +93,8 @@ TEST_F(EffectInput, AVertexShaderReadingSixteenInputsGetsEachFromItsElement) {
     std::vector<D3D10_INPUT_ELEMENT_DESC> layout = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}};
     for (UINT i = 0; i < 15; ++i) {
-        layout.push_back({"BLENDWEIGHT", i, DXGI_FORMAT_R32_FLOAT, 0, D3D10_APPEND_ALIGNED_ELEMENT,
-                          D3D10_INPUT_PER_VERTEX_DATA, 0});
+        layout.push_back(
+            {"BLENDWEIGHT", i, DXGI_FORMAT_R32_FLOAT, 0, D3D10_APPEND_ALIGNED_ELEMENT, D3D10_INPUT_PER_VERTEX_DATA, 0});
     }
     std::vector<float> vertices;
     const float        corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};

@@ -196,9 +196,9 @@ TEST_F(Includes, PragmaOnceHoldsWhateverTheLineEnds) {
         const std::string header = "once" + std::to_string(++n) + ".fxh";
         Write(header, c.m_Header);
         std::string out;
-        ASSERT_TRUE(Preprocess(Write("once" + std::to_string(n) + ".fx",
-                                     "#include \"" + header + "\"\n#include \"" + header + "\"\n"),
-                               &out))
+        ASSERT_TRUE(Preprocess(
+            Write("once" + std::to_string(n) + ".fx", "#include \"" + header + "\"\n#include \"" + header + "\"\n"),
+            &out))
             << out;
         int reads = 0;
         for (size_t at = out.find("float Once"); at != std::string::npos; at = out.find("float Once", at + 1)) ++reads;
