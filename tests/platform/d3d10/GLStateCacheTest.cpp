@@ -220,28 +220,18 @@ protected:
 public:
     // An object deleted as the device deletes one: GL first, then the
     // cache told.
-    void DeleteTexture(GLuint t) {
-        glDeleteTextures(1, &t);
-        m_Cache->ForgetTexture(t);
-    }
-    void DeleteSampler(GLuint s) {
-        glDeleteSamplers(1, &s);
-        m_Cache->ForgetSampler(s);
-    }
-    void DeleteBuffer(GLuint b) {
-        glDeleteBuffers(1, &b);
-        m_Cache->ForgetBuffer(b);
-    }
-    void DeleteVertexArray(GLuint a) {
-        glDeleteVertexArrays(1, &a);
-        m_Cache->ForgetVertexArray(a);
-    }
-    void DeleteFramebuffer(GLuint f) {
-        glDeleteFramebuffers(1, &f);
-        m_Cache->ForgetFramebuffer(f);
-    }
+    void DeleteTexture(GLuint t) { Delete(glDeleteTextures, &CGLStateCache::ForgetTexture, t); }
+    void DeleteSampler(GLuint s) { Delete(glDeleteSamplers, &CGLStateCache::ForgetSampler, s); }
+    void DeleteBuffer(GLuint b) { Delete(glDeleteBuffers, &CGLStateCache::ForgetBuffer, b); }
+    void DeleteVertexArray(GLuint a) { Delete(glDeleteVertexArrays, &CGLStateCache::ForgetVertexArray, a); }
+    void DeleteFramebuffer(GLuint f) { Delete(glDeleteFramebuffers, &CGLStateCache::ForgetFramebuffer, f); }
 
 protected:
+    void Delete(PFNGLDELETETEXTURESPROC glDelete, void (CGLStateCache::*forget)(GLuint), GLuint name) {
+        glDelete(1, &name);
+        (m_Cache.get()->*forget)(name);
+    }
+
     std::unique_ptr<CGLStateCache> m_Cache;
 };
 
