@@ -23,6 +23,14 @@
 
 namespace {
 
+// An empty folder of this name in the process's scratch folder; "" when it
+// cannot be made.
+std::string FreshFolder(const std::string& name) {
+    const std::string dir = ProcessTempDir() + name;
+    std::filesystem::remove_all(dir);
+    return std::filesystem::create_directories(dir) ? dir : std::string();
+}
+
 std::string ReadAll(const std::string& path) {
     std::vector<unsigned char> bytes;
     std::string                reason;
@@ -57,9 +65,8 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
 // file says and again from what reading gives (a /proc file says 0); a file
 // whose content cannot be read is an error, never an empty success.
 TEST(InputFile, TheLimitHoldsFromTheSizeAndWhileReading) {
-    const std::string dir = ProcessTempDir() + "input-limits";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("input-limits");
+    ASSERT_FALSE(dir.empty());
     std::string       reason;
     const std::string mb(1u << 20, 'm');
     ASSERT_TRUE(WriteOutputFile(dir + "/64", std::string(64, 'x').data(), 64, &reason)) << reason;
@@ -109,9 +116,8 @@ TEST(InputFile, TheLimitHoldsFromTheSizeAndWhileReading) {
 // A complete file replaces the old one; a failed write leaves the old one
 // and nothing else.
 TEST(OutputFile, ReplacesOnlyWhenComplete) {
-    const std::string dir = ProcessTempDir() + "output";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output");
+    ASSERT_FALSE(dir.empty());
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "old", 3, &reason)) << reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "new!", 4, &reason)) << reason;
@@ -137,9 +143,8 @@ TEST(OutputFile, ReplacesOnlyWhenComplete) {
 // Everything an old file has but its bytes passes to the new one: its
 // permissions, and its owner and group where the writer may set them.
 TEST(OutputFile, TheNewFileKeepsTheOldFilesModeAndOwner) {
-    const std::string dir = ProcessTempDir() + "output-modes";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output-modes");
+    ASSERT_FALSE(dir.empty());
     const passwd* nobody = getpwnam("nobody");
     const bool    root   = geteuid() == 0 && nobody;
     std::string   reason;
@@ -166,9 +171,8 @@ TEST(OutputFile, TheNewFileKeepsTheOldFilesModeAndOwner) {
 // and the old file stays, instead of SIGXFSZ ending the program; a file of
 // exactly the limit is written.
 TEST(OutputFile, PastTheFileSizeLimitFailsNamedAndTheOldFileStays) {
-    const std::string dir = ProcessTempDir() + "output-limit";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output-limit");
+    ASSERT_FALSE(dir.empty());
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "old", 3, &reason)) << reason;
     rlimit before;
@@ -197,9 +201,8 @@ TEST(OutputFile, PastTheFileSizeLimitFailsNamedAndTheOldFileStays) {
 // disk (fsync) before the rename puts them in place, and a signal that ends
 // a program, sent at any step, waits until the new file is whole.
 TEST(OutputFile, StepsInOrderAndASignalAtEachWaitsForTheWholeNewFile) {
-    const std::string dir = ProcessTempDir() + "output-steps";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output-steps");
+    ASSERT_FALSE(dir.empty());
     const std::string log = dir + "/log", target = dir + "/out/file";
     ASSERT_TRUE(std::filesystem::create_directories(dir + "/out"));
     auto probe = [&](const std::string& raise) {
@@ -243,9 +246,8 @@ TEST(OutputFile, StepsInOrderAndASignalAtEachWaitsForTheWholeNewFile) {
 // stays (a rename would put a file in its place: /dev/full as a PNG); a
 // name as long as a folder holds is written, its temporary name cut to fit.
 TEST(OutputFile, TakesTheTargetAsTheFolderHasIt) {
-    const std::string dir = ProcessTempDir() + "output-targets";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output-targets");
+    ASSERT_FALSE(dir.empty());
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/old", "old", 3, &reason)) << reason;
     ASSERT_EQ(symlink("old", (dir + "/link").c_str()), 0);
