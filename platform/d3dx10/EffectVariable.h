@@ -107,7 +107,7 @@ public:
     // A scalar's or vector's current components as numbers of its type
     // (what a state expression reads); false for any other kind.
     bool ReadComponents(std::vector<double>* out);
-    int                       Sampler() const { return m_Sampler; }
+    int  Sampler() const { return m_Sampler; }
 
     BOOL                        IsValid() override { return m_Valid; }
     ID3D10EffectType*           GetType() override { return &m_Type; }

@@ -56,17 +56,15 @@ double ToUInt32(double v) {
 
 double Convert(double v, EFxBaseType to) {
     switch (to) {
-        case EFxBaseType::Float:
-            return std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38 ? std::copysign(INFINITY, v)
-                                                                              : static_cast<double>(static_cast<float>(v));
-        case EFxBaseType::UInt:
-            return ToUInt32(v);
-        case EFxBaseType::Int: {
-            double u = ToUInt32(v);
-            return u >= 2147483648.0 ? u - 4294967296.0 : u;
-        }
-        case EFxBaseType::Bool:
-            return v != 0 ? 1 : 0;
+    case EFxBaseType::Float:
+        return std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38 ? std::copysign(INFINITY, v)
+                                                                        : static_cast<double>(static_cast<float>(v));
+    case EFxBaseType::UInt: return ToUInt32(v);
+    case EFxBaseType::Int: {
+        double u = ToUInt32(v);
+        return u >= 2147483648.0 ? u - 4294967296.0 : u;
+    }
+    case EFxBaseType::Bool: return v != 0 ? 1 : 0;
     }
     return v;
 }
@@ -77,20 +75,21 @@ struct SIntrinsic {
     enum EResult { Same, Float, FloatScalar, BoolScalar } m_Result;
 };
 const SIntrinsic kIntrinsics[] = {
-    {"abs", 1, SIntrinsic::Same},        {"min", 2, SIntrinsic::Same},        {"max", 2, SIntrinsic::Same},
-    {"clamp", 3, SIntrinsic::Same},      {"saturate", 1, SIntrinsic::Float},  {"lerp", 3, SIntrinsic::Float},
-    {"floor", 1, SIntrinsic::Float},     {"ceil", 1, SIntrinsic::Float},      {"frac", 1, SIntrinsic::Float},
-    {"round", 1, SIntrinsic::Float},     {"sqrt", 1, SIntrinsic::Float},      {"rsqrt", 1, SIntrinsic::Float},
-    {"sin", 1, SIntrinsic::Float},       {"cos", 1, SIntrinsic::Float},       {"exp", 1, SIntrinsic::Float},
-    {"exp2", 1, SIntrinsic::Float},      {"log", 1, SIntrinsic::Float},       {"log2", 1, SIntrinsic::Float},
-    {"pow", 2, SIntrinsic::Float},       {"step", 2, SIntrinsic::Float},      {"sign", 1, SIntrinsic::Same},
-    {"dot", 2, SIntrinsic::FloatScalar}, {"length", 1, SIntrinsic::FloatScalar},
-    {"any", 1, SIntrinsic::BoolScalar},  {"all", 1, SIntrinsic::BoolScalar},
+    {"abs", 1, SIntrinsic::Same},        {"min", 2, SIntrinsic::Same},           {"max", 2, SIntrinsic::Same},
+    {"clamp", 3, SIntrinsic::Same},      {"saturate", 1, SIntrinsic::Float},     {"lerp", 3, SIntrinsic::Float},
+    {"floor", 1, SIntrinsic::Float},     {"ceil", 1, SIntrinsic::Float},         {"frac", 1, SIntrinsic::Float},
+    {"round", 1, SIntrinsic::Float},     {"sqrt", 1, SIntrinsic::Float},         {"rsqrt", 1, SIntrinsic::Float},
+    {"sin", 1, SIntrinsic::Float},       {"cos", 1, SIntrinsic::Float},          {"exp", 1, SIntrinsic::Float},
+    {"exp2", 1, SIntrinsic::Float},      {"log", 1, SIntrinsic::Float},          {"log2", 1, SIntrinsic::Float},
+    {"pow", 2, SIntrinsic::Float},       {"step", 2, SIntrinsic::Float},         {"sign", 1, SIntrinsic::Same},
+    {"dot", 2, SIntrinsic::FloatScalar}, {"length", 1, SIntrinsic::FloatScalar}, {"any", 1, SIntrinsic::BoolScalar},
+    {"all", 1, SIntrinsic::BoolScalar},
 };
 
 // Binary operators by precedence, loosest first (?: sits above them).
 const std::vector<std::vector<std::string>> kLevels = {
-    {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
+    {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="},
+    {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
 
 class CExpressionParser {
 public:
@@ -150,7 +149,7 @@ private:
         select.m_Args[0] = std::move(*out);
         if (!Conditional(&select.m_Args[1]) || !Expect(":") || !Conditional(&select.m_Args[2])) return false;
         const SFxExprType &a = select.m_Args[1].m_Type, &b = select.m_Args[2].m_Type;
-        select.m_Type        = {Common(a.m_Base, b.m_Base), CommonComponents(a.m_Components, b.m_Components)};
+        select.m_Type = {Common(a.m_Base, b.m_Base), CommonComponents(a.m_Components, b.m_Components)};
         Finish(&select);
         *out = std::move(select);
         return true;
@@ -161,8 +160,7 @@ private:
         if (!Binary(level + 1, out)) return false;
         while (m_P < m_T.size()) {
             const std::vector<std::string>& ops = kLevels[level];
-            if (std::find(ops.begin(), ops.end(), m_T[m_P].m_Text) == ops.end() ||
-                m_T[m_P].m_Kind != EFxToken::Punct) {
+            if (std::find(ops.begin(), ops.end(), m_T[m_P].m_Text) == ops.end() || m_T[m_P].m_Kind != EFxToken::Punct) {
                 break;
             }
             SFxExpression node;
@@ -172,9 +170,9 @@ private:
             node.m_Args[0] = std::move(*out);
             if (!Binary(level + 1, &node.m_Args[1])) return false;
             const SFxExprType &a = node.m_Args[0].m_Type, &b = node.m_Args[1].m_Type;
-            int                n = CommonComponents(a.m_Components, b.m_Components);
-            const std::string& op = node.m_Text;
-            bool integer = op == "|" || op == "^" || op == "&" || op == "<<" || op == ">>" || op == "%";
+            int                n       = CommonComponents(a.m_Components, b.m_Components);
+            const std::string& op      = node.m_Text;
+            bool               integer = op == "|" || op == "^" || op == "&" || op == "<<" || op == ">>" || op == "%";
             if (integer && op != "%" && (a.m_Base == EFxBaseType::Float || b.m_Base == EFxBaseType::Float))
                 return Fail("'" + op + "' needs integer operands");
             if (op == "||" || op == "&&" || op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -321,10 +319,10 @@ private:
                 }
                 if (base == EFxBaseType::Bool) base = EFxBaseType::Int;
                 switch (f.m_Result) {
-                    case SIntrinsic::Same: node.m_Type = {base, n}; break;
-                    case SIntrinsic::Float: node.m_Type = {EFxBaseType::Float, n}; break;
-                    case SIntrinsic::FloatScalar: node.m_Type = {EFxBaseType::Float, 1}; break;
-                    case SIntrinsic::BoolScalar: node.m_Type = {EFxBaseType::Bool, 1}; break;
+                case SIntrinsic::Same: node.m_Type = {base, n}; break;
+                case SIntrinsic::Float: node.m_Type = {EFxBaseType::Float, n}; break;
+                case SIntrinsic::FloatScalar: node.m_Type = {EFxBaseType::Float, 1}; break;
+                case SIntrinsic::BoolScalar: node.m_Type = {EFxBaseType::Bool, 1}; break;
                 }
                 Finish(&node);
                 *out = std::move(node);
@@ -354,9 +352,9 @@ private:
         bool               integer = hex || s.find_first_of(".eEfFhH") == std::string::npos;
         bool               unsign  = integer && s.find_first_of("uU") != std::string::npos;
         out->m_Kind                = EFxExprKind::Literal;
-        out->m_Type = {!integer ? EFxBaseType::Float
-                       : unsign || value > 2147483647.0 ? EFxBaseType::UInt
-                                                        : EFxBaseType::Int,
+        out->m_Type                = {!integer                         ? EFxBaseType::Float
+                                      : unsign || value > 2147483647.0 ? EFxBaseType::UInt
+                                                                       : EFxBaseType::Int,
                        1};
         out->m_Value = {Convert(value, out->m_Type.m_Base)};
         return true;
@@ -460,62 +458,60 @@ bool Evaluate(const SFxExpression& e, const FFxVariableReader& read, std::vector
     }
     std::vector<double> r(static_cast<size_t>(n));
     switch (e.m_Kind) {
-        case EFxExprKind::Literal:
-            r = e.m_Value;
-            break;
-        case EFxExprKind::Variable:
-            if (!read(e.m_Text, &r) || static_cast<int>(r.size()) < n) return false;
-            r.resize(static_cast<size_t>(n));
-            break;
-        case EFxExprKind::Swizzle:
-            for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(a[0], e.m_Text[static_cast<size_t>(i)] - '0');
-            break;
-        case EFxExprKind::Construct: {
-            std::vector<double> all;
-            for (const std::vector<double>& v : a) all.insert(all.end(), v.begin(), v.end());
-            for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(all, i);
-            break;
+    case EFxExprKind::Literal: r = e.m_Value; break;
+    case EFxExprKind::Variable:
+        if (!read(e.m_Text, &r) || static_cast<int>(r.size()) < n) return false;
+        r.resize(static_cast<size_t>(n));
+        break;
+    case EFxExprKind::Swizzle:
+        for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(a[0], e.m_Text[static_cast<size_t>(i)] - '0');
+        break;
+    case EFxExprKind::Construct: {
+        std::vector<double> all;
+        for (const std::vector<double>& v : a) all.insert(all.end(), v.begin(), v.end());
+        for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(all, i);
+        break;
+    }
+    case EFxExprKind::Unary:
+        for (int i = 0; i < n; ++i) {
+            double x                  = At(a[0], i);
+            r[static_cast<size_t>(i)] = e.m_Text == "-"   ? -x
+                                        : e.m_Text == "!" ? (x == 0)
+                                        : e.m_Text == "~" ? static_cast<double>(~static_cast<uint32_t>(ToUInt32(x)))
+                                                          : x;
         }
-        case EFxExprKind::Unary:
-            for (int i = 0; i < n; ++i) {
-                double x = At(a[0], i);
-                r[static_cast<size_t>(i)] = e.m_Text == "-"   ? -x
-                                            : e.m_Text == "!" ? (x == 0)
-                                            : e.m_Text == "~" ? static_cast<double>(~static_cast<uint32_t>(ToUInt32(x)))
-                                                              : x;
-            }
-            break;
-        case EFxExprKind::Binary: {
-            EFxBaseType operands = Common(e.m_Args[0].m_Type.m_Base, e.m_Args[1].m_Type.m_Base);
-            if (operands == EFxBaseType::Bool) operands = EFxBaseType::Int;
-            for (int i = 0; i < n; ++i) {
-                r[static_cast<size_t>(i)] =
-                    Apply(e.m_Text, Convert(At(a[0], i), operands), Convert(At(a[1], i), operands), operands);
-            }
-            break;
+        break;
+    case EFxExprKind::Binary: {
+        EFxBaseType operands = Common(e.m_Args[0].m_Type.m_Base, e.m_Args[1].m_Type.m_Base);
+        if (operands == EFxBaseType::Bool) operands = EFxBaseType::Int;
+        for (int i = 0; i < n; ++i) {
+            r[static_cast<size_t>(i)] =
+                Apply(e.m_Text, Convert(At(a[0], i), operands), Convert(At(a[1], i), operands), operands);
         }
-        case EFxExprKind::Select:
-            // HLSL evaluates both sides and picks per component.
-            for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(a[0], i) != 0 ? At(a[1], i) : At(a[2], i);
-            break;
-        case EFxExprKind::Call:
-            if (e.m_Text == "dot" || e.m_Text == "length") {
-                const std::vector<double>& y = e.m_Text == "dot" ? a[1] : a[0];
-                int    m   = CommonComponents(static_cast<int>(a[0].size()), static_cast<int>(y.size()));
-                double sum = 0;
-                for (int i = 0; i < m; ++i) sum += At(a[0], i) * At(y, i);
-                r[0] = e.m_Text == "dot" ? sum : std::sqrt(sum);
-            } else if (e.m_Text == "any" || e.m_Text == "all") {
-                bool any = false, all = true;
-                for (double x : a[0]) {
-                    any |= x != 0;
-                    all &= x != 0;
-                }
-                r[0] = e.m_Text == "any" ? any : all;
-            } else {
-                for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = Call(e.m_Text, a, i);
+        break;
+    }
+    case EFxExprKind::Select:
+        // HLSL evaluates both sides and picks per component.
+        for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = At(a[0], i) != 0 ? At(a[1], i) : At(a[2], i);
+        break;
+    case EFxExprKind::Call:
+        if (e.m_Text == "dot" || e.m_Text == "length") {
+            const std::vector<double>& y = e.m_Text == "dot" ? a[1] : a[0];
+            int                        m = CommonComponents(static_cast<int>(a[0].size()), static_cast<int>(y.size()));
+            double                     sum = 0;
+            for (int i = 0; i < m; ++i) sum += At(a[0], i) * At(y, i);
+            r[0] = e.m_Text == "dot" ? sum : std::sqrt(sum);
+        } else if (e.m_Text == "any" || e.m_Text == "all") {
+            bool any = false, all = true;
+            for (double x : a[0]) {
+                any |= x != 0;
+                all &= x != 0;
             }
-            break;
+            r[0] = e.m_Text == "any" ? any : all;
+        } else {
+            for (int i = 0; i < n; ++i) r[static_cast<size_t>(i)] = Call(e.m_Text, a, i);
+        }
+        break;
     }
     for (double& x : r) x = Convert(x, e.m_Type.m_Base);
     *out = std::move(r);

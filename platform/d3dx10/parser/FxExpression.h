@@ -26,9 +26,9 @@ struct SFxExprType {
 struct SFxExpression {
     EFxExprKind                m_Kind = EFxExprKind::Literal;
     SFxExprType                m_Type;
-    std::string                m_Text;     // operator, intrinsic, swizzle ("xyz" as indexes) or variable name
-    std::vector<double>        m_Value;    // a literal's components
-    std::vector<SFxExpression> m_Args;     // operands, in order
+    std::string                m_Text;             // operator, intrinsic, swizzle ("xyz" as indexes) or variable name
+    std::vector<double>        m_Value;            // a literal's components
+    std::vector<SFxExpression> m_Args;             // operands, in order
     bool                       m_Constant = true;  // no variable below it
 };
 

@@ -727,8 +727,8 @@ private:
     // An argument of a pass function: a number, or an expression over the
     // variables declared so far; one that reads none is folded here, the
     // others kept for Apply.
-    bool ParseStateArgument(const SFxToken& at, const std::vector<SFxToken>& value, int components,
-                            const char* what, std::optional<SFxExpression>* kept, std::vector<double>* folded) {
+    bool ParseStateArgument(const SFxToken& at, const std::vector<SFxToken>& value, int components, const char* what,
+                            std::optional<SFxExpression>* kept, std::vector<double>* folded) {
         SFxExpression e;
         std::string   message;
         if (!ParseFxExpression(value, m_Out->m_Variables, &e, &message)) return Fail(at, what + (": " + message));
@@ -804,12 +804,14 @@ private:
             if (!CollectUntil(",)", &factor)) return false;
             if (!ParseFxFloat4(factor, pass->m_BlendFactor)) {
                 std::vector<double> folded;
-                if (!ParseStateArgument(at, factor, 4, "expected a float4 blend factor",
-                                        &pass->m_BlendFactorExpression, &folded)) {
+                if (!ParseStateArgument(at, factor, 4, "expected a float4 blend factor", &pass->m_BlendFactorExpression,
+                                        &folded)) {
                     return false;
                 }
-                for (size_t i = 0; i < folded.size() && i < 4; ++i) pass->m_BlendFactor[i] = static_cast<float>(folded[i]);
-                if (folded.size() == 1) std::fill(pass->m_BlendFactor + 1, pass->m_BlendFactor + 4, pass->m_BlendFactor[0]);
+                for (size_t i = 0; i < folded.size() && i < 4; ++i)
+                    pass->m_BlendFactor[i] = static_cast<float>(folded[i]);
+                if (folded.size() == 1)
+                    std::fill(pass->m_BlendFactor + 1, pass->m_BlendFactor + 4, pass->m_BlendFactor[0]);
             }
             return Expect(",") && ParseUnsigned(&pass->m_SampleMask, &pass->m_SampleMaskExpression) && Expect(")") &&
                    Expect(";");

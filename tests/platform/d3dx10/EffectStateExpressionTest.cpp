@@ -101,9 +101,7 @@ TEST_F(EffectStateExpression, ScalarFactorFillsEveryComponent) {
 
 // The stencil reference is worked out from uint and int variables at Apply.
 TEST_F(EffectStateExpression, StencilReferenceFollowsTheVariables) {
-    const struct {
-        int layer, bias, stencil;
-    } rows[] = {{3, 1, 7}, {5, -2, 8}, {0, 0, 0}, {200, 0, 400 & 0xff}};
+    const struct { int layer, bias, stencil; } rows[] = {{3, 1, 7}, {5, -2, 8}, {0, 0, 0}, {200, 0, 400 & 0xff}};
     for (const auto& row : rows) {
         m_pEffect->GetVariableByName("Layer")->AsScalar()->SetInt(row.layer);
         m_pEffect->GetVariableByName("Bias")->AsScalar()->SetInt(row.bias);
@@ -141,12 +139,13 @@ TEST_F(EffectStateExpression, IllTypedArgumentsAreRefusedWithTheirLine) {
         {"SetDepthStencilState(D, Strength & 1)", "'&' needs integer operands"},
     };
     for (const auto& row : rows) {
-        std::string text = "float4 Colour; float Strength; float4x4 World;\n"
-                           "BlendState B { }; DepthStencilState D { };\n"
-                           "float4 VS() : SV_Position { return Colour; }\n"
-                           "technique10 T { pass P {\n"
-                           "    SetVertexShader(CompileShader(vs_4_0, VS())); " +
-                           std::string(row.argument) + "; } }\n";
+        std::string text =
+            "float4 Colour; float Strength; float4x4 World;\n"
+            "BlendState B { }; DepthStencilState D { };\n"
+            "float4 VS() : SV_Position { return Colour; }\n"
+            "technique10 T { pass P {\n"
+            "    SetVertexShader(CompileShader(vs_4_0, VS())); " +
+            std::string(row.argument) + "; } }\n";
         ID3D10Effect* effect = nullptr;
         std::string   errors;
         EXPECT_NE(m_Window.CreateEffect(text, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors), S_OK) << row.argument;

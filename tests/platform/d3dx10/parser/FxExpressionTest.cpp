@@ -26,7 +26,7 @@ std::vector<SFxVariable> Variables() {
 }
 
 bool ParseAndEvaluate(const std::string& text, std::map<std::string, std::vector<double>> values, SFxExpression* e,
-         std::vector<double>* out, std::string* message) {
+                      std::vector<double>* out, std::string* message) {
     SFxTokenList tokens;
     if (!TokenizeEffect(text, "e.fx", &tokens, message)) return false;
     tokens.m_Tokens.pop_back();  // the End token
@@ -52,13 +52,13 @@ TEST(FxExpression, EvaluatesAsTheShaderLanguageDoes) {
         {"Colour.wzyx * Scale", "float4", {2, 1.5, 1, 0.5}},
         {"1 + 2 * 3 - 4 / 2", "int", {5}},
         {"(1 + 2) * 3", "int", {9}},
-        {"Count / 2", "int", {-3}},             // truncated toward zero
+        {"Count / 2", "int", {-3}},  // truncated toward zero
         {"Count % 3", "int", {-1}},
-        {"Count >> 1", "int", {-4}},            // arithmetic shift for int
+        {"Count >> 1", "int", {-4}},  // arithmetic shift for int
         {"Bits >> 4 | 1 << 8", "uint", {0x10F}},
         {"~Bits & 0xFF", "uint", {0x0F}},
-        {"Count / 0", "int", {-1}},             // all bits set, no trap
-        {"0 - 1u", "uint", {4294967295.0}},     // uint wraps
+        {"Count / 0", "int", {-1}},          // all bits set, no trap
+        {"0 - 1u", "uint", {4294967295.0}},  // uint wraps
         {"Scale > 1 && Count < 0", "bool", {1}},
         {"!(Scale == 2) || false", "bool", {0}},
         {"Scale >= 3 ? 0xFFFFFFFF : 0x0F", "uint", {0x0F}},
@@ -91,8 +91,10 @@ TEST(FxExpression, OnlyExpressionsWithoutVariablesAreConstant) {
     const struct {
         const char* text;
         bool        constant;
-    } rows[] = {{"float4(1, 2, 3, 4) * 0.5", true}, {"float4(1, 2, Scale, 4)", false},
-                {"true ? 1 : Count", false},        {"max(1, 2)", true}};
+    } rows[] = {{"float4(1, 2, 3, 4) * 0.5", true},
+                {"float4(1, 2, Scale, 4)", false},
+                {"true ? 1 : Count", false},
+                {"max(1, 2)", true}};
     for (const auto& row : rows) {
         SFxExpression       e;
         std::vector<double> out;
