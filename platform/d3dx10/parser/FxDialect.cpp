@@ -141,8 +141,8 @@ private:
                 std::string components;
                 for (int r = 0; r < rows; ++r) {
                     for (int c = 0; c < columns; ++c) {
-                        components += (components.empty() ? "" : ", ") + std::string("v[") + std::to_string(r) +
-                                      "]." + kLetters[c];
+                        components += (components.empty() ? "" : ", ") + std::string("v[") + std::to_string(r) + "]." +
+                                      kLetters[c];
                     }
                 }
                 overload("float" + std::to_string(rows) + "x" + std::to_string(columns), components);

@@ -122,7 +122,7 @@ private:
     std::vector<SFxShaderUse>&                            m_Uses            = m_S.m_Uses;
     std::map<std::string, std::vector<size_t>>&           m_StructSemantics = m_S.m_StructSemantics;
     std::map<std::string, std::vector<SFxVariable>>       m_StructMembers;
-    std::vector<SFxVariable>                              m_Constants;  // static const scalars with a value
+    std::vector<SFxVariable>                              m_Constants;     // static const scalars with a value
     std::map<std::string, std::pair<size_t, size_t>>      m_StructBodies;  // tokens inside each struct's braces
     std::vector<SFxStaticCall>&                           m_StaticCalls    = m_S.m_StaticCalls;
     std::map<std::string, SFxLegacyTexture>&              m_LegacyTextures = m_S.m_LegacyTextures;
@@ -344,10 +344,11 @@ private:
             std::string     baseName;
             if (!ExpectIdentifier(&baseName)) return false;
             auto found = m_StructBodies.find(baseName);
-            if (found == m_StructBodies.end()) return Fail(baseToken, "'" + baseName + "' is no struct declared before");
-            base.m_BodyBegin = found->second.first;
-            base.m_BodyEnd   = found->second.second;
-            st.m_Members     = m_StructMembers[baseName];
+            if (found == m_StructBodies.end())
+                return Fail(baseToken, "'" + baseName + "' is no struct declared before");
+            base.m_BodyBegin             = found->second.first;
+            base.m_BodyEnd               = found->second.second;
+            st.m_Members                 = m_StructMembers[baseName];
             m_StructSemantics[st.m_Name] = m_StructSemantics[baseName];
         }
         size_t open = m_P;

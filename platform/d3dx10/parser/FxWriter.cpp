@@ -54,7 +54,7 @@ private:
         if (found == m_Functions.end()) {
             return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
         }
-        const SFxFunction& f        = found->second;
+        const SFxFunction& f = found->second;
         // Uniform parameters left out at the end take their default values.
         size_t uniforms = 0, required = 0;
         for (const SFxParam& p : f.m_Params) {
@@ -66,8 +66,8 @@ private:
             return FailAt(use.m_File, shader.m_Line,
                           "'" + shader.m_Function + "' takes " +
                               (required < uniforms ? std::to_string(required) + " to " : std::string()) +
-                              std::to_string(uniforms) + " uniform arguments, " +
-                              std::to_string(use.m_Args.size()) + " given");
+                              std::to_string(uniforms) + " uniform arguments, " + std::to_string(use.m_Args.size()) +
+                              " given");
         }
         if (uniforms == 0) {
             shader.m_Entry = shader.m_Function;

@@ -66,7 +66,8 @@ TEST_F(EffectDialect, ConstructsShowTheirValues) {
          "float4 PS() : SV_Target { return Colours[kCount * 2 - 1]; }",
          {128, 64, 255, 255}},
         {"a uniform parameter left to its default",
-         "float4 Shade(uniform float level = 0.5, uniform float alpha = 1) { return float4(level, level / 2, 0, alpha); }\n"
+         "float4 Shade(uniform float level = 0.5, uniform float alpha = 1) { return float4(level, level / 2, 0, "
+         "alpha); }\n"
          "float4 PS() : SV_Target { return Shade(); }",
          {128, 64, 0, 255}},
         {"mul of a scalar and a vector, both ways",
@@ -85,13 +86,14 @@ TEST_F(EffectDialect, ConstructsShowTheirValues) {
 // Derived { Base { float3 a; float b; } float2 c; float d; } packs a at 0,
 // b at 12, c at 16, d at 24; the struct variable after it starts at 32.
 TEST_F(EffectDialect, DerivedStructsPackTheirBaseFirst) {
-    Draw("struct Base { float3 a; float b; };\n"
-         "struct Derived : Base { float2 c; float d; };\n"
-         "cbuffer Frame { Derived s; float after; };\n"
-         "float4 PS() : SV_Target { return float4(s.a.x, s.b, s.c.y, after); }");
+    Draw(
+        "struct Base { float3 a; float b; };\n"
+        "struct Derived : Base { float2 c; float d; };\n"
+        "cbuffer Frame { Derived s; float after; };\n"
+        "float4 PS() : SV_Target { return float4(s.a.x, s.b, s.c.y, after); }");
     ASSERT_NE(m_pEffect, nullptr);
-    ID3D10EffectVariable* s       = m_pEffect->GetVariableByName("s");
-    const char*           names[] = {"a", "b", "c", "d"};
+    ID3D10EffectVariable* s         = m_pEffect->GetVariableByName("s");
+    const char*           names[]   = {"a", "b", "c", "d"};
     const UINT            offsets[] = {0, 12, 16, 24};
     for (int i = 0; i < 4; ++i) {
         D3D10_EFFECT_VARIABLE_DESC desc{};
@@ -111,7 +113,7 @@ TEST_F(EffectDialect, DerivedStructsPackTheirBaseFirst) {
     CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
     m_Window.Clear(0, 0, 0, 1);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    std::vector<int> pixel = m_Window.Pixel(32, 32);
+    std::vector<int> pixel       = m_Window.Pixel(32, 32);
     const int        expected[4] = {64, 128, 191, 255};
     for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(pixel[c], expected[c], 1) << c;
 }
