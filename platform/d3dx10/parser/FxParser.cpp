@@ -532,8 +532,13 @@ private:
         if (Peek().Is(":")) {
             Next();
             std::string reg;
-            if (!ExpectIdentifier(&reg)) return false;
-            if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            if (Peek().Is("register")) {
+                Next();
+                if (!ParseRegister('s', v.m_Name, &v.m_Slot)) return false;
+            } else {
+                if (!ExpectIdentifier(&reg)) return false;
+                if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            }
         }
         if (!SkipAnnotations()) return false;
         if (v.m_Elements > 0) return ParseSamplerArray(&v, nameIndex, arrayBegin);
@@ -899,9 +904,11 @@ private:
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is(":")) {
             Next();
-            std::string reg;
-            if (!ExpectIdentifier(&reg)) return false;
-            if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            int slot = -1;
+            if (!Peek().Is("register")) return Fail(Peek(), "expected register(b#) after the cbuffer's name");
+            Next();
+            if (!ParseRegister('b', name, &slot)) return false;
+            m_Out->m_BufferSlots[name] = slot;
         }
         if (!SkipAnnotations() || !Expect("{")) return false;
         while (!Peek().Is("}")) {
@@ -1092,6 +1099,83 @@ private:
         return true;
     }
 
+    // (c<register>[.x|y|z|w]) after packoffset: the byte offset in the
+    // cbuffer, a component counting 4 bytes.
+    bool ParsePackOffset(SFxVariable* v) {
+        const SFxToken& at = Peek();
+        if (v->m_Buffer.empty()) return Fail(at, "packoffset of '" + v->m_Name + "' outside a cbuffer");
+        if (!Expect("(")) return false;
+        const SFxToken& reg = Peek();
+        std::string     name;
+        if (!ExpectIdentifier(&name)) return false;
+        uint64_t index = 0;
+        if (!ReadRegisterName(name, 'c', &index) || index >= 4096) {
+            return Fail(reg, "packoffset(" + name + ") of '" + v->m_Name +
+                                 "': expected a register c0 to c4095, the 4,096 of a constant buffer");
+        }
+        uint64_t component = 0;
+        if (Peek().Is(".")) {
+            Next();
+            const SFxToken&          c           = Peek();
+            static const std::string kComponents = "xyzw";
+            if (c.m_Kind != EFxToken::Identifier || c.m_Text.size() != 1 ||
+                kComponents.find(c.m_Text[0]) == std::string::npos) {
+                return Fail(c, "packoffset(" + name + ".?) of '" + v->m_Name + "': expected a component x, y, z or w");
+            }
+            component = kComponents.find(c.m_Text[0]);
+            Next();
+        }
+        v->m_PackOffset = static_cast<int64_t>(index * 16 + component * 4);
+        return Expect(")");
+    }
+
+    // "<letter><number>", the number into *index (saturating); false for
+    // another letter or no number.
+    static bool ReadRegisterName(const std::string& name, char letter, uint64_t* index) {
+        if (name.size() < 2 || AsciiLower(name[0]) != letter || name.size() > 12) return false;
+        *index = 0;
+        for (size_t i = 1; i < name.size(); ++i) {
+            if (!AsciiIsDigit(name[i])) return false;
+            *index = *index * 10 + static_cast<uint64_t>(name[i] - '0');
+        }
+        return true;
+    }
+
+    // ([profile,] <letter><number>) after register, for a variable whose
+    // kind binds slots of class letter: the slot into *slot. A letter of
+    // another class, or a slot past the stage's count, is an error.
+    bool ParseRegister(char letter, const std::string& what, int* slot) {
+        if (!Expect("(")) return false;
+        if (Peek().m_Kind == EFxToken::Identifier && Peek(1).Is(",")) {
+            Next();
+            Next();
+        }
+        const SFxToken& reg = Peek();
+        std::string     name;
+        if (!ExpectIdentifier(&name)) return false;
+        static const struct {
+            char        m_Letter;
+            uint64_t    m_Count;
+            const char* m_Kind;
+        } kClasses[] = {{'b', 14, "a constant buffer"},
+                        {'t', 128, "a texture"},
+                        {'s', 16, "a sampler"},
+                        {'c', 4096, "a numeric variable"}};
+        for (const auto& k : kClasses) {
+            if (k.m_Letter != letter) continue;
+            uint64_t index = 0;
+            if (!ReadRegisterName(name, letter, &index)) {
+                return Fail(reg, "register(" + name + ") of '" + what + "': " + k.m_Kind + " binds to " + letter + "#");
+            }
+            if (index >= k.m_Count) {
+                return Fail(reg, "register(" + name + ") of '" + what + "': " + k.m_Kind + " binds to " + letter +
+                                     "0 to " + letter + std::to_string(k.m_Count - 1));
+            }
+            *slot = static_cast<int>(index);
+        }
+        return Expect(")");
+    }
+
     // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
     // a semantic is kept in v and blanked for the compiler.
     bool ParseBindings(SFxVariable* v) {
@@ -1100,8 +1184,15 @@ private:
             Next();
             std::string what;
             if (!ExpectIdentifier(&what)) return false;
-            if (what == "register" || what == "packoffset") {
-                if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
+            if (what == "packoffset") {
+                if (!ParsePackOffset(v)) return false;
+            } else if (what == "register") {
+                if (!ParseRegister(v->m_Kind == EFxVariableKind::Texture   ? 't'
+                                   : v->m_Kind == EFxVariableKind::Sampler ? 's'
+                                                                           : 'c',
+                                   v->m_Name, &v->m_Slot)) {
+                    return false;
+                }
             } else {
                 // The effect answers for a variable's semantic; the compiler
                 // would read POSITION or COLOR on a uniform as a stage input.

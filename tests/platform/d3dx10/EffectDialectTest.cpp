@@ -19,13 +19,7 @@ protected:
         SAFE_RELEASE(m_pEffect);
         EXPECT_TRUE(Create(kHeader + body + "\nPASS\n", flags));
         if (!m_pEffect) return {};
-        ID3D10EffectPass*        pass = Pass("T");
-        const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
-        CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
-        EXPECT_TRUE(mesh.Ok());
-        m_Window.Clear(0, 0, 0, 1);
-        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        return m_Window.Pixel(32, 32);
+        return DrawFullScreen(&m_Window, Pass("T"));
     }
     UINT Offset(const char* variable) {
         D3D10_EFFECT_VARIABLE_DESC desc{};
@@ -108,12 +102,7 @@ TEST_F(EffectDialect, DerivedStructsPackTheirBaseFirst) {
     ASSERT_EQ(s->GetMemberByName("b")->AsScalar()->SetFloat(0.5f), S_OK);
     ASSERT_EQ(s->GetMemberByName("c")->AsVector()->SetFloatVector(c), S_OK);
     m_pEffect->GetVariableByName("after")->AsScalar()->SetFloat(1);
-    ID3D10EffectPass*        pass = Pass("T");
-    const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
-    CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
-    m_Window.Clear(0, 0, 0, 1);
-    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    std::vector<int> pixel       = m_Window.Pixel(32, 32);
+    std::vector<int> pixel       = DrawFullScreen(&m_Window, Pass("T"));
     const int        expected[4] = {64, 128, 191, 255};
     for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(pixel[c], expected[c], 1) << c;
 }
