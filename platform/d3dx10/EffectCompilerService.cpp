@@ -351,10 +351,8 @@ std::string CEffectCompilerService::Call(const std::string& request, int seconds
         const std::string prefix = fileName + ": error: the HLSL " + what;
         if (done == EMessage::kTooLong)
             return prefix + " announced an answer of " + std::to_string(announced) + " bytes, more than the " +
-                   std::to_string(bound) + " this effect may take
-";
-        if (done == EMessage::kNoMemory) return prefix + "'s answer did not fit in memory
-";
+                   std::to_string(bound) + " this effect may take\n";
+        if (done == EMessage::kNoMemory) return prefix + "'s answer did not fit in memory\n";
         return Abnormal(fileName, what, seconds);
     }
 }
