@@ -1,21 +1,18 @@
-// The pipeline's state objects: blend, depth-stencil, rasterizer and
-// sampler descriptions with their enumerations at the platform's values, and
-// the immutable objects the device makes from them.
+// The pipeline's state descriptions with their enumerations at the
+// platform's values, for the immutable state objects the device makes.
+// Included by D3D10.h, after D3D10Resources.h (the render-target count).
 #pragma once
 
 #include "platform/win/Windows.h"
 
-struct ID3D10Device;
-
-#define D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT 8
-#define D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT  16
-#define D3D10_DEFAULT_STENCIL_READ_MASK        0xff
-#define D3D10_DEFAULT_STENCIL_WRITE_MASK       0xff
-#define D3D10_DEFAULT_SAMPLE_MASK              0xffffffffu
-#define D3D10_MAX_MAXANISOTROPY                16
-#define D3D10_MIP_LOD_BIAS_MIN                 (-16.0f)
-#define D3D10_MIP_LOD_BIAS_MAX                 15.99f
-#define D3D10_FLOAT32_MAX                      3.402823466e+38f
+#define D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT 16
+#define D3D10_DEFAULT_STENCIL_READ_MASK       0xff
+#define D3D10_DEFAULT_STENCIL_WRITE_MASK      0xff
+#define D3D10_DEFAULT_SAMPLE_MASK             0xffffffffu
+#define D3D10_MAX_MAXANISOTROPY               16
+#define D3D10_MIP_LOD_BIAS_MIN                (-16.0f)
+#define D3D10_MIP_LOD_BIAS_MAX                15.99f
+#define D3D10_FLOAT32_MAX                     3.402823466e+38f
 // Distinct objects of one kind a device holds at once.
 #define D3D10_REQ_BLEND_OBJECT_COUNT_PER_CONTEXT         4096
 #define D3D10_REQ_DEPTH_STENCIL_OBJECT_COUNT_PER_CONTEXT 4096
