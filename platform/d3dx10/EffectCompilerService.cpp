@@ -1,6 +1,7 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -115,6 +116,13 @@ int FindHelper(const std::vector<std::string>& given, std::string* found) {
         return fd;
     }
     return -1;
+}
+
+// The helper never writes unasked: between requests, anything to read on
+// its socket is the socket's end.
+bool SocketEnded(int socket) {
+    pollfd p = {socket, POLLIN | POLLRDHUP, 0};
+    return poll(&p, 1, 0) > 0 && p.revents != 0;
 }
 
 void WaitFor(pid_t pid) {
@@ -267,12 +275,20 @@ bool CEffectCompilerService::StartLocked() {
     if (m_Socket >= 0 && m_Owner != getpid()) StopLocked(false);
     if (m_Socket >= 0) {
         // A helper that ended between requests (its parent thread ended, so
-        // the death signal took it) is replaced without a word.
-        int status = 0;
-        if (waitpid(m_Pid, &status, WNOHANG) != m_Pid) return true;
-        close(m_Socket);
-        m_Socket = -1;
-        m_Pid    = -1;
+        // the death signal took it) is replaced without a word: one that can
+        // be reaped, one the system reaped already (the program ignores
+        // SIGCHLD), and one still on its way out whose socket has ended.
+        int   status = 0;
+        pid_t done   = waitpid(m_Pid, &status, WNOHANG);
+        if (done == m_Pid || (done < 0 && errno == ECHILD)) {
+            close(m_Socket);
+            m_Socket = -1;
+            m_Pid    = -1;
+        } else if (SocketEnded(m_Socket)) {
+            StopLocked(false);
+        } else {
+            return true;
+        }
     }
     if (!m_Searched) {
         m_ProgramFd = FindHelper(m_Candidates, &m_Program);
@@ -307,29 +323,38 @@ bool CEffectCompilerService::StartLocked() {
 
 std::string CEffectCompilerService::Call(const std::string& request, int seconds, std::string* reply,
                                          const std::string& fileName, const char* what) {
-    if (!StartLocked()) {
-        // No helper, or none could be started (said on stderr): the same
-        // work here, on a large-stack thread.
-        if (!m_InProcess) m_InProcess = std::make_unique<CHlslFrontEnd>();
-        RunWithLargeStack([&] { *reply = m_InProcess->Serve(request); });
-        return "";
+    // A helper that ended just before the request, too late to be seen by
+    // StartLocked, never read it: the socket refuses the write (EPIPE) or is
+    // reset under the unread bytes (ECONNRESET). That one request goes to a
+    // new helper once; a helper that read it and then ended fails it.
+    for (int attempt = 0;; ++attempt) {
+        if (!StartLocked()) {
+            // No helper, or none could be started (said on stderr): the same
+            // work here, on a large-stack thread.
+            if (!m_InProcess) m_InProcess = std::make_unique<CHlslFrontEnd>();
+            RunWithLargeStack([&] { *reply = m_InProcess->Serve(request); });
+            return "";
+        }
+        // One deadline for the whole exchange: a helper that stops reading the
+        // request holds the program no longer than one that stops answering.
+        const auto     deadline  = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const uint64_t bound     = AnswerBound(request.size() > 5 ? request[5] : 0, request.size());
+        uint64_t       announced = 0;
+        errno                    = 0;
+        EMessage done            = WriteMessage(m_Socket, request, deadline);
+        if (done == EMessage::kDone) done = ReadMessage(m_Socket, reply, deadline, bound, &announced);
+        if (done == EMessage::kDone) return "";
+        const bool unread = done == EMessage::kEnded && (errno == EPIPE || errno == ECONNRESET);
+        StopLocked(true);
+        reply->clear();
+        if (unread && attempt == 0) continue;
+        const std::string prefix = fileName + ": error: the HLSL " + what;
+        if (done == EMessage::kTooLong)
+            return prefix + " announced an answer of " + std::to_string(announced) + " bytes, more than the " +
+                   std::to_string(bound) + " this effect may take\n";
+        if (done == EMessage::kNoMemory) return prefix + "'s answer did not fit in memory\n";
+        return Abnormal(fileName, what, seconds);
     }
-    // One deadline for the whole exchange: a helper that stops reading the
-    // request holds the program no longer than one that stops answering.
-    const auto     deadline  = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const uint64_t bound     = AnswerBound(request.size() > 5 ? request[5] : 0, request.size());
-    uint64_t       announced = 0;
-    EMessage       done      = WriteMessage(m_Socket, request, deadline);
-    if (done == EMessage::kDone) done = ReadMessage(m_Socket, reply, deadline, bound, &announced);
-    if (done == EMessage::kDone) return "";
-    StopLocked(true);
-    reply->clear();
-    const std::string prefix = fileName + ": error: the HLSL " + what;
-    if (done == EMessage::kTooLong)
-        return prefix + " announced an answer of " + std::to_string(announced) + " bytes, more than the " +
-               std::to_string(bound) + " this effect may take\n";
-    if (done == EMessage::kNoMemory) return prefix + "'s answer did not fit in memory\n";
-    return Abnormal(fileName, what, seconds);
 }
 
 bool CEffectCompilerService::Preprocess(const std::string& fileName, const std::string& text,
