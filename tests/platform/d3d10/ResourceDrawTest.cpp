@@ -453,4 +453,283 @@ TEST_F(ResourceDraw, TwoTargetsAndAResourceNeverReadWhileWritten) {
     ExpectNear(Floats(tb.Get()), {0, 0, 0, 1}, 0, "read while written");
 }
 
+// Vertex data drawn through the device with a pass's signature.
+class CVertexInput {
+public:
+    CVertexInput(ID3D10Device* device, ID3D10EffectPass* pass, const std::vector<D3D10_INPUT_ELEMENT_DESC>& elements)
+        : m_pDevice(device) {
+        D3D10_PASS_DESC desc = {};
+        pass->GetDesc(&desc);
+        EXPECT_EQ(device->CreateInputLayout(elements.data(), static_cast<UINT>(elements.size()), desc.pIAInputSignature,
+                                            desc.IAInputSignatureSize, m_pLayout.Receive()),
+                  S_OK);
+        device->IASetInputLayout(m_pLayout.Get());
+    }
+    ~CVertexInput() { m_pDevice->IASetInputLayout(nullptr); }
+    // A buffer of the floats in slot, of the usage (DYNAMIC: CPU-writable).
+    CRefPtr<ID3D10Buffer> Bind(UINT slot, const std::vector<float>& floats, UINT stride,
+                               D3D10_USAGE usage = D3D10_USAGE_DEFAULT) {
+        D3D10_BUFFER_DESC d = {static_cast<UINT>(floats.size() * 4), usage, D3D10_BIND_VERTEX_BUFFER,
+                               usage == D3D10_USAGE_DYNAMIC ? static_cast<UINT>(D3D10_CPU_ACCESS_WRITE) : 0u, 0};
+        D3D10_SUBRESOURCE_DATA data = {floats.data(), 0, 0};
+        CRefPtr<ID3D10Buffer>  buffer;
+        EXPECT_EQ(m_pDevice->CreateBuffer(&d, &data, buffer.Receive()), S_OK);
+        ID3D10Buffer* buffers[] = {buffer.Get()};
+        UINT          offset    = 0;
+        m_pDevice->IASetVertexBuffers(slot, 1, buffers, &stride, &offset);
+        return buffer;
+    }
+
+private:
+    ID3D10Device*              m_pDevice;
+    CRefPtr<ID3D10InputLayout> m_pLayout;
+};
+
+// A quad of two triangles (clockwise) from (x0, y0) to (x1, y1) in clip space.
+std::vector<float> Quad(float x0, float y0, float x1, float y1) {
+    return {x0, y1, x1, y1, x0, y0, x1, y1, x1, y0, x0, y0};
+}
+
+const std::vector<D3D10_INPUT_ELEMENT_DESC> kInstancedLayout = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    {"OFFSET", 0, DXGI_FORMAT_R32G32_FLOAT, 1, 0, D3D10_INPUT_PER_INSTANCE_DATA, 2},
+    {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 8, D3D10_INPUT_PER_INSTANCE_DATA, 2},
+};
+
+// Instances advance their data every StepRate instances; SV_InstanceID
+// counts from 0 whatever the start, the data from StartInstanceLocation.
+// Each instance is a quad an eighth of the target wide, moved right by a
+// quarter per SV_InstanceID.
+TEST_F(ResourceDraw, InstancesStepTheirDataAtTheStepRate) {
+    m_Window.Clear(0, 0, 0, 0);
+    ID3D10EffectPass* pass = Pass("Instanced");
+    CVertexInput      input(m_pDevice, pass, kInstancedLayout);
+    auto              quad = input.Bind(0, Quad(-1, -1, -0.75f, 1), 8);
+    // Three instance records (offset, colour): red, green, blue.
+    auto instances = input.Bind(1, {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1}, 24);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->DrawInstanced(6, 4, 0, 0);
+    // Columns 8 pixels wide every 16: instances 0, 1 red; 2, 3 green.
+    const std::vector<int> red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m_Window.Pixel(i * 8 + 4, 32), i < 2 ? red : green) << "instance " << i;
+    EXPECT_EQ(m_Window.Pixel(36, 32), std::vector<int>({0, 0, 0, 0}));
+
+    // Starting at instance 1: records 1 + id / 2, green for both, at
+    // columns 0 and 1.
+    m_Window.Clear(0, 0, 0, 0);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->DrawInstanced(6, 2, 0, 1);
+    EXPECT_EQ(m_Window.Pixel(4, 32), green);
+    EXPECT_EQ(m_Window.Pixel(12, 32), green);
+    EXPECT_EQ(m_Window.Pixel(20, 32), std::vector<int>({0, 0, 0, 0}));
+
+    // Indexed, with a base vertex: the quad's vertices from 2 on.
+    m_Window.Clear(0, 0, 0, 0);
+    std::vector<float> shifted = {9, 9, 9, 9};
+    std::vector<float> q       = Quad(-1, -1, -0.75f, 1);
+    shifted.insert(shifted.end(), q.begin(), q.end());
+    auto                  moved = input.Bind(0, shifted, 8);
+    const uint16_t        indices[] = {0, 1, 2, 3, 4, 5};
+    D3D10_BUFFER_DESC     ib        = {sizeof(indices), D3D10_USAGE_DEFAULT, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA data     = {indices, 0, 0};
+    CRefPtr<ID3D10Buffer> index;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&ib, &data, index.Receive()), S_OK);
+    m_pDevice->IASetIndexBuffer(index.Get(), DXGI_FORMAT_R16_UINT, 0);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->DrawIndexedInstanced(6, 3, 0, 2, 1);
+    EXPECT_EQ(m_Window.Pixel(4, 32), green);
+    EXPECT_EQ(m_Window.Pixel(12, 32), green);
+    EXPECT_EQ(m_Window.Pixel(20, 32), blue);
+}
+
+// SV_PrimitiveID numbers the triangles of a draw: the left one 0 (red),
+// the right one 1 (green).
+TEST_F(ResourceDraw, PrimitiveIdsNumberTheTriangles) {
+    m_Window.Clear(0, 0, 0, 0);
+    ID3D10EffectPass* pass = Pass("Primitive");
+    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    auto              v = input.Bind(0, {-1, -1, -1, 1, 0, -1, 0, -1, 0, 1, 1, -1}, 8);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(m_Window.Pixel(4, 8), std::vector<int>({255, 0, 0, 255}));
+    EXPECT_EQ(m_Window.Pixel(36, 8), std::vector<int>({0, 255, 0, 255}));
+}
+
+// A DYNAMIC buffer mapped with WRITE_DISCARD after a draw: the draw keeps
+// what it was given, the next one sees the new data.
+TEST_F(ResourceDraw, WriteDiscardNeverChangesWhatAQueuedDrawSees) {
+    m_Window.Clear(0, 0, 0, 0);
+    ID3D10EffectPass* pass = Pass("Instanced");
+    CVertexInput      input(m_pDevice, pass, kInstancedLayout);
+    auto              quad      = input.Bind(0, Quad(-1, -1, -0.5f, 1), 8, D3D10_USAGE_DYNAMIC);
+    auto              instances = input.Bind(1, {0, 0, 1, 0, 0, 1}, 24);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->Draw(6, 0);
+    void* p = nullptr;
+    ASSERT_EQ(quad->Map(D3D10_MAP_WRITE_DISCARD, 0, &p), S_OK);
+    std::vector<float> right = Quad(0.5f, -1, 1, 1);
+    std::memcpy(p, right.data(), right.size() * 4);
+    quad->Unmap();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(m_Window.Pixel(8, 32), std::vector<int>({255, 0, 0, 255})) << "the first draw's quad";
+    EXPECT_EQ(m_Window.Pixel(56, 32), std::vector<int>({255, 0, 0, 255})) << "the second draw's quad";
+    EXPECT_EQ(m_Window.Pixel(32, 32), std::vector<int>({0, 0, 0, 0}));
+}
+
+// Rectangles are measured from the top of the target, in the back buffer
+// as in a texture.
+TEST_F(ResourceDraw, ScissorRectanglesCutFromTheTop) {
+    m_Window.Clear(0, 0, 0, 0);
+    const D3D10_RECT rects[2] = {{0, 0, 32, 16}, {1, 2, 3, 4}};
+    m_pDevice->RSSetScissorRects(2, rects);
+    UINT       count = 4;
+    D3D10_RECT back[4] = {};
+    m_pDevice->RSGetScissorRects(&count, back);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(back[1].bottom, 4);
+    const float green[4] = {0, 1, 0, 1};
+    SetColour("Colour", green);
+    m_pDevice->IASetInputLayout(nullptr);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_EQ(Pass("Cut")->Apply(0), S_OK);
+    m_pDevice->Draw(3, 0);
+    // Pixel rows count from the bottom: the top 16 rows are 48..63.
+    EXPECT_EQ(m_Window.Pixel(8, 60)[1], 255);
+    EXPECT_EQ(m_Window.Pixel(8, 40)[1], 0);
+    EXPECT_EQ(m_Window.Pixel(40, 60)[1], 0);
+
+    CRefPtr<ID3D10RenderTargetView> rtv;
+    CRefPtr<ID3D10Texture2D>        target = Target(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
+    const float                     black[4] = {0, 0, 0, 0};
+    m_pDevice->ClearRenderTargetView(rtv.Get(), black);
+    const D3D10_RECT corner = {0, 0, 1, 1};
+    m_pDevice->RSSetScissorRects(1, &corner);
+    ID3D10RenderTargetView* views[] = {rtv.Get()};
+    DrawFull("Cut", 1, views, 4, 4);
+    std::vector<uint8_t> got = Bytes(target.Get());
+    EXPECT_EQ(got[1], 255) << "texel (0, 0), the top left";
+    EXPECT_EQ(got[3 * 16 + 1], 0) << "texel (0, 3)";
+}
+
+// Depth written through a depth-stencil view of a typeless texture reads
+// back as colour through a typed view, as a shadow map is read.
+TEST_F(ResourceDraw, TypelessDepthReadsAsColour) {
+    struct SCase {
+        DXGI_FORMAT resource, depth, read;
+        float       tolerance;
+    };
+    const SCase kCases[] = {
+        {DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_D32_FLOAT, DXGI_FORMAT_R32_FLOAT, 0},
+        {DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_R24_UNORM_X8_TYPELESS, 1e-6f},
+        {DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_UNORM, 1e-4f},
+        {DXGI_FORMAT_R32G8X24_TYPELESS, DXGI_FORMAT_D32_FLOAT_S8X24_UINT, DXGI_FORMAT_R32_FLOAT_X8X24_TYPELESS, 0},
+    };
+    CRefPtr<ID3D10RenderTargetView> rtv;
+    CRefPtr<ID3D10Texture2D>        target = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &rtv);
+    for (const SCase& c : kCases) {
+        D3D10_TEXTURE2D_DESC d = Desc(1, 1, c.resource, D3D10_BIND_DEPTH_STENCIL | D3D10_BIND_SHADER_RESOURCE);
+        CRefPtr<ID3D10Texture2D> depth;
+        ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, depth.Receive()), S_OK) << c.resource;
+        D3D10_DEPTH_STENCIL_VIEW_DESC dd = {};
+        dd.Format                        = c.depth;
+        dd.ViewDimension                 = D3D10_DSV_DIMENSION_TEXTURE2D;
+        CRefPtr<ID3D10DepthStencilView> dsv;
+        ASSERT_EQ(m_pDevice->CreateDepthStencilView(depth.Get(), &dd, dsv.Receive()), S_OK) << c.resource;
+        // A typeless resource needs a typed description.
+        EXPECT_EQ(m_pDevice->CreateDepthStencilView(depth.Get(), nullptr, nullptr), E_INVALIDARG) << c.resource;
+        m_pDevice->ClearDepthStencilView(dsv.Get(), D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 0.75f, 0);
+        D3D10_SHADER_RESOURCE_VIEW_DESC sd = {};
+        sd.Format                          = c.read;
+        sd.ViewDimension                   = D3D10_SRV_DIMENSION_TEXTURE2D;
+        sd.Texture2D                       = {0, 1};
+        CRefPtr<ID3D10ShaderResourceView> srv;
+        ASSERT_EQ(m_pDevice->CreateShaderResourceView(depth.Get(), &sd, srv.Receive()), S_OK) << c.resource;
+        SetResource("TexF", srv.Get());
+        ID3D10RenderTargetView* views[] = {rtv.Get()};
+        DrawFull("LoadF", 1, views, 1, 1);
+        SetResource("TexF", nullptr);
+        ExpectNear(Floats(target.Get()), {0.75f}, c.tolerance, std::to_string(c.resource).c_str());
+    }
+}
+
+// Mips generated from level 0 are the box-filtered average of its texels.
+TEST_F(ResourceDraw, GenerateMipsAveragesTheLevelAbove) {
+    D3D10_TEXTURE2D_DESC d = Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                  D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET);
+    d.MipLevels            = 2;
+    d.MiscFlags            = D3D10_RESOURCE_MISC_GENERATE_MIPS;
+    CRefPtr<ID3D10Texture2D> texture;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, texture.Receive()), S_OK);
+    const uint8_t texels[16] = {200, 0, 0, 255, 0, 0, 0, 255, 0, 100, 0, 255, 0, 0, 40, 255};
+    m_pDevice->UpdateSubresource(texture.Get(), 0, nullptr, texels, 8, 0);
+    CRefPtr<ID3D10ShaderResourceView> view;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), nullptr, view.Receive()), S_OK);
+    m_pDevice->GenerateMips(view.Get());
+    std::vector<uint8_t> level1 = Bytes(texture.Get(), 1);
+    EXPECT_NEAR(level1[0], 50, 1);
+    EXPECT_NEAR(level1[1], 25, 1);
+    EXPECT_NEAR(level1[2], 10, 1);
+    EXPECT_EQ(level1[3], 255);
+}
+
+// A triangle's edge through a 4-sample target: after the resolve the edge
+// pixels lie strictly between the two colours, the others are one of them;
+// a Texture2DMS view reads single samples.
+TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
+    UINT levels = 0;
+    ASSERT_EQ(m_pDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 4, &levels), S_OK);
+    if (levels == 0) GTEST_SKIP() << "no 4-sample targets on this context";
+    CRefPtr<ID3D10RenderTargetView> msView, flatView;
+    CRefPtr<ID3D10Texture2D>        ms   = Target(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, &msView, 4);
+    CRefPtr<ID3D10Texture2D>        flat = Target(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, &flatView);
+    D3D10_RENDER_TARGET_VIEW_DESC   rd   = {};
+    msView->GetDesc(&rd);
+    EXPECT_EQ(rd.ViewDimension, D3D10_RTV_DIMENSION_TEXTURE2DMS);
+    const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    m_pDevice->ClearRenderTargetView(msView.Get(), black);
+    ID3D10RenderTargetView* views[] = {msView.Get()};
+    m_pDevice->OMSetRenderTargets(1, views, nullptr);
+    D3D10_VIEWPORT viewport = {0, 0, 8, 8, 0, 1};
+    m_pDevice->RSSetViewports(1, &viewport);
+    ID3D10EffectPass* pass = Pass("Culled");
+    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    // The upper-left half, edge along the anti-diagonal... through pixel
+    // centres' neighbours: from (-1, 1) to (1, 1) to (-1, -0.9).
+    auto v = input.Bind(0, {-1, 1, 1, 1, -1, -0.9f}, 8);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    SetColour("Colour", white);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->Draw(3, 0);
+    m_pDevice->ResolveSubresource(flat.Get(), 0, ms.Get(), 0, DXGI_FORMAT_R8G8B8A8_UNORM);
+    std::vector<uint8_t> pixels = Bytes(flat.Get());
+    int                  between = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int value = pixels[(y * 8 + x) * 4];
+            if (x + y < 6) {
+                EXPECT_EQ(value, 255) << x << "," << y;
+            }
+            if (x + y > 8) {
+                EXPECT_EQ(value, 0) << x << "," << y;
+            }
+            between += value > 0 && value < 255;
+        }
+    }
+    EXPECT_GE(between, 4) << "edge pixels between white and black";
+
+    // Sample 0 of an inside pixel through a multisampled view.
+    CRefPtr<ID3D10ShaderResourceView> samples;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(ms.Get(), nullptr, samples.Receive()), S_OK);
+    SetResource("Multi", samples.Get());
+    CRefPtr<ID3D10RenderTargetView> outView;
+    CRefPtr<ID3D10Texture2D>        out = Target(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &outView);
+    ID3D10RenderTargetView*         one[] = {outView.Get()};
+    DrawFull("MultiLoad", 1, one, 1, 1);
+    SetResource("Multi", nullptr);
+    EXPECT_EQ(Bytes(out.Get())[0], 255);
+}
+
 }  // namespace
