@@ -4,6 +4,7 @@
 // are read back through staging copies and from the back buffer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -730,6 +731,155 @@ TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
     DrawFull("MultiLoad", 1, one, 1, 1);
     SetResource("Multi", nullptr);
     EXPECT_EQ(Bytes(out.Get())[0], 255);
+}
+
+// Polls a query until its result is in; false after ten seconds.
+template <class T>
+bool Result(ID3D10Asynchronous* query, T* out) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        HRESULT hr = query->GetData(out, sizeof(T), 0);
+        if (hr == S_OK) return true;
+        if (hr != S_FALSE) {
+            ADD_FAILURE() << "GetData: " << std::hex << hr;
+            return false;
+        }
+    }
+    return false;
+}
+
+// Each frame's occlusion count is that frame's own: 32 x 32 pixels, then
+// 16 x 16, then none; the size must match, and an unended query is not ready.
+TEST_F(ResourceDraw, OcclusionCountsTheirOwnFrame) {
+    D3D10_QUERY_DESC    desc = {D3D10_QUERY_OCCLUSION, 0};
+    CRefPtr<ID3D10Query> query;
+    ASSERT_EQ(m_pDevice->CreateQuery(&desc, query.Receive()), S_OK);
+    EXPECT_EQ(query->GetDataSize(), sizeof(UINT64));
+    UINT64 samples = 0;
+    EXPECT_EQ(query->GetData(&samples, sizeof(samples), 0), S_FALSE) << "never ended";
+    ID3D10EffectPass* pass = Pass("Culled");
+    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const float white[4] = {1, 1, 1, 1};
+    SetColour("Colour", white);
+    struct SFrame {
+        float  half;  // half the quad's side in clip space (64 pixels = 2)
+        UINT64 samples;
+    };
+    for (SFrame frame : {SFrame{0.5f, 1024}, SFrame{0.25f, 256}, SFrame{0.0f, 0}}) {
+        m_Window.Clear(0, 0, 0, 0);
+        auto v = input.Bind(0, Quad(-frame.half, -frame.half, frame.half, frame.half), 8);
+        ASSERT_EQ(pass->Apply(0), S_OK);
+        query->Begin();
+        m_pDevice->Draw(6, 0);
+        query->End();
+        ASSERT_TRUE(Result(query.Get(), &samples));
+        EXPECT_EQ(samples, frame.samples);
+    }
+    EXPECT_EQ(query->GetData(&samples, 4, 0), E_INVALIDARG);
+    EXPECT_EQ(query->GetData(nullptr, 0, D3D10_ASYNC_GETDATA_DONOTFLUSH), S_OK);
+}
+
+// A predicate that saw no sample skips the draws predicated on FALSE and
+// lets those on TRUE through, and the other way round.
+TEST_F(ResourceDraw, PredicatesSkipDrawsByTheirResult) {
+    D3D10_QUERY_DESC         desc = {D3D10_QUERY_OCCLUSION_PREDICATE, 0};
+    CRefPtr<ID3D10Predicate> hidden, seen;
+    ASSERT_EQ(m_pDevice->CreatePredicate(&desc, hidden.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreatePredicate(&desc, seen.Receive()), S_OK);
+    D3D10_QUERY_DESC occlusion = {D3D10_QUERY_OCCLUSION, 0};
+    EXPECT_EQ(m_pDevice->CreatePredicate(&occlusion, nullptr), E_INVALIDARG);
+    ID3D10EffectPass* pass = Pass("Culled");
+    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const float white[4] = {1, 1, 1, 1};
+    SetColour("Colour", white);
+    m_Window.Clear(0, 0, 0, 0);
+    auto offscreen = input.Bind(0, Quad(2, 2, 3, 3), 8);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    hidden->Begin();
+    m_pDevice->Draw(6, 0);
+    hidden->End();
+    auto onscreen = input.Bind(0, Quad(-1, -1, 1, 1), 8);
+    seen->Begin();
+    m_pDevice->Draw(6, 0);
+    seen->End();
+    BOOL any = TRUE;
+    ASSERT_TRUE(Result(hidden.Get(), &any));
+    EXPECT_FALSE(any);
+    ASSERT_TRUE(Result(seen.Get(), &any));
+    EXPECT_TRUE(any);
+
+    struct SCase {
+        ID3D10Predicate* predicate;
+        BOOL             value;
+        bool             drawn;
+    };
+    const SCase kCases[] = {{hidden.Get(), FALSE, false}, {hidden.Get(), TRUE, true}, {seen.Get(), FALSE, true},
+                            {seen.Get(), TRUE, false},    {nullptr, FALSE, true}};
+    for (const SCase& c : kCases) {
+        m_Window.Clear(0, 0, 0, 0);
+        m_pDevice->SetPredication(c.predicate, c.value);
+        ID3D10Predicate* got   = nullptr;
+        BOOL             value = 2;
+        m_pDevice->GetPredication(&got, &value);
+        EXPECT_EQ(got, c.predicate);
+        EXPECT_EQ(value, c.value);
+        SAFE_RELEASE(got);
+        m_pDevice->Draw(6, 0);
+        EXPECT_EQ(m_Window.Pixel(32, 32)[0], c.drawn ? 255 : 0) << (c.predicate == seen.Get()) << c.value;
+    }
+    m_pDevice->SetPredication(nullptr, FALSE);
+}
+
+// Events, timestamps within their disjoint bracket, and the pipeline's
+// counts of a draw of two triangles.
+TEST_F(ResourceDraw, EventsTimestampsAndPipelineStatistics) {
+    D3D10_QUERY_DESC     eventDesc = {D3D10_QUERY_EVENT, 0}, stampDesc = {D3D10_QUERY_TIMESTAMP, 0},
+                     disjointDesc = {D3D10_QUERY_TIMESTAMP_DISJOINT, 0}, statsDesc = {D3D10_QUERY_PIPELINE_STATISTICS, 0};
+    CRefPtr<ID3D10Query> event, before, after, disjoint, stats;
+    ASSERT_EQ(m_pDevice->CreateQuery(&eventDesc, event.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateQuery(&stampDesc, before.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateQuery(&stampDesc, after.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateQuery(&disjointDesc, disjoint.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateQuery(&statsDesc, stats.Receive()), S_OK);
+    D3D10_QUERY_DESC so = {D3D10_QUERY_SO_STATISTICS, 0};
+    EXPECT_EQ(m_pDevice->CreateQuery(&so, nullptr), E_INVALIDARG) << "not counted here";
+
+    ID3D10EffectPass* pass = Pass("Culled");
+    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    auto              v = input.Bind(0, Quad(-1, -1, 0, 0), 8);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    disjoint->Begin();
+    before->End();
+    stats->Begin();
+    m_pDevice->Draw(6, 0);
+    stats->End();
+    after->End();
+    disjoint->End();
+    event->End();
+    BOOL done = FALSE;
+    ASSERT_TRUE(Result(event.Get(), &done));
+    EXPECT_TRUE(done);
+    D3D10_QUERY_DATA_TIMESTAMP_DISJOINT bracket = {};
+    ASSERT_TRUE(Result(disjoint.Get(), &bracket));
+    EXPECT_EQ(bracket.Frequency, 1000000000u);
+    EXPECT_FALSE(bracket.Disjoint);
+    UINT64 t0 = 0, t1 = 0;
+    ASSERT_TRUE(Result(before.Get(), &t0));
+    ASSERT_TRUE(Result(after.Get(), &t1));
+    EXPECT_GT(t0, 0u);
+    EXPECT_GE(t1, t0);
+    D3D10_QUERY_DATA_PIPELINE_STATISTICS counts = {};
+    ASSERT_TRUE(Result(stats.Get(), &counts));
+    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        EXPECT_EQ(counts.IAVertices, 6u);
+        EXPECT_EQ(counts.IAPrimitives, 2u);
+        EXPECT_GE(counts.VSInvocations, 4u);  // shared vertices may run once
+        EXPECT_EQ(counts.CInvocations, 2u);
+        EXPECT_GE(counts.PSInvocations, 32u * 32u);
+    }
 }
 
 }  // namespace
