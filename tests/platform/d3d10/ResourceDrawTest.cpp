@@ -138,8 +138,8 @@ protected:
     std::vector<uint8_t> Bytes(ID3D10Texture2D* texture, UINT subresource = 0) {
         D3D10_TEXTURE2D_DESC d;
         texture->GetDesc(&d);
-        UINT level = subresource % d.MipLevels;
-        UINT w = std::max(1u, d.Width >> level), h = std::max(1u, d.Height >> level);
+        UINT                 level = subresource % d.MipLevels;
+        UINT                 w = std::max(1u, d.Width >> level), h = std::max(1u, d.Height >> level);
         D3D10_TEXTURE2D_DESC s = Desc(w, h, d.Format, 0);
         s.Usage                = D3D10_USAGE_STAGING;
         s.CPUAccessFlags       = D3D10_CPU_ACCESS_READ;
@@ -185,51 +185,59 @@ TEST_F(ResourceDraw, FormatsUploadAndLoadAsATable) {
         const char*          technique;
         std::vector<float>   want;
     };
-    auto u32 = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
     // BC1: colour 0 pure red (565), colour 1 blue, every index 0.
     const std::vector<uint8_t> bc1 = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
     // BC3: alpha 0 = 128 with every index 0, then a BC1 block of pure green.
     std::vector<uint8_t> bc3 = {128, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x07, 0x1F, 0x00, 0, 0, 0, 0};
     // BC4: red 0 = 51; BC5: red 255, green 102.
-    const std::vector<uint8_t> bc4 = {51, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<uint8_t>       bc5 = {255, 0, 0, 0, 0, 0, 0, 0, 102, 0, 0, 0, 0, 0, 0, 0};
-    const float                srgb188 = std::pow((188 / 255.0f + 0.055f) / 1.055f, 2.4f);  // 0.5029
+    const std::vector<uint8_t> bc4      = {51, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t>       bc5      = {255, 0, 0, 0, 0, 0, 0, 0, 102, 0, 0, 0, 0, 0, 0, 0};
+    const float                srgb188  = std::pow((188 / 255.0f + 0.055f) / 1.055f, 2.4f);  // 0.5029
     const SCase                kCases[] = {
-        {DXGI_FORMAT_R8G8B8A8_UNORM, {255, 128, 0, 64}, "LoadF", {1, 128 / 255.f, 0, 64 / 255.f}},
-        {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, {188, 0, 255, 64}, "LoadF", {srgb188, 0, 1, 64 / 255.f}},
-        {DXGI_FORMAT_B8G8R8A8_UNORM, {255, 0, 0, 255}, "LoadF", {0, 0, 1, 1}},
-        {DXGI_FORMAT_B8G8R8X8_UNORM, {0, 0, 255, 7}, "LoadF", {1, 0, 0, 1}},
-        {DXGI_FORMAT_A8_UNORM, {51}, "LoadF", {0, 0, 0, 0.2f}},
-        {DXGI_FORMAT_R8_UNORM, {51}, "LoadF", {0.2f, 0, 0, 1}},
-        {DXGI_FORMAT_R8G8_SNORM, {127, 0x81}, "LoadF", {1, -1, 0, 1}},
-        {DXGI_FORMAT_R16G16_UNORM, {0xFF, 0xFF, 0, 0}, "LoadF", {1, 0, 0, 1}},
-        // 10:10:10:2: red 1023, green 0, blue 512, alpha 1.
-        {DXGI_FORMAT_R10G10B10A2_UNORM, u32(1023u | (512u << 20) | (1u << 30)), "LoadF", {1, 0, 512 / 1023.f, 1 / 3.f}},
-        // 11:11:10 floats: 1.0 (exponent 15), 2.0 (exponent 16), 0.5 (exponent 14).
-        {DXGI_FORMAT_R11G11B10_FLOAT, u32(0x3C0u | (0x400u << 11) | (0x1C0u << 22)), "LoadF", {1, 2, 0.5f, 1}},
-        {DXGI_FORMAT_R16G16B16A16_FLOAT, {0x00, 0x3C, 0x00, 0xC0, 0x00, 0x38, 0, 0}, "LoadF", {1, -2, 0.5f, 0}},
-        {DXGI_FORMAT_R16_FLOAT, {0x00, 0x34}, "LoadF", {0.25f, 0, 0, 1}},
-        {DXGI_FORMAT_R32_FLOAT, u32(Bits(3.25f)), "LoadF", {3.25f, 0, 0, 1}},
-        {DXGI_FORMAT_R32G32_FLOAT, [&] { auto a = u32(Bits(-1.5f)), b = u32(Bits(8)); a.insert(a.end(), b.begin(), b.end()); return a; }(),
-         "LoadF", {-1.5f, 8, 0, 1}},
-        {DXGI_FORMAT_R8G8B8A8_UINT, {1, 2, 3, 250}, "LoadU", {1, 2, 3, 250}},
-        {DXGI_FORMAT_R16_SINT, {0xFB, 0xFF}, "LoadI", {-5, 0, 0, 1}},
-        {DXGI_FORMAT_R32_UINT, u32(100000), "LoadU", {100000, 0, 0, 1}},
-        {DXGI_FORMAT_BC1_UNORM, bc1, "LoadF", {1, 0, 0, 1}},
-        {DXGI_FORMAT_BC1_UNORM_SRGB, bc1, "LoadF", {1, 0, 0, 1}},
-        {DXGI_FORMAT_BC3_UNORM, bc3, "LoadF", {0, 1, 0, 128 / 255.f}},
-        {DXGI_FORMAT_BC4_UNORM, bc4, "LoadF", {0.2f, 0, 0, 1}},
-        {DXGI_FORMAT_BC5_UNORM, bc5, "LoadF", {1, 0.4f, 0, 1}},
+                       {DXGI_FORMAT_R8G8B8A8_UNORM, {255, 128, 0, 64}, "LoadF", {1, 128 / 255.f, 0, 64 / 255.f}},
+                       {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, {188, 0, 255, 64}, "LoadF", {srgb188, 0, 1, 64 / 255.f}},
+                       {DXGI_FORMAT_B8G8R8A8_UNORM, {255, 0, 0, 255}, "LoadF", {0, 0, 1, 1}},
+                       {DXGI_FORMAT_B8G8R8X8_UNORM, {0, 0, 255, 7}, "LoadF", {1, 0, 0, 1}},
+                       {DXGI_FORMAT_A8_UNORM, {51}, "LoadF", {0, 0, 0, 0.2f}},
+                       {DXGI_FORMAT_R8_UNORM, {51}, "LoadF", {0.2f, 0, 0, 1}},
+                       {DXGI_FORMAT_R8G8_SNORM, {127, 0x81}, "LoadF", {1, -1, 0, 1}},
+                       {DXGI_FORMAT_R16G16_UNORM, {0xFF, 0xFF, 0, 0}, "LoadF", {1, 0, 0, 1}},
+                       // 10:10:10:2: red 1023, green 0, blue 512, alpha 1.
+                       {DXGI_FORMAT_R10G10B10A2_UNORM, u32(1023u | (512u << 20) | (1u << 30)), "LoadF", {1, 0, 512 / 1023.f, 1 / 3.f}},
+                       // 11:11:10 floats: 1.0 (exponent 15), 2.0 (exponent 16), 0.5 (exponent 14).
+                       {DXGI_FORMAT_R11G11B10_FLOAT, u32(0x3C0u | (0x400u << 11) | (0x1C0u << 22)), "LoadF", {1, 2, 0.5f, 1}},
+                       {DXGI_FORMAT_R16G16B16A16_FLOAT, {0x00, 0x3C, 0x00, 0xC0, 0x00, 0x38, 0, 0}, "LoadF", {1, -2, 0.5f, 0}},
+                       {DXGI_FORMAT_R16_FLOAT, {0x00, 0x34}, "LoadF", {0.25f, 0, 0, 1}},
+                       {DXGI_FORMAT_R32_FLOAT, u32(Bits(3.25f)), "LoadF", {3.25f, 0, 0, 1}},
+                       {DXGI_FORMAT_R32G32_FLOAT,
+                        [&] {
+             auto a = u32(Bits(-1.5f)), b = u32(Bits(8));
+             a.insert(a.end(), b.begin(), b.end());
+             return a;
+         }(),
+                        "LoadF",
+                        {-1.5f, 8, 0, 1}},
+                       {DXGI_FORMAT_R8G8B8A8_UINT, {1, 2, 3, 250}, "LoadU", {1, 2, 3, 250}},
+                       {DXGI_FORMAT_R16_SINT, {0xFB, 0xFF}, "LoadI", {-5, 0, 0, 1}},
+                       {DXGI_FORMAT_R32_UINT, u32(100000), "LoadU", {100000, 0, 0, 1}},
+                       {DXGI_FORMAT_BC1_UNORM, bc1, "LoadF", {1, 0, 0, 1}},
+                       {DXGI_FORMAT_BC1_UNORM_SRGB, bc1, "LoadF", {1, 0, 0, 1}},
+                       {DXGI_FORMAT_BC3_UNORM, bc3, "LoadF", {0, 1, 0, 128 / 255.f}},
+                       {DXGI_FORMAT_BC4_UNORM, bc4, "LoadF", {0.2f, 0, 0, 1}},
+                       {DXGI_FORMAT_BC5_UNORM, bc5, "LoadF", {1, 0.4f, 0, 1}},
     };
     CRefPtr<ID3D10RenderTargetView> rtv;
     CRefPtr<ID3D10Texture2D>        target = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &rtv);
     ASSERT_TRUE(target);
     for (const SCase& c : kCases) {
-        const bool           blocks = c.format >= DXGI_FORMAT_BC1_TYPELESS && c.format <= DXGI_FORMAT_BC5_SNORM;
-        const UINT           side   = blocks ? 4 : 1;
-        D3D10_TEXTURE2D_DESC d      = Desc(side, side, c.format, D3D10_BIND_SHADER_RESOURCE);
-        D3D10_SUBRESOURCE_DATA data = {c.texel.data(), static_cast<UINT>(c.texel.size()), 0};
-        CRefPtr<ID3D10Texture2D>          texture;
+        const bool               blocks = c.format >= DXGI_FORMAT_BC1_TYPELESS && c.format <= DXGI_FORMAT_BC5_SNORM;
+        const UINT               side   = blocks ? 4 : 1;
+        D3D10_TEXTURE2D_DESC     d      = Desc(side, side, c.format, D3D10_BIND_SHADER_RESOURCE);
+        D3D10_SUBRESOURCE_DATA   data   = {c.texel.data(), static_cast<UINT>(c.texel.size()), 0};
+        CRefPtr<ID3D10Texture2D> texture;
         CRefPtr<ID3D10ShaderResourceView> view;
         ASSERT_EQ(m_pDevice->CreateTexture2D(&d, &data, texture.Receive()), S_OK) << c.format;
         ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), nullptr, view.Receive()), S_OK) << c.format;
@@ -251,7 +259,9 @@ TEST_F(ResourceDraw, FormatsRenderAsATable) {
         std::vector<float>   colour;
         std::vector<uint8_t> want;
     };
-    auto u32 = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
     const SCase kCases[] = {
         {DXGI_FORMAT_R8G8B8A8_UNORM, "Solid", {1, 0.5f, 0, 0.25f}, {255, 128, 0, 64}},
         // Linear 0.25 is stored as 137 (1.055 * 0.25^(1/2.4) - 0.055 = 0.5371), alpha as it is.
@@ -282,25 +292,26 @@ TEST_F(ResourceDraw, FormatsRenderAsATable) {
 // back buffer.
 TEST_F(ResourceDraw, TexturesKeepDirect3DsRowOrderFacingAndViewport) {
     CRefPtr<ID3D10RenderTargetView> rtv;
-    CRefPtr<ID3D10Texture2D>        target = Target(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
+    CRefPtr<ID3D10Texture2D>        target   = Target(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
     const float                     black[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
     m_pDevice->ClearRenderTargetView(rtv.Get(), black);
     ID3D10RenderTargetView* views[] = {rtv.Get()};
     m_pDevice->OMSetRenderTargets(1, views, nullptr);
     // A triangle over its whole viewport, clockwise on screen, then the
     // same counter-clockwise (culled).
-    const float quad[] = {-1, 1, 3, 1, -1, -3, -1, 1, -1, -3, 3, 1};
-    D3D10_BUFFER_DESC      vb   = {sizeof(quad), D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0};
-    D3D10_SUBRESOURCE_DATA data = {quad, 0, 0};
+    const float            quad[] = {-1, 1, 3, 1, -1, -3, -1, 1, -1, -3, 3, 1};
+    D3D10_BUFFER_DESC      vb     = {sizeof(quad), D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA data   = {quad, 0, 0};
     CRefPtr<ID3D10Buffer>  buffer;
     ASSERT_EQ(m_pDevice->CreateBuffer(&vb, &data, buffer.Receive()), S_OK);
     D3D10_PASS_DESC pass = {};
     Pass("Culled")->GetDesc(&pass);
-    const D3D10_INPUT_ELEMENT_DESC element = {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+    const D3D10_INPUT_ELEMENT_DESC element = {
+        "POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
     CRefPtr<ID3D10InputLayout> layout;
-    ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, pass.pIAInputSignature, pass.IAInputSignatureSize,
-                                           layout.Receive()),
-              S_OK);
+    ASSERT_EQ(
+        m_pDevice->CreateInputLayout(&element, 1, pass.pIAInputSignature, pass.IAInputSignatureSize, layout.Receive()),
+        S_OK);
     UINT          stride = 8, offset = 0;
     ID3D10Buffer* buffers[] = {buffer.Get()};
     m_pDevice->IASetInputLayout(layout.Get());
@@ -319,7 +330,7 @@ TEST_F(ResourceDraw, TexturesKeepDirect3DsRowOrderFacingAndViewport) {
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(back.TopLeftX, 2);
     std::vector<uint8_t> got = Bytes(target.Get());
-    auto at = [&](int x, int y) { return got[static_cast<size_t>(y) * 16 + x * 4]; };
+    auto                 at  = [&](int x, int y) { return got[static_cast<size_t>(y) * 16 + x * 4]; };
     EXPECT_EQ(at(0, 0), 255);
     EXPECT_EQ(at(1, 1), 255);
     EXPECT_EQ(at(2, 0), 0) << "nothing right of the viewport";
@@ -336,7 +347,7 @@ TEST_F(ResourceDraw, CubeFacesInDirect3DsOrderAndOrientation) {
     D3D10_TEXTURE2D_DESC d = Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_BIND_SHADER_RESOURCE);
     d.ArraySize            = 6;
     d.MiscFlags            = D3D10_RESOURCE_MISC_TEXTURECUBE;
-    std::vector<std::vector<uint8_t>> faces;
+    std::vector<std::vector<uint8_t>>   faces;
     std::vector<D3D10_SUBRESOURCE_DATA> data;
     for (uint8_t face = 0; face < 6; ++face) {
         // Face f, texel t: (f * 40, t * 60, 0, 255).
@@ -355,7 +366,7 @@ TEST_F(ResourceDraw, CubeFacesInDirect3DsOrderAndOrientation) {
     EXPECT_EQ(got.TextureCube.MipLevels, 1u);
     SetResource("Cube", view.Get());
     CRefPtr<ID3D10RenderTargetView> rtv;
-    CRefPtr<ID3D10Texture2D>        target = Target(7, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
+    CRefPtr<ID3D10Texture2D>        target  = Target(7, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
     ID3D10RenderTargetView*         views[] = {rtv.Get()};
     DrawFull("CubeFaces", 1, views, 7, 1);
     SetResource("Cube", nullptr);
@@ -368,11 +379,11 @@ TEST_F(ResourceDraw, CubeFacesInDirect3DsOrderAndOrientation) {
 // Views of part of a resource: slices 1..2 of an array at its second mip,
 // and a render target of one slice and level.
 TEST_F(ResourceDraw, ViewsOfSlicesAndMips) {
-    D3D10_TEXTURE2D_DESC d = Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM,
-                                  D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET);
-    d.ArraySize            = 3;
-    d.MipLevels            = 2;
-    std::vector<std::vector<uint8_t>> bytes;
+    D3D10_TEXTURE2D_DESC d =
+        Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET);
+    d.ArraySize = 3;
+    d.MipLevels = 2;
+    std::vector<std::vector<uint8_t>>   bytes;
     std::vector<D3D10_SUBRESOURCE_DATA> data;
     for (uint8_t slice = 0; slice < 3; ++slice)
         for (uint8_t level = 0; level < 2; ++level)
@@ -395,7 +406,7 @@ TEST_F(ResourceDraw, ViewsOfSlicesAndMips) {
     EXPECT_EQ(resource.Get(), static_cast<ID3D10Resource*>(array.Get()));
     SetResource("Slices", view.Get());
     CRefPtr<ID3D10RenderTargetView> rtv;
-    CRefPtr<ID3D10Texture2D>        target = Target(2, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
+    CRefPtr<ID3D10Texture2D>        target  = Target(2, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
     ID3D10RenderTargetView*         views[] = {rtv.Get()};
     DrawFull("SliceLoad", 1, views, 2, 1);
     SetResource("Slices", nullptr);
@@ -427,8 +438,8 @@ TEST_F(ResourceDraw, ViewsOfSlicesAndMips) {
 // bound as a target reads as nothing in a shader that samples it.
 TEST_F(ResourceDraw, TwoTargetsAndAResourceNeverReadWhileWritten) {
     CRefPtr<ID3D10RenderTargetView> a, b;
-    CRefPtr<ID3D10Texture2D>        ta = Target(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &a);
-    CRefPtr<ID3D10Texture2D>        tb = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &b);
+    CRefPtr<ID3D10Texture2D>        ta     = Target(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &a);
+    CRefPtr<ID3D10Texture2D>        tb     = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &b);
     const float                     one[4] = {1, 0, 0, 1}, two[4] = {0.25f, 0.5f, 2, 1};
     SetColour("Colour", one);
     SetColour("Colour1", two);
@@ -470,7 +481,7 @@ public:
     // A buffer of the floats in slot, of the usage (DYNAMIC: CPU-writable).
     CRefPtr<ID3D10Buffer> Bind(UINT slot, const std::vector<float>& floats, UINT stride,
                                D3D10_USAGE usage = D3D10_USAGE_DEFAULT) {
-        D3D10_BUFFER_DESC d = {static_cast<UINT>(floats.size() * 4), usage, D3D10_BIND_VERTEX_BUFFER,
+        D3D10_BUFFER_DESC      d    = {static_cast<UINT>(floats.size() * 4), usage, D3D10_BIND_VERTEX_BUFFER,
                                usage == D3D10_USAGE_DYNAMIC ? static_cast<UINT>(D3D10_CPU_ACCESS_WRITE) : 0u, 0};
         D3D10_SUBRESOURCE_DATA data = {floats.data(), 0, 0};
         CRefPtr<ID3D10Buffer>  buffer;
@@ -530,11 +541,11 @@ TEST_F(ResourceDraw, InstancesStepTheirDataAtTheStepRate) {
     std::vector<float> shifted = {9, 9, 9, 9};
     std::vector<float> q       = Quad(-1, -1, -0.75f, 1);
     shifted.insert(shifted.end(), q.begin(), q.end());
-    auto                  moved = input.Bind(0, shifted, 8);
-    const uint16_t        indices[] = {0, 1, 2, 3, 4, 5};
-    D3D10_BUFFER_DESC     ib        = {sizeof(indices), D3D10_USAGE_DEFAULT, D3D10_BIND_INDEX_BUFFER, 0, 0};
-    D3D10_SUBRESOURCE_DATA data     = {indices, 0, 0};
-    CRefPtr<ID3D10Buffer> index;
+    auto                   moved     = input.Bind(0, shifted, 8);
+    const uint16_t         indices[] = {0, 1, 2, 3, 4, 5};
+    D3D10_BUFFER_DESC      ib        = {sizeof(indices), D3D10_USAGE_DEFAULT, D3D10_BIND_INDEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA data      = {indices, 0, 0};
+    CRefPtr<ID3D10Buffer>  index;
     ASSERT_EQ(m_pDevice->CreateBuffer(&ib, &data, index.Receive()), S_OK);
     m_pDevice->IASetIndexBuffer(index.Get(), DXGI_FORMAT_R16_UINT, 0);
     ASSERT_EQ(pass->Apply(0), S_OK);
@@ -549,7 +560,8 @@ TEST_F(ResourceDraw, InstancesStepTheirDataAtTheStepRate) {
 TEST_F(ResourceDraw, PrimitiveIdsNumberTheTriangles) {
     m_Window.Clear(0, 0, 0, 0);
     ID3D10EffectPass* pass = Pass("Primitive");
-    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
     auto              v = input.Bind(0, {-1, -1, -1, 1, 0, -1, 0, -1, 0, 1, 1, -1}, 8);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     ASSERT_EQ(pass->Apply(0), S_OK);
@@ -586,7 +598,7 @@ TEST_F(ResourceDraw, ScissorRectanglesCutFromTheTop) {
     m_Window.Clear(0, 0, 0, 0);
     const D3D10_RECT rects[2] = {{0, 0, 32, 16}, {1, 2, 3, 4}};
     m_pDevice->RSSetScissorRects(2, rects);
-    UINT       count = 4;
+    UINT       count   = 4;
     D3D10_RECT back[4] = {};
     m_pDevice->RSGetScissorRects(&count, back);
     EXPECT_EQ(count, 2u);
@@ -603,7 +615,7 @@ TEST_F(ResourceDraw, ScissorRectanglesCutFromTheTop) {
     EXPECT_EQ(m_Window.Pixel(40, 60)[1], 0);
 
     CRefPtr<ID3D10RenderTargetView> rtv;
-    CRefPtr<ID3D10Texture2D>        target = Target(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
+    CRefPtr<ID3D10Texture2D>        target   = Target(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, &rtv);
     const float                     black[4] = {0, 0, 0, 0};
     m_pDevice->ClearRenderTargetView(rtv.Get(), black);
     const D3D10_RECT corner = {0, 0, 1, 1};
@@ -631,7 +643,7 @@ TEST_F(ResourceDraw, TypelessDepthReadsAsColour) {
     CRefPtr<ID3D10RenderTargetView> rtv;
     CRefPtr<ID3D10Texture2D>        target = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &rtv);
     for (const SCase& c : kCases) {
-        D3D10_TEXTURE2D_DESC d = Desc(1, 1, c.resource, D3D10_BIND_DEPTH_STENCIL | D3D10_BIND_SHADER_RESOURCE);
+        D3D10_TEXTURE2D_DESC     d = Desc(1, 1, c.resource, D3D10_BIND_DEPTH_STENCIL | D3D10_BIND_SHADER_RESOURCE);
         CRefPtr<ID3D10Texture2D> depth;
         ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, depth.Receive()), S_OK) << c.resource;
         D3D10_DEPTH_STENCIL_VIEW_DESC dd = {};
@@ -658,10 +670,10 @@ TEST_F(ResourceDraw, TypelessDepthReadsAsColour) {
 
 // Mips generated from level 0 are the box-filtered average of its texels.
 TEST_F(ResourceDraw, GenerateMipsAveragesTheLevelAbove) {
-    D3D10_TEXTURE2D_DESC d = Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM,
-                                  D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET);
-    d.MipLevels            = 2;
-    d.MiscFlags            = D3D10_RESOURCE_MISC_GENERATE_MIPS;
+    D3D10_TEXTURE2D_DESC d =
+        Desc(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET);
+    d.MipLevels = 2;
+    d.MiscFlags = D3D10_RESOURCE_MISC_GENERATE_MIPS;
     CRefPtr<ID3D10Texture2D> texture;
     ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, texture.Receive()), S_OK);
     const uint8_t texels[16] = {200, 0, 0, 255, 0, 0, 0, 255, 0, 100, 0, 255, 0, 0, 40, 255};
@@ -696,7 +708,8 @@ TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
     D3D10_VIEWPORT viewport = {0, 0, 8, 8, 0, 1};
     m_pDevice->RSSetViewports(1, &viewport);
     ID3D10EffectPass* pass = Pass("Culled");
-    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
     // The upper-left half, edge along the anti-diagonal... through pixel
     // centres' neighbours: from (-1, 1) to (1, 1) to (-1, -0.9).
     auto v = input.Bind(0, {-1, 1, 1, 1, -1, -0.9f}, 8);
@@ -705,7 +718,7 @@ TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
     ASSERT_EQ(pass->Apply(0), S_OK);
     m_pDevice->Draw(3, 0);
     m_pDevice->ResolveSubresource(flat.Get(), 0, ms.Get(), 0, DXGI_FORMAT_R8G8B8A8_UNORM);
-    std::vector<uint8_t> pixels = Bytes(flat.Get());
+    std::vector<uint8_t> pixels  = Bytes(flat.Get());
     int                  between = 0;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -726,7 +739,7 @@ TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
     ASSERT_EQ(m_pDevice->CreateShaderResourceView(ms.Get(), nullptr, samples.Receive()), S_OK);
     SetResource("Multi", samples.Get());
     CRefPtr<ID3D10RenderTargetView> outView;
-    CRefPtr<ID3D10Texture2D>        out = Target(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &outView);
+    CRefPtr<ID3D10Texture2D>        out   = Target(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &outView);
     ID3D10RenderTargetView*         one[] = {outView.Get()};
     DrawFull("MultiLoad", 1, one, 1, 1);
     SetResource("Multi", nullptr);
@@ -751,14 +764,15 @@ bool Result(ID3D10Asynchronous* query, T* out) {
 // Each frame's occlusion count is that frame's own: 32 x 32 pixels, then
 // 16 x 16, then none; the size must match, and an unended query is not ready.
 TEST_F(ResourceDraw, OcclusionCountsTheirOwnFrame) {
-    D3D10_QUERY_DESC    desc = {D3D10_QUERY_OCCLUSION, 0};
+    D3D10_QUERY_DESC     desc = {D3D10_QUERY_OCCLUSION, 0};
     CRefPtr<ID3D10Query> query;
     ASSERT_EQ(m_pDevice->CreateQuery(&desc, query.Receive()), S_OK);
     EXPECT_EQ(query->GetDataSize(), sizeof(UINT64));
     UINT64 samples = 0;
     EXPECT_EQ(query->GetData(&samples, sizeof(samples), 0), S_FALSE) << "never ended";
     ID3D10EffectPass* pass = Pass("Culled");
-    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     const float white[4] = {1, 1, 1, 1};
     SetColour("Colour", white);
@@ -790,7 +804,8 @@ TEST_F(ResourceDraw, PredicatesSkipDrawsByTheirResult) {
     D3D10_QUERY_DESC occlusion = {D3D10_QUERY_OCCLUSION, 0};
     EXPECT_EQ(m_pDevice->CreatePredicate(&occlusion, nullptr), E_INVALIDARG);
     ID3D10EffectPass* pass = Pass("Culled");
-    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     const float white[4] = {1, 1, 1, 1};
     SetColour("Colour", white);
@@ -815,8 +830,11 @@ TEST_F(ResourceDraw, PredicatesSkipDrawsByTheirResult) {
         BOOL             value;
         bool             drawn;
     };
-    const SCase kCases[] = {{hidden.Get(), FALSE, false}, {hidden.Get(), TRUE, true}, {seen.Get(), FALSE, true},
-                            {seen.Get(), TRUE, false},    {nullptr, FALSE, true}};
+    const SCase kCases[] = {{hidden.Get(), FALSE, false},
+                            {hidden.Get(), TRUE, true},
+                            {seen.Get(), FALSE, true},
+                            {seen.Get(), TRUE, false},
+                            {nullptr, FALSE, true}};
     for (const SCase& c : kCases) {
         m_Window.Clear(0, 0, 0, 0);
         m_pDevice->SetPredication(c.predicate, c.value);
@@ -835,8 +853,9 @@ TEST_F(ResourceDraw, PredicatesSkipDrawsByTheirResult) {
 // Events, timestamps within their disjoint bracket, and the pipeline's
 // counts of a draw of two triangles.
 TEST_F(ResourceDraw, EventsTimestampsAndPipelineStatistics) {
-    D3D10_QUERY_DESC     eventDesc = {D3D10_QUERY_EVENT, 0}, stampDesc = {D3D10_QUERY_TIMESTAMP, 0},
-                     disjointDesc = {D3D10_QUERY_TIMESTAMP_DISJOINT, 0}, statsDesc = {D3D10_QUERY_PIPELINE_STATISTICS, 0};
+    D3D10_QUERY_DESC eventDesc = {D3D10_QUERY_EVENT, 0}, stampDesc = {D3D10_QUERY_TIMESTAMP, 0},
+                     disjointDesc = {D3D10_QUERY_TIMESTAMP_DISJOINT, 0},
+                     statsDesc    = {D3D10_QUERY_PIPELINE_STATISTICS, 0};
     CRefPtr<ID3D10Query> event, before, after, disjoint, stats;
     ASSERT_EQ(m_pDevice->CreateQuery(&eventDesc, event.Receive()), S_OK);
     ASSERT_EQ(m_pDevice->CreateQuery(&stampDesc, before.Receive()), S_OK);
@@ -847,7 +866,8 @@ TEST_F(ResourceDraw, EventsTimestampsAndPipelineStatistics) {
     EXPECT_EQ(m_pDevice->CreateQuery(&so, nullptr), E_INVALIDARG) << "not counted here";
 
     ID3D10EffectPass* pass = Pass("Culled");
-    CVertexInput      input(m_pDevice, pass, {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
     auto              v = input.Bind(0, Quad(-1, -1, 0, 0), 8);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     ASSERT_EQ(pass->Apply(0), S_OK);

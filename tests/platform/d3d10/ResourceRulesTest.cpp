@@ -31,10 +31,10 @@ protected:
                                       UINT bind = D3D10_BIND_SHADER_RESOURCE, UINT cpu = 0, UINT mips = 1) {
         D3D10_TEXTURE2D_DESC d = {};
         d.Width = w, d.Height = h, d.MipLevels = mips, d.ArraySize = 1, d.Format = format;
-        d.SampleDesc      = {1, 0};
-        d.Usage           = usage;
-        d.BindFlags       = bind;
-        d.CPUAccessFlags  = cpu;
+        d.SampleDesc     = {1, 0};
+        d.Usage          = usage;
+        d.BindFlags      = bind;
+        d.CPUAccessFlags = cpu;
         return d;
     }
     static D3D10_TEXTURE2D_DESC Staging(UINT w, UINT h, DXGI_FORMAT format, UINT mips = 1) {
@@ -44,23 +44,23 @@ protected:
     std::vector<uint8_t> ReadBack(ID3D10Texture2D* texture, UINT subresource, UINT* rowPitch) {
         D3D10_TEXTURE2D_DESC desc;
         texture->GetDesc(&desc);
-        D3D10_TEXTURE2D_DESC staging  = desc;
-        staging.Usage                 = D3D10_USAGE_STAGING;
-        staging.BindFlags             = 0;
-        staging.CPUAccessFlags        = D3D10_CPU_ACCESS_READ;
-        staging.MiscFlags             = 0;
+        D3D10_TEXTURE2D_DESC staging = desc;
+        staging.Usage                = D3D10_USAGE_STAGING;
+        staging.BindFlags            = 0;
+        staging.CPUAccessFlags       = D3D10_CPU_ACCESS_READ;
+        staging.MiscFlags            = 0;
         CRefPtr<ID3D10Texture2D> copy;
         EXPECT_EQ(m_pDevice->CreateTexture2D(&staging, nullptr, copy.Receive()), S_OK);
         if (!copy) return {};
         m_pDevice->CopyResource(copy.Get(), texture);
         D3D10_MAPPED_TEXTURE2D mapped = {};
         EXPECT_EQ(copy->Map(subresource, D3D10_MAP_READ, 0, &mapped), S_OK);
-        UINT level  = subresource % desc.MipLevels;
-        UINT height = std::max(1u, desc.Height >> level);
-        const SBlock block = BlockOf(desc.Format);
-        std::vector<uint8_t> bytes(static_cast<const uint8_t*>(mapped.pData),
-                                   static_cast<const uint8_t*>(mapped.pData) +
-                                       mapped.RowPitch * ((height + block.side - 1) / block.side));
+        UINT                 level  = subresource % desc.MipLevels;
+        UINT                 height = std::max(1u, desc.Height >> level);
+        const SBlock         block  = BlockOf(desc.Format);
+        std::vector<uint8_t> bytes(
+            static_cast<const uint8_t*>(mapped.pData),
+            static_cast<const uint8_t*>(mapped.pData) + mapped.RowPitch * ((height + block.side - 1) / block.side));
         *rowPitch = mapped.RowPitch;
         copy->Unmap(subresource);
         return bytes;
@@ -77,14 +77,14 @@ protected:
 };
 
 TEST_F(ResourceRules, BufferUsageCpuAccessAndBindFlagsAsATable) {
-    const uint32_t zeros[64] = {};
-    const D3D10_SUBRESOURCE_DATA data = {zeros, 0, 0};
-    const UINT W = D3D10_CPU_ACCESS_WRITE, R = D3D10_CPU_ACCESS_READ;
+    const uint32_t               zeros[64] = {};
+    const D3D10_SUBRESOURCE_DATA data      = {zeros, 0, 0};
+    const UINT                   W = D3D10_CPU_ACCESS_WRITE, R = D3D10_CPU_ACCESS_READ;
     struct SCase {
-        const char* what;
+        const char*       what;
         D3D10_BUFFER_DESC desc;
-        bool        withData;
-        HRESULT     result;
+        bool              withData;
+        HRESULT           result;
     };
     const SCase kCases[] = {
         {"default vertex", {64, D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0}, false, S_OK},
@@ -103,18 +103,23 @@ TEST_F(ResourceRules, BufferUsageCpuAccessAndBindFlagsAsATable) {
         {"constant 16", {16, D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER, 0, 0}, false, S_OK},
         {"constant 20", {20, D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER, 0, 0}, false, E_INVALIDARG},
         {"constant at the limit", {65536, D3D10_USAGE_DYNAMIC, D3D10_BIND_CONSTANT_BUFFER, W, 0}, false, S_OK},
-        {"constant past the limit", {65552, D3D10_USAGE_DYNAMIC, D3D10_BIND_CONSTANT_BUFFER, W, 0}, false,
+        {"constant past the limit",
+         {65552, D3D10_USAGE_DYNAMIC, D3D10_BIND_CONSTANT_BUFFER, W, 0},
+         false,
          E_INVALIDARG},
-        {"constant and vertex", {64, D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER | D3D10_BIND_VERTEX_BUFFER, 0, 0},
-         false, E_INVALIDARG},
-        {"shader resource", {64, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_VERTEX_BUFFER, 0, 0},
-         false, S_OK},
+        {"constant and vertex",
+         {64, D3D10_USAGE_DEFAULT, D3D10_BIND_CONSTANT_BUFFER | D3D10_BIND_VERTEX_BUFFER, 0, 0},
+         false,
+         E_INVALIDARG},
+        {"shader resource",
+         {64, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_VERTEX_BUFFER, 0, 0},
+         false,
+         S_OK},
         {"depth-stencil", {64, D3D10_USAGE_DEFAULT, D3D10_BIND_DEPTH_STENCIL, 0, 0}, false, E_INVALIDARG},
     };
     for (const SCase& c : kCases) {
         CRefPtr<ID3D10Buffer> buffer;
-        EXPECT_EQ(m_pDevice->CreateBuffer(&c.desc, c.withData ? &data : nullptr, buffer.Receive()), c.result)
-            << c.what;
+        EXPECT_EQ(m_pDevice->CreateBuffer(&c.desc, c.withData ? &data : nullptr, buffer.Receive()), c.result) << c.what;
         EXPECT_EQ(buffer.Get() != nullptr, c.result == S_OK) << c.what;
         // Validation alone: S_FALSE for a description that would be made.
         EXPECT_EQ(m_pDevice->CreateBuffer(&c.desc, c.withData ? &data : nullptr, nullptr),
@@ -132,7 +137,8 @@ TEST_F(ResourceRules, TextureLimitsAtTheLimitAndOnePast) {
     D3D10_TEXTURE2D_DESC wide = Tex2D(8192, 1, DXGI_FORMAT_R8_UNORM), wider = Tex2D(8193, 1, DXGI_FORMAT_R8_UNORM);
     D3D10_TEXTURE2D_DESC slices = Tex2D(1, 1, DXGI_FORMAT_R8_UNORM), more = slices;
     slices.ArraySize = 512, more.ArraySize = 513;
-    D3D10_TEXTURE2D_DESC full = Tex2D(8, 4, DXGI_FORMAT_R8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 4);
+    D3D10_TEXTURE2D_DESC full =
+        Tex2D(8, 4, DXGI_FORMAT_R8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 4);
     D3D10_TEXTURE2D_DESC past = full;
     past.MipLevels            = 5;
     D3D10_TEXTURE2D_DESC cube = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM), flat = cube, cubeFive = cube;
@@ -140,39 +146,39 @@ TEST_F(ResourceRules, TextureLimitsAtTheLimitAndOnePast) {
     flat = cube, flat.Height = 2;
     cubeFive = cube, cubeFive.ArraySize = 5;
     D3D10_TEXTURE2D_DESC bc = Tex2D(8, 8, DXGI_FORMAT_BC1_UNORM), bcOdd = Tex2D(6, 8, DXGI_FORMAT_BC1_UNORM);
-    D3D10_TEXTURE2D_DESC mips = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
-                                      D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET, 0, 0),
+    D3D10_TEXTURE2D_DESC mips         = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
+                                              D3D10_BIND_SHADER_RESOURCE | D3D10_BIND_RENDER_TARGET, 0, 0),
                          mipsNoTarget = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
                                               D3D10_BIND_SHADER_RESOURCE, 0, 0);
     mips.MiscFlags = mipsNoTarget.MiscFlags = D3D10_RESOURCE_MISC_GENERATE_MIPS;
-    D3D10_TEXTURE2D_DESC depthTarget = Tex2D(4, 4, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D10_USAGE_DEFAULT,
-                                             D3D10_BIND_DEPTH_STENCIL),
-                         colourDepth = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
-                                             D3D10_BIND_DEPTH_STENCIL),
+    D3D10_TEXTURE2D_DESC depthTarget =
+                             Tex2D(4, 4, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D10_USAGE_DEFAULT, D3D10_BIND_DEPTH_STENCIL),
+                         colourDepth =
+                             Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_DEPTH_STENCIL),
                          typelessDepth = Tex2D(4, 4, DXGI_FORMAT_R32_TYPELESS, D3D10_USAGE_DEFAULT,
                                                D3D10_BIND_DEPTH_STENCIL | D3D10_BIND_SHADER_RESOURCE),
-                         unknown = Tex2D(4, 4, static_cast<DXGI_FORMAT>(200));
-    D3D10_TEXTURE2D_DESC dynamicMips = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DYNAMIC,
-                                             D3D10_BIND_SHADER_RESOURCE, D3D10_CPU_ACCESS_WRITE, 2);
-    const SCase kCases[] = {
-        {"8192 wide", wide, S_OK},
-        {"8193 wide", wider, E_INVALIDARG},
-        {"512 slices", slices, S_OK},
-        {"513 slices", more, E_INVALIDARG},
-        {"the full chain", full, S_OK},
-        {"one level past it", past, E_INVALIDARG},
-        {"a cube", cube, S_OK},
-        {"a cube not square", flat, E_INVALIDARG},
-        {"a cube of five", cubeFive, E_INVALIDARG},
-        {"BC1 8 x 8", bc, S_OK},
-        {"BC1 6 wide", bcOdd, E_INVALIDARG},
-        {"generated mips", mips, S_OK},
-        {"generated mips without a target", mipsNoTarget, E_INVALIDARG},
-        {"depth-stencil", depthTarget, S_OK},
-        {"colour as depth-stencil", colourDepth, E_INVALIDARG},
-        {"typeless depth read as colour", typelessDepth, S_OK},
-        {"unknown format", unknown, E_INVALIDARG},
-        {"dynamic with two levels", dynamicMips, E_INVALIDARG},
+                         unknown       = Tex2D(4, 4, static_cast<DXGI_FORMAT>(200));
+    D3D10_TEXTURE2D_DESC dynamicMips   = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DYNAMIC,
+                                               D3D10_BIND_SHADER_RESOURCE, D3D10_CPU_ACCESS_WRITE, 2);
+    const SCase          kCases[]      = {
+                      {"8192 wide", wide, S_OK},
+                      {"8193 wide", wider, E_INVALIDARG},
+                      {"512 slices", slices, S_OK},
+                      {"513 slices", more, E_INVALIDARG},
+                      {"the full chain", full, S_OK},
+                      {"one level past it", past, E_INVALIDARG},
+                      {"a cube", cube, S_OK},
+                      {"a cube not square", flat, E_INVALIDARG},
+                      {"a cube of five", cubeFive, E_INVALIDARG},
+                      {"BC1 8 x 8", bc, S_OK},
+                      {"BC1 6 wide", bcOdd, E_INVALIDARG},
+                      {"generated mips", mips, S_OK},
+                      {"generated mips without a target", mipsNoTarget, E_INVALIDARG},
+                      {"depth-stencil", depthTarget, S_OK},
+                      {"colour as depth-stencil", colourDepth, E_INVALIDARG},
+                      {"typeless depth read as colour", typelessDepth, S_OK},
+                      {"unknown format", unknown, E_INVALIDARG},
+                      {"dynamic with two levels", dynamicMips, E_INVALIDARG},
     };
     for (const SCase& c : kCases) {
         CRefPtr<ID3D10Texture2D> texture;
@@ -182,8 +188,8 @@ TEST_F(ResourceRules, TextureLimitsAtTheLimitAndOnePast) {
 }
 
 TEST_F(ResourceRules, MipLevelsZeroMakesTheFullChainInEachDimension) {
-    D3D10_TEXTURE2D_DESC d2 = Tex2D(16, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
-                                    D3D10_BIND_SHADER_RESOURCE, 0, 0);
+    D3D10_TEXTURE2D_DESC d2 =
+        Tex2D(16, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 0);
     CRefPtr<ID3D10Texture2D> t2;
     ASSERT_EQ(m_pDevice->CreateTexture2D(&d2, nullptr, t2.Receive()), S_OK);
     t2->GetDesc(&d2);
@@ -211,7 +217,7 @@ TEST_F(ResourceRules, MipLevelsZeroMakesTheFullChainInEachDimension) {
 TEST_F(ResourceRules, InitialDataPerSubresourceComesBackFromEachMap) {
     D3D10_TEXTURE2D_DESC desc = Staging(4, 2, DXGI_FORMAT_R8G8B8A8_UINT, 3);
     desc.ArraySize            = 2;
-    std::vector<std::vector<uint8_t>> levels;
+    std::vector<std::vector<uint8_t>>   levels;
     std::vector<D3D10_SUBRESOURCE_DATA> data;
     for (UINT slice = 0; slice < 2; ++slice) {
         for (UINT level = 0; level < 3; ++level) {
@@ -219,7 +225,8 @@ TEST_F(ResourceRules, InitialDataPerSubresourceComesBackFromEachMap) {
             // Rows padded to 32 bytes: the pitch is the caller's.
             std::vector<uint8_t> bytes(32 * h, 0xEE);
             for (UINT y = 0; y < h; ++y)
-                for (UINT x = 0; x < w * 4; ++x) bytes[y * 32 + x] = static_cast<uint8_t>(slice * 100 + level * 10 + y * 4 + x);
+                for (UINT x = 0; x < w * 4; ++x)
+                    bytes[y * 32 + x] = static_cast<uint8_t>(slice * 100 + level * 10 + y * 4 + x);
             levels.push_back(bytes);
         }
     }
@@ -228,8 +235,8 @@ TEST_F(ResourceRules, InitialDataPerSubresourceComesBackFromEachMap) {
     ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, data.data(), texture.Receive()), S_OK);
     for (UINT slice = 0; slice < 2; ++slice) {
         for (UINT level = 0; level < 3; ++level) {
-            UINT sub = D3D10CalcSubresource(level, slice, 3);
-            UINT w = std::max(1u, 4u >> level), h = std::max(1u, 2u >> level);
+            UINT                   sub = D3D10CalcSubresource(level, slice, 3);
+            UINT                   w = std::max(1u, 4u >> level), h = std::max(1u, 2u >> level);
             D3D10_MAPPED_TEXTURE2D mapped = {};
             ASSERT_EQ(texture->Map(sub, D3D10_MAP_READ, 0, &mapped), S_OK);
             EXPECT_EQ(mapped.RowPitch, w * 4);
@@ -266,8 +273,8 @@ TEST_F(ResourceRules, MapRefusesWhatTheUsageForbidsAndNeverCrashes) {
         {"staging discard", D3D10_USAGE_STAGING, R | W, D3D10_MAP_WRITE_DISCARD, E_INVALIDARG},
     };
     for (const SCase& c : kCases) {
-        UINT bind = c.usage == D3D10_USAGE_STAGING ? 0u : static_cast<UINT>(D3D10_BIND_SHADER_RESOURCE);
-        D3D10_TEXTURE2D_DESC   desc = Tex2D(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, c.usage, bind, c.cpu);
+        UINT                 bind = c.usage == D3D10_USAGE_STAGING ? 0u : static_cast<UINT>(D3D10_BIND_SHADER_RESOURCE);
+        D3D10_TEXTURE2D_DESC desc = Tex2D(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, c.usage, bind, c.cpu);
         CRefPtr<ID3D10Texture2D> texture;
         ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &data, texture.Receive()), S_OK) << c.what;
         D3D10_MAPPED_TEXTURE2D mapped = {};
@@ -284,10 +291,10 @@ TEST_F(ResourceRules, MapRefusesWhatTheUsageForbidsAndNeverCrashes) {
         texture->Unmap(0);  // unmapping what is not mapped does nothing
         EXPECT_EQ(texture->Map(1, D3D10_MAP_READ, 0, &mapped), E_INVALIDARG) << "past the last subresource";
         UINT bufferBind = c.usage == D3D10_USAGE_STAGING ? 0u : static_cast<UINT>(D3D10_BIND_VERTEX_BUFFER);
-        D3D10_BUFFER_DESC     bufferDesc = {16, c.usage, bufferBind, c.cpu, 0};
-        const uint8_t         bytes[16]  = {};
+        D3D10_BUFFER_DESC      bufferDesc = {16, c.usage, bufferBind, c.cpu, 0};
+        const uint8_t          bytes[16]  = {};
         D3D10_SUBRESOURCE_DATA bufferData = {bytes, 0, 0};
-        CRefPtr<ID3D10Buffer> buffer;
+        CRefPtr<ID3D10Buffer>  buffer;
         ASSERT_EQ(m_pDevice->CreateBuffer(&bufferDesc, &bufferData, buffer.Receive()), S_OK) << c.what;
         void* p = nullptr;
         EXPECT_EQ(buffer->Map(c.type, 0, &p), c.result) << "buffer, " << c.what;
@@ -306,10 +313,10 @@ TEST_F(ResourceRules, PitchesUpdatesAndRegionCopiesAsATable) {
         UINT        rows;
     };
     const SCase kCases[] = {
-        {DXGI_FORMAT_BC1_UNORM, 8, 8, 16, 2},       // 2 blocks of 8 bytes
-        {DXGI_FORMAT_BC3_UNORM, 12, 4, 48, 1},      // 3 blocks of 16 bytes
-        {DXGI_FORMAT_BC4_UNORM, 8, 4, 16, 1},       // 2 blocks of 8 bytes
-        {DXGI_FORMAT_BC5_UNORM, 4, 8, 16, 2},       // 1 block of 16 bytes
+        {DXGI_FORMAT_BC1_UNORM, 8, 8, 16, 2},   // 2 blocks of 8 bytes
+        {DXGI_FORMAT_BC3_UNORM, 12, 4, 48, 1},  // 3 blocks of 16 bytes
+        {DXGI_FORMAT_BC4_UNORM, 8, 4, 16, 1},   // 2 blocks of 8 bytes
+        {DXGI_FORMAT_BC5_UNORM, 4, 8, 16, 2},   // 1 block of 16 bytes
         {DXGI_FORMAT_R16G16B16A16_FLOAT, 3, 2, 24, 2},
         {DXGI_FORMAT_R10G10B10A2_UNORM, 5, 1, 20, 1},
         {DXGI_FORMAT_R8_UNORM, 7, 3, 7, 3},
@@ -328,10 +335,10 @@ TEST_F(ResourceRules, PitchesUpdatesAndRegionCopiesAsATable) {
     }
 
     // A 2 x 1 box at (1, 2) of a 4 x 4 texture, from rows 12 bytes apart.
-    D3D10_TEXTURE2D_DESC     desc = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM);
+    D3D10_TEXTURE2D_DESC       desc = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM);
     const std::vector<uint8_t> zeros(64, 0);
-    D3D10_SUBRESOURCE_DATA   zero = {zeros.data(), 16, 0};
-    CRefPtr<ID3D10Texture2D> texture;
+    D3D10_SUBRESOURCE_DATA     zero = {zeros.data(), 16, 0};
+    CRefPtr<ID3D10Texture2D>   texture;
     ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &zero, texture.Receive()), S_OK);
     const uint8_t patch[12] = {1, 2, 3, 4, 5, 6, 7, 8, 99, 99, 99, 99};
     D3D10_BOX     box       = {1, 2, 0, 3, 3, 1};
@@ -419,8 +426,8 @@ TEST_F(ResourceRules, FormatSupportAndMultisampleLevels) {
         bool can = count == 1 || (count != 3 && count <= static_cast<UINT>(most));
         EXPECT_EQ(levels, can ? 1u : 0u) << count;
         // A texture of that many samples is made exactly when a level is reported.
-        D3D10_TEXTURE2D_DESC desc = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT,
-                                          D3D10_BIND_RENDER_TARGET);
+        D3D10_TEXTURE2D_DESC desc =
+            Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET);
         desc.SampleDesc.Count = count;
         EXPECT_EQ(m_pDevice->CreateTexture2D(&desc, nullptr, nullptr), can ? S_FALSE : E_INVALIDARG) << count;
     }
