@@ -339,6 +339,9 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     // GLSL 330 has no layout(binding): blocks and samplers are bound by name after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+    // SV_InstanceID counts from 0 whatever the draw's start instance, as
+    // gl_InstanceID does (SPIR-V's instance index would add the start).
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler, options);
 
     spvc_variable_id dummySampler = 0;
