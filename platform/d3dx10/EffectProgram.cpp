@@ -94,7 +94,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     }
     if (!varyings.empty()) {
         GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
-                                   last->m_StreamOut.m_VertexBytes);
+                                   last->m_StreamOut.m_SlotBytes);
     }
 
     state.UseProgram(program);
