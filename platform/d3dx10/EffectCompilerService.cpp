@@ -1,6 +1,7 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -87,6 +88,13 @@ std::string FindHelper() {
     return !real.empty() && real != self && IsProgram(real) ? real : std::string();
 }
 
+// The helper never writes unasked: between requests, anything to read on
+// its socket is the socket's end.
+bool SocketEnded(int socket) {
+    pollfd p = {socket, POLLIN | POLLRDHUP, 0};
+    return poll(&p, 1, 0) > 0 && p.revents != 0;
+}
+
 void WaitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
@@ -150,12 +158,20 @@ bool CEffectCompilerService::StartLocked() {
     if (m_Socket >= 0 && m_Owner != getpid()) StopLocked(false);
     if (m_Socket >= 0) {
         // A helper that ended between requests (its parent thread ended, so
-        // the death signal took it) is replaced without a word.
-        int status = 0;
-        if (waitpid(m_Pid, &status, WNOHANG) != m_Pid) return true;
-        close(m_Socket);
-        m_Socket = -1;
-        m_Pid    = -1;
+        // the death signal took it) is replaced without a word: one that can
+        // be reaped, one the system reaped already (the program ignores
+        // SIGCHLD), and one still on its way out whose socket has ended.
+        int   status = 0;
+        pid_t done   = waitpid(m_Pid, &status, WNOHANG);
+        if (done == m_Pid || (done < 0 && errno == ECHILD)) {
+            close(m_Socket);
+            m_Socket = -1;
+            m_Pid    = -1;
+        } else if (SocketEnded(m_Socket)) {
+            StopLocked(false);
+        } else {
+            return true;
+        }
     }
     if (!m_Searched) {
         m_Program  = FindHelper();
@@ -211,17 +227,26 @@ bool CEffectCompilerService::StartLocked() {
 
 CEffectCompilerService::ECall CEffectCompilerService::Call(const std::string& request, int seconds,
                                                            std::string* reply) {
-    if (!StartLocked()) {
-        // No helper, or none could be started (said on stderr): the same
-        // work here, on a large-stack thread.
-        if (!m_InProcess) m_InProcess = std::make_unique<CHlslFrontEnd>();
-        RunWithLargeStack([&] { *reply = m_InProcess->Serve(request); });
-        return ECall::InProcess;
+    // A helper that ended just before the request, too late to be seen by
+    // StartLocked, never read it: the socket refuses the write (EPIPE) or is
+    // reset under the unread bytes (ECONNRESET). That one request goes to a
+    // new helper once; a helper that read it and then ended fails it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!StartLocked()) {
+            // No helper, or none could be started (said on stderr): the same
+            // work here, on a large-stack thread.
+            if (!m_InProcess) m_InProcess = std::make_unique<CHlslFrontEnd>();
+            RunWithLargeStack([&] { *reply = m_InProcess->Serve(request); });
+            return ECall::InProcess;
+        }
+        bool late     = false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        errno         = 0;
+        if (WriteMessage(m_Socket, request) && ReadMessage(m_Socket, reply, deadline, &late)) return ECall::Done;
+        const bool unread = !late && (errno == EPIPE || errno == ECONNRESET);
+        StopLocked(true);
+        if (!unread) break;
     }
-    bool late     = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    if (WriteMessage(m_Socket, request) && ReadMessage(m_Socket, reply, deadline, &late)) return ECall::Done;
-    StopLocked(true);
     return ECall::Failed;
 }
 
