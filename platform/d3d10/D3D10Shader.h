@@ -1,6 +1,6 @@
 // Compiled shaders: the blob, compile flags, macros and the include handler,
 // D3D10CompileShader, shader reflection, input signatures and the stream-
-// output declaration. Included by D3D10.h.
+// output declaration. Included by D3D10.h after its resource types.
 //
 // A compiled shader is a blob of this platform's own container (SPIR-V,
 // reflection and the input and output signatures, with a version; see
@@ -114,19 +114,6 @@ enum D3D10_RESOURCE_RETURN_TYPE {
     D3D10_RETURN_TYPE_UINT  = 4,
     D3D10_RETURN_TYPE_FLOAT = 5,
     D3D10_RETURN_TYPE_MIXED = 6,
-};
-
-enum D3D10_SRV_DIMENSION {
-    D3D10_SRV_DIMENSION_UNKNOWN          = 0,
-    D3D10_SRV_DIMENSION_BUFFER           = 1,
-    D3D10_SRV_DIMENSION_TEXTURE1D        = 2,
-    D3D10_SRV_DIMENSION_TEXTURE1DARRAY   = 3,
-    D3D10_SRV_DIMENSION_TEXTURE2D        = 4,
-    D3D10_SRV_DIMENSION_TEXTURE2DARRAY   = 5,
-    D3D10_SRV_DIMENSION_TEXTURE2DMS      = 6,
-    D3D10_SRV_DIMENSION_TEXTURE2DMSARRAY = 7,
-    D3D10_SRV_DIMENSION_TEXTURE3D        = 8,
-    D3D10_SRV_DIMENSION_TEXTURECUBE      = 9,
 };
 
 enum D3D10_NAME {

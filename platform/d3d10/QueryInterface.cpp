@@ -33,6 +33,11 @@ const SInterface kInterfaces[] = {
     {&IID_ID3D10PixelShader, CastTo<ID3D10PixelShader>},
     {&IID_ID3D10Blob, CastTo<ID3D10Blob>},
     {&IID_ID3D10ShaderReflection, CastTo<ID3D10ShaderReflection>},
+    {&IID_ID3D10Texture1D, CastTo<ID3D10Texture1D>},
+    {&IID_ID3D10Texture3D, CastTo<ID3D10Texture3D>},
+    {&IID_ID3D10Asynchronous, CastTo<ID3D10Asynchronous>},
+    {&IID_ID3D10Query, CastTo<ID3D10Query>},
+    {&IID_ID3D10Predicate, CastTo<ID3D10Predicate>},
 };
 
 }  // namespace

@@ -197,8 +197,9 @@ bool CShaderStages::PrepareDraw() {
     for (size_t u = 0; u < program.m_Units.size(); ++u) {
         const SLinkedUnit&   unit = program.m_Units[u];
         CShaderResourceView* view = m_Resources[unit.m_Stage][unit.m_Sampler.m_TextureSlot].Get();
-        m_State.BindTextureUnit(static_cast<GLuint>(u), unit.m_Sampler.m_Target,
-                                view && view->m_pTexture ? view->m_pTexture->m_Name : 0, 0);
+        // A view of another kind than the shader declares reads as none.
+        bool fits = view && view->m_GLTarget == unit.m_Sampler.m_Target;
+        m_State.BindTextureUnit(static_cast<GLuint>(u), unit.m_Sampler.m_Target, fits ? view->m_GLTexture : 0, 0);
     }
     return true;
 }
