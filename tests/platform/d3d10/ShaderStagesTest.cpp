@@ -4,6 +4,8 @@
 // blobs refused. Pixels are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,10 +141,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BindQuad(m_VsBlob.Get()));
     }
 
+    // With FRAME_DUMP_DIR in the environment each frame read is also kept
+    // there, named for the test, for the state-cache oracle to compare.
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
         EXPECT_TRUE(D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h));
+        if (const char* folder = std::getenv("FRAME_DUMP_DIR")) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(folder) + "/" + test->name() + "-" + std::to_string(m_Frames++) + ".rgba";
+            if (FILE* f = std::fopen(name.c_str(), "wb")) {
+                std::fwrite(rgba.data(), 1, rgba.size(), f);
+                std::fclose(f);
+            }
+        }
         return rgba;
     }
     // (x, y) from the top left, as Direct3D counts.
@@ -157,6 +169,7 @@ protected:
     ID3D10RenderTargetView*     m_pRTV        = nullptr;
     ID3D10DepthStencilView*     m_pDSV        = nullptr;
     long                        m_LiveAtStart = 0;
+    int                         m_Frames      = 0;
     CRefPtr<ID3D10Blob>         m_VsBlob, m_PsBlob;
     CRefPtr<ID3D10VertexShader> m_Vs;
     CRefPtr<ID3D10PixelShader>  m_Ps;
@@ -223,6 +236,127 @@ TEST_F(ShaderStagesTest, AShaderMadeAfterAnotherIsReleasedDrawsItsOwnProgram) {
         bool red = entry[0] == 'R';
         EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{red ? 255 : 0, red ? 0 : 255, 0}));
     }
+}
+
+// A geometry stage between them: the vertex shader's COLOR0 reaches it by
+// semantic, it reads its own constant buffer slot, and the pixel shader
+// meets its outputs, not the vertex shader's.
+TEST_F(ShaderStagesTest, AGeometryStageLinksBySemanticAndReadsItsOwnSlots) {
+    const char          source[] = R"(
+struct V { float4 pos : SV_Position; float4 colour : COLOR0; };
+cbuffer Tint : register(b2) { float4 tint; };
+V VS(float2 p : POSITION) { V v; v.pos = float4(p, 0.5, 1); v.colour = float4(1, 0, 0, 1); return v; }
+[maxvertexcount(3)]
+void GS(triangle V input[3], inout TriangleStream<V> output) {
+    for (int i = 0; i < 3; ++i) { V v = input[i]; v.colour = v.colour * 0.5 + tint; output.Append(v); }
+}
+float4 PS(V v) : SV_Target { return v.colour; }
+)";
+    CRefPtr<ID3D10Blob> vsBlob, gsBlob, psBlob;
+    std::string         errors;
+    ASSERT_EQ(Compile(source, "VS", "vs_4_0", &vsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(source, "GS", "gs_4_0", &gsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(source, "PS", "ps_4_0", &psBlob, &errors), S_OK) << errors;
+    CRefPtr<ID3D10ShaderReflection> reflection;
+    ASSERT_EQ(D3D10ReflectShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), reflection.Receive()), S_OK);
+    D3D10_SHADER_DESC desc;
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.GSOutputTopology, static_cast<UINT>(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP));
+    EXPECT_EQ(desc.GSMaxOutputVertexCount, 3u);
+
+    CRefPtr<ID3D10VertexShader>   vs;
+    CRefPtr<ID3D10GeometryShader> gs;
+    CRefPtr<ID3D10PixelShader>    ps;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateGeometryShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), gs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), ps.Receive()), S_OK);
+    const float           tint[4] = {0, 0.5f, 0, 0};
+    CRefPtr<ID3D10Buffer> buffer;
+    ASSERT_NO_FATAL_FAILURE(Buffer(tint, sizeof(tint), D3D10_BIND_CONSTANT_BUFFER, &buffer));
+    ID3D10Buffer* b = buffer.Get();
+    m_pDevice->GSSetConstantBuffers(2, 1, &b);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+    m_pDevice->VSSetShader(vs.Get());
+    m_pDevice->GSSetShader(gs.Get());
+    m_pDevice->PSSetShader(ps.Get());
+    Clear();
+    m_pDevice->Draw(6, 0);
+    std::vector<int> shown = At(Pixels(), 32, 32);
+    EXPECT_NEAR(shown[0], 128, 1);
+    EXPECT_NEAR(shown[1], 128, 1);
+    EXPECT_EQ(shown[2], 0);
+
+    // Without the geometry stage the pixel shader meets the vertex shader.
+    m_pDevice->GSSetShader(nullptr);
+    Clear();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{255, 0, 0}));
+}
+
+// Stream output from a vertex shader's blob in the geometry stage's place:
+// the positions it writes are captured, then drawn again with DrawAuto.
+TEST_F(ShaderStagesTest, AVertexShaderStreamsOutThroughTheGeometryStage) {
+    const char          source[] = R"(
+float4 Shift(float2 p : POSITION) : SV_Position { return float4(p * 0.5 + float2(0.5, 0.5), 0.5, 1); }
+float4 Same(float4 p : POSITION) : SV_Position { return p; }
+float4 White() : SV_Target { return float4(1, 1, 1, 1); }
+)";
+    CRefPtr<ID3D10Blob> shiftBlob, sameBlob, psBlob;
+    ASSERT_EQ(Compile(source, "Shift", "vs_4_0", &shiftBlob), S_OK);
+    ASSERT_EQ(Compile(source, "Same", "vs_4_0", &sameBlob), S_OK);
+    ASSERT_EQ(Compile(source, "White", "ps_4_0", &psBlob), S_OK);
+    const D3D10_SO_DECLARATION_ENTRY position = {"SV_POSITION", 0, 0, 4, 0};
+    const D3D10_SO_DECLARATION_ENTRY partial  = {"SV_POSITION", 0, 1, 2, 0};
+    const D3D10_SO_DECLARATION_ENTRY missing  = {"TEXCOORD", 0, 0, 4, 0};
+    CRefPtr<ID3D10GeometryShader>    streamOut, refused;
+    ASSERT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(),
+                                                              &position, 1, 16, streamOut.Receive()),
+              S_OK);
+    for (const D3D10_SO_DECLARATION_ENTRY* entry : {&partial, &missing}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(
+                      shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(), entry, 1, 0, refused.Receive()),
+                  E_INVALIDARG);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 0"), std::string::npos);
+    }
+    CRefPtr<ID3D10VertexShader> shift, same;
+    CRefPtr<ID3D10PixelShader>  white;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(), shift.Receive()),
+              S_OK);
+    ASSERT_EQ(m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
+              S_OK);
+    ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), white.Receive()), S_OK);
+
+    D3D10_BUFFER_DESC desc = {6 * 16, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    CRefPtr<ID3D10Buffer> captured;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&desc, nullptr, captured.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(shiftBlob.Get()));
+    ID3D10Buffer* target = captured.Get();
+    UINT          offset = 0;
+    m_pDevice->SOSetTargets(1, &target, &offset);
+    m_pDevice->VSSetShader(shift.Get());
+    m_pDevice->GSSetShader(streamOut.Get());
+    m_pDevice->Draw(6, 0);
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+
+    // The captured positions as the next draw's vertices: the top-right quarter.
+    const D3D10_INPUT_ELEMENT_DESC element = {
+        "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+    CRefPtr<ID3D10InputLayout> layout;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(),
+                                           layout.Receive()),
+              S_OK);
+    UINT stride = 16;
+    m_pDevice->IASetInputLayout(layout.Get());
+    m_pDevice->IASetVertexBuffers(0, 1, &target, &stride, &offset);
+    m_pDevice->VSSetShader(same.Get());
+    m_pDevice->GSSetShader(nullptr);
+    m_pDevice->PSSetShader(white.Get());
+    Clear();
+    m_pDevice->DrawAuto();
+    std::vector<uint8_t> rgba = Pixels();
+    EXPECT_EQ(At(rgba, 48, 16), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
 }
 
 // ClearState leaves no shader, buffer or view bound: each Get* answers null
