@@ -266,8 +266,9 @@ struct ID3D10ShaderReflection;
 // gs_4_0, ps_4_0 and the _4_1 forms) into a blob of this platform's
 // container. pDefines (ending with a null name) and pInclude (null: includes
 // are found on disk beside pFileName, then in the working folder) are
-// honoured; flags that only tune the platform's own code generation are
-// accepted and ignored. Errors and warnings, "file(line): error: ..."-style
+// honoured; flags that only tune the platform's own code generation or
+// checking are accepted and ignored, and D3D10_SHADER_PACK_MATRIX_ROW_MAJOR,
+// which would move constants, is refused (E_FAIL). Errors and warnings, "file(line): error: ..."-style
 // lines, go to *ppErrorMsgs when asked for. E_FAIL on a compile error or
 // an unknown profile, E_INVALIDARG for a missing source or function.
 HRESULT D3D10CompileShader(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCSTR pFileName, const D3D10_SHADER_MACRO* pDefines,

@@ -123,6 +123,13 @@ HRESULT Compile(const std::string& source, const std::string& fileName, const D3
                    "' is not supported; use vs_4_0, gs_4_0, ps_4_0 or their _4_1 forms\n";
         return E_FAIL;
     }
+    // The other flags tune code generation or checking and are ignored;
+    // this one changes where constants are, so it is refused, not ignored.
+    if (flags & D3D10_SHADER_PACK_MATRIX_ROW_MAJOR) {
+        *errors +=
+            fileName + ": error: D3D10_SHADER_PACK_MATRIX_ROW_MAJOR is not supported; declare the matrices row_major\n";
+        return E_FAIL;
+    }
     std::string text = source;
     if (pInclude) {
         CCallerIncludes includes(pInclude);

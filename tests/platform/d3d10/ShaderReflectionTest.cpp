@@ -208,6 +208,25 @@ TEST(ShaderReflectionTest, MacrosAndTheIncludeHandlerShapeTheSource) {
     EXPECT_NE(errors.find("reflect.hlsl"), std::string::npos) << errors;
 }
 
+// Flags that tune code generation are accepted; the one that would move
+// the matrices' constants is refused rather than ignored.
+TEST(ShaderReflectionTest, FlagsAreIgnoredUnlessTheyMoveConstants) {
+    const std::string source = "float4x4 m; float4 VS(float4 p : POSITION) : SV_Position { return mul(p, m); }\n";
+    for (UINT flags :
+         {0u,
+          static_cast<UINT>(D3D10_SHADER_DEBUG | D3D10_SHADER_SKIP_OPTIMIZATION | D3D10_SHADER_ENABLE_STRICTNESS |
+                            D3D10_SHADER_OPTIMIZATION_LEVEL3 | D3D10_SHADER_PACK_MATRIX_COLUMN_MAJOR),
+          static_cast<UINT>(D3D10_SHADER_PACK_MATRIX_ROW_MAJOR)}) {
+        SCOPED_TRACE(flags);
+        CRefPtr<ID3D10Blob> blob, errors;
+        HRESULT hr = D3D10CompileShader(source.data(), source.size(), "flags.hlsl", nullptr, nullptr, "VS", "vs_4_0",
+                                        flags, blob.Receive(), errors.Receive());
+        bool    refused = (flags & D3D10_SHADER_PACK_MATRIX_ROW_MAJOR) != 0;
+        EXPECT_EQ(hr, refused ? E_FAIL : S_OK);
+        EXPECT_EQ(static_cast<bool>(errors), refused);
+    }
+}
+
 TEST(ShaderReflectionTest, ProfilesAndFunctionsAreChecked) {
     const char source[] = "float4 VS(float4 p : POSITION) : SV_Position { return p; }\n";
     const struct {
