@@ -31,9 +31,10 @@ bool ParseProfile(const std::string& profile, EShaderStage* stage) {
 
 // The caller's include handler, asked on this side of the helper: each
 // #include "name" or <name> line it can open is replaced by the text (its
-// own includes treated alike); one it cannot open is left for the
-// preprocessor, which then reports it if the line is live. A file with
-// "#pragma once" goes in once; nesting stops at kMaxIncludeDepth.
+// own includes treated alike); one it cannot open becomes an #error, which
+// the preprocessor reports only where the line is live (nothing is looked
+// for on disk once a handler is given). A file with "#pragma once" goes in
+// once; nesting stops at kMaxIncludeDepth.
 class CCallerIncludes {
 public:
     explicit CCallerIncludes(ID3D10Include* handler) : m_Handler(handler) {}
@@ -61,7 +62,7 @@ public:
             if (FAILED(m_Handler->Open(system ? D3D10_INCLUDE_SYSTEM : D3D10_INCLUDE_LOCAL, name.c_str(), parent, &data,
                                        &bytes)) ||
                 (!data && bytes > 0)) {
-                *out += row;
+                *out += "#error the include handler cannot open \"" + name + "\"\n";
                 line = next;
                 continue;
             }

@@ -198,6 +198,15 @@ TEST(ShaderReflectionTest, MacrosAndTheIncludeHandlerShapeTheSource) {
     D3D10_SHADER_BUFFER_DESC buffer;
     EXPECT_EQ(reflection->GetConstantBufferByName("FromInclude")->GetDesc(&buffer), S_OK);
 
+    // What the handler cannot open fails where the line is live, and only there.
+    const char missing[] =
+        "#if 0\n#include \"absent.h\"\n#endif\n"
+        "float4 VS(float4 p : POSITION) : SV_Position { return p; }\n";
+    EXPECT_EQ(Compile(missing, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), S_OK) << errors;
+    const char live[] = "#include \"absent.h\"\nfloat4 VS(float4 p : POSITION) : SV_Position { return p; }\n";
+    EXPECT_EQ(Compile(live, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), E_FAIL);
+    EXPECT_NE(errors.find("absent.h"), std::string::npos) << errors;
+
     // A macro given by the caller wins over no definition at all.
     const char               plain[]   = "float4 VS(float4 p : POSITION) : SV_Position { return p * SCALE; }\n";
     const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2.0"}, {nullptr, nullptr}};
