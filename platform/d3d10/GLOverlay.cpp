@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/GLState.h"
 #include "platform/d3d10/GLStateTranslation.h"
 
@@ -32,17 +33,10 @@ void main() { outColour = vColour * texture(uTexture, vTexCoord); }
 )";
 
 GLuint CompileShader(GLenum stage, const char* source) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "The overlay's shader does not compile: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
+    std::string log;
+    GLuint      shader = GLCompileShader(stage, source, &log);
+    if (!shader) std::fprintf(stderr, "The overlay's shader does not compile: %s\n", log.c_str());
+    return shader;
 }
 
 // Alpha blending onto all four channels, no depth or stencil, no culling,

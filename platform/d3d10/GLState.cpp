@@ -344,12 +344,12 @@ const SGLStreamOutProgram* CGLStateCache::StreamOutProgram(GLuint program) const
 }
 
 // Ranges differ from draw to draw: always sent.
-void CGLStateCache::BindStreamOutBuffer(GLuint buffer, GLintptr offset, GLsizeiptr size) {
+void CGLStateCache::BindStreamOutBuffer(GLuint slot, GLuint buffer, GLintptr offset, GLsizeiptr size) {
     m_Buffers[BufferSlot(GL_TRANSFORM_FEEDBACK_BUFFER)].Changed(buffer);
     if (buffer)
-        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer, offset, size);
+        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, slot, buffer, offset, size);
     else
-        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, slot, 0);
 }
 
 void CGLStateCache::BindFramebuffer(GLuint framebuffer) {

@@ -75,7 +75,7 @@ struct SGLRasterizer {
 struct SGLStreamOutProgram {
     bool   geometryStage;
     GLenum primitive;
-    UINT   vertexBytes;
+    UINT   slotBytes[D3D10_SO_BUFFER_SLOT_COUNT];  // a vertex's bytes in each output slot, 0: none
 };
 
 // One vertex attribute as glVertexAttrib*Pointer and the divisor set it.
@@ -159,14 +159,15 @@ public:
     void UseProgram(GLuint program);
     // The program in use, as last set (asked of GL when not known).
     GLuint Program();
-    // What a linked program with transform-feedback varyings (interleaved,
-    // into one buffer) writes, recorded when it is linked; draws with a
-    // stream-output target capture only while such a program is in use.
+    // What a linked program with transform-feedback varyings writes
+    // (interleaved, gl_NextBuffer between slots), recorded when it is linked;
+    // draws with stream-output targets capture only while such a program is
+    // in use.
     void                       RegisterStreamOutProgram(GLuint program, const SGLStreamOutProgram& output);
     const SGLStreamOutProgram* StreamOutProgram(GLuint program) const;
-    // Binds [offset, offset + size) of buffer to transform-feedback point 0
+    // Binds [offset, offset + size) of buffer to a transform-feedback point
     // (and the general point); buffer 0 unbinds it.
-    void BindStreamOutBuffer(GLuint buffer, GLintptr offset, GLsizeiptr size);
+    void BindStreamOutBuffer(GLuint slot, GLuint buffer, GLintptr offset, GLsizeiptr size);
     void BindFramebuffer(GLuint framebuffer);  // draw and read
     void BindReadFramebuffer(GLuint framebuffer);
     void BindVertexArray(GLuint vertexArray);

@@ -80,24 +80,46 @@ bool CStreamOutStage::IsTarget(const CBuffer* buffer) const {
 }
 
 void CStreamOutStage::BeginDraw(GLenum mode) {
-    m_Capturing     = false;
-    CBuffer* target = m_Targets[0].Get();
-    if (!target) return;
-    const SGLStreamOutProgram* info = m_State.StreamOutProgram(m_State.Program());
-    if (!info) return;
-    GLenum primitive = GL_POINTS;
-    if (!FeedbackPrimitive(info->geometryStage ? info->primitive : mode, &primitive) || info->vertexBytes == 0) return;
-    UINT primitiveBytes = info->vertexBytes * VerticesOf(primitive);
-    UINT start          = target->StreamOutFilledSize();
-    UINT width          = target->m_Desc.ByteWidth & ~3u;
-    // A full buffer takes nothing more; the draw itself still runs.
-    if (start >= width || width - start < primitiveBytes) return;
+    m_Capturing = false;
+    m_Slots     = 0;
+    if (!m_Targets[0] && !m_Targets[1] && !m_Targets[2] && !m_Targets[3]) return;
+    const SGLStreamOutProgram* found = m_State.StreamOutProgram(m_State.Program());
+    if (!found) return;
+    const SGLStreamOutProgram& info      = *found;
+    GLenum                     primitive = GL_POINTS;
+    if (!FeedbackPrimitive(info.geometryStage ? info.primitive : mode, &primitive)) return;
+    // Every slot the program writes needs a target with room for one more
+    // primitive; otherwise nothing is streamed out (the draw itself runs).
+    UINT start[D3D10_SO_BUFFER_SLOT_COUNT] = {}, width[D3D10_SO_BUFFER_SLOT_COUNT] = {};
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (info.slotBytes[slot] == 0) continue;
+        CBuffer* target = m_Targets[slot].Get();
+        if (!target) return;
+        start[slot] = target->StreamOutFilledSize();
+        width[slot] = target->m_Desc.ByteWidth & ~3u;
+        if (start[slot] >= width[slot] || width[slot] - start[slot] < info.slotBytes[slot] * VerticesOf(primitive))
+            return;
+        m_Slots |= 1u << slot;
+    }
+    if (m_Slots == 0) return;
     GLuint query = 0;
     glGenQueries(1, &query);
-    m_State.BindStreamOutBuffer(target->m_Name, start, width - start);
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (!(m_Slots & (1u << slot))) continue;
+        m_State.BindStreamOutBuffer(slot, m_Targets[slot]->m_Name, start[slot], width[slot] - start[slot]);
+    }
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(primitive);
-    target->StartStreamOutCount(start, primitiveBytes, query);
+    if (m_Slots == 1u) {
+        // One buffer reads the count when it next needs it.
+        m_Targets[0]->StartStreamOutCount(start[0], info.slotBytes[0] * VerticesOf(primitive), query);
+    } else {
+        m_Query = query;
+        for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+            m_Start[slot]          = start[slot];
+            m_PrimitiveBytes[slot] = info.slotBytes[slot] * VerticesOf(primitive);
+        }
+    }
     m_Capturing = true;
 }
 
@@ -105,6 +127,19 @@ void CStreamOutStage::EndDraw() {
     if (!m_Capturing) return;
     glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-    m_State.BindStreamOutBuffer(0, 0, 0);
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (m_Slots & (1u << slot)) m_State.BindStreamOutBuffer(slot, 0, 0, 0);
+    }
+    if (m_Slots != 1u) {
+        // Several buffers share the one count: read now, each buffer told.
+        GLuint primitives = 0;
+        glGetQueryObjectuiv(m_Query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &m_Query);
+        m_Query = 0;
+        for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+            if (m_Slots & (1u << slot))
+                m_Targets[slot]->SetStreamOutFilledSize(m_Start[slot] + primitives * m_PrimitiveBytes[slot]);
+        }
+    }
     m_Capturing = false;
 }

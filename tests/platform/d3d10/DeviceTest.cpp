@@ -457,7 +457,7 @@ protected:
             "in vec2 inPosition; out vec2 fx_so;\n"
             "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
             nullptr, "fx_so");
-        GLStateCacheOf(m_pDevice).RegisterStreamOutProgram(m_Capture, SGLStreamOutProgram{false, GL_NONE, 8});
+        GLStateCacheOf(m_pDevice).RegisterStreamOutProgram(m_Capture, SGLStreamOutProgram{false, GL_NONE, {8}});
         m_Draw = LinkStreamProgram(
             "#version 330 core\nin vec2 inPosition;\n"
             "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",

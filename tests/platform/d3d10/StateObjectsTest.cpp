@@ -1,16 +1,18 @@
 // The device's state objects without any effect: one object per distinct
 // description (and the limit of them), descriptions refused naming their
-// field, and draws through the bound objects checked by pixels worked out by
-// hand. The shaders are plain GL programs with the locations the signature
-// gives, since only the states are under test.
+// field, and draws through the bound state and shader objects checked by
+// pixels worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/d3d10/GLInterop.h"
-#include "platform/d3d10/GLState.h"
+#include "platform/d3d10/RefPtr.h"
+#include "platform/d3dx10/D3DX10Compile.h"
 
 #include "tests/support/FxWindow.h"
 
@@ -25,69 +27,74 @@ const float kQuads[] = {
 };
 const UINT kStride = 16, kClockwise = 0, kCounterClockwise = 6;
 
+// White, or the texture of slot t0 read through the sampler of slot s1.
+const char kShaders[] = R"(
+Texture2D    tex : register(t0);
+SamplerState smp : register(s1);
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VSOut VS(float2 pos : POSITION, float2 uv : TEXCOORD) {
+    VSOut o;
+    o.pos = float4(pos, 0.5, 1);
+    o.uv  = uv;
+    return o;
+}
+float4 White(VSOut i) : SV_Target { return float4(1, 1, 1, 1); }
+float4 Textured(VSOut i) : SV_Target { return tex.Sample(smp, i.uv); }
+)";
+
 class StateObjects : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_Window.Ok());
         m_pDevice     = m_Window.Device();
         m_LiveAtStart = D3D10LiveObjectCount();
-        // White, or the texture at the vertex's coordinate.
-        m_Colour  = Link("out vec4 c; void main() { c = vec4(1.0); }\n");
-        m_Texture = Link("uniform sampler2D t; in vec2 uv; out vec4 c; void main() { c = texture(t, uv); }\n");
-        std::vector<uint8_t>           signature  = EncodeInputSignature({{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}});
+        CRefPtr<ID3D10Blob> vs, white, textured;
+        ASSERT_NO_FATAL_FAILURE(Compile("VS", "vs_4_0", &vs));
+        ASSERT_NO_FATAL_FAILURE(Compile("White", "ps_4_0", &white));
+        ASSERT_NO_FATAL_FAILURE(Compile("Textured", "ps_4_0", &textured));
+        ASSERT_EQ(m_pDevice->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), m_Vs.Receive()), S_OK);
+        ASSERT_EQ(m_pDevice->CreatePixelShader(white->GetBufferPointer(), white->GetBufferSize(), m_White.Receive()),
+                  S_OK);
+        ASSERT_EQ(
+            m_pDevice->CreatePixelShader(textured->GetBufferPointer(), textured->GetBufferSize(), m_Textured.Receive()),
+            S_OK);
         const D3D10_INPUT_ELEMENT_DESC elements[] = {
             {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 8, D3D10_INPUT_PER_VERTEX_DATA, 0},
         };
-        ASSERT_EQ(m_pDevice->CreateInputLayout(elements, 2, signature.data(), signature.size(), &m_pLayout), S_OK);
+        ASSERT_EQ(m_pDevice->CreateInputLayout(elements, 2, vs->GetBufferPointer(), vs->GetBufferSize(), &m_pLayout),
+                  S_OK);
         D3D10_BUFFER_DESC      desc = {sizeof kQuads, D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0};
         D3D10_SUBRESOURCE_DATA data = {kQuads, 0, 0};
         ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, &m_pQuads), S_OK);
     }
 
     void TearDown() override {
-        CGLStateCache& state = GLStateCacheOf(m_pDevice);
-        state.DeleteProgram(m_Colour);
-        state.DeleteProgram(m_Texture);
         m_pDevice->ClearState();
         SAFE_RELEASE(m_pLayout);
         SAFE_RELEASE(m_pQuads);
+        m_Vs.Reset();
+        m_White.Reset();
+        m_Textured.Reset();
         EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
     }
 
-    GLuint Link(const char* fragment) {
-        const char* vertex =
-            "#version 330 core\n"
-            "in vec2 inPosition; in vec2 inUv; out vec2 uv;\n"
-            "void main() { uv = inUv; gl_Position = vec4(inPosition, 0.5, 1.0); }\n";
-        std::string fs         = std::string("#version 330 core\n") + fragment;
-        const char* sources[2] = {vertex, fs.c_str()};
-        GLuint      program    = glCreateProgram();
-        GLenum      stages[2]  = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-        for (int i = 0; i < 2; ++i) {
-            GLuint shader = glCreateShader(stages[i]);
-            glShaderSource(shader, 1, &sources[i], nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program, 0, "inPosition");
-        glBindAttribLocation(program, 1, "inUv");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        EXPECT_TRUE(linked);
-        return program;
+    void Compile(const char* entry, const char* profile, CRefPtr<ID3D10Blob>* blob) {
+        CRefPtr<ID3D10Blob> errors;
+        HRESULT hr = D3D10CompileShader(kShaders, std::strlen(kShaders), "states.hlsl", nullptr, nullptr, entry,
+                                        profile, 0, blob->Receive(), errors.Receive());
+        ASSERT_EQ(hr, S_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     }
 
-    // Draws one of the quads with the program through the device's input
-    // assembler and whatever states are bound.
-    void DrawQuad(GLuint program, UINT first) {
+    // Draws one of the quads with the pixel shader through the device's
+    // input assembler and whatever states are bound.
+    void DrawQuad(ID3D10PixelShader* pixelShader, UINT first) {
         UINT offset = 0, stride = kStride;
         m_pDevice->IASetInputLayout(m_pLayout);
         m_pDevice->IASetVertexBuffers(0, 1, &m_pQuads, &stride, &offset);
         m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        GLStateCacheOf(m_pDevice).UseProgram(program);
+        m_pDevice->VSSetShader(m_Vs.Get());
+        m_pDevice->PSSetShader(pixelShader);
         m_pDevice->Draw(6, first);
     }
 
@@ -100,13 +107,13 @@ protected:
         return hr;
     }
 
-    CFxWindow          m_Window;
-    ID3D10Device*      m_pDevice     = nullptr;
-    ID3D10InputLayout* m_pLayout     = nullptr;
-    ID3D10Buffer*      m_pQuads      = nullptr;
-    GLuint             m_Colour      = 0;
-    GLuint             m_Texture     = 0;
-    long               m_LiveAtStart = 0;
+    CFxWindow                   m_Window;
+    ID3D10Device*               m_pDevice = nullptr;
+    ID3D10InputLayout*          m_pLayout = nullptr;
+    ID3D10Buffer*               m_pQuads  = nullptr;
+    CRefPtr<ID3D10VertexShader> m_Vs;
+    CRefPtr<ID3D10PixelShader>  m_White, m_Textured;
+    long                        m_LiveAtStart = 0;
 };
 
 D3D10_BLEND_DESC ByFactor() {
@@ -310,10 +317,10 @@ TEST_F(StateObjects, DrawsWithTheBoundObjectsAndTheirFactorAndReference) {
     const FLOAT factor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     m_pDevice->OMSetBlendState(blend, factor, D3D10_DEFAULT_SAMPLE_MASK);
     m_pDevice->OMSetDepthStencilState(stencil, 0x105);  // the reference's low 8 bits
-    DrawQuad(m_Colour, kCounterClockwise);
+    DrawQuad(m_White.Get(), kCounterClockwise);
     EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 0, 0, 0})) << "culled by default";
     m_pDevice->RSSetState(raster);
-    DrawQuad(m_Colour, kCounterClockwise);
+    DrawQuad(m_White.Get(), kCounterClockwise);
     std::vector<int> p = m_Window.Pixel(32, 32);
     EXPECT_NEAR(p[0], 64, 1);
     EXPECT_NEAR(p[1], 128, 1);
@@ -325,7 +332,7 @@ TEST_F(StateObjects, DrawsWithTheBoundObjectsAndTheirFactorAndReference) {
     m_pDevice->OMSetBlendState(blend, half, D3D10_DEFAULT_SAMPLE_MASK);
     m_pDevice->OMSetDepthStencilState(stencil, 9);
     m_Window.Clear(0, 0, 0, 0);
-    DrawQuad(m_Colour, kCounterClockwise);
+    DrawQuad(m_White.Get(), kCounterClockwise);
     EXPECT_NEAR(m_Window.Pixel(32, 32)[0], 128, 1);
     EXPECT_EQ(m_Window.Stencil(32, 32), 9);
 
@@ -355,7 +362,7 @@ TEST_F(StateObjects, ClearStateUnbindsEveryObject) {
     D3D10_BLEND_DESC         b       = ByFactor();
     D3D10_DEPTH_STENCIL_DESC d       = WriteReference();
     D3D10_RASTERIZER_DESC    r       = NoCulling();
-    D3D10_SAMPLER_DESC       s       = PointSampler(D3D10_TEXTURE_ADDRESS_WRAP);
+    D3D10_SAMPLER_DESC       s       = PointSampler(D3D10_TEXTURE_ADDRESS_BORDER);
     ASSERT_EQ(m_pDevice->CreateBlendState(&b, &blend), S_OK);
     ASSERT_EQ(m_pDevice->CreateDepthStencilState(&d, &stencil), S_OK);
     ASSERT_EQ(m_pDevice->CreateRasterizerState(&r, &raster), S_OK);
@@ -366,7 +373,7 @@ TEST_F(StateObjects, ClearStateUnbindsEveryObject) {
     m_pDevice->RSSetState(raster);
     m_pDevice->VSSetSamplers(15, 1, &sampler);
     m_pDevice->GSSetSamplers(0, 1, &sampler);
-    m_pDevice->PSSetSamplers(2, 1, &sampler);
+    m_pDevice->PSSetSamplers(1, 1, &sampler);
     blend->Release();
     stencil->Release();
     raster->Release();
@@ -387,7 +394,7 @@ TEST_F(StateObjects, ClearStateUnbindsEveryObject) {
     m_pDevice->RSGetState(&gotRaster);
     m_pDevice->VSGetSamplers(15, 1, &got[0]);
     m_pDevice->GSGetSamplers(0, 1, &got[1]);
-    m_pDevice->PSGetSamplers(2, 1, &got[2]);
+    m_pDevice->PSGetSamplers(1, 1, &got[2]);
     EXPECT_EQ(gotBlend, nullptr);
     EXPECT_EQ(gotStencil, nullptr);
     EXPECT_EQ(gotRaster, nullptr);
@@ -400,45 +407,59 @@ TEST_F(StateObjects, ClearStateUnbindsEveryObject) {
 
     CGLTestContext::Get().Reset();  // the target again, as ClearState unbinds it
     m_Window.Clear(0, 0, 0, 0);
-    DrawQuad(m_Colour, kCounterClockwise);
+    DrawQuad(m_White.Get(), kCounterClockwise);
     EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 0, 0, 0}));
-    DrawQuad(m_Colour, kClockwise);
+    DrawQuad(m_White.Get(), kClockwise);
     EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(m_Window.Stencil(32, 32), 0);
-}
-
-// A texture of one red texel read at (2, 2): a border sampler gives its
-// border colour, a wrapping one the texel; a null slot reads as null.
-TEST_F(StateObjects, SamplersCarryTheirAddressingAndBorderColour) {
+    // The border sampler is gone from s1 too: the default clamps to the texel.
     const uint8_t             red[4] = {255, 0, 0, 255};
     ID3D10ShaderResourceView* view   = m_Window.CreateTextureView(1, 1, red);
     ASSERT_NE(view, nullptr);
+    m_pDevice->PSSetShaderResources(0, 1, &view);
+    view->Release();
+    m_Window.Clear(0, 0, 0, 0);
+    DrawQuad(m_Textured.Get(), kClockwise);
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{255, 0, 0, 255}));
+}
+
+// A texture of one red texel read at (2, 2) through the sampler of slot
+// s1: a border sampler gives its border colour (blue), a wrapping or
+// clamping one the texel; one bound to another slot leaves s1 the default
+// sampler's (clamping).
+TEST_F(StateObjects, SamplersCarryTheirAddressingAndBorderColourToTheirSlot) {
+    const uint8_t             red[4] = {255, 0, 0, 255};
+    ID3D10ShaderResourceView* view   = m_Window.CreateTextureView(1, 1, red);
+    ASSERT_NE(view, nullptr);
+    m_pDevice->PSSetShaderResources(0, 1, &view);
     const struct {
+        UINT                       m_Slot;
         D3D10_TEXTURE_ADDRESS_MODE m_Address;
         std::vector<int>           m_Pixel;
     } kCases[] = {
-        {D3D10_TEXTURE_ADDRESS_BORDER, {0, 0, 255, 255}},
-        {D3D10_TEXTURE_ADDRESS_WRAP, {255, 0, 0, 255}},
-        {D3D10_TEXTURE_ADDRESS_CLAMP, {255, 0, 0, 255}},
+        {1, D3D10_TEXTURE_ADDRESS_BORDER, {0, 0, 255, 255}},
+        {1, D3D10_TEXTURE_ADDRESS_WRAP, {255, 0, 0, 255}},
+        {1, D3D10_TEXTURE_ADDRESS_CLAMP, {255, 0, 0, 255}},
+        {0, D3D10_TEXTURE_ADDRESS_BORDER, {255, 0, 0, 255}},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.m_Address);
+        SCOPED_TRACE(std::to_string(c.m_Slot) + ", address " + std::to_string(c.m_Address));
         D3D10_SAMPLER_DESC  desc    = PointSampler(c.m_Address);
         ID3D10SamplerState* sampler = nullptr;
         ASSERT_EQ(m_pDevice->CreateSamplerState(&desc, &sampler), S_OK);
-        m_pDevice->PSSetSamplers(0, 1, &sampler);
-        ID3D10SamplerState* bound[2] = {nullptr, sampler};
+        ID3D10SamplerState* none[2] = {nullptr, nullptr};
+        m_pDevice->PSSetSamplers(0, 2, none);
+        m_pDevice->PSSetSamplers(c.m_Slot, 1, &sampler);
+        ID3D10SamplerState* bound[2] = {sampler, sampler};
         m_pDevice->PSGetSamplers(0, 2, bound);
-        EXPECT_EQ(bound[0], sampler);
-        EXPECT_EQ(bound[1], nullptr);
-        SAFE_RELEASE(bound[0]);
+        EXPECT_EQ(bound[c.m_Slot], sampler);
+        EXPECT_EQ(bound[1 - c.m_Slot], nullptr);
+        SAFE_RELEASE(bound[c.m_Slot]);
         m_Window.Clear(0, 0, 0, 0);
-        GLStateCacheOf(m_pDevice).BindTextureUnit(0, GL_TEXTURE_2D, GLTextureOf(view), GLSamplerOf(sampler));
-        DrawQuad(m_Texture, kClockwise);
+        DrawQuad(m_Textured.Get(), kClockwise);
         EXPECT_EQ(m_Window.Pixel(32, 32), c.m_Pixel);
         sampler->Release();
     }
-    GLStateCacheOf(m_pDevice).BindTextureUnit(0, GL_TEXTURE_2D, 0, 0);
     view->Release();
 }
 
