@@ -1,7 +1,6 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -116,13 +115,6 @@ int FindHelper(const std::vector<std::string>& given, std::string* found) {
         return fd;
     }
     return -1;
-}
-
-// The helper never writes unasked: between requests, anything to read on
-// its socket is the socket's end.
-bool SocketEnded(int socket) {
-    pollfd p = {socket, POLLIN | POLLRDHUP, 0};
-    return poll(&p, 1, 0) > 0 && p.revents != 0;
 }
 
 void WaitFor(pid_t pid) {
@@ -276,19 +268,15 @@ bool CEffectCompilerService::StartLocked() {
     if (m_Socket >= 0) {
         // A helper that ended between requests (its parent thread ended, so
         // the death signal took it) is replaced without a word: one that can
-        // be reaped, one the system reaped already (the program ignores
-        // SIGCHLD), and one still on its way out whose socket has ended.
+        // be reaped, and one the system reaped already (the program ignores
+        // SIGCHLD). One still on its way out never reads the request: Call
+        // sends that to a new helper.
         int   status = 0;
         pid_t done   = waitpid(m_Pid, &status, WNOHANG);
-        if (done == m_Pid || (done < 0 && errno == ECHILD)) {
-            close(m_Socket);
-            m_Socket = -1;
-            m_Pid    = -1;
-        } else if (SocketEnded(m_Socket)) {
-            StopLocked(false);
-        } else {
-            return true;
-        }
+        if (done != m_Pid && !(done < 0 && errno == ECHILD)) return true;
+        close(m_Socket);
+        m_Socket = -1;
+        m_Pid    = -1;
     }
     if (!m_Searched) {
         m_ProgramFd = FindHelper(m_Candidates, &m_Program);
