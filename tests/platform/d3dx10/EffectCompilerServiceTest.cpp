@@ -179,7 +179,7 @@ TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
     // Rounds: where the next request finds the helper (reaped, ended but
     // not yet to be reaped, or still reading) is a matter of timing; each
     // way leaves nothing behind.
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 5; ++round) {
         for (const SCase& c : kCases) {
             SCOPED_TRACE(testing::Message() << "signal " << c.m_Signal
                                             << (c.m_ChildrenReaped ? ", SIGCHLD ignored" : "") << ", round " << round);
@@ -192,13 +192,16 @@ TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
             ASSERT_EQ(kill(pid, c.m_Signal), 0);
             // Waited for in the first round; later ones ask at once, catching
             // the helper on its way out.
-            if (round == 0) EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)));
+            if (round == 0) {
+                EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)));
+            }
             ::testing::AssertionResult created = Create(kEffect);
             if (c.m_ChildrenReaped) sigaction(SIGCHLD, &previous, nullptr);
             EXPECT_TRUE(created);
             EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
             SAFE_RELEASE(m_pEffect);
         }
+    }
     EXPECT_EQ(Descriptors(getpid()), descriptors) << "a socket of a helper that ended is still open";
 }
 
