@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/StandardStreams.h"
+#include "platform/d3d10/GLContext.h"
 #include "platform/dxut/DXUTDevice.h"
 #include "platform/dxut/DXUTDriverReport.h"
 #include "platform/dxut/DXUTErrors.h"
@@ -122,11 +123,8 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         return DXUTERR_NODIRECT3D;
     }
     glfwMakeContextCurrent(s.pWindow);
-    GLint contextFlags = 0;
-    glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
-    OutputDebugStringA((contextFlags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT)
-                           ? "OpenGL 3.3 core context with robust buffer access\n"
-                           : "OpenGL 3.3 core context without robust buffer access\n");
+    OutputDebugStringA(GLContextHasRobustAccess() ? "OpenGL 3.3 core context with robust buffer access\n"
+                                                  : "OpenGL 3.3 core context without robust buffer access\n");
     if (s.options.bStartX) x = s.options.nStartX;
     if (s.options.bStartY) y = s.options.nStartY;
     if (x != CW_USEDEFAULT || y != CW_USEDEFAULT) {

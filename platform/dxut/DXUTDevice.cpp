@@ -2,6 +2,7 @@
 // resizing and the full-screen toggle.
 #include <algorithm>
 
+#include "platform/d3d10/GLContext.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/EffectCompilerService.h"
 #include "platform/dxut/DXUTDevice.h"
@@ -106,12 +107,7 @@ const UINT kMaxWindowSide = 32767;
 // their limits. Past them the driver fails in ways it does not report
 // (a crash, a protocol error), so such a size is refused beforehand.
 bool BackBufferSizeSupported(UINT width, UINT height) {
-    GLint textureSize = 0, renderbufferSize = 0, viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const GLint side  = std::min({textureSize, renderbufferSize, viewport[0], viewport[1]});
-    const UINT  limit = side > 0 ? std::min(static_cast<UINT>(side), kMaxWindowSide) : 0;
+    const UINT limit = std::min(GLLargestRenderSide(), kMaxWindowSide);
     return width >= 1 && height >= 1 && width <= limit && height <= limit;
 }
 
