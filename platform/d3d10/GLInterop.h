@@ -24,6 +24,11 @@ GLuint GLBufferOf(ID3D10Buffer* pBuffer);
 // stage, primitive is its output type (GL_POINTS, GL_LINE_STRIP,
 // GL_TRIANGLE_STRIP); without, the draw's topology decides.
 void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes);
+// The same for a program that streams to several output slots (its varyings
+// interleaved, gl_NextBuffer between slots): a vertex's bytes in each slot,
+// 0 for a slot it does not write.
+void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive,
+                                const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]);
 void GLForgetStreamOutProgram(GLuint program);
 
 // A GL shader of type compiled from glsl; 0 with the driver's log in *log.

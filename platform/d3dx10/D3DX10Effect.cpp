@@ -311,6 +311,9 @@ private:
     // element of a sampler array (each a sampler of its own to the
     // compiler); the defaults for none.
     GLuint SamplerObjectOf(const std::string& name) {
+        // A texture only loaded from has no sampler: its own parameters
+        // keep it complete (point sampling for integer formats).
+        if (name.empty()) return 0;
         std::string array;
         int         element = 0;
         bool        split   = FxSplitSamplerElementName(name, &array, &element);

@@ -142,6 +142,19 @@ void NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
 
 // Stage outputs named for their semantic with the stage's prefix; a pixel
 // stage's SV_TargetN is colour output N.
+// Whether a stage input or output carries the Flat decoration.
+bool HasFlatInterface(spvc_compiler compiler, spvc_resources resources) {
+    for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
+        const spvc_reflected_resource* list  = nullptr;
+        size_t                         count = 0;
+        spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+        for (size_t i = 0; i < count; ++i) {
+            if (spvc_compiler_has_decoration(compiler, list[i].id, SpvDecorationFlat)) return true;
+        }
+    }
+    return false;
+}
+
 void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
@@ -322,6 +335,9 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     // GLSL 330 has no layout(binding): blocks and samplers are bound by name after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+    // SV_InstanceID counts from 0 whatever the draw's start instance, as
+    // gl_InstanceID does (SPIR-V's instance index would add the start).
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler, options);
 
     spvc_variable_id dummySampler = 0;
@@ -333,6 +349,7 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
 
     NameInputs(compiler, resources, stage, previousStage, out);
     NameOutputs(compiler, resources, stage, out);
+    out->m_Flat = HasFlatInterface(compiler, resources);
     ReflectBlocks(compiler, resources, out);
     ReflectSamplers(compiler, resources, dummySampler, out);
 

@@ -49,6 +49,7 @@ struct SStageGlsl {
     std::vector<SStageSampler>          m_Samplers;
     std::vector<SStageOutput>           m_Outputs;    // a vertex or geometry stage's, by semantic
     SStreamOutGlsl                      m_StreamOut;  // what transform feedback captures; empty without
+    bool m_Flat = false;  // an input or output decorated flat (nointerpolation, or an integer passed on)
 };
 
 class CEffectCompiler {

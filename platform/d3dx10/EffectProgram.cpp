@@ -34,9 +34,13 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         int producer = stages[1] ? 1 : 0;
         LinkStageInterface(producer == 1 ? "gs" : "vs", &glsl[producer], &glsl[2]);
     }
-    for (const std::string& text : glsl) {
-        for (size_t at = text.find("flat "); at != std::string::npos && !out->m_Flat; at = text.find("flat ", at + 1))
-            out->m_Flat = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == ')';
+    // The rasterizer's flat values come from the pixel stage's flat inputs
+    // (the linking gives the producer the consumer's interpolation); without
+    // a pixel stage, from whatever stage declares one.
+    if (stages[2]) {
+        out->m_Flat = stages[2]->m_Flat;
+    } else {
+        for (int s = 0; s < 3; ++s) out->m_Flat |= stages[s] && stages[s]->m_Flat;
     }
     GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
@@ -73,7 +77,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     }
     if (!varyings.empty()) {
         GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
-                                   last->m_StreamOut.m_VertexBytes);
+                                   last->m_StreamOut.m_SlotBytes);
     }
 
     state.UseProgram(program);
