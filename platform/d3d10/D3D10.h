@@ -8,7 +8,6 @@
 #include "platform/win/Unknown.h"
 #include "platform/win/Windows.h"
 
-
 struct DXGI_SAMPLE_DESC {
     UINT Count;
     UINT Quality;
@@ -132,29 +131,27 @@ struct ID3D10Resource : ID3D10DeviceChild {
 // Map: see "Resources, views, data, queries" in the device below for the
 // rules of usage and map type.
 struct ID3D10Buffer : ID3D10Resource {
-    virtual void    GetDesc(D3D10_BUFFER_DESC* pDesc)                           = 0;
+    virtual void    GetDesc(D3D10_BUFFER_DESC* pDesc)                    = 0;
     virtual HRESULT Map(D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
-    virtual void    Unmap()                                                     = 0;
+    virtual void    Unmap()                                              = 0;
 };
 
 struct ID3D10Texture1D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE1D_DESC* pDesc)                                     = 0;
+    virtual void    GetDesc(D3D10_TEXTURE1D_DESC* pDesc)                                   = 0;
     virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
-    virtual void    Unmap(UINT Subresource)                                                  = 0;
+    virtual void    Unmap(UINT Subresource)                                                = 0;
 };
 
 struct ID3D10Texture2D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE2D_DESC* pDesc) = 0;
-    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags,
-                        D3D10_MAPPED_TEXTURE2D* pMappedTex2D) = 0;
-    virtual void    Unmap(UINT Subresource)                   = 0;
+    virtual void    GetDesc(D3D10_TEXTURE2D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE2D* pMappedTex2D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
 };
 
 struct ID3D10Texture3D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE3D_DESC* pDesc) = 0;
-    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags,
-                        D3D10_MAPPED_TEXTURE3D* pMappedTex3D) = 0;
-    virtual void    Unmap(UINT Subresource)                   = 0;
+    virtual void    GetDesc(D3D10_TEXTURE3D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE3D* pMappedTex3D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
 };
 
 struct ID3D10View : ID3D10DeviceChild {
@@ -177,10 +174,10 @@ struct ID3D10DepthStencilView : ID3D10View {
 // for a size that is neither 0 nor GetDataSize(). Without
 // D3D10_ASYNC_GETDATA_DONOTFLUSH a call that finds it not ready flushes.
 struct ID3D10Asynchronous : ID3D10DeviceChild {
-    virtual void    Begin()                                                     = 0;
-    virtual void    End()                                                       = 0;
+    virtual void    Begin()                                                = 0;
+    virtual void    End()                                                  = 0;
     virtual HRESULT GetData(void* pData, UINT DataSize, UINT GetDataFlags) = 0;
-    virtual UINT    GetDataSize()                                               = 0;
+    virtual UINT    GetDataSize()                                          = 0;
 };
 struct ID3D10Query : ID3D10Asynchronous {
     virtual void GetDesc(D3D10_QUERY_DESC* pDesc) = 0;
@@ -249,41 +246,40 @@ struct ID3D10Device : IUnknown {
     // access, bind flags, sample count) is E_INVALIDARG with the reason on
     // the debug output; with a null out pointer a valid description is S_FALSE.
     virtual HRESULT CreateTexture1D(const D3D10_TEXTURE1D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                                    ID3D10Texture1D** ppTexture1D) = 0;
+                                    ID3D10Texture1D** ppTexture1D)                                               = 0;
     virtual HRESULT CreateTexture3D(const D3D10_TEXTURE3D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                                    ID3D10Texture3D** ppTexture3D) = 0;
+                                    ID3D10Texture3D** ppTexture3D)                                               = 0;
     virtual HRESULT CreateRenderTargetView(ID3D10Resource* pResource, const D3D10_RENDER_TARGET_VIEW_DESC* pDesc,
-                                           ID3D10RenderTargetView** ppRTView)  = 0;
+                                           ID3D10RenderTargetView** ppRTView)                                    = 0;
     virtual HRESULT CreateDepthStencilView(ID3D10Resource* pResource, const D3D10_DEPTH_STENCIL_VIEW_DESC* pDesc,
-                                           ID3D10DepthStencilView** ppDepthStencilView) = 0;
-    virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)       = 0;
-    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount,
-                                                  UINT* pNumQualityLevels)           = 0;
+                                           ID3D10DepthStencilView** ppDepthStencilView)                          = 0;
+    virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)                                 = 0;
+    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount, UINT* pNumQualityLevels) = 0;
 
     // Up to eight render targets and a depth-stencil view; a resource bound
     // here is unbound from the effect's shader-resource slots that read it.
     virtual void OMSetRenderTargets(UINT NumViews, ID3D10RenderTargetView* const* ppRenderTargetViews,
                                     ID3D10DepthStencilView* pDepthStencilView) = 0;
 
-    virtual void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource)     = 0;
+    virtual void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource)      = 0;
     virtual void CopySubresourceRegion(ID3D10Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
                                        UINT DstZ, ID3D10Resource* pSrcResource, UINT SrcSubresource,
-                                       const D3D10_BOX* pSrcBox)                             = 0;
+                                       const D3D10_BOX* pSrcBox)                               = 0;
     virtual void UpdateSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, const D3D10_BOX* pDstBox,
                                    const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) = 0;
-    virtual void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView)                 = 0;
+    virtual void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView)                   = 0;
     virtual void ResolveSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, ID3D10Resource* pSrcResource,
-                                    UINT SrcSubresource, DXGI_FORMAT Format)                 = 0;
+                                    UINT SrcSubresource, DXGI_FORMAT Format)                   = 0;
 
     virtual void DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
-                               UINT StartInstanceLocation)                                   = 0;
+                               UINT StartInstanceLocation)                                = 0;
     virtual void DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
-                                      INT BaseVertexLocation, UINT StartInstanceLocation)    = 0;
-    virtual void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports)               = 0;
-    virtual void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects)                  = 0;
-    virtual void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects)                       = 0;
+                                      INT BaseVertexLocation, UINT StartInstanceLocation) = 0;
+    virtual void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports)           = 0;
+    virtual void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects)               = 0;
+    virtual void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects)                    = 0;
 
-    virtual HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery)             = 0;
+    virtual HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery)                 = 0;
     virtual HRESULT CreatePredicate(const D3D10_QUERY_DESC* pPredicateDesc, ID3D10Predicate** ppPredicate) = 0;
     // Draws are skipped while the predicate's result equals PredicateValue.
     virtual void SetPredication(ID3D10Predicate* pPredicate, BOOL PredicateValue)     = 0;

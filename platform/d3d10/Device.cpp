@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/DeviceData.h"
+#include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
 #include "platform/d3d10/ShaderStages.h"
@@ -323,14 +323,15 @@ public:
     // device's framebuffer with the views attached, rows top first as
     // Direct3D stores a texture, with sRGB targets encoding what is written.
     void RebindOutput() {
-        CRenderTargetView* first   = m_pRenderTargets[0].Get();
-        bool               anyView = m_RenderTargetCount > 0 || m_pDepthStencil;
-        bool               backBuffer =
-            m_RenderTargetCount <= 1 && (!first || first->m_bBackBuffer) &&
-            (!m_pDepthStencil || m_pDepthStencil->m_bBackBuffer) &&
-            (!first || !m_pDepthStencil || first->m_Framebuffer == m_pDepthStencil->m_Framebuffer);
+        CRenderTargetView* first      = m_pRenderTargets[0].Get();
+        bool               anyView    = m_RenderTargetCount > 0 || m_pDepthStencil;
+        bool               backBuffer = m_RenderTargetCount <= 1 && (!first || first->m_bBackBuffer) &&
+                          (!m_pDepthStencil || m_pDepthStencil->m_bBackBuffer) &&
+                          (!first || !m_pDepthStencil || first->m_Framebuffer == m_pDepthStencil->m_Framebuffer);
         if (!anyView || backBuffer) {
-            m_State.BindFramebuffer(first ? first->m_Framebuffer : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer : 0);
+            m_State.BindFramebuffer(first             ? first->m_Framebuffer
+                                    : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
+                                                      : 0);
             m_State.SetClipOrigin(GL_LOWER_LEFT);
             m_State.SetFramebufferSrgb(false);
             m_bTopRowFirst = false;
@@ -382,7 +383,7 @@ public:
 
     void OMSetRenderTargets(UINT NumViews, ID3D10RenderTargetView* const* ppRenderTargetViews,
                             ID3D10DepthStencilView* pDepthStencilView) override {
-        NumViews            = ppRenderTargetViews ? std::min<UINT>(NumViews, D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT) : 0;
+        NumViews = ppRenderTargetViews ? std::min<UINT>(NumViews, D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT) : 0;
         m_RenderTargetCount = 0;
         for (UINT i = 0; i < D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
             CRenderTargetView* view = i < NumViews ? dynamic_cast<CRenderTargetView*>(ppRenderTargetViews[i]) : nullptr;
@@ -442,8 +443,8 @@ public:
         if (!m_Stages.PrepareDraw()) return;
         PrepareDraw();
         m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
-        const void* offset = reinterpret_cast<const void*>(
-            m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2));
+        const void* offset =
+            reinterpret_cast<const void*>(m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2));
         BeginDraw(mode);
         if (StartInstanceLocation)
             glDrawElementsInstancedBaseVertexBaseInstance(mode, IndexCountPerInstance, type, offset, InstanceCount,
@@ -457,7 +458,8 @@ public:
     void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports) override {
         if (!NumViewports) return;
         if (pViewports)
-            for (UINT i = 0; i < *NumViewports; ++i) pViewports[i] = i < m_ViewportCount ? m_Viewports[i] : D3D10_VIEWPORT{};
+            for (UINT i = 0; i < *NumViewports; ++i)
+                pViewports[i] = i < m_ViewportCount ? m_Viewports[i] : D3D10_VIEWPORT{};
         *NumViewports = m_ViewportCount;
     }
     void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects) override {
@@ -525,9 +527,9 @@ private:
 
     // The height of what is drawn into; 0 with nothing bound.
     GLint OutputHeight() const {
-        const SAttachment* a = m_pRenderTargets[0]   ? &m_pRenderTargets[0]->m_Attachment
-                               : m_pDepthStencil     ? &m_pDepthStencil->m_Attachment
-                                                     : nullptr;
+        const SAttachment* a = m_pRenderTargets[0] ? &m_pRenderTargets[0]->m_Attachment
+                               : m_pDepthStencil   ? &m_pDepthStencil->m_Attachment
+                                                   : nullptr;
         for (UINT i = 1; !a && i < m_RenderTargetCount; ++i)
             if (m_pRenderTargets[i]) a = &m_pRenderTargets[i]->m_Attachment;
         return a ? static_cast<GLint>(a->height) : 0;
@@ -695,20 +697,20 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
-    static const UINT kViewports     = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
-    static const UINT kCheckedUnits  = 32;  // the units effects bind from 0
+    static const UINT kViewports    = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
+    static const UINT kCheckedUnits = 32;  // the units effects bind from 0
 
     CStreamOutStage            m_StreamOut;
     CShaderStages              m_Stages{m_State};
     CRefPtr<CRenderTargetView> m_pRenderTargets[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT];
     UINT                       m_RenderTargetCount = 0;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
-    GLuint                     m_OutputFramebuffer = 0;
-    GLuint                     m_ClearFramebuffer  = 0;
-    bool                       m_bOutputDirty      = true;
-    bool                       m_bTopRowFirst      = false;
-    D3D10_VIEWPORT             m_Viewport          = {};
-    bool                       m_bHasViewport      = false;
+    GLuint                     m_OutputFramebuffer     = 0;
+    GLuint                     m_ClearFramebuffer      = 0;
+    bool                       m_bOutputDirty          = true;
+    bool                       m_bTopRowFirst          = false;
+    D3D10_VIEWPORT             m_Viewport              = {};
+    bool                       m_bHasViewport          = false;
     D3D10_VIEWPORT             m_Viewports[kViewports] = {};
     UINT                       m_ViewportCount         = 0;
     D3D10_RECT                 m_Scissors[kViewports]  = {};
