@@ -697,8 +697,8 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
-    static const UINT kViewports    = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
-    static const UINT kCheckedUnits = 32;  // the units effects bind from 0
+    static constexpr UINT kViewports    = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
+    static constexpr UINT kCheckedUnits = 32;  // the units effects bind from 0
 
     CStreamOutStage            m_StreamOut;
     CShaderStages              m_Stages{m_State};
