@@ -31,6 +31,11 @@ void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primi
                                 const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]);
 void GLForgetStreamOutProgram(GLuint program);
 
+// A GL shader of type compiled from glsl; 0 with the driver's log in *log.
+GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log);
+// A program's info log (after a failed link).
+std::string GLProgramLog(GLuint program);
+
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects
 // count themselves by deriving from CLiveObject (RefCounted.h).
@@ -45,6 +50,12 @@ struct SInputSignatureElement {
     uint32_t    semanticIndex = 0;
     int32_t     location      = -1;
 };
+
+// One attribute location per vertex-input semantic for the whole process: an
+// input layout made from one shader's signature then feeds every program
+// that reads a subset of those semantics, as a Direct3D 10 layout does.
+// Names compare without case; -1 once the 16 locations are taken.
+int GLVertexInputLocation(const std::string& semanticName, uint32_t semanticIndex);
 
 const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
 

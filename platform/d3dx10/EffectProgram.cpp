@@ -6,14 +6,6 @@ namespace {
 
 const GLenum kShaderTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
 
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, length, nullptr, &log[0]);
-    return log.c_str();
-}
-
 }  // namespace
 
 CShaderObjectCache::~CShaderObjectCache() {
@@ -23,21 +15,8 @@ CShaderObjectCache::~CShaderObjectCache() {
 GLuint CShaderObjectCache::Get(const std::string& glsl, GLenum type, std::string* log) {
     auto known = m_Shaders.find(std::make_pair(type, glsl));
     if (known != m_Shaders.end()) return known->second;
-    GLuint      shader = glCreateShader(type);
-    const char* source = glsl.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, &text[0]);
-        *log = text.c_str();
-        glDeleteShader(shader);
-        return 0;
-    }
+    GLuint shader = GLCompileShader(type, glsl, log);
+    if (!shader) return 0;
     m_Shaders.emplace(std::make_pair(type, glsl), shader);
     return shader;
 }
@@ -92,7 +71,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     if (ok && stages[1] && !varyings.empty()) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
     for (GLuint shader : attached) glDetachShader(program, shader);
     if (!ok) {
-        *log = ProgramLog(program);
+        *log = GLProgramLog(program);
         glDeleteProgram(program);
         return false;
     }
