@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -40,6 +41,50 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
         EXPECT_EQ(reason, row.m_Reason) << row.m_Name;
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read ? "abc" : "") << row.m_Name;
     }
+}
+
+// An open input reads from its own descriptor and never past the size the
+// file had when opened: bytes appended later are not read, a file cut short
+// meanwhile gives what is left; the limit holds at its size, not one past.
+TEST(InputFile, ReadsNoMoreThanTheFileHeldWhenOpened) {
+    const std::string dir = ProcessTempDir() + "input-open";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string path = dir + "/file";
+    std::string       reason;
+    ASSERT_TRUE(WriteOutputFile(path, "abcdef", 6, &reason)) << reason;
+
+    CInputFile file;
+    EXPECT_FALSE(file.Open(path, &reason, 5));
+    EXPECT_EQ(reason, "larger than 5 bytes");
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(file.Open(path, &reason, 6)) << reason;
+    EXPECT_EQ(file.Size(), 6u);
+    {
+        std::ofstream more(path, std::ios::binary | std::ios::app);
+        more << "ghij";
+    }
+    struct SRead {
+        uint64_t    m_Offset;
+        size_t      m_Asked;
+        std::string m_Got;
+    };
+    for (const SRead& read :
+         {SRead{0, 100, "abcdef"}, SRead{4, 100, "ef"}, SRead{1, 2, "bc"}, SRead{6, 4, ""}, SRead{1000, 4, ""}}) {
+        char   buffer[100] = {};
+        size_t got         = 99;
+        ASSERT_TRUE(file.ReadAt(read.m_Offset, buffer, read.m_Asked, &got, &reason)) << reason;
+        EXPECT_EQ(std::string(buffer, got), read.m_Got) << read.m_Offset << " " << read.m_Asked;
+    }
+    ASSERT_EQ(truncate(path.c_str(), 3), 0);
+    char   buffer[6];
+    size_t got = 0;
+    ASSERT_TRUE(file.ReadAt(0, buffer, 6, &got, &reason)) << reason;
+    EXPECT_EQ(std::string(buffer, got), "abc");
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Open(dir, &reason));
+    EXPECT_EQ(reason, "a folder, not a file");
 }
 
 // A complete file replaces the old one; a failed write leaves the old one
