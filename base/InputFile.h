@@ -1,7 +1,9 @@
 // The one way every reader opens an input: without blocking (a FIFO or a
 // device opened by mistake never stalls the program), only a regular file,
-// judged on the open descriptor and read from that same descriptor, either
-// whole into memory (ReadInputFile) or piece by piece (CInputFile).
+// no larger than the reader's stated maximum, read whole into memory so the
+// decoder works on bytes (or read by the reader from the descriptor opened
+// here). A file a search found (base/FileTrust.h) is opened by the walk that
+// judges it, so the file judged is the file read.
 #pragma once
 
 #include <sys/types.h>
@@ -21,9 +23,26 @@ struct SFileIdentity {
     bool operator==(const SFileIdentity& o) const { return m_Device == o.m_Device && m_Inode == o.m_Inode; }
 };
 
-// An input opened by the rule. Every read comes from the descriptor that was
-// judged and stops at the size the file had when it was opened, so a file
-// that grows meanwhile is never read past its limit.
+// Opens the regular file at path for reading. Returns its descriptor
+// (close-on-exec, the caller closes it), or -1 with the reason in *reason,
+// in the lower case of the rest of a message: the system's ("no such file or
+// directory"), "a folder, not a file", "not a regular file" (a FIFO, a
+// device, a socket), why a file a search found may not be used (another user
+// replaced it since), or, for a file whose size already passes maxBytes,
+// LargerThan(maxBytes). Given identity, it receives the identity of the file.
+int OpenInputFile(const std::string& path, std::string* reason, SFileIdentity* identity = nullptr,
+                  size_t maxBytes = SIZE_MAX);
+
+// Reads fd from its start to its end into *bytes, never more than maxBytes:
+// the size fstat gives is checked first, and the count again while reading
+// (a file that grows, a /proc file whose size says 0). False, with *bytes
+// empty and the reason in *reason, on a read error, an allocation that
+// fails ("cannot allocate memory") or past maxBytes.
+bool ReadInputDescriptor(int fd, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* reason);
+
+// A file opened by OpenInputFile that a reader decodes piece by piece from
+// the descriptor itself. Every read stops at the size the file had when it
+// was opened, so a file that grows meanwhile is never read past its limit.
 class CInputFile {
 public:
     CInputFile() = default;
@@ -31,15 +50,13 @@ public:
     CInputFile(const CInputFile&)            = delete;
     CInputFile& operator=(const CInputFile&) = delete;
 
-    // Opens the regular file at path, closing any file open before. On
-    // failure returns false with the reason as ReadInputFile gives it.
+    // OpenInputFile on path, closing any file open before; false with its reason.
     bool Open(const std::string& path, std::string* reason, size_t maxBytes = SIZE_MAX);
     void Close();
     bool IsOpen() const { return m_Fd >= 0; }
 
     // Bytes the file held when opened.
-    uint64_t             Size() const { return m_Size; }
-    const SFileIdentity& Identity() const { return m_Identity; }
+    uint64_t Size() const { return m_Size; }
 
     // Reads up to n bytes at offset into buffer, never past Size(): *got is
     // n unless the file ends first (it may have shrunk). False with the
@@ -47,19 +64,16 @@ public:
     bool ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const;
 
 private:
-    int           m_Fd   = -1;
-    uint64_t      m_Size = 0;
-    SFileIdentity m_Identity;
+    int      m_Fd   = -1;
+    uint64_t m_Size = 0;
 };
 
-// Reads the regular file at path into *bytes. On failure returns false,
-// leaves *bytes empty and puts the reason in *reason, in the lower case of
-// the rest of a message: the system's ("no such file or directory"), "a
-// folder, not a file", or "not a regular file" (a FIFO, a device, a socket).
-// Given identity, it receives the identity of the file read. A file larger
-// than maxBytes is refused unread ("larger than 64 MB").
+// OpenInputFile then ReadInputDescriptor.
 bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* reason,
                    SFileIdentity* identity = nullptr, size_t maxBytes = SIZE_MAX);
+
+// "larger than 64 MB" (whole megabytes), or in bytes below one megabyte.
+std::string LargerThan(size_t maxBytes);
 
 // The identity of the file at path without opening it; false when there is
 // none to look at.

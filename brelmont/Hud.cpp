@@ -1,6 +1,8 @@
 // The HUD and the rate it shows: idle calls counted per second, printed once
 // a second, and the frame-rate text's projection and formatting.
-#include "brelmont/Shell.h"
+#include "brelmont/Hud.h"
+
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <locale>

@@ -1,20 +1,18 @@
 // Brelmont's input: the keys that quit and move the viewer, the right-button
 // menu that records a choice, and what the latest choice does on every idle
 // call.
+#include "brelmont/Input.h"
+
+#include "brelmont/Camera.h"
+#include "brelmont/DrawGlobals.h"
+#include "brelmont/Lighting.h"
 #include "brelmont/MenuChoices.h"
-#include "brelmont/Shell.h"
 #include "brelmont/cloth/ClothDriving.h"
+
+#include <GL/freeglut.h>
 
 #include <cmath>
 #include <cstdlib>
-
-// The viewer: four numbers the keys change and the display applies.
-// The eye stands at (-x, -y, -z), initially (-21, 1.5, -29), looking along
-// (sin h, 0, -cos h) for heading h.
-double g_ViewX       = 21.0;
-double g_ViewY       = -1.5;
-double g_ViewZ       = 29.0;
-double g_ViewHeading = 120.0;
 
 namespace {
 // Not full-precision pi, on purpose: the walk follows this constant.

@@ -1,23 +1,19 @@
-// Brelmont's start-up and frame: main's steps up to the GLUT loop, the
-// one-time GL state with the lighting switches the menu modes share, and the
-// reshape, idle and display callbacks.
+// Brelmont's start-up: main's steps up to the GLUT loop and the one-time GL
+// state.
 #include "brelmont/EventPump.h"
+#include "brelmont/Frame.h"
+#include "brelmont/Input.h"
+#include "brelmont/Lighting.h"
 #include "brelmont/Shell.h"
 #include "brelmont/cloth/Cloth.h"
-#include "brelmont/cloth/ClothDriving.h"
-#include "brelmont/scene/Environment.h"
 #include "brelmont/textures/TextureTable.h"
 
 #include <GL/freeglut.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
-
-double g_LightAngle = 0.0;
 
 namespace {
 // No stencil, no accumulation.
@@ -142,121 +138,4 @@ void SetUpFog() {
     glFogf(GL_FOG_END, 1.0f);
     glHint(GL_FOG_HINT, GL_NICEST);
     glFogi(kFogCoordinateSource, kFogCoordinate);
-}
-
-// --- Lighting switches, shared by InitGL and the menu modes ------------------
-
-void SetSmoothShading() {
-    glEnable(GL_LIGHTING);
-    glShadeModel(GL_SMOOTH);
-}
-
-void SetFlatShading() {
-    glEnable(GL_LIGHTING);
-    glShadeModel(GL_FLAT);
-}
-
-void EnableLight0() { glEnable(GL_LIGHT0); }
-
-void SetAmbientLight() {
-    const GLfloat globalAmbient[4]   = {0.7f, 0.7f, 0.7f, 1.0f};
-    const GLfloat materialAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);
-}
-
-void EnableLighting() { glEnable(GL_LIGHTING); }
-
-void DisableLighting() { glDisable(GL_LIGHTING); }
-
-void EnableTextures() {
-    glEnable(GL_TEXTURE_2D);
-    if (!glIsEnabled(GL_TEXTURE_2D)) std::fprintf(stderr, "Texture enabling failed.\n");
-}
-
-void PositionLight() {
-    // w = 0: a direction, fixed in the world because the camera is already applied.
-    const GLfloat position[4] = {static_cast<GLfloat>(100.0 * std::sin(g_LightAngle)), 60.0f,
-                                 static_cast<GLfloat>(100.0 * std::cos(g_LightAngle)), 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-}
-
-// --- Callbacks and the frame -------------------------------------------------
-
-// Viewport and perspective for the window's size.
-void Reshape(int width, int height) {
-    glViewport(0, 0, width, height);
-    // A zero height has no aspect ratio: keep the previous projection.
-    if (height != 0) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, static_cast<double>(width) / height, 0.05, 100.0);
-    }
-    glMatrixMode(GL_MODELVIEW);
-}
-
-// Cloth, frame rate, redraw request, mode effects.
-void Idle() {
-    StepCloth(kBaseWind);
-    MeasureFrameRate(static_cast<float>(glutGet(GLUT_ELAPSED_TIME)));
-    glutPostRedisplay();
-    ApplyModeEffects();
-}
-
-void ApplyCameraTransform() {
-    glRotatef(static_cast<GLfloat>(g_ViewHeading), 0.0f, 1.0f, 0.0f);
-    glTranslatef(static_cast<GLfloat>(g_ViewX), static_cast<GLfloat>(g_ViewY), static_cast<GLfloat>(g_ViewZ));
-}
-
-// The fourteen pieces in their fixed order: each relies on what the one
-// before leaves bound and enabled.
-void DrawEnvironment() {
-    DrawFloor();
-    DrawPillars();
-    DrawWalls();
-    DrawPoolBase();
-    DrawGalleries();
-    DrawRails();
-    DrawRoof();
-    DrawEndWalls();
-    DrawWindow();
-    DrawPoolRim();
-    DrawPoolSteps();
-    DrawSupport();
-    DrawPoolBottom();
-    DrawWaterSurface();  // last: leaves the cloth's texture bound
-}
-
-// The display: HUD text, camera, light, the hall, then the cloth.
-void DrawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-
-    BeginHudProjection();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glRasterPos2i(0, 20);
-    const std::string text = FormatFrameRate(g_Fps);
-    for (const char* at = text.c_str(); *at != '\0'; ++at) glutBitmapCharacter(GLUT_BITMAP_8_BY_13, *at);
-    EndHudProjection();
-
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    ApplyCameraTransform();
-    PositionLight();
-    DrawEnvironment();
-    // Both sides of the cloth show.
-    glDisable(GL_CULL_FACE);
-    g_Cloth->Draw();
-    glEnable(GL_CULL_FACE);
-    glPopMatrix();
-}
-
-void PresentFrame() {
-    glutSwapBuffers();
-    glFlush();
-}
-
-void Display() {
-    DrawFrame();
-    PresentFrame();
 }

@@ -65,10 +65,11 @@ int CTgaImage::Load(const char* fileName) {
     m_pPalette = nullptr;
     FreeFileData();
 
-    // The one way inputs are opened: a regular file only, never blocking.
+    // The one way inputs are opened: a regular file only, never blocking,
+    // no larger than the reader takes.
     CInputFile  file;
     std::string reason;
-    if (!file.Open(fileName, &reason)) return kTgaCannotOpen;
+    if (!file.Open(fileName, &reason, kMaxTgaFileBytes)) return kTgaCannotOpen;
 
     unsigned char header[kHeaderSize];
     int           result = ReadHeader(file, header);

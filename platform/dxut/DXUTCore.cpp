@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dxut/DXUTDevice.h"
+#include "platform/dxut/DXUTDriverReport.h"
+#include "platform/dxut/DXUTErrors.h"
+#include "platform/dxut/DXUTMainLoop.h"
+#include "platform/dxut/DXUTRouting.h"
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
-
-DXUTState& GetDXUTState() {
-    static DXUTState s_State;
-    return s_State;
-}
 
 // --- Handlers ----------------------------------------------------------------
 
@@ -141,16 +141,6 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
 }
 
 // --- Errors, exit and shutdown --------------------------------------------
-
-void DXUTDisplayErrorMessage(HRESULT hr) {
-    DXUTState& s    = GetDXUTState();
-    s.nExitCode     = DXUTExitCodeOf(hr);
-    LPCWSTR message = DXUTErrorMessageOf(hr);
-    if (!s.bShowMsgBoxes || !message) return;
-    std::string text = Utf8FromWide(s.strWindowTitle) + ": " + Utf8FromWide(message) + "\n";
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 int DXUTGetExitCode() { return GetDXUTState().nExitCode; }
 

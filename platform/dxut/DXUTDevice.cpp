@@ -4,6 +4,9 @@
 
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/EffectCompilerService.h"
+#include "platform/dxut/DXUTDevice.h"
+#include "platform/dxut/DXUTDriverReport.h"
+#include "platform/dxut/DXUTErrors.h"
 #include "platform/dxut/DXUTState.h"
 
 namespace {

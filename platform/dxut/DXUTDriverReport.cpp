@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dxut/DXUTDriverReport.h"
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
 

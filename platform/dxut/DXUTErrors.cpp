@@ -1,5 +1,13 @@
-// Failure codes, the exit codes they end the program with, and their messages.
+// Failure codes, the exit codes they end the program with, their messages,
+// and how the framework shows them.
+#include "platform/dxut/DXUTErrors.h"
+
+#include <cstdio>
+#include <string>
+
 #include "platform/dxut/DXUT.h"
+#include "platform/dxut/DXUTState.h"
+#include "platform/win/CommandLine.h"
 
 namespace {
 
@@ -41,4 +49,14 @@ int DXUTExitCodeOf(HRESULT hr) {
 LPCWSTR DXUTErrorMessageOf(HRESULT hr) {
     const SErrorInfo* info = Find(hr);
     return info ? info->message : nullptr;
+}
+
+void DXUTDisplayErrorMessage(HRESULT hr) {
+    DXUTState& s    = GetDXUTState();
+    s.nExitCode     = DXUTExitCodeOf(hr);
+    LPCWSTR message = DXUTErrorMessageOf(hr);
+    if (!s.bShowMsgBoxes || !message) return;
+    std::string text = Utf8FromWide(s.strWindowTitle) + ": " + Utf8FromWide(message) + "\n";
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/PngFile.h"
+#include "platform/dxut/DXUTDevice.h"
+#include "platform/dxut/DXUTMainLoop.h"
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
 

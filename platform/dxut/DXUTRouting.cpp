@@ -3,6 +3,8 @@
 // whose stop flag ends it, then the framework's own keys.
 #include <cmath>
 
+#include "platform/dxut/DXUTDevice.h"
+#include "platform/dxut/DXUTRouting.h"
 #include "platform/dxut/DXUTState.h"
 
 namespace {
