@@ -3,9 +3,10 @@
 // every one is reference-counted with AddRef/Release.
 #pragma once
 
+#include "platform/d3d10/D3D10Guids.h"
 #include "platform/d3d10/DXGIFormat.h"
+#include "platform/win/Unknown.h"
 #include "platform/win/Windows.h"
-
 
 struct DXGI_SAMPLE_DESC {
     UINT Count;
@@ -111,16 +112,9 @@ struct D3D10_VIEWPORT {
 };
 
 #include "platform/d3d10/D3D10Resources.h"
+#include "platform/d3d10/D3D10Shader.h"
 
 struct ID3D10Device;
-
-struct IUnknown {
-    virtual ULONG AddRef()  = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 struct ID3D10DeviceChild : IUnknown {
     // Adds a reference to the device it returns.
@@ -137,29 +131,27 @@ struct ID3D10Resource : ID3D10DeviceChild {
 // Map: see "Resources, views, data, queries" in the device below for the
 // rules of usage and map type.
 struct ID3D10Buffer : ID3D10Resource {
-    virtual void    GetDesc(D3D10_BUFFER_DESC* pDesc)                           = 0;
+    virtual void    GetDesc(D3D10_BUFFER_DESC* pDesc)                    = 0;
     virtual HRESULT Map(D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
-    virtual void    Unmap()                                                     = 0;
+    virtual void    Unmap()                                              = 0;
 };
 
 struct ID3D10Texture1D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE1D_DESC* pDesc)                                     = 0;
+    virtual void    GetDesc(D3D10_TEXTURE1D_DESC* pDesc)                                   = 0;
     virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
-    virtual void    Unmap(UINT Subresource)                                                  = 0;
+    virtual void    Unmap(UINT Subresource)                                                = 0;
 };
 
 struct ID3D10Texture2D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE2D_DESC* pDesc) = 0;
-    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags,
-                        D3D10_MAPPED_TEXTURE2D* pMappedTex2D) = 0;
-    virtual void    Unmap(UINT Subresource)                   = 0;
+    virtual void    GetDesc(D3D10_TEXTURE2D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE2D* pMappedTex2D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
 };
 
 struct ID3D10Texture3D : ID3D10Resource {
-    virtual void    GetDesc(D3D10_TEXTURE3D_DESC* pDesc) = 0;
-    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags,
-                        D3D10_MAPPED_TEXTURE3D* pMappedTex3D) = 0;
-    virtual void    Unmap(UINT Subresource)                   = 0;
+    virtual void    GetDesc(D3D10_TEXTURE3D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE3D* pMappedTex3D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
 };
 
 struct ID3D10View : ID3D10DeviceChild {
@@ -182,10 +174,10 @@ struct ID3D10DepthStencilView : ID3D10View {
 // for a size that is neither 0 nor GetDataSize(). Without
 // D3D10_ASYNC_GETDATA_DONOTFLUSH a call that finds it not ready flushes.
 struct ID3D10Asynchronous : ID3D10DeviceChild {
-    virtual void    Begin()                                                     = 0;
-    virtual void    End()                                                       = 0;
+    virtual void    Begin()                                                = 0;
+    virtual void    End()                                                  = 0;
     virtual HRESULT GetData(void* pData, UINT DataSize, UINT GetDataFlags) = 0;
-    virtual UINT    GetDataSize()                                               = 0;
+    virtual UINT    GetDataSize()                                          = 0;
 };
 struct ID3D10Query : ID3D10Asynchronous {
     virtual void GetDesc(D3D10_QUERY_DESC* pDesc) = 0;
@@ -194,6 +186,15 @@ struct ID3D10Predicate : ID3D10Query {};
 struct ID3D10InputLayout : ID3D10DeviceChild {};
 
 struct IDXGISwapChain : IUnknown {};
+
+// Shader stages: the shader objects a device makes from compiled blobs.
+struct ID3D10VertexShader : ID3D10DeviceChild {};
+struct ID3D10GeometryShader : ID3D10DeviceChild {};
+struct ID3D10PixelShader : ID3D10DeviceChild {};
+
+#define D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT 14
+#define D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT      128
+#define D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT             16
 
 struct ID3D10Device : IUnknown {
     virtual HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
@@ -245,45 +246,91 @@ struct ID3D10Device : IUnknown {
     // access, bind flags, sample count) is E_INVALIDARG with the reason on
     // the debug output; with a null out pointer a valid description is S_FALSE.
     virtual HRESULT CreateTexture1D(const D3D10_TEXTURE1D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                                    ID3D10Texture1D** ppTexture1D) = 0;
+                                    ID3D10Texture1D** ppTexture1D)                                               = 0;
     virtual HRESULT CreateTexture3D(const D3D10_TEXTURE3D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
-                                    ID3D10Texture3D** ppTexture3D) = 0;
+                                    ID3D10Texture3D** ppTexture3D)                                               = 0;
     virtual HRESULT CreateRenderTargetView(ID3D10Resource* pResource, const D3D10_RENDER_TARGET_VIEW_DESC* pDesc,
-                                           ID3D10RenderTargetView** ppRTView)  = 0;
+                                           ID3D10RenderTargetView** ppRTView)                                    = 0;
     virtual HRESULT CreateDepthStencilView(ID3D10Resource* pResource, const D3D10_DEPTH_STENCIL_VIEW_DESC* pDesc,
-                                           ID3D10DepthStencilView** ppDepthStencilView) = 0;
-    virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)       = 0;
-    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount,
-                                                  UINT* pNumQualityLevels)           = 0;
+                                           ID3D10DepthStencilView** ppDepthStencilView)                          = 0;
+    virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)                                 = 0;
+    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount, UINT* pNumQualityLevels) = 0;
 
     // Up to eight render targets and a depth-stencil view; a resource bound
     // here is unbound from the effect's shader-resource slots that read it.
     virtual void OMSetRenderTargets(UINT NumViews, ID3D10RenderTargetView* const* ppRenderTargetViews,
                                     ID3D10DepthStencilView* pDepthStencilView) = 0;
 
-    virtual void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource)     = 0;
+    virtual void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource)      = 0;
     virtual void CopySubresourceRegion(ID3D10Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
                                        UINT DstZ, ID3D10Resource* pSrcResource, UINT SrcSubresource,
-                                       const D3D10_BOX* pSrcBox)                             = 0;
+                                       const D3D10_BOX* pSrcBox)                               = 0;
     virtual void UpdateSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, const D3D10_BOX* pDstBox,
                                    const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) = 0;
-    virtual void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView)                 = 0;
+    virtual void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView)                   = 0;
     virtual void ResolveSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, ID3D10Resource* pSrcResource,
-                                    UINT SrcSubresource, DXGI_FORMAT Format)                 = 0;
+                                    UINT SrcSubresource, DXGI_FORMAT Format)                   = 0;
 
     virtual void DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
-                               UINT StartInstanceLocation)                                   = 0;
+                               UINT StartInstanceLocation)                                = 0;
     virtual void DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
-                                      INT BaseVertexLocation, UINT StartInstanceLocation)    = 0;
-    virtual void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports)               = 0;
-    virtual void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects)                  = 0;
-    virtual void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects)                       = 0;
+                                      INT BaseVertexLocation, UINT StartInstanceLocation) = 0;
+    virtual void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports)           = 0;
+    virtual void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects)               = 0;
+    virtual void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects)                    = 0;
 
-    virtual HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery)             = 0;
+    virtual HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery)                 = 0;
     virtual HRESULT CreatePredicate(const D3D10_QUERY_DESC* pPredicateDesc, ID3D10Predicate** ppPredicate) = 0;
     // Draws are skipped while the predicate's result equals PredicateValue.
     virtual void SetPredication(ID3D10Predicate* pPredicate, BOOL PredicateValue)     = 0;
     virtual void GetPredication(ID3D10Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
+
+    // Shader stages: shaders, constant buffers, shader resources. A shader
+    // is made from a blob of D3D10CompileShader; the stages bound at a draw
+    // are linked by semantic, each pairing once per device. A shader reads
+    // constant buffer, texture and sampler slots as its reflection reports
+    // them (register(b#), register(t#), register(s#), else in order of
+    // declaration). Setters take the interfaces as Direct3D 10 does; every
+    // Get* adds a reference to each object it returns (null for an empty
+    // slot). Slots past the stage's count are ignored.
+    virtual HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                       ID3D10VertexShader** ppVertexShader)       = 0;
+    virtual HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                         ID3D10GeometryShader** ppGeometryShader) = 0;
+    // Stream output from a geometry shader (or a vertex shader's blob, which
+    // then streams out with no geometry stage): one buffer, each entry a
+    // whole output of the shader or a gap; OutputStreamStride 0 means the
+    // entries' sum.
+    virtual HRESULT CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                         const D3D10_SO_DECLARATION_ENTRY* pSODeclaration,
+                                                         UINT NumEntries, UINT OutputStreamStride,
+                                                         ID3D10GeometryShader** ppGeometryShader) = 0;
+    virtual HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                      ID3D10PixelShader** ppPixelShader)                          = 0;
+
+    virtual void VSSetShader(ID3D10VertexShader* pVertexShader)       = 0;
+    virtual void GSSetShader(ID3D10GeometryShader* pGeometryShader)   = 0;
+    virtual void PSSetShader(ID3D10PixelShader* pPixelShader)         = 0;
+    virtual void VSGetShader(ID3D10VertexShader** ppVertexShader)     = 0;
+    virtual void GSGetShader(ID3D10GeometryShader** ppGeometryShader) = 0;
+    virtual void PSGetShader(ID3D10PixelShader** ppPixelShader)       = 0;
+
+    virtual void VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+    virtual void GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+    virtual void PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+
+    virtual void VSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void GSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void PSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void VSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
+    virtual void GSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
+    virtual void PSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
 };
 
 #define SAFE_RELEASE(p)     \

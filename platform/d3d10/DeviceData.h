@@ -18,8 +18,7 @@ void ResolveGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstS
                           UINT srcSubresource, DXGI_FORMAT format);
 
 // Queries and predicates of every kind (one class behind both interfaces).
-HRESULT CreateGLQuery(ID3D10Device* pDevice, const D3D10_QUERY_DESC* pDesc, bool predicate,
-                      ID3D10Predicate** ppQuery);
+HRESULT CreateGLQuery(ID3D10Device* pDevice, const D3D10_QUERY_DESC* pDesc, bool predicate, ID3D10Predicate** ppQuery);
 // The GL query a predicate's draws are conditional on; false when it has none
 // (never begun, or a kind GL cannot predicate on).
 bool GLPredicateQuery(ID3D10Predicate* pPredicate, GLuint* query);

@@ -115,8 +115,7 @@ public:
     // The whole of a subresource as a box.
     D3D10_BOX Whole(UINT level) const;
 
-    HRESULT MapSubresource(UINT subresource, D3D10_MAP type, UINT flags, void** data, UINT* rowPitch,
-                           UINT* depthPitch);
+    HRESULT MapSubresource(UINT subresource, D3D10_MAP type, UINT flags, void** data, UINT* rowPitch, UINT* depthPitch);
     void    UnmapSubresource(UINT subresource);
 
     ID3D10Device*        m_pStorageDevice;
@@ -149,8 +148,7 @@ protected:
     ~TTexture() override = default;
 };
 
-class CTexture1D final
-    : public TTexture<ID3D10Texture1D, D3D10_RESOURCE_DIMENSION_TEXTURE1D, D3D10_TEXTURE1D_DESC> {
+class CTexture1D final : public TTexture<ID3D10Texture1D, D3D10_RESOURCE_DIMENSION_TEXTURE1D, D3D10_TEXTURE1D_DESC> {
 public:
     using TTexture::TTexture;
     HRESULT Map(UINT sub, D3D10_MAP type, UINT flags, void** ppData) override {
@@ -159,8 +157,7 @@ public:
     }
 };
 
-class CTexture2D final
-    : public TTexture<ID3D10Texture2D, D3D10_RESOURCE_DIMENSION_TEXTURE2D, D3D10_TEXTURE2D_DESC> {
+class CTexture2D final : public TTexture<ID3D10Texture2D, D3D10_RESOURCE_DIMENSION_TEXTURE2D, D3D10_TEXTURE2D_DESC> {
 public:
     // A texture of the description (its storage made by Allocate, or none
     // for a window back buffer that it only describes).
@@ -173,8 +170,7 @@ public:
     }
 };
 
-class CTexture3D final
-    : public TTexture<ID3D10Texture3D, D3D10_RESOURCE_DIMENSION_TEXTURE3D, D3D10_TEXTURE3D_DESC> {
+class CTexture3D final : public TTexture<ID3D10Texture3D, D3D10_RESOURCE_DIMENSION_TEXTURE3D, D3D10_TEXTURE3D_DESC> {
 public:
     using TTexture::TTexture;
     HRESULT Map(UINT sub, D3D10_MAP type, UINT flags, D3D10_MAPPED_TEXTURE3D* pMapped) override {

@@ -11,9 +11,8 @@ UINT MaxSamples() {
 
 // Formats a swap chain's back buffer may have.
 bool Displays(DXGI_FORMAT f) {
-    return f == DXGI_FORMAT_R8G8B8A8_UNORM || f == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
-           f == DXGI_FORMAT_B8G8R8A8_UNORM || f == DXGI_FORMAT_R16G16B16A16_FLOAT ||
-           f == DXGI_FORMAT_R10G10B10A2_UNORM;
+    return f == DXGI_FORMAT_R8G8B8A8_UNORM || f == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB || f == DXGI_FORMAT_B8G8R8A8_UNORM ||
+           f == DXGI_FORMAT_R16G16B16A16_FLOAT || f == DXGI_FORMAT_R10G10B10A2_UNORM;
 }
 
 }  // namespace
@@ -26,8 +25,8 @@ HRESULT CheckGLFormatSupport(DXGI_FORMAT format, UINT* pFormatSupport) {
     if (!f || !GLFormatAvailable(*f)) return E_FAIL;
     const unsigned flags    = f->flags;
     const bool     typeless = flags & kFormatTypeless, depth = flags & kFormatDepth;
-    const bool     blocks   = flags & kFormatCompressed;
-    UINT           s        = D3D10_FORMAT_SUPPORT_TEXTURE2D | D3D10_FORMAT_SUPPORT_MIP | D3D10_FORMAT_SUPPORT_TEXTURECUBE;
+    const bool     blocks = flags & kFormatCompressed;
+    UINT           s = D3D10_FORMAT_SUPPORT_TEXTURE2D | D3D10_FORMAT_SUPPORT_MIP | D3D10_FORMAT_SUPPORT_TEXTURECUBE;
     if (!blocks) s |= D3D10_FORMAT_SUPPORT_TEXTURE1D;
     if (!blocks && !depth && !(flags & kFormatStencilView) && f->family != DXGI_FORMAT_R24G8_TYPELESS &&
         f->family != DXGI_FORMAT_R32G8X24_TYPELESS)
@@ -40,8 +39,9 @@ HRESULT CheckGLFormatSupport(DXGI_FORMAT format, UINT* pFormatSupport) {
     if (!typeless && !depth) s |= D3D10_FORMAT_SUPPORT_SHADER_LOAD;
     if (flags & kFormatFilter) s |= D3D10_FORMAT_SUPPORT_SHADER_SAMPLE;
     // Depth read as colour compares, as shadow maps do.
-    if ((flags & kFormatFilter) && (f->family == DXGI_FORMAT_R24G8_TYPELESS || f->family == DXGI_FORMAT_R32G8X24_TYPELESS ||
-                                    format == DXGI_FORMAT_R32_FLOAT || format == DXGI_FORMAT_R16_UNORM))
+    if ((flags & kFormatFilter) &&
+        (f->family == DXGI_FORMAT_R24G8_TYPELESS || f->family == DXGI_FORMAT_R32G8X24_TYPELESS ||
+         format == DXGI_FORMAT_R32_FLOAT || format == DXGI_FORMAT_R16_UNORM))
         s |= D3D10_FORMAT_SUPPORT_SHADER_SAMPLE_COMPARISON;
     if (flags & kFormatRender) s |= D3D10_FORMAT_SUPPORT_RENDER_TARGET;
     if (flags & kFormatBlend) s |= D3D10_FORMAT_SUPPORT_BLENDABLE;

@@ -9,20 +9,20 @@
 #include "platform/d3d10/D3D10.h"
 
 enum EFormatFlag : unsigned {
-    kFormatTypeless   = 0x1,     // a family of its own: views give it a type
-    kFormatDepth      = 0x2,     // depth (and maybe stencil) storage
-    kFormatStencil    = 0x4,     // has stencil bits
-    kFormatSrgb       = 0x8,     // decoded on sampling, encoded on writing
-    kFormatCompressed = 0x10,    // 4 x 4 blocks of bytesPerPixel bytes
-    kFormatRender     = 0x20,    // a render target
-    kFormatBlend      = 0x40,    // blended when rendered
-    kFormatFilter     = 0x80,    // sampled with filtering (not integers)
-    kFormatIndex      = 0x100,   // an index-buffer format
-    kFormatAlphaOne   = 0x200,   // sampled with alpha 1 (the X of ...X8)
-    kFormatAlphaOnly  = 0x400,   // the one channel is alpha (A8)
-    kFormatS3tc       = 0x800,   // needs GL_EXT_texture_compression_s3tc
-    kFormatMultisample = 0x1000, // multisampled render targets
-    kFormatStencilView = 0x2000, // reads the stencil of a depth-stencil family
+    kFormatTypeless    = 0x1,     // a family of its own: views give it a type
+    kFormatDepth       = 0x2,     // depth (and maybe stencil) storage
+    kFormatStencil     = 0x4,     // has stencil bits
+    kFormatSrgb        = 0x8,     // decoded on sampling, encoded on writing
+    kFormatCompressed  = 0x10,    // 4 x 4 blocks of bytesPerPixel bytes
+    kFormatRender      = 0x20,    // a render target
+    kFormatBlend       = 0x40,    // blended when rendered
+    kFormatFilter      = 0x80,    // sampled with filtering (not integers)
+    kFormatIndex       = 0x100,   // an index-buffer format
+    kFormatAlphaOne    = 0x200,   // sampled with alpha 1 (the X of ...X8)
+    kFormatAlphaOnly   = 0x400,   // the one channel is alpha (A8)
+    kFormatS3tc        = 0x800,   // needs GL_EXT_texture_compression_s3tc
+    kFormatMultisample = 0x1000,  // multisampled render targets
+    kFormatStencilView = 0x2000,  // reads the stencil of a depth-stencil family
 };
 
 // How a DXGI format is stored in GL textures and read as a vertex attribute.
@@ -34,10 +34,10 @@ struct SGLFormatInfo {
     UINT        bytesPerPixel;   // per texel, or per 4 x 4 block when compressed
     GLint       components;      // as a vertex attribute; 0 when it cannot be one
     GLboolean   normalized;
-    bool        integer;         // read with glVertexAttribIPointer
-    DXGI_FORMAT family;          // the typeless format it belongs to (itself if typeless)
-    unsigned    flags;           // EFormatFlag
-    const char* name;            // "DXGI_FORMAT_R8G8B8A8_UNORM"
+    bool        integer;  // read with glVertexAttribIPointer
+    DXGI_FORMAT family;   // the typeless format it belongs to (itself if typeless)
+    unsigned    flags;    // EFormatFlag
+    const char* name;     // "DXGI_FORMAT_R8G8B8A8_UNORM"
 };
 
 // Null for a format the device does not know.

@@ -9,19 +9,17 @@ namespace {
 
 // The GL query targets of a pipeline-statistics query, in the order of
 // D3D10_QUERY_DATA_PIPELINE_STATISTICS's fields.
-const GLenum kStatistics[] = {GL_VERTICES_SUBMITTED_ARB,
-                              GL_PRIMITIVES_SUBMITTED_ARB,
-                              GL_VERTEX_SHADER_INVOCATIONS_ARB,
-                              GL_GEOMETRY_SHADER_INVOCATIONS,
-                              GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
-                              GL_CLIPPING_INPUT_PRIMITIVES_ARB,
-                              GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
-                              GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+const GLenum kStatistics[]    = {GL_VERTICES_SUBMITTED_ARB,
+                                 GL_PRIMITIVES_SUBMITTED_ARB,
+                                 GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                 GL_GEOMETRY_SHADER_INVOCATIONS,
+                                 GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
+                                 GL_CLIPPING_INPUT_PRIMITIVES_ARB,
+                                 GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                                 GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
 const size_t kStatisticsCount = sizeof(kStatistics) / sizeof(kStatistics[0]);
 
-bool HasStatistics() {
-    return epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-}
+bool HasStatistics() { return epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"); }
 
 class CQuery final : public TDeviceChild<ID3D10Predicate> {
 public:
@@ -157,8 +155,7 @@ private:
 
 }  // namespace
 
-HRESULT CreateGLQuery(ID3D10Device* pDevice, const D3D10_QUERY_DESC* pDesc, bool predicate,
-                      ID3D10Predicate** ppQuery) {
+HRESULT CreateGLQuery(ID3D10Device* pDevice, const D3D10_QUERY_DESC* pDesc, bool predicate, ID3D10Predicate** ppQuery) {
     static const char* kCall = "CreateQuery";
     if (ppQuery) *ppQuery = nullptr;
     if (!pDesc) return E_INVALIDARG;

@@ -36,8 +36,8 @@ void CopyGLSubresourceRegion(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT d
     static const char* kCall = "CopySubresourceRegion";
     if (!pDst || !pSrc) return;
     CGLStateCache& state = GLStateCacheOf(pDevice);
-    CBuffer*       db = dynamic_cast<CBuffer*>(pDst);
-    CBuffer*       sb = dynamic_cast<CBuffer*>(pSrc);
+    CBuffer*       db    = dynamic_cast<CBuffer*>(pDst);
+    CBuffer*       sb    = dynamic_cast<CBuffer*>(pSrc);
     if (db || sb) {
         if (!db || !sb || dstSubresource || srcSubresource) return Refuse(kCall, "a buffer copies to a buffer only");
         if (db->m_Desc.Usage == D3D10_USAGE_IMMUTABLE) return Refuse(kCall, "the destination is IMMUTABLE");
@@ -62,7 +62,7 @@ void CopyGLSubresourceRegion(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT d
         return Refuse(kCall, std::string(DXGIFormatName(s->m_Shape.format)) + " does not copy into " +
                                  DXGIFormatName(d->m_Shape.format));
     if (d->m_Shape.usage == D3D10_USAGE_IMMUTABLE) return Refuse(kCall, "the destination is IMMUTABLE");
-    D3D10_BOX box = pSrcBox ? *pSrcBox : s->Whole(sl);
+    D3D10_BOX box   = pSrcBox ? *pSrcBox : s->Whole(sl);
     D3D10_BOX whole = s->Whole(sl);
     if (box.left >= box.right || box.top >= box.bottom || box.front >= box.back || box.right > whole.right ||
         box.bottom > whole.bottom || box.back > whole.back)
@@ -161,7 +161,7 @@ void ResolveGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstS
     if (!ViewFormatFits(format, s->m_Shape.format) || !ViewFormatFits(format, d->m_Shape.format) ||
         (FindGLFormat(format) && (FindGLFormat(format)->flags & kFormatTypeless)))
         return Refuse(kCall, std::string(DXGIFormatName(format)) + " is not a typed format of both resources");
-    CGLStateCache& state = GLStateCacheOf(pDevice);
+    CGLStateCache& state           = GLStateCacheOf(pDevice);
     GLuint         framebuffers[2] = {};
     glGenFramebuffers(2, framebuffers);
     auto attach = [](GLenum target, const CTextureStorage& t, UINT level, UINT slice) {

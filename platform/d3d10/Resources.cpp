@@ -43,10 +43,10 @@ GLuint GLBufferOf(ID3D10Buffer* pBuffer) {
 // with READ, WRITE or READ_WRITE as their CPU access allows.
 HRESULT CBuffer::Map(D3D10_MAP MapType, UINT, void** ppData) {
     if (!ppData) return E_INVALIDARG;
-    *ppData           = nullptr;
+    *ppData            = nullptr;
     GLbitfield  access = 0;
     std::string fault;
-    const bool  reads = MapType == D3D10_MAP_READ || MapType == D3D10_MAP_READ_WRITE;
+    const bool  reads  = MapType == D3D10_MAP_READ || MapType == D3D10_MAP_READ_WRITE;
     const bool  writes = MapType == D3D10_MAP_WRITE || MapType == D3D10_MAP_READ_WRITE;
     if (m_Desc.Usage == D3D10_USAGE_DYNAMIC) {
         if (MapType == D3D10_MAP_WRITE_DISCARD)

@@ -35,7 +35,8 @@ GLenum TargetOf(const STextureShape& s) {
 
 std::string ShapeFault(STextureShape& s, bool hasData) {
     const SGLFormatInfo* f = FindGLFormat(s.format);
-    if (!f || !GLFormatAvailable(*f)) return std::string("format ") + DXGIFormatName(s.format) + " is not one this device stores";
+    if (!f || !GLFormatAvailable(*f))
+        return std::string("format ") + DXGIFormatName(s.format) + " is not one this device stores";
     const bool is1D = s.dimension == D3D10_RESOURCE_DIMENSION_TEXTURE1D;
     const bool is3D = s.dimension == D3D10_RESOURCE_DIMENSION_TEXTURE3D;
     const UINT most = is3D ? D3D10_REQ_TEXTURE3D_U_V_OR_W_DIMENSION : D3D10_REQ_TEXTURE2D_U_OR_V_DIMENSION;
@@ -54,8 +55,8 @@ std::string ShapeFault(STextureShape& s, bool hasData) {
     const bool depth = (f->flags & kFormatDepth) || GLStorageFormat(*f, s.bindFlags) != f->internalFormat;
     if ((s.bindFlags & D3D10_BIND_DEPTH_STENCIL) && (!depth || is3D || (s.bindFlags & D3D10_BIND_RENDER_TARGET)))
         return std::string(DXGIFormatName(s.format)) + " cannot be a depth-stencil texture of this kind";
-    const bool renders =
-        (f->flags & kFormatRender) || ((f->flags & kFormatTypeless) && !(f->flags & (kFormatCompressed | kFormatDepth)));
+    const bool renders = (f->flags & kFormatRender) ||
+                         ((f->flags & kFormatTypeless) && !(f->flags & (kFormatCompressed | kFormatDepth)));
     if ((s.bindFlags & D3D10_BIND_RENDER_TARGET) && (!renders || depth))
         return std::string(DXGIFormatName(s.format)) + " cannot be a render target";
     if ((f->flags & kFormatCompressed) && (is1D || is3D || s.width % 4 || s.height % 4))
@@ -99,7 +100,9 @@ void SetDefaultSampling(GLenum target, const SGLFormatInfo& format, GLint levels
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
-                    point ? GL_NEAREST : levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                    point        ? GL_NEAREST
+                    : levels > 1 ? GL_LINEAR_MIPMAP_LINEAR
+                                 : GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -171,16 +174,13 @@ void CTextureStorage::Allocate(const D3D10_SUBRESOURCE_DATA* pInitialData) {
         state.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         for (GLint level = 0; level < levels; ++level) {
             const GLsizei lw = Width(level), lh = Height(level), ld = Depth(level);
-            const GLenum  pf = compressed ? GL_RGBA : m_pFormat->pixelFormat;
-            const GLenum  pt = compressed ? GL_UNSIGNED_BYTE : m_pFormat->pixelType;
-            const GLsizei bytes =
-                static_cast<GLsizei>(FormatRowPitch(*m_pFormat, lw) * FormatRowCount(*m_pFormat, lh));
+            const GLenum  pf    = compressed ? GL_RGBA : m_pFormat->pixelFormat;
+            const GLenum  pt    = compressed ? GL_UNSIGNED_BYTE : m_pFormat->pixelType;
+            const GLsizei bytes = static_cast<GLsizei>(FormatRowPitch(*m_pFormat, lw) * FormatRowCount(*m_pFormat, lh));
             std::vector<uint8_t> zeros(compressed ? static_cast<size_t>(bytes) * layers : 0);
             switch (t) {
             case GL_TEXTURE_1D: glTexImage1D(t, level, m_StorageFormat, lw, 0, pf, pt, nullptr); break;
-            case GL_TEXTURE_1D_ARRAY:
-                glTexImage2D(t, level, m_StorageFormat, lw, layers, 0, pf, pt, nullptr);
-                break;
+            case GL_TEXTURE_1D_ARRAY: glTexImage2D(t, level, m_StorageFormat, lw, layers, 0, pf, pt, nullptr); break;
             case GL_TEXTURE_2D:
                 if (compressed)
                     glCompressedTexImage2D(t, level, m_StorageFormat, lw, lh, 0, bytes, zeros.data());
@@ -190,17 +190,16 @@ void CTextureStorage::Allocate(const D3D10_SUBRESOURCE_DATA* pInitialData) {
             case GL_TEXTURE_CUBE_MAP:
                 for (GLenum face = 0; face < 6; ++face) {
                     if (compressed)
-                        glCompressedTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, m_StorageFormat, lw, lh,
-                                               0, bytes, zeros.data());
+                        glCompressedTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, m_StorageFormat, lw, lh, 0,
+                                               bytes, zeros.data());
                     else
-                        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, m_StorageFormat, lw, lh, 0, pf,
-                                     pt, nullptr);
+                        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, m_StorageFormat, lw, lh, 0, pf, pt,
+                                     nullptr);
                 }
                 break;
             case GL_TEXTURE_2D_ARRAY:
                 if (compressed)
-                    glCompressedTexImage3D(t, level, m_StorageFormat, lw, lh, layers, 0, bytes * layers,
-                                           zeros.data());
+                    glCompressedTexImage3D(t, level, m_StorageFormat, lw, lh, layers, 0, bytes * layers, zeros.data());
                 else
                     glTexImage3D(t, level, m_StorageFormat, lw, lh, layers, 0, pf, pt, nullptr);
                 break;
@@ -220,8 +219,8 @@ void CTextureStorage::Allocate(const D3D10_SUBRESOURCE_DATA* pInitialData) {
 
 void CTextureStorage::Write(UINT level, UINT slice, const D3D10_BOX& box, const void* data, UINT rowPitch,
                             UINT depthPitch) {
-    const SGLFormatInfo& f     = *m_pFormat;
-    const UINT           w     = box.right - box.left, h = box.bottom - box.top, d = box.back - box.front;
+    const SGLFormatInfo& f = *m_pFormat;
+    const UINT           w = box.right - box.left, h = box.bottom - box.top, d = box.back - box.front;
     const UINT           tight = FormatRowPitch(f, w), rows = FormatRowCount(f, h);
     if (rowPitch == 0) rowPitch = tight;
     if (depthPitch == 0) depthPitch = rowPitch * rows;
@@ -271,15 +270,15 @@ void CTextureStorage::Write(UINT level, UINT slice, const D3D10_BOX& box, const 
 }
 
 void CTextureStorage::Read(UINT level, UINT slice, void* data) {
-    const SGLFormatInfo& f = *m_pFormat;
+    const SGLFormatInfo& f     = *m_pFormat;
     CGLStateCache&       state = GLStateCacheOf(m_pStorageDevice);
     state.BindUploadTexture(m_Target, m_Name);
     state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     state.SetPixelStore(GL_PACK_ALIGNMENT, 1);
     state.SetPixelStore(GL_PACK_ROW_LENGTH, 0);
     const bool   compressed = (f.flags & kFormatCompressed) != 0;
-    const size_t one        = static_cast<size_t>(FormatRowPitch(f, Width(level))) *
-                       FormatRowCount(f, Height(level)) * Depth(level);
+    const size_t one =
+        static_cast<size_t>(FormatRowPitch(f, Width(level))) * FormatRowCount(f, Height(level)) * Depth(level);
     const bool layered = m_Target == GL_TEXTURE_1D_ARRAY || m_Target == GL_TEXTURE_2D_ARRAY;
     GLenum     target  = m_Target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + slice : m_Target;
     // GL reads a level of every layer at once; the slice is cut from it.
@@ -302,8 +301,8 @@ HRESULT CTextureStorage::MapSubresource(UINT subresource, D3D10_MAP type, UINT, 
         ReportRefusal(kCall, "subresource " + std::to_string(subresource) + " is past the texture's last");
         return E_INVALIDARG;
     }
-    const bool reads  = type == D3D10_MAP_READ || type == D3D10_MAP_READ_WRITE;
-    const bool writes = type != D3D10_MAP_READ;
+    const bool  reads  = type == D3D10_MAP_READ || type == D3D10_MAP_READ_WRITE;
+    const bool  writes = type != D3D10_MAP_READ;
     std::string fault;
     if (m_Shape.usage == D3D10_USAGE_DYNAMIC) {
         if (type != D3D10_MAP_WRITE_DISCARD) fault = "a DYNAMIC texture is mapped with WRITE_DISCARD only";
@@ -321,7 +320,7 @@ HRESULT CTextureStorage::MapSubresource(UINT subresource, D3D10_MAP type, UINT, 
         ReportRefusal(kCall, fault);
         return E_INVALIDARG;
     }
-    SMapping& mapping = m_Mapped[subresource];
+    SMapping&  mapping = m_Mapped[subresource];
     const UINT row = FormatRowPitch(*m_pFormat, Width(level)), rows = FormatRowCount(*m_pFormat, Height(level));
     mapping.bytes.assign(static_cast<size_t>(row) * rows * Depth(level), 0);
     mapping.write = writes;
@@ -362,9 +361,7 @@ void RegisterTextureName(ID3D10Device* pDevice, GLuint name, CTextureStorage* pT
 
 void ForgetTextureName(ID3D10Device* pDevice, GLuint name) { TextureNames().erase({pDevice, name}); }
 
-CTextureStorage* TextureStorageOf(ID3D10Resource* pResource) {
-    return dynamic_cast<CTextureStorage*>(pResource);
-}
+CTextureStorage* TextureStorageOf(ID3D10Resource* pResource) { return dynamic_cast<CTextureStorage*>(pResource); }
 
 namespace {
 
@@ -426,8 +423,8 @@ HRESULT CreateTexture(ID3D10Device* pDevice, const char* call, const Desc* pDesc
         return E_INVALIDARG;
     }
     if (!ppTexture) return S_FALSE;
-    Desc desc      = *pDesc;
-    desc.MipLevels = shape.mipLevels;
+    Desc desc        = *pDesc;
+    desc.MipLevels   = shape.mipLevels;
     Texture* texture = new Texture(pDevice, desc, shape);
     texture->Allocate(pInitialData);
     *ppTexture = texture;
@@ -447,7 +444,7 @@ HRESULT CreateGLTexture2D(ID3D10Device* pDevice, const D3D10_TEXTURE2D_DESC* pDe
 HRESULT CreateGLTexture1D(ID3D10Device* pDevice, const D3D10_TEXTURE1D_DESC* pDesc,
                           const D3D10_SUBRESOURCE_DATA* pInitialData, ID3D10Texture1D** ppTexture) {
     CTexture1D* texture = nullptr;
-    HRESULT     hr      = CreateTexture(pDevice, "CreateTexture1D", pDesc, pInitialData, ppTexture ? &texture : nullptr);
+    HRESULT     hr = CreateTexture(pDevice, "CreateTexture1D", pDesc, pInitialData, ppTexture ? &texture : nullptr);
     if (ppTexture) *ppTexture = texture;
     return hr;
 }
@@ -455,7 +452,7 @@ HRESULT CreateGLTexture1D(ID3D10Device* pDevice, const D3D10_TEXTURE1D_DESC* pDe
 HRESULT CreateGLTexture3D(ID3D10Device* pDevice, const D3D10_TEXTURE3D_DESC* pDesc,
                           const D3D10_SUBRESOURCE_DATA* pInitialData, ID3D10Texture3D** ppTexture) {
     CTexture3D* texture = nullptr;
-    HRESULT     hr      = CreateTexture(pDevice, "CreateTexture3D", pDesc, pInitialData, ppTexture ? &texture : nullptr);
+    HRESULT     hr = CreateTexture(pDevice, "CreateTexture3D", pDesc, pInitialData, ppTexture ? &texture : nullptr);
     if (ppTexture) *ppTexture = texture;
     return hr;
 }

@@ -30,7 +30,7 @@ struct SRange {
 // range is all of it as it is, else a new texture view (0 when the context
 // cannot make one, with *made false).
 GLuint TextureFor(CTextureStorage& t, const SRange& r, GLenum glFormat, bool* made, std::string* fault) {
-    *made           = false;
+    *made            = false;
     const bool whole = r.firstLevel == 0 && r.levels == t.m_Shape.mipLevels && r.firstLayer == 0 &&
                        (r.layers == t.m_Shape.arraySize || t.m_Target == GL_TEXTURE_3D);
     if (whole && glFormat == t.m_StorageFormat && r.target == t.m_Target) return t.m_Name;
@@ -73,7 +73,7 @@ D3D10_SHADER_RESOURCE_VIEW_DESC DefaultSrv(const CTextureStorage& t) {
     const STextureShape& s            = t.m_Shape;
     const bool           array        = s.arraySize > 1;
     if (s.dimension == D3D10_RESOURCE_DIMENSION_TEXTURE1D) {
-        d.ViewDimension = array ? D3D10_SRV_DIMENSION_TEXTURE1DARRAY : D3D10_SRV_DIMENSION_TEXTURE1D;
+        d.ViewDimension  = array ? D3D10_SRV_DIMENSION_TEXTURE1DARRAY : D3D10_SRV_DIMENSION_TEXTURE1D;
         d.Texture1DArray = {0, s.mipLevels, 0, s.arraySize};
     } else if (s.dimension == D3D10_RESOURCE_DIMENSION_TEXTURE3D) {
         d.ViewDimension = D3D10_SRV_DIMENSION_TEXTURE3D;
@@ -94,9 +94,9 @@ D3D10_SHADER_RESOURCE_VIEW_DESC DefaultSrv(const CTextureStorage& t) {
 // Checks a texture view's range against the texture; fills in "all the
 // mips from here" (-1) and gives the GL range.
 std::string SrvRange(const CTextureStorage& t, D3D10_SHADER_RESOURCE_VIEW_DESC* d, SRange* r) {
-    const STextureShape& s      = t.m_Shape;
-    UINT*                mips   = nullptr;
-    UINT                 first  = 0, layers = 1, firstLayer = 0;
+    const STextureShape&     s     = t.m_Shape;
+    UINT*                    mips  = nullptr;
+    UINT                     first = 0, layers = 1, firstLayer = 0;
     D3D10_RESOURCE_DIMENSION need = D3D10_RESOURCE_DIMENSION_TEXTURE2D;
     switch (d->ViewDimension) {
     case D3D10_SRV_DIMENSION_TEXTURE1D:
@@ -135,13 +135,14 @@ std::string SrvRange(const CTextureStorage& t, D3D10_SHADER_RESOURCE_VIEW_DESC* 
         first  = d->TextureCube.MostDetailedMip;
         mips   = &d->TextureCube.MipLevels;
         layers = 6;
-        if (!(s.miscFlags & D3D10_RESOURCE_MISC_TEXTURECUBE)) return "a cube view of a texture made without TEXTURECUBE";
+        if (!(s.miscFlags & D3D10_RESOURCE_MISC_TEXTURECUBE))
+            return "a cube view of a texture made without TEXTURECUBE";
         break;
     default: return "a view dimension this resource cannot have";
     }
     if (need != s.dimension) return "the view's dimension does not match the resource's";
-    const bool multisampled = d->ViewDimension == D3D10_SRV_DIMENSION_TEXTURE2DMS ||
-                              d->ViewDimension == D3D10_SRV_DIMENSION_TEXTURE2DMSARRAY;
+    const bool multisampled =
+        d->ViewDimension == D3D10_SRV_DIMENSION_TEXTURE2DMS || d->ViewDimension == D3D10_SRV_DIMENSION_TEXTURE2DMSARRAY;
     if (multisampled != (s.sampleCount > 1)) return "a multisampled view needs a multisampled texture, and only it";
     UINT levels = 1;
     if (mips) {
@@ -200,7 +201,9 @@ HRESULT CreateBufferView(ID3D10Device* pDevice, CBuffer* buffer, const D3D10_SHA
 std::string OutputFormat(const CTextureStorage& t, DXGI_FORMAT* format, unsigned need, const char* what) {
     if (*format == DXGI_FORMAT_UNKNOWN) *format = t.m_Shape.format;
     const SGLFormatInfo* f = FindGLFormat(*format);
-    if (!f || (f->flags & kFormatTypeless) || !ViewFormatFits(*format, t.m_Shape.format))
+    if (f && (f->flags & kFormatTypeless))
+        return std::string(DXGIFormatName(*format)) + " is typeless: the view needs a typed format";
+    if (!f || !ViewFormatFits(*format, t.m_Shape.format))
         return std::string(DXGIFormatName(*format)) + " cannot view a texture of " + DXGIFormatName(t.m_Shape.format);
     if (!(f->flags & need)) return std::string(DXGIFormatName(*format)) + " cannot be " + what;
     return "";
@@ -224,10 +227,9 @@ std::string Attach(CTextureStorage& t, GLenum glFormat, UINT level, UINT firstLa
         return "";
     }
     // Another format, or a part of the layers: a view over them, attached whole.
-    bool        made  = false;
+    bool        made = false;
     std::string fault;
-    GLenum      target = t.m_Target == GL_TEXTURE_3D || t.m_Target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_2D_ARRAY
-                                                                                        : t.m_Target;
+    GLenum target = t.m_Target == GL_TEXTURE_3D || t.m_Target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_2D_ARRAY : t.m_Target;
     if (t.m_Target == GL_TEXTURE_3D) return "a 3D render target in another format or of part of its slices";
     if (target == GL_TEXTURE_2D && layers > 1) target = GL_TEXTURE_2D_ARRAY;
     if (target == GL_TEXTURE_2D_ARRAY && layers == 1) target = GL_TEXTURE_2D;
@@ -265,7 +267,9 @@ HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResou
     D3D10_SHADER_RESOURCE_VIEW_DESC desc = pDesc ? *pDesc : DefaultSrv(*t);
     if (desc.Format == DXGI_FORMAT_UNKNOWN) desc.Format = t->m_Shape.format;
     const SGLFormatInfo* f = FindGLFormat(desc.Format);
-    if (!f || (f->flags & kFormatTypeless) || !ViewFormatFits(desc.Format, t->m_Shape.format))
+    if (f && (f->flags & kFormatTypeless))
+        return Refuse(kCall, std::string(DXGIFormatName(desc.Format)) + " is typeless: the view needs a typed format");
+    if (!f || !ViewFormatFits(desc.Format, t->m_Shape.format))
         return Refuse(kCall, std::string(DXGIFormatName(desc.Format)) + " cannot view a texture of " +
                                  DXGIFormatName(t->m_Shape.format));
     SRange      range;
@@ -285,7 +289,8 @@ HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResou
         GLStateCacheOf(pDevice).BindUploadTexture(range.target, name);
         SetDefaultSampling(range.target, *f, static_cast<GLint>(range.levels));
         // Stencil formats of a depth-stencil family read its stencil bits.
-        if (f->flags & kFormatStencilView) glTexParameteri(range.target, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
+        if (f->flags & kFormatStencilView)
+            glTexParameteri(range.target, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
     }
     *ppView = view;
     return S_OK;
@@ -316,7 +321,7 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         desc.ViewDimension = D3D10_RTV_DIMENSION_TEXTURE3D;
         desc.Texture3D     = {0, 0, s.depth};
     } else if (s.sampleCount > 1) {
-        desc.ViewDimension    = s.arraySize > 1 ? D3D10_RTV_DIMENSION_TEXTURE2DMSARRAY : D3D10_RTV_DIMENSION_TEXTURE2DMS;
+        desc.ViewDimension = s.arraySize > 1 ? D3D10_RTV_DIMENSION_TEXTURE2DMSARRAY : D3D10_RTV_DIMENSION_TEXTURE2DMS;
         desc.Texture2DMSArray = {0, s.arraySize};
     } else {
         desc.ViewDimension  = s.arraySize > 1 ? D3D10_RTV_DIMENSION_TEXTURE2DARRAY : D3D10_RTV_DIMENSION_TEXTURE2D;
@@ -334,7 +339,7 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         level = desc.Texture1D.MipSlice;
         break;
     case D3D10_RTV_DIMENSION_TEXTURE1DARRAY:
-        need = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
+        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
         level = desc.Texture1DArray.MipSlice, first = desc.Texture1DArray.FirstArraySlice,
         layers = desc.Texture1DArray.ArraySize;
         break;
@@ -348,7 +353,7 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         multi = true, first = desc.Texture2DMSArray.FirstArraySlice, layers = desc.Texture2DMSArray.ArraySize;
         break;
     case D3D10_RTV_DIMENSION_TEXTURE3D:
-        need = D3D10_RESOURCE_DIMENSION_TEXTURE3D;
+        need  = D3D10_RESOURCE_DIMENSION_TEXTURE3D;
         level = desc.Texture3D.MipSlice, first = desc.Texture3D.FirstWSlice, wSize = desc.Texture3D.WSize;
         layers = wSize == kAllMips && level < s.mipLevels ? t->Depth(level) - std::min(first, t->Depth(level)) : wSize;
         desc.Texture3D.WSize = layers;
@@ -359,7 +364,7 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         return Refuse(kCall, "the view's dimension does not match the resource's");
     SAttachment attachment;
     GLuint      own = 0;
-    fault = Attach(*t, ViewGLFormat(*t, *FindGLFormat(desc.Format)), level, first, layers, &attachment, &own);
+    fault           = Attach(*t, ViewGLFormat(*t, *FindGLFormat(desc.Format)), level, first, layers, &attachment, &own);
     if (!fault.empty()) return Refuse(kCall, fault);
     if (!ppView) {
         if (own) glDeleteTextures(1, &own);
@@ -388,7 +393,7 @@ HRESULT CreateGLDepthStencilView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         desc.ViewDimension  = s.arraySize > 1 ? D3D10_DSV_DIMENSION_TEXTURE1DARRAY : D3D10_DSV_DIMENSION_TEXTURE1D;
         desc.Texture1DArray = {0, 0, s.arraySize};
     } else if (s.sampleCount > 1) {
-        desc.ViewDimension    = s.arraySize > 1 ? D3D10_DSV_DIMENSION_TEXTURE2DMSARRAY : D3D10_DSV_DIMENSION_TEXTURE2DMS;
+        desc.ViewDimension = s.arraySize > 1 ? D3D10_DSV_DIMENSION_TEXTURE2DMSARRAY : D3D10_DSV_DIMENSION_TEXTURE2DMS;
         desc.Texture2DMSArray = {0, s.arraySize};
     } else {
         desc.ViewDimension  = s.arraySize > 1 ? D3D10_DSV_DIMENSION_TEXTURE2DARRAY : D3D10_DSV_DIMENSION_TEXTURE2D;
@@ -405,7 +410,7 @@ HRESULT CreateGLDepthStencilView(ID3D10Device* pDevice, ID3D10Resource* pResourc
         level = desc.Texture1D.MipSlice;
         break;
     case D3D10_DSV_DIMENSION_TEXTURE1DARRAY:
-        need = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
+        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
         level = desc.Texture1DArray.MipSlice, first = desc.Texture1DArray.FirstArraySlice,
         layers = desc.Texture1DArray.ArraySize;
         break;
