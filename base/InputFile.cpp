@@ -113,8 +113,10 @@ bool ReadInputDescriptor(int fd, size_t maxBytes, std::vector<unsigned char>* by
 
 void CInputFile::Close() {
     if (m_Fd >= 0) close(m_Fd);
-    m_Fd   = -1;
-    m_Size = 0;
+    m_Fd    = -1;
+    m_Size  = 0;
+    m_bHeld = false;
+    m_Held  = std::vector<unsigned char>();
 }
 
 bool CInputFile::Open(const std::string& path, std::string* reason, size_t maxBytes) {
@@ -128,6 +130,14 @@ bool CInputFile::Open(const std::string& path, std::string* reason, size_t maxBy
     }
     m_Fd   = fd;
     m_Size = static_cast<uint64_t>(info.st_size);
+    if (m_Size == 0) {
+        if (!ReadInputDescriptor(fd, maxBytes, &m_Held, reason)) {
+            Close();
+            return false;
+        }
+        m_bHeld = true;
+        m_Size  = m_Held.size();
+    }
     return true;
 }
 
@@ -136,6 +146,11 @@ bool CInputFile::ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got, st
     if (offset >= m_Size) return true;
     if (n > m_Size - offset) n = static_cast<size_t>(m_Size - offset);
     unsigned char* at = static_cast<unsigned char*>(buffer);
+    if (m_bHeld) {
+        std::memcpy(at, m_Held.data() + offset, n);
+        *got = n;
+        return true;
+    }
     while (*got < n) {
         const ssize_t r = pread(m_Fd, at + *got, n - *got, static_cast<off_t>(offset + *got));
         if (r < 0 && errno == EINTR) continue;

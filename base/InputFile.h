@@ -43,6 +43,9 @@ bool ReadInputDescriptor(int fd, size_t maxBytes, std::vector<unsigned char>* by
 // A file opened by OpenInputFile that a reader decodes piece by piece from
 // the descriptor itself. Every read stops at the size the file had when it
 // was opened, so a file that grows meanwhile is never read past its limit.
+// A file whose size says 0 (the /proc files are made as they are read) is
+// read whole at Open by ReadInputDescriptor, within the limit, and read from
+// there.
 class CInputFile {
 public:
     CInputFile() = default;
@@ -55,7 +58,7 @@ public:
     void Close();
     bool IsOpen() const { return m_Fd >= 0; }
 
-    // Bytes the file held when opened.
+    // Bytes the file held when opened (read, for one whose size said 0).
     uint64_t Size() const { return m_Size; }
 
     // Reads up to n bytes at offset into buffer, never past Size(): *got is
@@ -64,8 +67,10 @@ public:
     bool ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const;
 
 private:
-    int      m_Fd   = -1;
-    uint64_t m_Size = 0;
+    int                        m_Fd    = -1;
+    uint64_t                   m_Size  = 0;
+    bool                       m_bHeld = false;  // read whole into m_Held
+    std::vector<unsigned char> m_Held;
 };
 
 // OpenInputFile then ReadInputDescriptor.

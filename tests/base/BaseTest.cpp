@@ -105,6 +105,15 @@ TEST(InputFile, ReadsNoMoreThanTheFileHeldWhenOpened) {
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Open(dir, &reason));
     EXPECT_EQ(reason, "a folder, not a file");
+    // A file whose size says 0 is read for what it holds, within the limit.
+    ASSERT_TRUE(file.Open("/proc/self/maps", &reason, 1u << 20)) << reason;
+    ASSERT_GT(file.Size(), 0u);
+    char head[8] = {};
+    ASSERT_TRUE(file.ReadAt(0, head, sizeof head, &got, &reason)) << reason;
+    EXPECT_EQ(got, sizeof head);
+    EXPECT_FALSE(file.Open("/proc/self/maps", &reason, 64));
+    EXPECT_EQ(reason, "larger than 64 bytes");
+    EXPECT_FALSE(file.IsOpen());
 }
 
 // Each reader's limit holds at the limit and one past it, from the size the
