@@ -111,6 +111,10 @@ TEST(InputFile, ReadsNoMoreThanTheFileHeldWhenOpened) {
     char head[8] = {};
     ASSERT_TRUE(file.ReadAt(0, head, sizeof head, &got, &reason)) << reason;
     EXPECT_EQ(got, sizeof head);
+    // Opening another file forgets all of the one before.
+    ASSERT_TRUE(file.Open(path, &reason)) << reason;
+    ASSERT_TRUE(file.ReadAt(0, head, sizeof head, &got, &reason)) << reason;
+    EXPECT_EQ(std::string(head, got), "abc");
     EXPECT_FALSE(file.Open("/proc/self/maps", &reason, 64));
     EXPECT_EQ(reason, "larger than 64 bytes");
     EXPECT_FALSE(file.IsOpen());

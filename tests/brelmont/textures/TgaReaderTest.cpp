@@ -205,6 +205,7 @@ std::vector<SCase> Cases() {
          {1, 2, 3, 4, 5, 6, 7, 8},
          {}},
         {"depth 0: no pixel bytes", Header(With(rgb24, [](SHeader& h) { h.bits = 0; })), kTgaLoaded, {}, {}},
+        {"RLE depth 0: no pixel bytes", Header(With(rle24, [](SHeader& h) { h.bits = 0; })), kTgaLoaded, {}, {}},
         {"colour-mapped raw",
          Cat({Header(kMapped), ColorMap(), {0, 9, 255, 128}}),
          kTgaLoaded,
