@@ -17,8 +17,8 @@ const uint32_t kCaps2Volume    = 0x200000;
 const uint32_t kPixelFourCC    = 0x4;
 const uint32_t kPixelRgb       = 0x40;
 const uint32_t kPixelLuminance = 0x20000;
-const uint32_t kPixelAlpha     = 0x2;
-const uint32_t kPixelAlphaOnly = 0x2;  // with no colour bits: alpha alone
+const uint32_t kPixelAlpha     = 0x1;  // colour with alpha bits
+const uint32_t kPixelAlphaOnly = 0x2;  // alpha alone
 const uint32_t kMiscCube       = 0x4;
 
 // Sizes past any the device makes are refused before anything is counted.
