@@ -76,8 +76,7 @@ bool WriteAll(int fd, const unsigned char* data, size_t size, int* error) {
 // file it names gets the new bytes; a name that is something other than a
 // regular file (a device, a FIFO, a folder) is refused, since the rename
 // would put a file in its place.
-bool ResolveTarget(const std::string& path, std::string* target, std::string* reason, bool* old,
-                   struct stat* found) {
+bool ResolveTarget(const std::string& path, std::string* target, std::string* reason, bool* old, struct stat* found) {
     *target           = path;
     *old              = false;
     struct stat& info = *found;

@@ -304,6 +304,7 @@ public:
     }
 
     CGLStateCache& State() { return m_State; }
+    ID3D10Device*  Device() const { return m_Device.Get(); }
 
 private:
     // The sampler object of the sampler a stage names: a variable, or an
@@ -422,6 +423,13 @@ HRESULT CEffectPass::Apply(UINT) {
 
 HRESULT CEffectPass::ApplyStates() {
     CGLStateCache& state = m_Effect->State();
+    // Apply sets every stage: shader objects bound on the device give way
+    // to the pass's program.
+    if (ID3D10Device* device = m_Effect->Device()) {
+        device->VSSetShader(nullptr);
+        device->GSSetShader(nullptr);
+        device->PSSetShader(nullptr);
+    }
     state.UseProgram(m_Program ? m_Program->m_Program : 0);
     // Direct3D takes a primitive's nointerpolation values from its first
     // vertex; GL's own convention stays for the rest (the rasterizer's

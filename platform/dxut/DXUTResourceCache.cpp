@@ -42,9 +42,7 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     // refused, so a mesh naming thousands of large textures fails within
     // bounds instead of exhausting memory.
     if (weight > m_Budget - std::min(m_Budget, m_Bytes)) {
-        DXUTReportMedia(szFileName, "not loaded: the textures would take more than " +
-                                        (m_Budget >= (1u << 20) ? std::to_string(m_Budget >> 20) + " MB"
-                                                                : std::to_string(m_Budget) + " bytes"));
+        DXUTReportMedia(szFileName, "not loaded: the textures would be " + LargerThan(m_Budget));
         return E_OUTOFMEMORY;
     }
     ID3D10ShaderResourceView* view = nullptr;

@@ -7,6 +7,7 @@
 #include "ProjectVersion.h"
 #include "base/AsciiText.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureSearch.h"
@@ -156,6 +157,7 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
+    CheckStartLimits("brelmont-capture", kDrawingProgramNeeds);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
