@@ -7,6 +7,7 @@
 #include "platform/d3dx10/D3DX10Compile.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/D3DX10Math.h"
+#include "platform/d3dx10/D3DX10Texture.h"
 #include "platform/dxut/DXUTCamera.h"
 #include "platform/dxut/DXUTGui.h"
 #include "platform/dxut/DXUTResourceCache.h"
