@@ -5,7 +5,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     // The framework would take "--version" for the unknown flag "-version",
     // report it and start; it is answered before the framework sees it.
-    if (PrintVersionIfAsked(lpCmdLine, "korvane")) return 0;
+    if (const int status = AnswerVersion(lpCmdLine, "korvane"); status != kVersionNotAsked) return status;
     RegisterHandlers();
     InitInterface();
     DXUTInit(true, true, nullptr, false);

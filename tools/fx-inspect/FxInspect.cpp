@@ -186,7 +186,7 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "fx-inspect"); status != kVersionNotAsked) return status;
     std::string              file;
     bool                     strict = false;
     std::vector<std::string> names, values;

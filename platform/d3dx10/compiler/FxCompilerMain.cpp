@@ -29,7 +29,7 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "fx-compiler")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "fx-compiler"); status != kVersionNotAsked) return status;
     pid_t parent = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
