@@ -87,7 +87,14 @@ public:
     bool                      m_Discard      = false;  // nothing to rasterize: no pixel shader, no depth or stencil
 
 private:
-    HRESULT ApplyStates();
+    // The pass's stencil reference, blend factor and sample mask, with any
+    // that read variables evaluated now.
+    struct SPassArguments {
+        uint32_t m_StencilRef, m_SampleMask;
+        float    m_BlendFactor[4];
+    };
+    SPassArguments Arguments() const;
+    HRESULT        ApplyStates();
 
     CEffect*              m_Effect;
     const SEffectProgram* m_Program;
@@ -282,6 +289,20 @@ public:
 
     const SFxEffectSource& Source() const { return m_Source; }
 
+    // A pass argument's value now, from the variables it reads; false when
+    // one cannot be read (the pass then keeps what it had).
+    bool Evaluate(const SFxExpression& expression, std::vector<double>* out) {
+        return EvaluateFxExpression(
+            expression,
+            [this](const std::string& name, std::vector<double>* components) {
+                for (auto& v : m_Variables) {
+                    if (v->Name() == name) return v->ReadComponents(components);
+                }
+                return false;
+            },
+            out);
+    }
+
     CGLStateCache& State() { return m_State; }
 
 private:
@@ -346,10 +367,27 @@ HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
     pDesc->Annotations          = m_Annotations.Count();
     pDesc->pIAInputSignature    = m_Signature.empty() ? nullptr : m_Signature.data();
     pDesc->IAInputSignatureSize = m_Signature.size();
-    pDesc->StencilRef           = m_Desc->m_StencilRef;
-    pDesc->SampleMask           = m_Desc->m_SampleMask;
-    for (int i = 0; i < 4; ++i) pDesc->BlendFactor[i] = m_Desc->m_BlendFactor[i];
+    SPassArguments arguments    = Arguments();
+    pDesc->StencilRef           = arguments.m_StencilRef;
+    pDesc->SampleMask           = arguments.m_SampleMask;
+    for (int i = 0; i < 4; ++i) pDesc->BlendFactor[i] = arguments.m_BlendFactor[i];
     return S_OK;
+}
+
+CEffectPass::SPassArguments CEffectPass::Arguments() const {
+    SPassArguments a;
+    a.m_StencilRef = m_Desc->m_StencilRef;
+    a.m_SampleMask = m_Desc->m_SampleMask;
+    std::copy(m_Desc->m_BlendFactor, m_Desc->m_BlendFactor + 4, a.m_BlendFactor);
+    std::vector<double> v;
+    if (m_Desc->m_StencilRefExpression && m_Effect->Evaluate(*m_Desc->m_StencilRefExpression, &v))
+        a.m_StencilRef = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
+    if (m_Desc->m_SampleMaskExpression && m_Effect->Evaluate(*m_Desc->m_SampleMaskExpression, &v))
+        a.m_SampleMask = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
+    if (m_Desc->m_BlendFactorExpression && m_Effect->Evaluate(*m_Desc->m_BlendFactorExpression, &v)) {
+        for (size_t i = 0; i < 4; ++i) a.m_BlendFactor[i] = static_cast<float>(v[v.size() == 1 ? 0 : i]);
+    }
+    return a;
 }
 
 void CEffectPass::TranslateStates(const SFxEffectSource& source) {
@@ -386,6 +424,12 @@ HRESULT CEffectPass::ApplyStates() {
     // vertex; GL's own convention stays for the rest (the rasterizer's
     // rounding follows the provoking vertex on some drivers).
     state.SetProvokingVertex(m_Program && m_Program->m_Flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
+    if (m_Desc->m_StencilRefExpression || m_Desc->m_SampleMaskExpression || m_Desc->m_BlendFactorExpression) {
+        SPassArguments arguments = Arguments();
+        m_DepthStencil.ref       = static_cast<GLint>(arguments.m_StencilRef & 0xff);
+        m_Blend.sampleMask       = arguments.m_SampleMask;
+        std::copy(arguments.m_BlendFactor, arguments.m_BlendFactor + 4, m_Blend.factor);
+    }
     state.SetDepthStencil(m_DepthStencil);
     state.SetBlend(m_Blend);
     state.SetRasterizerDiscard(m_Discard);

@@ -179,6 +179,16 @@ void CEffectVariable::Touch() {
     m_bChanged = false;
 }
 
+bool CEffectVariable::ReadComponents(std::vector<double>* out) {
+    if (!m_Valid || (m_Kind != EFxVariableKind::Scalar && m_Kind != EFxVariableKind::Vector) ||
+        m_Layout.m_Elements > 0) {
+        return false;
+    }
+    out->clear();
+    for (int c = 0; c < m_HlslColumns; ++c) out->push_back(ReadComponent(OffsetOf(0, 0, c)));
+    return true;
+}
+
 long CEffectVariable::OffsetOf(int element, int row, int column) const {
     if (element < 0 || element >= (m_Layout.m_Elements > 0 ? m_Layout.m_Elements : 1)) return -1;
     if (row < 0 || row >= m_Rows || column < 0 || column >= m_HlslColumns) return -1;

@@ -104,7 +104,10 @@ public:
     const std::string&        Semantic() const { return m_Semantic; }
     EFxVariableKind           Kind() const { return m_Kind; }
     ID3D10ShaderResourceView* Resource() const { return m_Resource.Get(); }
-    int                       Sampler() const { return m_Sampler; }
+    // A scalar's or vector's current components as numbers of its type
+    // (what a state expression reads); false for any other kind.
+    bool ReadComponents(std::vector<double>* out);
+    int  Sampler() const { return m_Sampler; }
 
     BOOL                        IsValid() override { return m_Valid; }
     ID3D10EffectType*           GetType() override { return &m_Type; }

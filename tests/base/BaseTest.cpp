@@ -42,6 +42,59 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
     }
 }
 
+// Each reader's limit holds at the limit and one past it, from the size the
+// file says and again from what reading gives (a /proc file says 0); a file
+// whose content cannot be read is an error, never an empty success.
+TEST(InputFile, TheLimitHoldsFromTheSizeAndWhileReading) {
+    const std::string dir = ProcessTempDir() + "input-limits";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    std::string       reason;
+    const std::string mb(1u << 20, 'm');
+    ASSERT_TRUE(WriteOutputFile(dir + "/64", std::string(64, 'x').data(), 64, &reason)) << reason;
+    ASSERT_TRUE(WriteOutputFile(dir + "/1mb", mb.data(), mb.size(), &reason)) << reason;
+    const struct {
+        std::string path;
+        size_t      max;
+        const char* reason;  // "" when read
+    } cases[] = {
+        {dir + "/64", 64, ""},
+        {dir + "/64", 63, "larger than 63 bytes"},
+        {dir + "/1mb", 1u << 20, ""},
+        {dir + "/1mb", (1u << 20) - 1, "larger than 1048575 bytes"},
+        {"/proc/self/maps", 1u << 20, ""},
+        {"/proc/self/maps", 64, "larger than 64 bytes"},
+        {"/proc/self/mem", 1u << 20, "input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " at most " + std::to_string(c.max));
+        std::vector<unsigned char> bytes;
+        reason.clear();
+        EXPECT_EQ(ReadInputFile(c.path, &bytes, &reason, nullptr, c.max), !*c.reason);
+        EXPECT_EQ(reason, c.reason);
+        if (*c.reason) {
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_FALSE(bytes.empty());
+            if (c.path[0] != '/') {
+                EXPECT_EQ(bytes.size(), c.max);
+            }
+        }
+    }
+    EXPECT_EQ(LargerThan(64u << 20), "larger than 64 MB");
+    // The descriptor's whole content, from its start whatever was read before.
+    const int fd = OpenInputFile(dir + "/64", &reason, nullptr, 64);
+    ASSERT_GE(fd, 0) << reason;
+    char first[10];
+    ASSERT_EQ(read(fd, first, sizeof first), 10);
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(ReadInputDescriptor(fd, 64, &bytes, &reason));
+    EXPECT_EQ(bytes.size(), 64u);
+    close(fd);
+    EXPECT_EQ(OpenInputFile(dir + "/1mb", &reason, nullptr, 1000), -1);
+    EXPECT_EQ(reason, "larger than 1000 bytes");
+}
+
 // A complete file replaces the old one; a failed write leaves the old one
 // and nothing else.
 TEST(OutputFile, ReplacesOnlyWhenComplete) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/korvane/KorvaneRun.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -79,12 +80,18 @@ TEST(KorvanePlantedMedia, FilesAnotherUserCouldHavePlacedAreSkippedAndTheOwnMedi
          {"\"@/blackholeroom.sdkmesh\": damaged SDKMESH file"}},
     };
 
+    // The frames are compared byte for byte: on a display of their own no
+    // other test's window covers them or moves the pointer over the button,
+    // and a fixed time step keeps a slow frame from drawing another picture.
+    CPrivateDisplay                display;
+    const std::vector<std::string> kFixedStep = {"-constantframetime"};
+
     // The frame of the program's own media, started in a subfolder of a
     // folder that holds nothing.
     CTempFolder       clean("korvane-unplanted");
     const std::string cleanWork = clean.Path() + "/work";
     ASSERT_EQ(mkdir(cleanWork.c_str(), 0755), 0);
-    const SRun own = RunKorvaneIn(ProgramPath(), cleanWork, {});
+    const SRun own = RunKorvaneIn(ProgramPath(), cleanWork, kFixedStep);
     ASSERT_EQ(own.m_ExitCode, 0) << own.m_Stderr;
     ASSERT_FALSE(own.m_Capture.Empty());
 
@@ -96,7 +103,7 @@ TEST(KorvanePlantedMedia, FilesAnotherUserCouldHavePlacedAreSkippedAndTheOwnMedi
         for (const std::string& name : c.planted) Plant(shared.Path(), name, c.byNobody);
         ASSERT_EQ(chmod(shared.Path().c_str(), c.mode), 0);
 
-        const SRun run = RunKorvaneIn(ProgramPath(), work, {});
+        const SRun run = RunKorvaneIn(ProgramPath(), work, kFixedStep);
         EXPECT_EQ(run.m_ExitCode, c.exitCode) << run.m_Stderr;
         EXPECT_EQ(!run.m_Capture.Empty() && run.m_Capture.m_Bytes == own.m_Capture.m_Bytes, c.ownFrame) << run.m_Stderr;
         for (std::string line : c.lines) {

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# usage: build_folders.sh WORK SOURCE_ROOT
+# usage: build_folders.sh SOURCE_ROOT
 # The scripts' build folders: one that plain CMake configured with Makefiles
 # is reused with its generator; a relative BUILD_DIR names a folder under the
 # folder the script started in, wherever it goes later; a build folder made
 # inside the source tree never shows in git status.
 set -euo pipefail
-work=$1
-source_root=$2
+source_root=$1
 source "$(dirname "$0")/../../scripts/common.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-rm -rf "$work"
+# Scratch folders of its own, gone when the script ends, however it ends.
+work=$(mktemp -d "${TMPDIR:-/tmp}/build-folders-XXXXXX")
+inside=
+trap 'rm -rf "$work" ${inside:+"$inside"}' EXIT
 mkdir -p "$work/source"
 cat > "$work/source/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
@@ -30,7 +32,6 @@ seen=$(cd "$work/caller" && BUILD_DIR=relative bash -c "source '$source_root/scr
 
 if git -C "$source_root" rev-parse --git-dir > /dev/null 2>&1; then
   inside=$(mktemp -d "$source_root/scripts-test-XXXXXX")
-  trap 'rm -rf "$inside"' EXIT
   cmake -S "$source_root" -B "$inside" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF > /dev/null
   left=$(git -C "$source_root" status --porcelain --untracked-files=all -- "$inside")
   [ -z "$left" ] || fail "git status shows the build folder: $left"

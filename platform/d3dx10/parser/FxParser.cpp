@@ -699,14 +699,40 @@ private:
         return true;
     }
 
-    bool ParseUnsigned(unsigned* out) {
+    // An argument of a pass function: a number, or an expression over the
+    // variables declared so far; one that reads none is folded here, the
+    // others kept for Apply.
+    bool ParseStateArgument(const SFxToken& at, const std::vector<SFxToken>& value, int components, const char* what,
+                            std::optional<SFxExpression>* kept, std::vector<double>* folded) {
+        SFxExpression e;
+        std::string   message;
+        if (!ParseFxExpression(value, m_Out->m_Variables, &e, &message)) return Fail(at, what + (": " + message));
+        int n = e.m_Type.m_Components;
+        if (n != 1 && n != components) {
+            return Fail(at, std::string(what) + ": " + FxExprTypeName(e.m_Type) + " where " +
+                                (components == 1 ? "a scalar" : "a float" + std::to_string(components)) +
+                                " is expected");
+        }
+        if (!e.m_Constant) {
+            *kept = std::move(e);
+            return true;
+        }
+        EvaluateFxExpression(e, nullptr, folded);
+        return true;
+    }
+
+    bool ParseUnsigned(unsigned* out, std::optional<SFxExpression>* kept) {
         std::vector<SFxToken> value;
         double                number = 0;
         const SFxToken&       at     = Peek();
         if (!CollectUntil(",)", &value)) return false;
-        if (!ParseFxNumber(value, &number) || number < -2147483648.0 || number > 4294967295.0) {
-            return Fail(at, "expected an integer");
+        if (!ParseFxNumber(value, &number)) {
+            std::vector<double> folded;
+            if (!ParseStateArgument(at, value, 1, "expected an integer", kept, &folded)) return false;
+            if (folded.empty()) return true;
+            number = folded[0];
         }
+        if (number < -2147483648.0 || number > 4294967295.0) return Fail(at, "expected an integer");
         *out = number < 0 ? static_cast<unsigned>(static_cast<int>(number)) : static_cast<unsigned>(number);
         return true;
     }
@@ -730,15 +756,26 @@ private:
         }
         if (call == "SetDepthStencilState") {
             return ParseStateReference(EFxStateKind::DepthStencil, &pass->m_DepthStencil) && Expect(",") &&
-                   ParseUnsigned(&pass->m_StencilRef) && Expect(")") && Expect(";");
+                   ParseUnsigned(&pass->m_StencilRef, &pass->m_StencilRefExpression) && Expect(")") && Expect(";");
         }
         if (call == "SetBlendState") {
             if (!ParseStateReference(EFxStateKind::Blend, &pass->m_Blend) || !Expect(",")) return false;
             std::vector<SFxToken> factor;
             const SFxToken&       at = Peek();
             if (!CollectUntil(",)", &factor)) return false;
-            if (!ParseFxFloat4(factor, pass->m_BlendFactor)) return Fail(at, "expected a float4 blend factor");
-            return Expect(",") && ParseUnsigned(&pass->m_SampleMask) && Expect(")") && Expect(";");
+            if (!ParseFxFloat4(factor, pass->m_BlendFactor)) {
+                std::vector<double> folded;
+                if (!ParseStateArgument(at, factor, 4, "expected a float4 blend factor", &pass->m_BlendFactorExpression,
+                                        &folded)) {
+                    return false;
+                }
+                for (size_t i = 0; i < folded.size() && i < 4; ++i)
+                    pass->m_BlendFactor[i] = static_cast<float>(folded[i]);
+                if (folded.size() == 1)
+                    std::fill(pass->m_BlendFactor + 1, pass->m_BlendFactor + 4, pass->m_BlendFactor[0]);
+            }
+            return Expect(",") && ParseUnsigned(&pass->m_SampleMask, &pass->m_SampleMaskExpression) && Expect(")") &&
+                   Expect(";");
         }
         if (call == "SetRasterizerState") {
             return ParseStateReference(EFxStateKind::Rasterizer, &pass->m_Rasterizer) && Expect(")") && Expect(";");

@@ -8,9 +8,11 @@
 // edits made, and a #line after any that changes the number of lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/d3dx10/parser/FxExpression.h"
 #include "platform/d3dx10/parser/FxStates.h"
 
 enum class EFxStage { Vertex, Geometry, Pixel };
@@ -84,6 +86,11 @@ struct SFxPass {
     unsigned                 m_StencilRef     = 0;
     float                    m_BlendFactor[4] = {1, 1, 1, 1};
     unsigned                 m_SampleMask     = 0xffffffffu;
+    // Arguments that read effect variables, evaluated at every Apply (the
+    // fields above then hold nothing); constant ones are folded into them.
+    std::optional<SFxExpression> m_StencilRefExpression;
+    std::optional<SFxExpression> m_BlendFactorExpression;  // float4, or a scalar for all four
+    std::optional<SFxExpression> m_SampleMaskExpression;
 };
 
 struct SFxTechnique {

@@ -88,6 +88,11 @@ TEST_F(EffectCompilerService, TheHelperIsAFreshProgramHoldingOnlyItsSocket) {
     close(leaked);
     close(pipe[0]);
     close(pipe[1]);
+    // Its descriptors are read once it has served a request: until then the
+    // dynamic loader may still hold a library open (on a loaded machine for
+    // a while).
+    ASSERT_TRUE(Create(kEffect));
+    ASSERT_EQ(g_EffectCompilerService.HelperPid(), pid);
 
     const std::string proc = "/proc/" + std::to_string(pid);
     EXPECT_NE(Link(proc + "/exe"), Link("/proc/self/exe"));
@@ -101,9 +106,6 @@ TEST_F(EffectCompilerService, TheHelperIsAFreshProgramHoldingOnlyItsSocket) {
     closedir(dir);
     EXPECT_EQ(fds, (std::set<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(Link(proc + "/fd/3").compare(0, 7, "socket:"), 0) << Link(proc + "/fd/3");
-
-    ASSERT_TRUE(Create(kEffect));
-    EXPECT_EQ(g_EffectCompilerService.HelperPid(), pid);
 }
 
 // A helper that stops answering (here: stopped outright) fails the request

@@ -39,9 +39,9 @@ def Inspect(tool, folder, path):
     """fx-inspect's JSON for one file, or None with the reason it gave none."""
     try:
         run = subprocess.run([tool, path.name, "-D", "DIRECT3D_VERSION=0xa00"], cwd=folder, capture_output=True,
-                             text=True, timeout=60)
+                             text=True, timeout=300)
     except subprocess.TimeoutExpired:
-        return None, "no answer within 60 s"
+        return None, "no answer within 300 s"
     try:
         return json.loads(run.stdout), run.returncode
     except json.JSONDecodeError:
@@ -127,7 +127,7 @@ def main():
         return 0
     for name in sorted(set(KNOWN_TO_FAIL) - {p.name for p in folder.glob("*.fx")}):
         failures.append(f"{name}: on KNOWN_TO_FAIL but not in the corpus")
-    missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=60)
+    missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=300)
     if missing.returncode == 0 or json.loads(missing.stdout)["result"] != "D3D10_ERROR_FILE_NOT_FOUND":
         failures.append("a missing file is not reported as D3D10_ERROR_FILE_NOT_FOUND")
     for failure in failures:

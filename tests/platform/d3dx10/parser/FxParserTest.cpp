@@ -6,11 +6,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/d3dx10/parser/FxParser.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -565,14 +564,10 @@ TEST(FxParser, EncodingsThatAreNoEffectSourceAreNamed) {
 // a folder of the test's own (no system change); without localedef the
 // test says so and skips.
 TEST(FxParser, NamesMatchUnderEveryLocale) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fx-locale-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::string make = "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) {
-        std::filesystem::remove_all(folder);
+    CTempFolder folder("fx-locale");
+    if (!RunShell("localedef -i tr_TR -f UTF-8 '" + folder.Path() + "/tr_TR.UTF-8'").Exited(0))
         GTEST_SKIP() << "localedef could not make tr_TR.UTF-8";
-    }
-    setenv("LOCPATH", folder.c_str(), 1);
+    setenv("LOCPATH", folder.Path().c_str(), 1);
     bool            turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
     SFxEffectSource s;
     std::string     errors;
@@ -582,7 +577,6 @@ TEST(FxParser, NamesMatchUnderEveryLocale) {
                    "test.fx", true, &s, &errors);
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(turkish);
     ASSERT_TRUE(parsed) << errors;
     EXPECT_EQ(s.m_RasterizerStates[0].m_FillMode, kFxSolid);

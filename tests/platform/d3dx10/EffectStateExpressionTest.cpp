@@ -1,0 +1,158 @@
+// Pass arguments written as expressions over effect variables: each Apply
+// sets what the expression gives for the variables' values at that moment,
+// read back from the frame; one that does not type is refused with its line.
+#include <gtest/gtest.h>
+
+#include "tests/support/EffectTest.h"
+
+namespace {
+
+const char* const kExpressionEffect = R"(
+float4 Colour = float4(0.5, 0.25, 0, 1);
+float  Strength = 1;
+uint   Layer = 3;
+int    Bias = 1;
+bool   Lit = true;
+
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+
+BlendState ByFactor { BlendEnable[0] = TRUE; SrcBlend = BLEND_FACTOR; DestBlend = ZERO; };
+DepthStencilState WriteReference {
+    DepthEnable = FALSE;
+    StencilEnable = TRUE;
+    FrontFaceStencilFunc = ALWAYS;
+    FrontFaceStencilPass = REPLACE;
+};
+
+#define PASS_SHADERS SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); \
+                     SetPixelShader(CompileShader(ps_4_0, PS()))
+
+technique10 Factor {
+    pass P0 {
+        PASS_SHADERS;
+        SetBlendState(ByFactor, float4(Colour.r, Colour.g * Strength, Lit ? 0.5 : 0, 1), 0xFFFFFFFF);
+    }
+}
+technique10 Broadcast { pass P0 { PASS_SHADERS; SetBlendState(ByFactor, saturate(Strength) * 0.5, 0xFFFFFFFF); } }
+technique10 Reference { pass P0 { PASS_SHADERS; SetDepthStencilState(WriteReference, Layer * 2 + Bias); } }
+technique10 Folded { pass P0 { PASS_SHADERS; SetDepthStencilState(WriteReference, (1 << 4) | 3);
+                                SetBlendState(ByFactor, (0.25, 0.5, 0.75, 1).bgra, 0xF0 >> 4); } }
+)";
+
+class EffectStateExpression : public CEffectTest {
+protected:
+    void SetUp() override {
+        CEffectTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Create(kExpressionEffect));
+    }
+    void Draw(const char* technique) {
+        ID3D10EffectPass* pass = Pass(technique);
+        ASSERT_TRUE(pass->IsValid());
+        const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+        CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
+        ASSERT_TRUE(mesh.Ok());
+        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    }
+    void SetFloats(const char* name, const std::vector<float>& values) {
+        ID3D10EffectVariable* v = m_pEffect->GetVariableByName(name);
+        ASSERT_EQ(v->SetRawValue(values.data(), 0, static_cast<UINT>(4 * values.size())), S_OK) << name;
+    }
+};
+
+// The factor follows Colour, Strength and Lit from one Apply to the next.
+TEST_F(EffectStateExpression, BlendFactorFollowsTheVariables) {
+    const struct {
+        float            colour[2], strength;
+        BOOL             lit;
+        std::vector<int> pixel;
+    } rows[] = {
+        {{0.5f, 0.25f}, 1.0f, TRUE, {128, 64, 128, 255}},
+        {{1.0f, 1.0f}, 0.5f, TRUE, {255, 128, 128, 255}},
+        {{0.0f, 0.5f}, 2.0f, FALSE, {0, 255, 0, 255}},
+    };
+    for (const auto& row : rows) {
+        m_Window.Clear(0, 0, 0, 1);
+        SetFloats("Colour", {row.colour[0], row.colour[1], 0, 1});
+        m_pEffect->GetVariableByName("Strength")->AsScalar()->SetFloat(row.strength);
+        m_pEffect->GetVariableByName("Lit")->AsScalar()->SetBool(row.lit);
+        Draw("Factor");
+        std::vector<int> pixel = m_Window.Pixel(32, 32);
+        for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(pixel[c], row.pixel[c], 1) << "strength " << row.strength;
+        D3D10_PASS_DESC desc{};
+        ASSERT_EQ(Pass("Factor")->GetDesc(&desc), S_OK);
+        EXPECT_FLOAT_EQ(desc.BlendFactor[0], row.colour[0]);
+        EXPECT_FLOAT_EQ(desc.BlendFactor[1], row.colour[1] * row.strength);
+    }
+}
+
+// A scalar factor stands for all four components.
+TEST_F(EffectStateExpression, ScalarFactorFillsEveryComponent) {
+    for (float strength : {1.0f, 0.5f, 4.0f}) {
+        m_Window.Clear(0, 0, 0, 1);
+        m_pEffect->GetVariableByName("Strength")->AsScalar()->SetFloat(strength);
+        Draw("Broadcast");
+        int level = static_cast<int>(std::min(strength, 1.0f) * 0.5f * 255 + 0.5f);
+        EXPECT_NEAR(m_Window.Pixel(32, 32)[1], level, 1) << strength;
+        EXPECT_NEAR(m_Window.Pixel(32, 32)[2], level, 1) << strength;
+    }
+}
+
+// The stencil reference is worked out from uint and int variables at Apply.
+TEST_F(EffectStateExpression, StencilReferenceFollowsTheVariables) {
+    const struct { int layer, bias, stencil; } rows[] = {{3, 1, 7}, {5, -2, 8}, {0, 0, 0}, {200, 0, 400 & 0xff}};
+    for (const auto& row : rows) {
+        m_pEffect->GetVariableByName("Layer")->AsScalar()->SetInt(row.layer);
+        m_pEffect->GetVariableByName("Bias")->AsScalar()->SetInt(row.bias);
+        Draw("Reference");
+        EXPECT_EQ(m_Window.Stencil(32, 32), row.stencil) << row.layer << " " << row.bias;
+    }
+}
+
+// Expressions of literals alone are folded when the effect is made.
+TEST_F(EffectStateExpression, ConstantExpressionsFoldIntoThePass) {
+    D3D10_PASS_DESC desc{};
+    ASSERT_EQ(Pass("Folded")->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.StencilRef, 19u);
+    EXPECT_EQ(desc.SampleMask, 0xFu);
+    const float factor[4] = {0.75f, 0.5f, 0.25f, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(desc.BlendFactor[i], factor[i]);
+    Draw("Folded");
+    EXPECT_EQ(m_Window.Stencil(32, 32), 19);
+}
+
+// Arguments that do not type are refused at creation, naming the line.
+TEST_F(EffectStateExpression, IllTypedArgumentsAreRefusedWithTheirLine) {
+    const struct {
+        const char* argument;
+        const char* message;
+    } rows[] = {
+        {"SetBlendState(B, Colour.rgb, 0xFFFFFFFF)", "float3 where a float4 is expected"},
+        {"SetBlendState(B, float4(Colour.rg, 1), 0xFFFFFFFF)", "float4 needs 4 components, not 3"},
+        {"SetBlendState(B, Colour.xq, 0xFFFFFFFF)", "'xq' is not a swizzle"},
+        {"SetBlendState(B, Colour, Mask.x + 1)", "undeclared identifier 'Mask'"},
+        {"SetBlendState(B, Colour, Colour.xy)", "float2 where a scalar is expected"},
+        {"SetDepthStencilState(D, World)", "'World' (float4x4) is not a scalar or vector variable"},
+        {"SetDepthStencilState(D, Strength.z)", "'.z' reads past a float"},
+        {"SetDepthStencilState(D, noise(Strength))", "'noise' is no intrinsic a state expression may call"},
+        {"SetDepthStencilState(D, Strength & 1)", "'&' needs integer operands"},
+    };
+    for (const auto& row : rows) {
+        std::string text =
+            "float4 Colour; float Strength; float4x4 World;\n"
+            "BlendState B { }; DepthStencilState D { };\n"
+            "float4 VS() : SV_Position { return Colour; }\n"
+            "technique10 T { pass P {\n"
+            "    SetVertexShader(CompileShader(vs_4_0, VS())); " +
+            std::string(row.argument) + "; } }\n";
+        ID3D10Effect* effect = nullptr;
+        std::string   errors;
+        EXPECT_NE(m_Window.CreateEffect(text, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors), S_OK) << row.argument;
+        EXPECT_NE(errors.find(":5: error: "), std::string::npos) << errors;
+        EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
+        SAFE_RELEASE(effect);
+    }
+}
+
+}  // namespace
