@@ -1,5 +1,7 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
+#include "platform/d3dx10/FxCompilerLocation.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,14 +70,22 @@ std::string BuildTreeHelper(std::string folder) {
     return "";
 }
 
-// Beside the executable, then in the installed tree's lib/<project>/
-// relative to it, then (for a program inside a build tree only) the build's
-// own copy. Never the program itself.
+// The helper an installed SDK's headers named (D3D10GLNoteInstalledFxCompiler).
+std::string& InstalledSdkHelper() {
+    static std::string s_Path;
+    return s_Path;
+}
+
+// Beside the executable, then the one of the SDK the program was built
+// against, then in the installed tree's lib/<project>/ relative to it, then
+// (for a program inside a build tree only) the build's own copy. Never the
+// program itself.
 std::string FindHelper() {
     const std::string self = RealPath("/proc/self/exe");
     if (self.empty()) return "";
     const std::string        folder     = self.substr(0, self.rfind('/'));
     std::vector<std::string> candidates = {folder + "/" + kHelperName};
+    if (!InstalledSdkHelper().empty()) candidates.push_back(InstalledSdkHelper());
 #ifdef FX_COMPILER_FROM_BINDIR
     candidates.push_back(folder + "/" FX_COMPILER_FROM_BINDIR "/" + kHelperName);
 #endif
@@ -98,6 +108,12 @@ std::string Abnormal(const std::string& fileName, const char* what, int seconds)
 }
 
 }  // namespace
+
+void D3D10GLNoteInstalledFxCompiler(const char* headerFile, const char* helperFromHeader) {
+    if (!headerFile || headerFile[0] != '/' || !helperFromHeader) return;
+    const std::string header = headerFile;
+    InstalledSdkHelper()     = header.substr(0, header.rfind('/')) + "/" + helperFromHeader;
+}
 
 CEffectCompilerService::~CEffectCompilerService() { Stop(); }
 
@@ -160,11 +176,16 @@ bool CEffectCompilerService::StartLocked() {
     if (!m_Searched) {
         m_Program  = FindHelper();
         m_Searched = true;
-        if (m_Program.empty()) {
+        if (m_Program.empty() && InstalledSdkHelper().empty()) {
             std::fprintf(stderr,
                          "%s not found beside the program or in its lib/ folder: effects compile in this "
                          "process\n",
                          kHelperName);
+        } else if (m_Program.empty()) {
+            std::fprintf(stderr,
+                         "%s not found beside the program or at %s, where the SDK it was built against put it: "
+                         "effects compile in this process\n",
+                         kHelperName, InstalledSdkHelper().c_str());
         }
     }
     if (m_Program.empty()) return false;

@@ -29,6 +29,18 @@
 #define DXUTERR_RESETTINGDEVICEOBJECTS ((HRESULT)0x80040908L)
 #define DXUTERR_DEVICEREMOVED          ((HRESULT)0x8004090AL)
 
+// The framework's error-checking shorthands, with an HRESULT hr in scope:
+// V keeps the result, V_RETURN returns it from the caller when it failed.
+#define V(x)      \
+    do {          \
+        hr = (x); \
+    } while (0)
+#define V_RETURN(x)                \
+    do {                           \
+        hr = (x);                  \
+        if (FAILED(hr)) return hr; \
+    } while (0)
+
 // Exit codes: 0 normal end, 1 any other failure, 2..9 and 11 the codes
 // above in order (NODIRECT3D .. RESETTINGDEVICEOBJECTS, DEVICEREMOVED), 10
 // the device is the reference rasterizer.
