@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """usage: check_reference.py REFERENCE ROOT HEADER...
+       check_reference.py --list HEADER   prints the declarations it finds, one a line
 
 Reads each public HEADER (relative to ROOT) and lists its declarations: free
 functions, structures, classes and enums by name, and the public methods of
@@ -61,7 +62,7 @@ def declarations(text):
             if kind[0] in ("class", "enum") and kind[1]:
                 if scope[2]:
                     found.append(("type", qualified(scope, kind[1])))
-                scopes.append([kind[0], kind[1], kind[2] and scope[2]])
+                scopes.append([kind[0], qualified(scope, kind[1]), kind[2] and scope[2]])
             elif kind[0] == "namespace":
                 scopes.append(["namespace", "", True])
             elif kind[0] == "class":  # an unnamed struct
@@ -104,6 +105,13 @@ def qualified(scope, name):
 
 
 def note_function(statement, scope, found):
+    if statement and statement[0] == "template":  # the declaration after its parameter list
+        depth = 0
+        for at, t in enumerate(statement):
+            depth += (t == "<") - (t == ">")
+            if t == ">" and depth == 0:
+                statement = statement[at + 1:]
+                break
     if not statement or not scope[2] or statement[0] in ("typedef", "using", "friend", "template"):
         return
     if "(" not in statement:
@@ -144,6 +152,11 @@ def named(text):
 
 
 def main():
+    if sys.argv[1] == "--list":
+        with open(sys.argv[2], encoding="utf-8") as f:
+            for kind, name in declarations(f.read()):
+                print(kind, name)
+        return 0
     reference_path, root, headers = sys.argv[1], sys.argv[2], sys.argv[3:]
     reference = open(reference_path, encoding="utf-8").read()
     everywhere = named(reference)
