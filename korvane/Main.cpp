@@ -1,5 +1,6 @@
 // Korvane's entry point: handlers, interface, framework, window, device, loop.
 #include "ProjectVersion.h"
+#include "korvane/FrameTime.h"
 #include "korvane/Korvane.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
@@ -8,6 +9,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     if (const int status = AnswerVersion(lpCmdLine, "korvane"); status != kVersionNotAsked) return status;
     RegisterHandlers();
     InitInterface();
+    InitFrameTimeReadout();
     DXUTInit(true, true, nullptr, false);
     DXUTSetCursorSettings(true, true);
     DXUTCreateWindow(L"An Interactive Environment", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);

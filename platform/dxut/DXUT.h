@@ -141,6 +141,21 @@ void DXUTSetCallbackD3D10SwapChainReleasing(LPDXUTCALLBACKD3D10SWAPCHAINRELEASIN
                                             void*                                 pUserContext = nullptr);
 void DXUTSetCallbackD3D10DeviceDestroyed(LPDXUTCALLBACKD3D10DEVICEDESTROYED pCallback, void* pUserContext = nullptr);
 
+// --- The program's own flags (not the platform's) ----------------------------
+
+// A flag of the program's own on the framework's command line: "-NAME" or
+// "/NAME", matched without regard to case as the framework's options are,
+// sets *pbGiven to true; --help lists it with strHelp (one line, without
+// its end). Neither reported as unrecognised.
+struct DXUTProgramFlag {
+    LPCWSTR     strName;
+    const char* strHelp;
+    bool*       pbGiven;
+};
+// Registers the program's flags (copied) before DXUTInit parses the
+// command line; each call replaces the ones before.
+void DXUTSetProgramFlags(const DXUTProgramFlag* pFlags, UINT nFlags);
+
 // --- Lifecycle -------------------------------------------------------------
 
 // Parses the command line recorded at entry (and strExtraCommandLineParams

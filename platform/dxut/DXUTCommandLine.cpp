@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/AsciiText.h"
+#include "platform/dxut/DXUT.h"
 
 namespace {
 
@@ -203,9 +204,30 @@ const char kUsage[] =
 #undef NUMBER
 #undef FLAG
 
+// The program's own flags (DXUTSetProgramFlags).
+std::vector<DXUTProgramFlag>& ProgramFlags() {
+    static std::vector<DXUTProgramFlag> s_Flags;
+    return s_Flags;
+}
+
 }  // namespace
 
-const char* DXUTCommandLineUsage() { return kUsage; }
+void DXUTSetProgramFlags(const DXUTProgramFlag* pFlags, UINT nFlags) {
+    ProgramFlags().assign(pFlags, pFlags ? pFlags + nFlags : pFlags);
+}
+
+const char* DXUTCommandLineUsage() {
+    static std::string s_Usage;
+    s_Usage = kUsage;
+    if (!ProgramFlags().empty()) s_Usage += "The program's own options:\n";
+    for (const DXUTProgramFlag& flag : ProgramFlags()) {
+        std::string name = "  -";
+        for (const WCHAR* c = flag.strName; c && *c; ++c) name += static_cast<char>(*c);
+        name.resize(std::max<size_t>(name.size() + 1, 32), ' ');
+        s_Usage += name + (flag.strHelp ? flag.strHelp : "") + "\n";
+    }
+    return s_Usage.c_str();
+}
 
 std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTCommandLineOptions* pOptions) {
     std::vector<std::wstring> unrecognized;
@@ -226,6 +248,11 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
                 option.apply(*pOptions, hasValue, value);
                 matched = true;
                 break;
+            }
+            for (const DXUTProgramFlag& flag : ProgramFlags()) {
+                if (matched || !flag.strName || !EqualsAsciiNoCase(name, flag.strName)) continue;
+                if (flag.pbGiven) *flag.pbGiven = true;
+                matched = true;
             }
         }
         if (!matched) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 
+#include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTCommandLine.h"
 #include "platform/win/CommandLine.h"
 
@@ -163,6 +164,31 @@ TEST(CommandLine, Table) {
             expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
         EXPECT_EQ(errors, expected);
     }
+}
+
+// A program's own flags are taken as the framework's options are, are not
+// reported as unrecognised, and --help lists them; another call replaces them.
+TEST(CommandLine, TheProgramsOwnFlags) {
+    bool                  given   = false;
+    const DXUTProgramFlag flags[] = {{L"frametime", "the readout", &given}};
+    DXUTSetProgramFlags(flags, 1);
+    DXUTCommandLineOptions options;
+    testing::internal::CaptureStderr();
+    std::vector<std::wstring> unrecognized = DXUTParseCommandLine(L"-width:8 /FrameTime -frametimes", &options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unrecognized flag: -frametimes\n");
+    EXPECT_TRUE(given);
+    EXPECT_EQ(options.nWidth, 8);
+    EXPECT_EQ(unrecognized, std::vector<std::wstring>{L"-frametimes"});
+    EXPECT_NE(std::string(DXUTCommandLineUsage()).find("  -frametime"), std::string::npos);
+    EXPECT_NE(std::string(DXUTCommandLineUsage()).find("the readout\n"), std::string::npos);
+
+    DXUTSetProgramFlags(nullptr, 0);
+    given = false;
+    testing::internal::CaptureStderr();
+    DXUTParseCommandLine(L"-frametime", &options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unrecognized flag: -frametime\n");
+    EXPECT_FALSE(given);
+    EXPECT_EQ(std::string(DXUTCommandLineUsage()).find("  -frametime"), std::string::npos);
 }
 
 }  // namespace
