@@ -9,11 +9,8 @@
 bool ReadImageFile(const std::string& path, SImage* image, std::string* reason) {
     *image = SImage();
     std::vector<unsigned char> bytes;
-    if (!ReadInputFile(path, &bytes, reason, &image->m_Identity)) return false;
-    if (bytes.size() > size_t(INT_MAX)) {
-        *reason = "not a readable image (larger than the decoder reads)";
-        return false;
-    }
+    static_assert(kMaxImageFileBytes <= size_t(INT_MAX), "the decoder takes an int size");
+    if (!ReadInputFile(path, &bytes, reason, &image->m_Identity, kMaxImageFileBytes)) return false;
     int      width = 0, height = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);

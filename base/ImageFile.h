@@ -7,6 +7,9 @@
 
 #include "base/InputFile.h"
 
+// The largest image file read; the decoded picture is bounded by the decoder.
+const size_t kMaxImageFileBytes = size_t(256) << 20;
+
 struct SImage {
     int                        m_Width  = 0;
     int                        m_Height = 0;
@@ -15,5 +18,6 @@ struct SImage {
 };
 
 // Reads and decodes path into *image. On failure returns false with the
-// reason in *reason: the reader's, or "not a readable image (<decoder's>)".
+// reason in *reason: the reader's ("larger than 256 MB" past
+// kMaxImageFileBytes), or "not a readable image (<decoder's>)".
 bool ReadImageFile(const std::string& path, SImage* image, std::string* reason);

@@ -15,16 +15,25 @@ namespace {
 
 // Blocks the signals that end a program from a terminal or a service
 // manager for the lifetime of the object; one that came meanwhile is
-// delivered when the old mask returns.
+// delivered when the old mask returns. SIGXFSZ too, which a write past the
+// file-size limit raises: held, the write fails with EFBIG instead, and the
+// signal that write left pending is taken here, never delivered.
 class CSignalsHeld {
 public:
     CSignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) sigaddset(&held, s);
         pthread_sigmask(SIG_BLOCK, &held, &m_Old);
     }
-    ~CSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_Old, nullptr); }
+    ~CSignalsHeld() {
+        sigset_t xfsz;
+        sigemptyset(&xfsz);
+        sigaddset(&xfsz, SIGXFSZ);
+        const timespec now = {0, 0};
+        while (sigtimedwait(&xfsz, nullptr, &now) == SIGXFSZ) {}
+        pthread_sigmask(SIG_SETMASK, &m_Old, nullptr);
+    }
     CSignalsHeld(const CSignalsHeld&)            = delete;
     CSignalsHeld& operator=(const CSignalsHeld&) = delete;
 
@@ -67,9 +76,10 @@ bool WriteAll(int fd, const unsigned char* data, size_t size, int* error) {
 // file it names gets the new bytes; a name that is something other than a
 // regular file (a device, a FIFO, a folder) is refused, since the rename
 // would put a file in its place.
-bool ResolveTarget(const std::string& path, std::string* target, std::string* reason) {
-    *target = path;
-    struct stat info;
+bool ResolveTarget(const std::string& path, std::string* target, std::string* reason, bool* old, struct stat* found) {
+    *target           = path;
+    *old              = false;
+    struct stat& info = *found;
     if (lstat(path.c_str(), &info) != 0) return true;
     if (S_ISLNK(info.st_mode)) {
         char* resolved = realpath(path.c_str(), nullptr);
@@ -82,7 +92,8 @@ bool ResolveTarget(const std::string& path, std::string* target, std::string* re
         *reason = std::strerror(EISDIR);
     else if (!S_ISREG(info.st_mode))
         *reason = "Not a regular file";
-    return S_ISREG(info.st_mode);
+    *old = S_ISREG(info.st_mode);
+    return *old;
 }
 
 }  // namespace
@@ -93,7 +104,9 @@ bool WriteOutputFile(const std::string& requested, const void* data, size_t size
         return false;
     }
     std::string path;
-    if (!ResolveTarget(requested, &path, reason)) return false;
+    bool        old = false;
+    struct stat info;
+    if (!ResolveTarget(requested, &path, reason, &old, &info)) return false;
     CSignalsHeld      held;
     const std::string folder = FolderOf(path);
     // The temporary name is the target's with a dot before and six letters
@@ -109,8 +122,13 @@ bool WriteOutputFile(const std::string& requested, const void* data, size_t size
         return false;
     }
     temporary.assign(name.data());
+    // The new file is the old one's in all but its bytes: its owner and
+    // group where this user may give them (root; a group the user is in),
+    // then its permissions (set after, as a change of owner clears some;
+    // never set-user or set-group, which a new file does not inherit).
+    if (old && fchown(fd, info.st_uid, info.st_gid) != 0) (void)!fchown(fd, -1, info.st_gid);
     int  error = 0;
-    bool ok    = fchmod(fd, 0666 & ~CurrentUmask()) == 0 || (error = errno, false);
+    bool ok    = fchmod(fd, old ? info.st_mode & 0777 : 0666 & ~CurrentUmask()) == 0 || (error = errno, false);
     ok         = ok && WriteAll(fd, static_cast<const unsigned char*>(data), size, &error);
     // A file system may report a lack of room only when the data reach it.
     ok = ok && (fsync(fd) == 0 || (error = errno, false));

@@ -3,7 +3,10 @@
 // and only a complete file is renamed over the target. On any failure the
 // temporary file is removed and the old file, if any, stays as it was.
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT wait while the file is written, so a
-// signal leaves the old file or the new one at the target, never a part.
+// signal leaves the old file or the new one at the target, never a part; a
+// write past the file-size limit fails ("File too large") instead of ending
+// the program by SIGXFSZ. A file that replaces another keeps its mode, and
+// its owner and group where the writer may set them.
 #pragma once
 
 #include <cstddef>

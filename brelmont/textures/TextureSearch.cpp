@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/FileTrust.h"
+#include "base/InputFile.h"
 
 namespace {
+
+// A marker holds one relative path.
+const size_t kMaxMarkerBytes = 4096;
 
 std::string ExecutableFolder() {
     char          buffer[PATH_MAX];
@@ -23,11 +26,17 @@ std::string ExecutableFolder() {
 }
 
 // The media folder named, relative to the executable's folder, by the build's
-// marker beside it; empty for an installed program, which has none.
+// marker beside it; empty for an installed program, which has none, and for
+// a marker another user could have written.
 std::string BuildMediaFolder(const std::string& executable) {
-    std::ifstream marker(executable + "/" + kBuildMediaMarker);
-    std::string   relative;
-    if (!std::getline(marker, relative) || relative.empty()) return std::string();
+    const std::string          marker = executable + "/" + kBuildMediaMarker;
+    std::vector<unsigned char> bytes;
+    std::string                reason;
+    if (!TrustedCandidate(marker) || !ReadInputFile(marker, &bytes, &reason, nullptr, kMaxMarkerBytes))
+        return std::string();
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string relative = text.substr(0, text.find_first_of("\r\n"));
+    if (relative.empty()) return std::string();
     return (std::filesystem::path(executable) / relative).lexically_normal().string();
 }
 

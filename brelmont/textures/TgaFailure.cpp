@@ -12,7 +12,7 @@ namespace {
 std::string WhyItCannotOpen(const char* fileName) {
     std::vector<unsigned char> bytes;
     std::string                reason;
-    if (!ReadInputFile(fileName, &bytes, &reason)) return reason;
+    if (!ReadInputFile(fileName, &bytes, &reason, nullptr, kMaxTgaFileBytes)) return reason;
     if (bytes.empty()) return "empty file";
     return "cannot be read";
 }

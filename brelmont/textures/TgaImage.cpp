@@ -54,7 +54,7 @@ int CTgaImage::Load(const char* fileName) {
     std::vector<unsigned char> bytes;
     std::string                reason;
     FreeFileData();
-    if (!ReadInputFile(fileName, &bytes, &reason)) return kTgaCannotOpen;
+    if (!ReadInputFile(fileName, &bytes, &reason, nullptr, kMaxTgaFileBytes)) return kTgaCannotOpen;
     // One byte at least, so an empty file is told apart from a failed allocation.
     m_pFileData = static_cast<unsigned char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
     if (!m_pFileData) return kTgaNoMemory;

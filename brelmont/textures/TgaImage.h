@@ -15,6 +15,10 @@ enum ETgaResult {
     kTgaUnsupported = 64,  // a header value outside what is read
 };
 
+// The largest file the reader takes: a 16384 x 16384 32-bit image as run-length
+// packets of one pixel each, with room for its header, palette and footer.
+const size_t kMaxTgaFileBytes = size_t(1280) << 20;
+
 class CTgaImage {
 public:
     CTgaImage() = default;

@@ -3,24 +3,8 @@
 // every one is reference-counted with AddRef/Release.
 #pragma once
 
+#include "platform/d3d10/DXGIFormat.h"
 #include "platform/win/Windows.h"
-
-enum DXGI_FORMAT {
-    DXGI_FORMAT_UNKNOWN             = 0,
-    DXGI_FORMAT_R32G32B32A32_FLOAT  = 2,
-    DXGI_FORMAT_R32G32B32_FLOAT     = 6,
-    DXGI_FORMAT_R16G16B16A16_FLOAT  = 10,
-    DXGI_FORMAT_R32G32_FLOAT        = 16,
-    DXGI_FORMAT_R8G8B8A8_UNORM      = 28,
-    DXGI_FORMAT_R8G8B8A8_UNORM_SRGB = 29,
-    DXGI_FORMAT_D32_FLOAT           = 40,
-    DXGI_FORMAT_R32_FLOAT           = 41,
-    DXGI_FORMAT_R32_UINT            = 42,
-    DXGI_FORMAT_D24_UNORM_S8_UINT   = 45,
-    DXGI_FORMAT_R16_UINT            = 57,
-    DXGI_FORMAT_R8_UNORM            = 61,
-    DXGI_FORMAT_B8G8R8A8_UNORM      = 87,
-};
 
 struct DXGI_SAMPLE_DESC {
     UINT Count;
@@ -125,6 +109,8 @@ struct D3D10_VIEWPORT {
     FLOAT MaxDepth;
 };
 
+#include "platform/d3d10/D3D10Resources.h"
+
 struct ID3D10Device;
 
 struct IUnknown {
@@ -140,14 +126,37 @@ struct ID3D10DeviceChild : IUnknown {
     virtual void GetDevice(ID3D10Device** ppDevice) = 0;
 };
 
-struct ID3D10Resource : ID3D10DeviceChild {};
+struct ID3D10Resource : ID3D10DeviceChild {
+    virtual void GetType(D3D10_RESOURCE_DIMENSION* rType) = 0;
+    // Kept and returned; the layer never evicts.
+    virtual void SetEvictionPriority(UINT EvictionPriority) = 0;
+    virtual UINT GetEvictionPriority()                      = 0;
+};
 
+// Map: see "Resources, views, data, queries" in the device below for the
+// rules of usage and map type.
 struct ID3D10Buffer : ID3D10Resource {
-    virtual void GetDesc(D3D10_BUFFER_DESC* pDesc) = 0;
+    virtual void    GetDesc(D3D10_BUFFER_DESC* pDesc)                    = 0;
+    virtual HRESULT Map(D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
+    virtual void    Unmap()                                              = 0;
+};
+
+struct ID3D10Texture1D : ID3D10Resource {
+    virtual void    GetDesc(D3D10_TEXTURE1D_DESC* pDesc)                                   = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, void** ppData) = 0;
+    virtual void    Unmap(UINT Subresource)                                                = 0;
 };
 
 struct ID3D10Texture2D : ID3D10Resource {
-    virtual void GetDesc(D3D10_TEXTURE2D_DESC* pDesc) = 0;
+    virtual void    GetDesc(D3D10_TEXTURE2D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE2D* pMappedTex2D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
+};
+
+struct ID3D10Texture3D : ID3D10Resource {
+    virtual void    GetDesc(D3D10_TEXTURE3D_DESC* pDesc)                                                          = 0;
+    virtual HRESULT Map(UINT Subresource, D3D10_MAP MapType, UINT MapFlags, D3D10_MAPPED_TEXTURE3D* pMappedTex3D) = 0;
+    virtual void    Unmap(UINT Subresource)                                                                       = 0;
 };
 
 struct ID3D10View : ID3D10DeviceChild {
@@ -155,9 +164,30 @@ struct ID3D10View : ID3D10DeviceChild {
     virtual void GetResource(ID3D10Resource** ppResource) = 0;
 };
 
-struct ID3D10ShaderResourceView : ID3D10View {};
-struct ID3D10RenderTargetView : ID3D10View {};
-struct ID3D10DepthStencilView : ID3D10View {};
+// GetDesc gives the view's full description, also for a view made without one.
+struct ID3D10ShaderResourceView : ID3D10View {
+    virtual void GetDesc(D3D10_SHADER_RESOURCE_VIEW_DESC* pDesc) = 0;
+};
+struct ID3D10RenderTargetView : ID3D10View {
+    virtual void GetDesc(D3D10_RENDER_TARGET_VIEW_DESC* pDesc) = 0;
+};
+struct ID3D10DepthStencilView : ID3D10View {
+    virtual void GetDesc(D3D10_DEPTH_STENCIL_VIEW_DESC* pDesc) = 0;
+};
+
+// GetData: S_OK with the result, S_FALSE while it is not ready, E_INVALIDARG
+// for a size that is neither 0 nor GetDataSize(). Without
+// D3D10_ASYNC_GETDATA_DONOTFLUSH a call that finds it not ready flushes.
+struct ID3D10Asynchronous : ID3D10DeviceChild {
+    virtual void    Begin()                                                = 0;
+    virtual void    End()                                                  = 0;
+    virtual HRESULT GetData(void* pData, UINT DataSize, UINT GetDataFlags) = 0;
+    virtual UINT    GetDataSize()                                          = 0;
+};
+struct ID3D10Query : ID3D10Asynchronous {
+    virtual void GetDesc(D3D10_QUERY_DESC* pDesc) = 0;
+};
+struct ID3D10Predicate : ID3D10Query {};
 struct ID3D10InputLayout : ID3D10DeviceChild {};
 
 struct IDXGISwapChain : IUnknown {};
@@ -168,7 +198,7 @@ struct ID3D10Device : IUnknown {
     virtual HRESULT CreateTexture2D(const D3D10_TEXTURE2D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
                                     ID3D10Texture2D** ppTexture2D) = 0;
     // pDesc may be null: a view of the whole resource in its own format.
-    virtual HRESULT CreateShaderResourceView(ID3D10Resource* pResource, const void* pDesc,
+    virtual HRESULT CreateShaderResourceView(ID3D10Resource* pResource, const D3D10_SHADER_RESOURCE_VIEW_DESC* pDesc,
                                              ID3D10ShaderResourceView** ppSRView) = 0;
     // The signature is a pass's input signature (D3D10_PASS_DESC); elements are
     // matched to shader inputs by semantic name and index.
@@ -206,6 +236,50 @@ struct ID3D10Device : IUnknown {
     virtual void RSSetViewports(UINT NumViewports, const D3D10_VIEWPORT* pViewports) = 0;
     virtual void ClearState()                                                        = 0;
     virtual void Flush()                                                             = 0;
+
+    // ---- Resources, views, data, queries ----
+    // A description the device cannot make (format, size, usage with CPU
+    // access, bind flags, sample count) is E_INVALIDARG with the reason on
+    // the debug output; with a null out pointer a valid description is S_FALSE.
+    virtual HRESULT CreateTexture1D(const D3D10_TEXTURE1D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
+                                    ID3D10Texture1D** ppTexture1D)                                               = 0;
+    virtual HRESULT CreateTexture3D(const D3D10_TEXTURE3D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
+                                    ID3D10Texture3D** ppTexture3D)                                               = 0;
+    virtual HRESULT CreateRenderTargetView(ID3D10Resource* pResource, const D3D10_RENDER_TARGET_VIEW_DESC* pDesc,
+                                           ID3D10RenderTargetView** ppRTView)                                    = 0;
+    virtual HRESULT CreateDepthStencilView(ID3D10Resource* pResource, const D3D10_DEPTH_STENCIL_VIEW_DESC* pDesc,
+                                           ID3D10DepthStencilView** ppDepthStencilView)                          = 0;
+    virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)                                 = 0;
+    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount, UINT* pNumQualityLevels) = 0;
+
+    // Up to eight render targets and a depth-stencil view; a resource bound
+    // here is unbound from the effect's shader-resource slots that read it.
+    virtual void OMSetRenderTargets(UINT NumViews, ID3D10RenderTargetView* const* ppRenderTargetViews,
+                                    ID3D10DepthStencilView* pDepthStencilView) = 0;
+
+    virtual void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource)      = 0;
+    virtual void CopySubresourceRegion(ID3D10Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                       UINT DstZ, ID3D10Resource* pSrcResource, UINT SrcSubresource,
+                                       const D3D10_BOX* pSrcBox)                               = 0;
+    virtual void UpdateSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, const D3D10_BOX* pDstBox,
+                                   const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) = 0;
+    virtual void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView)                   = 0;
+    virtual void ResolveSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, ID3D10Resource* pSrcResource,
+                                    UINT SrcSubresource, DXGI_FORMAT Format)                   = 0;
+
+    virtual void DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
+                               UINT StartInstanceLocation)                                = 0;
+    virtual void DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
+                                      INT BaseVertexLocation, UINT StartInstanceLocation) = 0;
+    virtual void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports)           = 0;
+    virtual void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects)               = 0;
+    virtual void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects)                    = 0;
+
+    virtual HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery)                 = 0;
+    virtual HRESULT CreatePredicate(const D3D10_QUERY_DESC* pPredicateDesc, ID3D10Predicate** ppPredicate) = 0;
+    // Draws are skipped while the predicate's result equals PredicateValue.
+    virtual void SetPredication(ID3D10Predicate* pPredicate, BOOL PredicateValue)     = 0;
+    virtual void GetPredication(ID3D10Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
 };
 
 #define SAFE_RELEASE(p)     \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/d3d10/DeviceData.h"
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
@@ -69,7 +70,7 @@ public:
     CDevice() {
         LiveDevices().push_back(this);
         glGenVertexArrays(1, &m_VertexArray);
-        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        m_State.SetClipOrigin(GL_LOWER_LEFT);
         SetDefaultPipelineState(m_State);
     }
 
@@ -84,9 +85,9 @@ public:
         if (ppTexture2D) *ppTexture2D = texture;
         return hr;
     }
-    HRESULT CreateShaderResourceView(ID3D10Resource*            pResource, const void*,
+    HRESULT CreateShaderResourceView(ID3D10Resource* pResource, const D3D10_SHADER_RESOURCE_VIEW_DESC* pDesc,
                                      ID3D10ShaderResourceView** ppSRView) override {
-        return CreateGLShaderResourceView(this, pResource, ppSRView);
+        return CreateGLShaderResourceView(this, pResource, pDesc, ppSRView);
     }
     HRESULT CreateInputLayout(const D3D10_INPUT_ELEMENT_DESC* pInputElementDescs, UINT NumElements,
                               const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
@@ -133,17 +134,17 @@ public:
         // Strips restart at the all-ones index, as Direct3D's strip cut.
         m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
         uintptr_t byteOffset = m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2);
-        m_StreamOut.BeginDraw(mode);
+        BeginDraw(mode);
         glDrawElementsBaseVertex(mode, IndexCount, type, reinterpret_cast<const void*>(byteOffset), BaseVertexLocation);
-        m_StreamOut.EndDraw();
+        EndDraw();
     }
     void Draw(UINT VertexCount, UINT StartVertexLocation) override {
         GLenum mode = GL_NONE;
         if (!GLPrimitiveMode(m_Topology, &mode) || VertexCount == 0) return;
         PrepareDraw();
-        m_StreamOut.BeginDraw(mode);
+        BeginDraw(mode);
         glDrawArrays(mode, StartVertexLocation, VertexCount);
-        m_StreamOut.EndDraw();
+        EndDraw();
     }
     void DrawAuto() override {
         CBuffer* source = m_pVertexBuffers[0].Get();
@@ -169,7 +170,7 @@ public:
     void ClearRenderTargetView(ID3D10RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) override {
         CRenderTargetView* view = dynamic_cast<CRenderTargetView*>(pRenderTargetView);
         if (!view || !ColorRGBA) return;
-        m_State.BindFramebuffer(view->m_Framebuffer);
+        BindForClear(view, view->m_Attachment, GL_COLOR_ATTACHMENT0);
         m_State.SetClearMasks(true, false, false);
         glClearBufferfv(GL_COLOR, 0, ColorRGBA);
         RebindOutput();
@@ -179,7 +180,7 @@ public:
         CDepthStencilView* view = dynamic_cast<CDepthStencilView*>(pDepthStencilView);
         bool depth = (ClearFlags & D3D10_CLEAR_DEPTH) != 0, stencil = (ClearFlags & D3D10_CLEAR_STENCIL) != 0;
         if (!view || (!depth && !stencil)) return;
-        m_State.BindFramebuffer(view->m_Framebuffer);
+        BindForClear(view, view->m_Attachment, DepthAttachmentOf(view));
         m_State.SetClearMasks(false, depth, stencil);
         GLint stencilValue = Stencil;
         if (depth && stencil)
@@ -194,15 +195,17 @@ public:
     void OMGetRenderTargets(UINT NumViews, ID3D10RenderTargetView** ppRenderTargetViews,
                             ID3D10DepthStencilView** ppDepthStencilView) override {
         for (UINT i = 0; ppRenderTargetViews && i < NumViews; ++i) {
-            if (i == 0)
-                m_pRenderTarget.CopyTo(&ppRenderTargetViews[i]);
+            if (i < D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT)
+                m_pRenderTargets[i].CopyTo(&ppRenderTargetViews[i]);
             else
                 ppRenderTargetViews[i] = nullptr;
         }
         if (ppDepthStencilView) m_pDepthStencil.CopyTo(ppDepthStencilView);
     }
     void RSSetViewports(UINT NumViewports, const D3D10_VIEWPORT* pViewports) override {
-        m_bHasViewport = NumViewports > 0 && pViewports;
+        m_ViewportCount = pViewports ? std::min<UINT>(NumViewports, kViewports) : 0;
+        for (UINT i = 0; i < m_ViewportCount; ++i) m_Viewports[i] = pViewports[i];
+        m_bHasViewport = m_ViewportCount > 0;
         if (m_bHasViewport) m_Viewport = pViewports[0];
         ApplyViewport();
     }
@@ -216,17 +219,16 @@ public:
         m_Topology          = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
         m_StreamOut.Clear();
-        SetRenderTarget(nullptr, nullptr);
-        m_bHasViewport = false;
+        OMSetRenderTargets(0, nullptr, nullptr);
+        m_bHasViewport  = false;
+        m_ViewportCount = m_ScissorCount = 0;
+        SetPredication(nullptr, FALSE);
         SetDefaultPipelineState(m_State);
     }
     void Flush() override { glFlush(); }
 
     void SetRenderTarget(ID3D10RenderTargetView* pRenderTargetView, ID3D10DepthStencilView* pDepthStencilView) {
-        m_pRenderTarget.Reset(dynamic_cast<CRenderTargetView*>(pRenderTargetView));
-        m_pDepthStencil.Reset(dynamic_cast<CDepthStencilView*>(pDepthStencilView));
-        RebindOutput();
-        ApplyViewport();
+        OMSetRenderTargets(pRenderTargetView ? 1 : 0, &pRenderTargetView, pDepthStencilView);
     }
 
     void RestoreOutput() {
@@ -234,32 +236,322 @@ public:
         ApplyViewport();
     }
 
+    // The back buffer's views draw into the swap chain's framebuffer, rows
+    // bottom first as the window shows them; any other output goes to the
+    // device's framebuffer with the views attached, rows top first as
+    // Direct3D stores a texture, with sRGB targets encoding what is written.
     void RebindOutput() {
-        GLuint framebuffer = m_pRenderTarget   ? m_pRenderTarget->m_Framebuffer
-                             : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
-                                               : 0;
-        m_State.BindFramebuffer(framebuffer);
+        CRenderTargetView* first      = m_pRenderTargets[0].Get();
+        bool               anyView    = m_RenderTargetCount > 0 || m_pDepthStencil;
+        bool               backBuffer = m_RenderTargetCount <= 1 && (!first || first->m_bBackBuffer) &&
+                          (!m_pDepthStencil || m_pDepthStencil->m_bBackBuffer) &&
+                          (!first || !m_pDepthStencil || first->m_Framebuffer == m_pDepthStencil->m_Framebuffer);
+        if (!anyView || backBuffer) {
+            m_State.BindFramebuffer(first             ? first->m_Framebuffer
+                                    : m_pDepthStencil ? m_pDepthStencil->m_Framebuffer
+                                                      : 0);
+            m_State.SetClipOrigin(GL_LOWER_LEFT);
+            m_State.SetFramebufferSrgb(false);
+            m_bTopRowFirst = false;
+            return;
+        }
+        if (!m_OutputFramebuffer) glGenFramebuffers(1, &m_OutputFramebuffer);
+        m_State.BindFramebuffer(m_OutputFramebuffer);
+        if (m_bOutputDirty || !m_State.Enabled()) {
+            GLenum buffers[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
+            for (UINT i = 0; i < D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
+                CRenderTargetView* view = m_pRenderTargets[i].Get();
+                AttachToBound(GL_COLOR_ATTACHMENT0 + i, view ? &view->m_Attachment : nullptr);
+                buffers[i] = view ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            }
+            glDrawBuffers(std::max<GLsizei>(1, m_RenderTargetCount), buffers);
+            AttachToBound(GL_DEPTH_STENCIL_ATTACHMENT, nullptr);
+            if (m_pDepthStencil)
+                AttachToBound(DepthAttachmentOf(m_pDepthStencil.Get()), &m_pDepthStencil->m_Attachment);
+            m_bOutputDirty = false;
+        }
+        m_State.SetClipOrigin(GL_UPPER_LEFT);
+        m_State.SetFramebufferSrgb(true);
+        m_bTopRowFirst = true;
+    }
+
+    // ---- Resources, views, data, queries ----
+    HRESULT CreateTexture1D(const D3D10_TEXTURE1D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
+                            ID3D10Texture1D** ppTexture1D) override {
+        return CreateGLTexture1D(this, pDesc, pInitialData, ppTexture1D);
+    }
+    HRESULT CreateTexture3D(const D3D10_TEXTURE3D_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
+                            ID3D10Texture3D** ppTexture3D) override {
+        return CreateGLTexture3D(this, pDesc, pInitialData, ppTexture3D);
+    }
+    HRESULT CreateRenderTargetView(ID3D10Resource* pResource, const D3D10_RENDER_TARGET_VIEW_DESC* pDesc,
+                                   ID3D10RenderTargetView** ppRTView) override {
+        return CreateGLRenderTargetView(this, pResource, pDesc, ppRTView);
+    }
+    HRESULT CreateDepthStencilView(ID3D10Resource* pResource, const D3D10_DEPTH_STENCIL_VIEW_DESC* pDesc,
+                                   ID3D10DepthStencilView** ppDepthStencilView) override {
+        return CreateGLDepthStencilView(this, pResource, pDesc, ppDepthStencilView);
+    }
+    HRESULT CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport) override {
+        return CheckGLFormatSupport(Format, pFormatSupport);
+    }
+    HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount, UINT* pNumQualityLevels) override {
+        return CheckGLMultisampleQualityLevels(Format, SampleCount, pNumQualityLevels);
+    }
+
+    void OMSetRenderTargets(UINT NumViews, ID3D10RenderTargetView* const* ppRenderTargetViews,
+                            ID3D10DepthStencilView* pDepthStencilView) override {
+        NumViews = ppRenderTargetViews ? std::min<UINT>(NumViews, D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT) : 0;
+        m_RenderTargetCount = 0;
+        for (UINT i = 0; i < D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
+            CRenderTargetView* view = i < NumViews ? dynamic_cast<CRenderTargetView*>(ppRenderTargetViews[i]) : nullptr;
+            m_pRenderTargets[i].Reset(view);
+            if (view) m_RenderTargetCount = i + 1;
+        }
+        m_pDepthStencil.Reset(dynamic_cast<CDepthStencilView*>(pDepthStencilView));
+        m_bOutputDirty = true;
+        RebindOutput();
+        ApplyViewport();
+    }
+
+    void CopyResource(ID3D10Resource* pDstResource, ID3D10Resource* pSrcResource) override {
+        CopyGLResource(this, pDstResource, pSrcResource);
+    }
+    void CopySubresourceRegion(ID3D10Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY, UINT DstZ,
+                               ID3D10Resource* pSrcResource, UINT SrcSubresource, const D3D10_BOX* pSrcBox) override {
+        CopyGLSubresourceRegion(this, pDstResource, DstSubresource, DstX, DstY, DstZ, pSrcResource, SrcSubresource,
+                                pSrcBox);
+    }
+    void UpdateSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, const D3D10_BOX* pDstBox,
+                           const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) override {
+        UpdateGLSubresource(this, pDstResource, DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    }
+    void GenerateMips(ID3D10ShaderResourceView* pShaderResourceView) override {
+        GenerateGLMips(this, pShaderResourceView);
+    }
+    void ResolveSubresource(ID3D10Resource* pDstResource, UINT DstSubresource, ID3D10Resource* pSrcResource,
+                            UINT SrcSubresource, DXGI_FORMAT Format) override {
+        ResolveGLSubresource(this, pDstResource, DstSubresource, pSrcResource, SrcSubresource, Format);
+        RebindOutput();
+    }
+
+    // Instances count from 0 in the shader (SV_InstanceID) whatever the
+    // start; per-instance data starts at StartInstanceLocation.
+    void DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
+                       UINT StartInstanceLocation) override {
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || VertexCountPerInstance == 0 || InstanceCount == 0) return;
+        PrepareDraw();
+        BeginDraw(mode);
+        if (StartInstanceLocation)
+            glDrawArraysInstancedBaseInstance(mode, StartVertexLocation, VertexCountPerInstance, InstanceCount,
+                                              StartInstanceLocation);
+        else
+            glDrawArraysInstanced(mode, StartVertexLocation, VertexCountPerInstance, InstanceCount);
+        EndDraw();
+    }
+    void DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
+                              INT BaseVertexLocation, UINT StartInstanceLocation) override {
+        GLenum mode = GL_NONE;
+        if (!GLPrimitiveMode(m_Topology, &mode) || !m_pIndexBuffer || IndexCountPerInstance == 0 || InstanceCount == 0)
+            return;
+        bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
+        GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        PrepareDraw();
+        m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
+        const void* offset =
+            reinterpret_cast<const void*>(m_IndexOffset + static_cast<uintptr_t>(StartIndexLocation) * (wide ? 4 : 2));
+        BeginDraw(mode);
+        if (StartInstanceLocation)
+            glDrawElementsInstancedBaseVertexBaseInstance(mode, IndexCountPerInstance, type, offset, InstanceCount,
+                                                          BaseVertexLocation, StartInstanceLocation);
+        else
+            glDrawElementsInstancedBaseVertex(mode, IndexCountPerInstance, type, offset, InstanceCount,
+                                              BaseVertexLocation);
+        EndDraw();
+    }
+
+    void RSGetViewports(UINT* NumViewports, D3D10_VIEWPORT* pViewports) override {
+        if (!NumViewports) return;
+        if (pViewports)
+            for (UINT i = 0; i < *NumViewports; ++i)
+                pViewports[i] = i < m_ViewportCount ? m_Viewports[i] : D3D10_VIEWPORT{};
+        *NumViewports = m_ViewportCount;
+    }
+    void RSSetScissorRects(UINT NumRects, const D3D10_RECT* pRects) override {
+        m_ScissorCount = pRects ? std::min<UINT>(NumRects, kViewports) : 0;
+        for (UINT i = 0; i < m_ScissorCount; ++i) m_Scissors[i] = pRects[i];
+        ApplyScissor();
+    }
+    void RSGetScissorRects(UINT* NumRects, D3D10_RECT* pRects) override {
+        if (!NumRects) return;
+        if (pRects)
+            for (UINT i = 0; i < *NumRects; ++i) pRects[i] = i < m_ScissorCount ? m_Scissors[i] : D3D10_RECT{};
+        *NumRects = m_ScissorCount;
+    }
+
+    HRESULT CreateQuery(const D3D10_QUERY_DESC* pQueryDesc, ID3D10Query** ppQuery) override {
+        ID3D10Predicate* query = nullptr;
+        HRESULT          hr    = CreateGLQuery(this, pQueryDesc, false, ppQuery ? &query : nullptr);
+        if (ppQuery) *ppQuery = query;
+        return hr;
+    }
+    HRESULT CreatePredicate(const D3D10_QUERY_DESC* pPredicateDesc, ID3D10Predicate** ppPredicate) override {
+        return CreateGLQuery(this, pPredicateDesc, true, ppPredicate);
+    }
+    void SetPredication(ID3D10Predicate* pPredicate, BOOL PredicateValue) override {
+        m_pPredicate.Reset(pPredicate);
+        m_PredicateValue = PredicateValue;
+    }
+    void GetPredication(ID3D10Predicate** ppPredicate, BOOL* pPredicateValue) override {
+        if (ppPredicate) m_pPredicate.CopyTo(ppPredicate);
+        if (pPredicateValue) *pPredicateValue = m_PredicateValue;
     }
 
 private:
     ~CDevice() override {
         ClearState();
+        for (GLuint* framebuffer : {&m_OutputFramebuffer, &m_ClearFramebuffer}) {
+            if (!*framebuffer) continue;
+            glDeleteFramebuffers(1, framebuffer);
+            m_State.ForgetFramebuffer(*framebuffer);
+        }
         glDeleteVertexArrays(1, &m_VertexArray);
         m_State.ForgetVertexArray(m_VertexArray);
         std::vector<CDevice*>& devices = LiveDevices();
         devices.erase(std::find(devices.begin(), devices.end(), this));
     }
 
-    // Direct3D measures the viewport from the top of the target, GL from the bottom.
+    // The height of what is drawn into; 0 with nothing bound.
+    GLint OutputHeight() const {
+        const SAttachment* a = m_pRenderTargets[0] ? &m_pRenderTargets[0]->m_Attachment
+                               : m_pDepthStencil   ? &m_pDepthStencil->m_Attachment
+                                                   : nullptr;
+        for (UINT i = 1; !a && i < m_RenderTargetCount; ++i)
+            if (m_pRenderTargets[i]) a = &m_pRenderTargets[i]->m_Attachment;
+        return a ? static_cast<GLint>(a->height) : 0;
+    }
+    // Direct3D measures from the top of the target: so does GL for a
+    // texture (rows top first); for the back buffer the rows are flipped.
+    GLint GLRow(GLint top, GLint height) const {
+        GLint output = OutputHeight();
+        return m_bTopRowFirst || output == 0 ? top : output - top - height;
+    }
+
     void ApplyViewport() {
+        ApplyScissor();
         if (!m_bHasViewport) return;
-        CTexture2D* target = m_pRenderTarget   ? m_pRenderTarget->m_pTexture.Get()
-                             : m_pDepthStencil ? m_pDepthStencil->m_pTexture.Get()
-                                               : nullptr;
-        GLint       height = target ? static_cast<GLint>(target->m_Desc.Height) : 0;
-        GLint y = target ? height - m_Viewport.TopLeftY - static_cast<GLint>(m_Viewport.Height) : m_Viewport.TopLeftY;
-        m_State.SetViewport(m_Viewport.TopLeftX, y, m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth,
-                            m_Viewport.MaxDepth);
+        m_State.SetViewport(m_Viewport.TopLeftX, GLRow(m_Viewport.TopLeftY, static_cast<GLint>(m_Viewport.Height)),
+                            m_Viewport.Width, m_Viewport.Height, m_Viewport.MinDepth, m_Viewport.MaxDepth);
+        // Further viewports are chosen only by a geometry shader's
+        // SV_ViewportArrayIndex, where the context has viewport arrays.
+        if (m_ViewportCount > 1 && HasViewportArray()) {
+            for (UINT i = 1; i < m_ViewportCount; ++i) {
+                const D3D10_VIEWPORT& v = m_Viewports[i];
+                glViewportIndexedf(i, static_cast<float>(v.TopLeftX),
+                                   static_cast<float>(GLRow(v.TopLeftY, static_cast<GLint>(v.Height))),
+                                   static_cast<float>(v.Width), static_cast<float>(v.Height));
+                glDepthRangeIndexed(i, v.MinDepth, v.MaxDepth);
+            }
+        }
+    }
+    // Rectangles apply where the rasterizer state enables the scissor test.
+    void ApplyScissor() {
+        if (m_ScissorCount == 0) return;
+        for (UINT i = 0; i < m_ScissorCount; ++i) {
+            const D3D10_RECT& r = m_Scissors[i];
+            GLint             w = std::max<LONG>(0, r.right - r.left), h = std::max<LONG>(0, r.bottom - r.top);
+            GLint             y = GLRow(r.top, h);
+            if (i == 0)
+                m_State.SetScissorRect(r.left, y, w, h);
+            else if (HasViewportArray())
+                glScissorIndexed(i, r.left, y, w, h);
+        }
+    }
+    static bool HasViewportArray() {
+        return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array");
+    }
+
+    static GLenum DepthAttachmentOf(const CDepthStencilView* view) {
+        const SGLFormatInfo* f = FindGLFormat(view->m_Desc.Format);
+        return f && (f->flags & kFormatStencil) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    }
+
+    // Attaches a view's texture (or nothing) to the framebuffer bound.
+    static void AttachToBound(GLenum attachment, const SAttachment* a) {
+        if (!a) {
+            glFramebufferTexture(GL_FRAMEBUFFER, attachment, 0, 0);
+            return;
+        }
+        if (a->layer < 0)
+            glFramebufferTexture(GL_FRAMEBUFFER, attachment, a->texture, a->level);
+        else if (a->target == GL_TEXTURE_1D)
+            glFramebufferTexture1D(GL_FRAMEBUFFER, attachment, a->target, a->texture, a->level);
+        else if (a->target == GL_TEXTURE_2D || a->target == GL_TEXTURE_2D_MULTISAMPLE)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, a->target, a->texture, a->level);
+        else if (a->target == GL_TEXTURE_CUBE_MAP)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + a->layer, a->texture,
+                                   a->level);
+        else
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, attachment, a->texture, a->level, a->layer);
+    }
+
+    // A back-buffer view clears in its own framebuffer; any other view in a
+    // framebuffer of the device's with the view alone attached.
+    template <class View>
+    void BindForClear(const View* view, const SAttachment& a, GLenum attachment) {
+        if (view->m_bBackBuffer) {
+            m_State.BindFramebuffer(view->m_Framebuffer);
+            m_State.SetFramebufferSrgb(false);
+            return;
+        }
+        if (!m_ClearFramebuffer) glGenFramebuffers(1, &m_ClearFramebuffer);
+        m_State.BindFramebuffer(m_ClearFramebuffer);
+        AttachToBound(GL_COLOR_ATTACHMENT0, nullptr);
+        AttachToBound(GL_DEPTH_STENCIL_ATTACHMENT, nullptr);
+        AttachToBound(attachment, &a);
+        GLenum buffer = attachment == GL_COLOR_ATTACHMENT0 ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+        glDrawBuffers(1, &buffer);
+        m_State.SetFramebufferSrgb(true);
+    }
+
+    // Around every draw: shader-resource bindings of what is drawn into
+    // are dropped (a resource is never read and written at once), the
+    // predicate decides whether the draw happens, stream output captures.
+    void BeginDraw(GLenum mode) {
+        UnbindOutputsFromUnits();
+        m_bConditional = false;
+        GLuint query   = 0;
+        if (m_pPredicate && GLPredicateQuery(m_pPredicate.Get(), &query)) {
+            bool inverted = m_PredicateValue != FALSE;
+            if (!inverted || epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_conditional_render_inverted")) {
+                glBeginConditionalRender(query, inverted ? GL_QUERY_WAIT_INVERTED : GL_QUERY_WAIT);
+                m_bConditional = true;
+            }
+        }
+        m_StreamOut.BeginDraw(mode);
+    }
+    void EndDraw() {
+        m_StreamOut.EndDraw();
+        if (m_bConditional) glEndConditionalRender();
+        m_bConditional = false;
+    }
+    void UnbindOutputsFromUnits() {
+        const CTextureStorage* outputs[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT + 1] = {};
+        size_t                 count                                               = 0;
+        for (const CRefPtr<CRenderTargetView>& view : m_pRenderTargets)
+            if (view && !view->m_bBackBuffer) outputs[count++] = view->m_pTexture;
+        if (m_pDepthStencil && !m_pDepthStencil->m_bBackBuffer) outputs[count++] = m_pDepthStencil->m_pTexture;
+        if (count == 0) return;
+        const GLuint units = std::min<GLuint>(m_State.TextureUnits() - 1, kCheckedUnits);
+        for (GLuint unit = 0; unit < units; ++unit) {
+            GLenum target  = GL_NONE;
+            GLuint texture = 0;
+            if (!m_State.UnitTexture(unit, &target, &texture) || texture == 0) continue;
+            const CTextureStorage* read = TextureStorageOfGLName(this, texture);
+            if (read && std::find(outputs, outputs + count, read) != outputs + count)
+                m_State.BindTextureUnit(unit, target, 0, 0);
+        }
     }
 
     // The vertex array is respecified when the input assembler changed (at
@@ -302,11 +594,26 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
+    static const UINT kViewports    = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
+    static const UINT kCheckedUnits = 32;  // the units effects bind from 0
+
     CStreamOutStage            m_StreamOut;
-    CRefPtr<CRenderTargetView> m_pRenderTarget;
+    CRefPtr<CRenderTargetView> m_pRenderTargets[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT];
+    UINT                       m_RenderTargetCount = 0;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
-    D3D10_VIEWPORT             m_Viewport     = {};
-    bool                       m_bHasViewport = false;
+    GLuint                     m_OutputFramebuffer     = 0;
+    GLuint                     m_ClearFramebuffer      = 0;
+    bool                       m_bOutputDirty          = true;
+    bool                       m_bTopRowFirst          = false;
+    D3D10_VIEWPORT             m_Viewport              = {};
+    bool                       m_bHasViewport          = false;
+    D3D10_VIEWPORT             m_Viewports[kViewports] = {};
+    UINT                       m_ViewportCount         = 0;
+    D3D10_RECT                 m_Scissors[kViewports]  = {};
+    UINT                       m_ScissorCount          = 0;
+    CRefPtr<ID3D10Predicate>   m_pPredicate;
+    BOOL                       m_PredicateValue = FALSE;
+    bool                       m_bConditional   = false;
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ const GLenum kCapNames[] = {GL_DEPTH_TEST,
                             GL_SCISSOR_TEST,
                             GL_LINE_SMOOTH,
                             GL_RASTERIZER_DISCARD,
-                            GL_PRIMITIVE_RESTART};
+                            GL_PRIMITIVE_RESTART,
+                            GL_FRAMEBUFFER_SRGB};
 
 // The slot of a buffer target in the cache; -1 for one it does not keep.
 int BufferSlot(GLenum target) {
@@ -95,6 +96,7 @@ void CGLStateCache::Invalidate() {
     m_Fill = m_CullFace = m_FrontFace = {};
     m_PolygonOffset                   = {};
     m_RestartIndex                    = {};
+    m_ClipOrigin                      = {};
     m_Viewport = m_Scissor = {};
     m_DepthRange           = {};
     m_Program = m_DrawFramebuffer = m_ReadFramebuffer = m_VertexArray = {};
@@ -394,4 +396,17 @@ void CGLStateCache::SetEnabledAttributes(uint32_t enabled) {
 void CGLStateCache::BindElementBuffer(GLuint buffer) {
     SVertexArrayState* array = BoundVertexArray();
     if (!array || Send(array->elementBuffer, buffer)) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
+void CGLStateCache::SetClipOrigin(GLenum origin) {
+    if (Send(m_ClipOrigin, origin)) glClipControl(origin, GL_ZERO_TO_ONE);
+}
+
+void CGLStateCache::SetFramebufferSrgb(bool on) { Enable(kCapFramebufferSrgb, on); }
+
+bool CGLStateCache::UnitTexture(GLuint unit, GLenum* target, GLuint* texture) const {
+    if (unit >= m_Units.size() || !m_Units[unit].texture.known) return false;
+    *target  = std::get<0>(m_Units[unit].texture.value);
+    *texture = std::get<1>(m_Units[unit].texture.value);
+    return true;
 }

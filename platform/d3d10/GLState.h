@@ -172,6 +172,15 @@ public:
 
     GLuint TextureUnits() const { return m_TextureUnits; }
 
+    // Where clip space's top lands: GL_LOWER_LEFT for the window's rows
+    // (bottom first), GL_UPPER_LEFT for textures, whose first row is the top
+    // as Direct3D stores it. Depth is always 0..1.
+    void SetClipOrigin(GLenum origin);
+    // sRGB encoding of writes to sRGB render targets.
+    void SetFramebufferSrgb(bool on);
+    // The texture last bound on a unit, when known.
+    bool UnitTexture(GLuint unit, GLenum* target, GLuint* texture) const;
+
 private:
     // The capabilities glEnable/glDisable switch, as bits of two masks.
     enum ECap {
@@ -189,6 +198,7 @@ private:
         kCapLineSmooth,
         kCapRasterizerDiscard,
         kCapPrimitiveRestart,
+        kCapFramebufferSrgb,
     };
     struct SVertexArrayState {
         std::vector<SGLAttribute> attributes;
@@ -237,6 +247,7 @@ private:
     SGLCachedValue<GLenum>                         m_Fill, m_CullFace, m_FrontFace;
     SGLCachedValue<float, float, float>            m_PolygonOffset;
     SGLCachedValue<GLuint>                         m_RestartIndex;
+    SGLCachedValue<GLenum>                         m_ClipOrigin;
     SGLCachedValue<GLint, GLint, GLsizei, GLsizei> m_Viewport, m_Scissor;
     SGLCachedValue<float, float>                   m_DepthRange;
     SGLCachedValue<GLuint>                         m_Program, m_DrawFramebuffer, m_ReadFramebuffer, m_VertexArray;

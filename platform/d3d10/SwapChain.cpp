@@ -98,8 +98,8 @@ HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT heigh
         new CTexture2D(pDevice, BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET)));
     chain->m_pDepthStencil.Attach(
         new CTexture2D(pDevice, BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL)));
-    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor.Get(), 0);
-    if (ppDepthStencilView) *ppDepthStencilView = new CDepthStencilView(pDevice, chain->m_pDepthStencil.Get(), 0);
+    *ppRenderTargetView = NewBackBufferTargetView(pDevice, chain->m_pColor.Get(), 0);
+    if (ppDepthStencilView) *ppDepthStencilView = NewBackBufferDepthView(pDevice, chain->m_pDepthStencil.Get(), 0);
     *ppSwapChain = chain;
     return S_OK;
 }
@@ -149,10 +149,10 @@ HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXG
         return E_FAIL;
     }
 
-    *ppRenderTargetView = new CRenderTargetView(pDevice, chain->m_pColor.Get(), chain->m_Framebuffer);
+    *ppRenderTargetView = NewBackBufferTargetView(pDevice, chain->m_pColor.Get(), chain->m_Framebuffer);
     if (ppDepthStencilView)
         *ppDepthStencilView = chain->m_pDepthStencil
-                                  ? new CDepthStencilView(pDevice, chain->m_pDepthStencil.Get(), chain->m_Framebuffer)
+                                  ? NewBackBufferDepthView(pDevice, chain->m_pDepthStencil.Get(), chain->m_Framebuffer)
                                   : nullptr;
     *ppSwapChain = chain;
     return S_OK;

@@ -461,7 +461,7 @@ void CEffect::LayOutBuffers() {
             buffer->m_Name = name;
         }
         // CheckFxBufferSizes has kept every buffer within its registers.
-        uint64_t offset = buffer->m_Packer.Place(type);
+        uint64_t offset = FxPlaceVariable(d, type, &buffer->m_Packer);
         m_Variables.push_back(std::make_unique<CEffectVariable>(d, &type, &m_Source.m_Structs));
         m_Variables.back()->BindToBlock(buffer, static_cast<uint32_t>(offset));
     }

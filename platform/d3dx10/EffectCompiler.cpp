@@ -113,8 +113,11 @@ void RequestSampleCountQuery(std::string* glsl) {
 
 // Stage inputs in location order: a vertex stage's by semantic at the
 // process-wide attribute location, a later stage's named for the previous
-// stage's outputs. False when the vertex semantics outnumber the locations.
-bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, const char* previousStage,
+// stage's outputs. A vertex stage whose semantics no longer all fit the
+// process-wide locations (other effects took them) reads its inputs at
+// locations of its own, 0 up in declaration order: layouts made from its
+// signature feed it; it is not refused for what other effects read.
+void NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, const char* previousStage,
                 SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
@@ -124,33 +127,38 @@ bool NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
         inputs.emplace_back(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation), list[i].id);
     }
     std::sort(inputs.begin(), inputs.end());
-    // More than a stage may read: listed unplaced, for TranslateEffect to refuse.
-    bool tooMany = stage == EFxStage::Vertex && inputs.size() > kFxStageLimits.m_VertexInputs;
-    for (const auto& input : inputs) {
+    std::vector<SInputSignatureElement> elements(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
         const char* semantic =
-            spvc_compiler_get_decoration_string(compiler, input.second, SpvDecorationHlslSemanticGOOGLE);
-        std::string name;
-        uint32_t    index = 0;
-        SplitSemantic(semantic ? semantic : "", &name, &index);
-        if (stage == EFxStage::Vertex) {
-            SInputSignatureElement e;
-            e.semanticName  = name;
-            e.semanticIndex = index;
-            if (tooMany) {
-                out->m_Inputs.push_back(e);
-                continue;
-            }
-            e.location = VertexInputLocation(name, index);
-            if (e.location < 0) return false;
-            spvc_compiler_set_decoration(compiler, input.second, SpvDecorationLocation,
-                                         static_cast<unsigned>(e.location));
-            spvc_compiler_set_name(compiler, input.second, GlslName("in", name, index).c_str());
-            out->m_Inputs.push_back(e);
-        } else {
-            spvc_compiler_set_name(compiler, input.second, GlslName(previousStage, name, index).c_str());
-        }
+            spvc_compiler_get_decoration_string(compiler, inputs[i].second, SpvDecorationHlslSemanticGOOGLE);
+        SplitSemantic(semantic ? semantic : "", &elements[i].semanticName, &elements[i].semanticIndex);
     }
-    return true;
+    if (stage != EFxStage::Vertex) {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const SInputSignatureElement& e = elements[i];
+            spvc_compiler_set_name(compiler, inputs[i].second,
+                                   GlslName(previousStage, e.semanticName, e.semanticIndex).c_str());
+        }
+        return;
+    }
+    // More than a stage may read: listed unplaced, for TranslateEffect to refuse.
+    if (inputs.size() > kFxStageLimits.m_VertexInputs) {
+        out->m_Inputs.insert(out->m_Inputs.end(), elements.begin(), elements.end());
+        return;
+    }
+    bool shared = true;
+    for (SInputSignatureElement& e : elements) {
+        e.location = VertexInputLocation(e.semanticName, e.semanticIndex);
+        shared     = shared && e.location >= 0;
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SInputSignatureElement& e = elements[i];
+        if (!shared) e.location = static_cast<int32_t>(i);
+        spvc_compiler_set_decoration(compiler, inputs[i].second, SpvDecorationLocation,
+                                     static_cast<unsigned>(e.location));
+        spvc_compiler_set_name(compiler, inputs[i].second, GlslName("in", e.semanticName, e.semanticIndex).c_str());
+        out->m_Inputs.push_back(e);
+    }
 }
 
 // Stage outputs named for their semantic with the stage's prefix; a pixel
@@ -340,9 +348,7 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) return failed("reflection failed");
 
-    if (!NameInputs(compiler, resources, stage, previousStage, out)) {
-        return failed("more than 16 distinct vertex-input semantics");
-    }
+    NameInputs(compiler, resources, stage, previousStage, out);
     NameOutputs(compiler, resources, stage, out);
     ReflectBlocks(compiler, resources, out);
     ReflectSamplers(compiler, resources, dummySampler, out);

@@ -54,18 +54,27 @@ public:
     bool  Start();
     pid_t HelperPid();
 
+    // Looks for the helper at paths only (empty: the usual places), each
+    // judged as any helper is; the running helper is stopped. For tests and
+    // tools that bring their own.
+    void SetHelperCandidates(const std::vector<std::string>& paths);
+
 private:
-    enum class ECall { Done, Failed, InProcess };
-    ECall Call(const std::string& request, int seconds, std::string* reply);
-    bool  StartLocked();
-    void  StopLocked(bool kill);
+    // Sends request and takes the reply, within seconds and the answer's
+    // bound; "" when done, else the error message for fileName.
+    std::string Call(const std::string& request, int seconds, std::string* reply, const std::string& fileName,
+                     const char* what);
+    bool        StartLocked();
+    void        StopLocked(bool kill);
 
     std::mutex                     m_Mutex;
     int                            m_Socket   = -1;
     pid_t                          m_Pid      = -1;
     pid_t                          m_Owner    = -1;  // the process that started the helper
     bool                           m_Searched = false;
-    std::string                    m_Program;  // the helper found, "" when none
+    std::string                    m_Program;         // the helper found, "" when none
+    int                            m_ProgramFd = -1;  // it, held open: started from this, never by name
+    std::vector<std::string>       m_Candidates;      // where to look; empty for the usual places
     int                            m_TimeLimit = 0;
     std::unique_ptr<CHlslFrontEnd> m_InProcess;
 };

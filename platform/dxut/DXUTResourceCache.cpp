@@ -12,11 +12,6 @@
 
 namespace {
 
-// All textures of the cache together, mip chains included: past it a file
-// is refused, so a mesh naming thousands of large textures fails within
-// bounds instead of exhausting memory.
-const uint64_t kTextureBudget = uint64_t(1) << 30;
-
 // Each level a 2 x 2 box filter of the one above (edges repeat on odd sizes).
 std::vector<std::vector<uint8_t>> MipChain(const uint8_t* rgba, int width, int height) {
     std::vector<std::vector<uint8_t>> levels;
@@ -67,9 +62,13 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     }
     const int      width = image.m_Width, height = image.m_Height;
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4 * 4 / 3;  // with the mip chain
-    if (bytes > kTextureBudget - std::min(kTextureBudget, m_Bytes)) {
+    // All textures of the cache together: past the budget a file is
+    // refused, so a mesh naming thousands of large textures fails within
+    // bounds instead of exhausting memory.
+    if (bytes > m_Budget - std::min(m_Budget, m_Bytes)) {
         DXUTReportMedia(szFileName, "not loaded: the textures would take more than " +
-                                        std::to_string(kTextureBudget >> 20) + " MB");
+                                        (m_Budget >= (1u << 20) ? std::to_string(m_Budget >> 20) + " MB"
+                                                                : std::to_string(m_Budget) + " bytes"));
         return E_OUTOFMEMORY;
     }
     std::vector<std::vector<uint8_t>> levels;

@@ -14,6 +14,9 @@
 class CDXUTResourceCache {
 public:
     CDXUTResourceCache() = default;
+    // A cache whose textures together (mip chains included) may take at
+    // most textureBytes; the framework's own allows 1 GB.
+    explicit CDXUTResourceCache(uint64_t textureBytes) : m_Budget(textureBytes) {}
     // A copy would release the cached views a second time.
     CDXUTResourceCache(const CDXUTResourceCache&)            = delete;
     CDXUTResourceCache& operator=(const CDXUTResourceCache&) = delete;
@@ -30,9 +33,10 @@ public:
     ~CDXUTResourceCache();
 
 private:
-    using FileKey = std::pair<unsigned long long, unsigned long long>;  // device, inode
-    std::map<FileKey, ID3D10ShaderResourceView*> m_Textures;            // one reference each
-    uint64_t                                     m_Bytes = 0;           // their pixels, mip chains included
+    using FileKey = std::pair<unsigned long long, unsigned long long>;          // device, inode
+    std::map<FileKey, ID3D10ShaderResourceView*> m_Textures;                    // one reference each
+    uint64_t                                     m_Bytes  = 0;                  // their pixels, mip chains included
+    uint64_t                                     m_Budget = uint64_t(1) << 30;  // the most m_Bytes may reach
 };
 
 CDXUTResourceCache& DXUTGetGlobalResourceCache();

@@ -40,9 +40,10 @@ ESdkMeshResult CSdkMeshData::LoadFile(const std::string& path, bool bBuildAdjace
     // without blocking.
     std::vector<uint8_t> bytes;
     std::string          reason;
-    if (!ReadInputFile(native, &bytes, &reason)) {
+    if (!ReadInputFile(native, &bytes, &reason, nullptr, kMaxSdkMeshFileBytes)) {
         m_Failure = reason;
         if (reason == SystemReason(ENOMEM)) return kSdkMeshOutOfMemory;
+        if (reason == LargerThan(kMaxSdkMeshFileBytes)) return kSdkMeshFail;
         return kSdkMeshMediaNotFound;
     }
     const ESdkMeshResult result = LoadBytes(std::move(bytes), SdkMeshFolderOf(path), bBuildAdjacency);

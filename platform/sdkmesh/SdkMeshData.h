@@ -11,6 +11,9 @@
 
 #include "platform/sdkmesh/SdkMeshFile.h"
 
+// The largest mesh file read (kSdkMeshFail past it, "larger than 512 MB").
+const size_t kMaxSdkMeshFileBytes = size_t(512) << 20;
+
 class CSdkMeshData {
 public:
     // Opens path (kSdkMeshMediaNotFound when it cannot be opened), keeps its

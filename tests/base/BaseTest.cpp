@@ -1,4 +1,8 @@
 // The input and output rules every reader and writer follows.
+#include <pwd.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +10,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,20 @@
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+// An empty folder of this name in the process's scratch folder; "" when it
+// cannot be made.
+std::string FreshFolder(const std::string& name) {
+    const std::string dir = ProcessTempDir() + name;
+    std::filesystem::remove_all(dir);
+    return std::filesystem::create_directories(dir) ? dir : std::string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::string                reason;
+    return ReadInputFile(path, &bytes, &reason) ? std::string(bytes.begin(), bytes.end()) : "(" + reason + ")";
+}
 
 // What the reader does with each kind of file: only a regular file reads,
 // and nothing blocks (a FIFO without a writer would block a plain open).
@@ -46,9 +65,8 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
 // file says and again from what reading gives (a /proc file says 0); a file
 // whose content cannot be read is an error, never an empty success.
 TEST(InputFile, TheLimitHoldsFromTheSizeAndWhileReading) {
-    const std::string dir = ProcessTempDir() + "input-limits";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("input-limits");
+    ASSERT_FALSE(dir.empty());
     std::string       reason;
     const std::string mb(1u << 20, 'm');
     ASSERT_TRUE(WriteOutputFile(dir + "/64", std::string(64, 'x').data(), 64, &reason)) << reason;
@@ -98,9 +116,8 @@ TEST(InputFile, TheLimitHoldsFromTheSizeAndWhileReading) {
 // A complete file replaces the old one; a failed write leaves the old one
 // and nothing else.
 TEST(OutputFile, ReplacesOnlyWhenComplete) {
-    const std::string dir = ProcessTempDir() + "output";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output");
+    ASSERT_FALSE(dir.empty());
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "old", 3, &reason)) << reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/out", "new!", 4, &reason)) << reason;
@@ -123,14 +140,114 @@ TEST(OutputFile, ReplacesOnlyWhenComplete) {
     EXPECT_EQ(reason, "No such file or directory");
 }
 
+// Everything an old file has but its bytes passes to the new one: its
+// permissions, and its owner and group where the writer may set them.
+TEST(OutputFile, TheNewFileKeepsTheOldFilesModeAndOwner) {
+    const std::string dir = FreshFolder("output-modes");
+    ASSERT_FALSE(dir.empty());
+    const passwd* nobody = getpwnam("nobody");
+    const bool    root   = geteuid() == 0 && nobody;
+    std::string   reason;
+    for (mode_t mode : {0600, 0640, 0604, 0755, 0700, 0444}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir + "/out-" + std::to_string(mode);
+        ASSERT_TRUE(WriteOutputFile(path, "old", 3, &reason)) << reason;
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        if (root) {
+            ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        ASSERT_TRUE(WriteOutputFile(path, "new!", 4, &reason)) << reason;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(info.st_uid, root ? nobody->pw_uid : geteuid());
+        if (root) {
+            EXPECT_EQ(info.st_gid, nobody->pw_gid);
+        }
+    }
+}
+
+// Under a file-size limit the write that passes it fails with the reason
+// and the old file stays, instead of SIGXFSZ ending the program; a file of
+// exactly the limit is written.
+TEST(OutputFile, PastTheFileSizeLimitFailsNamedAndTheOldFileStays) {
+    const std::string dir = FreshFolder("output-limit");
+    ASSERT_FALSE(dir.empty());
+    std::string reason;
+    ASSERT_TRUE(WriteOutputFile(dir + "/out", "old", 3, &reason)) << reason;
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit      limit = {4096, before.rlim_max};
+    const std::string big(4097, 'b');
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool  past       = WriteOutputFile(dir + "/out", big.data(), big.size(), &reason);
+    std::string pastReason = reason;
+    const bool  at         = WriteOutputFile(dir + "/at", big.data(), big.size() - 1, &reason);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_FALSE(past);
+    EXPECT_EQ(pastReason, "File too large");
+    EXPECT_TRUE(at) << reason;
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ReadInputFile(dir + "/out", &bytes, &reason));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2) << "a temporary file is left";
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGXFSZ));
+}
+
+// The write rule's steps seen from outside the writer: its bytes reach the
+// disk (fsync) before the rename puts them in place, and a signal that ends
+// a program, sent at any step, waits until the new file is whole.
+TEST(OutputFile, StepsInOrderAndASignalAtEachWaitsForTheWholeNewFile) {
+    const std::string dir = FreshFolder("output-steps");
+    ASSERT_FALSE(dir.empty());
+    const std::string log = dir + "/log", target = dir + "/out/file";
+    ASSERT_TRUE(std::filesystem::create_directories(dir + "/out"));
+    auto probe = [&](const std::string& raise) {
+        CChildProcess child(OUTPUT_FILE_PROBE, {target, "new"});
+        child.Set("LD_PRELOAD", WRITE_STEPS_SHIM)
+            .Set("WRITE_STEPS_LOG", log)
+            .Set("ASAN_OPTIONS", "verify_asan_link_order=0");
+        if (!raise.empty()) child.Set("WRITE_STEPS_RAISE", raise);
+        return child.Run();
+    };
+    const SChildResult plain = probe("");
+    ASSERT_TRUE(plain.Exited(0)) << plain.How() << plain.m_Stderr;
+    std::vector<std::string> steps;
+    {
+        std::istringstream lines(ReadAll(log));
+        for (std::string line; std::getline(lines, line);) steps.push_back(line);
+    }
+    ASSERT_GE(steps.size(), 3u);
+    const std::string inode = steps.back().substr(steps.back().find(' ') + 1);
+    EXPECT_EQ(steps.back(), "rename " + inode);
+    EXPECT_EQ(steps[steps.size() - 2], "fsync " + inode);
+    EXPECT_EQ(steps[steps.size() - 3], "write " + inode);
+
+    for (const char* step : {"write", "fsync", "rename"}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(step) + " " + strsignal(signal));
+            std::string reason;
+            ASSERT_TRUE(WriteOutputFile(target, "old", 3, &reason)) << reason;
+            const SChildResult run = probe(std::string(step) + ":" + std::to_string(signal));
+            EXPECT_EQ(run.m_Signal, signal) << run.How();
+            EXPECT_EQ(ReadAll(target), "new");
+            const auto entries =
+                std::distance(std::filesystem::directory_iterator(dir + "/out"), std::filesystem::directory_iterator());
+            EXPECT_EQ(entries, 1) << "a temporary file is left";
+        }
+    }
+}
+
 // What stands at the target's name decides the write: a link keeps linking
 // and the file it names gets the bytes; a FIFO or a device is refused and
 // stays (a rename would put a file in its place: /dev/full as a PNG); a
 // name as long as a folder holds is written, its temporary name cut to fit.
 TEST(OutputFile, TakesTheTargetAsTheFolderHasIt) {
-    const std::string dir = ProcessTempDir() + "output-targets";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir)) << dir;
+    const std::string dir = FreshFolder("output-targets");
+    ASSERT_FALSE(dir.empty());
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(dir + "/old", "old", 3, &reason)) << reason;
     ASSERT_EQ(symlink("old", (dir + "/link").c_str()), 0);
@@ -165,6 +282,22 @@ TEST(OutputFile, TakesTheTargetAsTheFolderHasIt) {
 TEST(StandardStreams, ClosedOnesOpenOnDevNull) {
     const SChildResult run = CChildProcess(STANDARD_STREAMS_PROBE).Close(0).Close(2).Run();
     EXPECT_TRUE(run.Exited(0)) << run.How();
+}
+
+// Every letter folds both ways, the two ends of the alphabet included, and
+// nothing beside it.
+TEST(AsciiText, FoldsEachLetterAndNothingElse) {
+    for (int c = 0; c < 256; ++c) {
+        const char ch     = static_cast<char>(c);
+        const bool upper  = c >= 'A' && c <= 'Z';
+        const bool lower  = c >= 'a' && c <= 'z';
+        const char folded = upper ? static_cast<char>(c - 'A' + 'a') : ch;
+        const char raised = lower ? static_cast<char>(c - 'a' + 'A') : ch;
+        EXPECT_EQ(AsciiLower(ch), folded) << c;
+        EXPECT_EQ(AsciiUpper(ch), raised) << c;
+        EXPECT_EQ(AsciiLower(static_cast<wchar_t>(c)), static_cast<wchar_t>(static_cast<unsigned char>(folded))) << c;
+        EXPECT_EQ(AsciiIsAlpha(ch), upper || lower) << c;
+    }
 }
 
 TEST(AsciiText, FoldsAsciiOnlyAndReadsNumbersWholly) {

@@ -178,3 +178,12 @@ std::vector<D3D10_INPUT_ELEMENT_DESC> PositionColourLayout() {
     return {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
             {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0}};
 }
+
+std::vector<int> DrawFullScreen(CFxWindow* window, ID3D10EffectPass* pass) {
+    const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+    CDeviceMesh              mesh(window, pass, PositionLayout(), 12, quad);
+    if (!mesh.Ok()) return {};
+    window->Clear(0, 0, 0, 1);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    return window->Pixel(CFxWindow::kSize / 2, CFxWindow::kSize / 2);
+}

@@ -75,3 +75,8 @@ private:
 // Position-only (POSITION, float3) and position + colour (COLOR, float4).
 std::vector<D3D10_INPUT_ELEMENT_DESC> PositionLayout();
 std::vector<D3D10_INPUT_ELEMENT_DESC> PositionColourLayout();
+
+// Applies pass and draws two clockwise triangles of POSITION vertices that
+// cover the whole target at depth 0.5, on a target cleared to black first;
+// returns the pixel at the centre.
+std::vector<int> DrawFullScreen(CFxWindow* window, ID3D10EffectPass* pass);

@@ -42,7 +42,7 @@ const char* ResultName(int result) {
 int ReadDescriptor(const char* fileName) {
     std::vector<unsigned char> bytes;
     std::string                reason;
-    if (!ReadInputFile(fileName, &bytes, &reason)) return 0;
+    if (!ReadInputFile(fileName, &bytes, &reason, nullptr, kMaxTgaFileBytes)) return 0;
     return bytes.size() >= 18 ? bytes[17] : 0;
 }
 

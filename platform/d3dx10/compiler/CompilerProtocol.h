@@ -21,7 +21,23 @@ inline void AppendRecord(std::string* out, const std::string& bytes) {
 // False at the end of in or on a malformed record.
 bool ReadRecord(const std::string& in, size_t* at, bool* ok, std::string* bytes);
 
-bool WriteMessage(int fd, const std::string& bytes);
-// A default deadline waits without end. False at the end of the stream, on
-// an error, or past the deadline (*late then true).
-bool ReadMessage(int fd, std::string* bytes, std::chrono::steady_clock::time_point deadline, bool* late);
+// No message between the two sides is larger, whatever the request.
+const uint64_t kMaxMessageBytes = uint64_t(256) << 20;
+
+// How a message went; kDone when it did.
+enum class EMessage {
+    kDone,
+    kEnded,     // the stream ended, or failed
+    kLate,      // the deadline passed first
+    kTooLong,   // the length announced passes the bound: nothing was read or allocated for it
+    kNoMemory,  // the memory for a message within the bound is not there
+};
+
+// A default deadline waits without end; otherwise writing waits for room
+// only until the deadline, so a peer that stops reading cannot hold the
+// writer.
+EMessage WriteMessage(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline = {});
+// Reads one message of at most maxBytes (never above kMaxMessageBytes);
+// given announced, it receives the length the peer announced.
+EMessage ReadMessage(int fd, std::string* bytes, std::chrono::steady_clock::time_point deadline,
+                     uint64_t maxBytes = kMaxMessageBytes, uint64_t* announced = nullptr);

@@ -63,11 +63,14 @@ std::string MatchNoCase(const std::string& dir, const std::string& part) {
 }
 
 // Blanks "#pragma once" lines (glslang does not know them); true if any.
+// The bytes are not decoded yet: lines end as the decoder ends them (LF,
+// CRLF or a lone CR) and a UTF-8 byte-order mark may come first. A line
+// comment may follow.
 bool TakePragmaOnce(std::string* text) {
     bool   found = false;
-    size_t line  = 0;
+    size_t line  = text->compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (line < text->size()) {
-        size_t end = text->find('\n', line);
+        size_t end = text->find_first_of("\r\n", line);
         if (end == std::string::npos) end = text->size();
         size_t i    = line;
         auto   skip = [&] {
@@ -83,7 +86,7 @@ bool TakePragmaOnce(std::string* text) {
                 if (text->compare(i, 4, "once") == 0) {
                     i += 4;
                     skip();
-                    if (i == end || (*text)[i] == '\r') {
+                    if (i == end || text->compare(i, 2, "//") == 0) {
                         text->replace(line, end - line, std::string(end - line, ' '));
                         found = true;
                     }

@@ -63,6 +63,15 @@ uint64_t CCbPacker::Place(const SCbType& t) {
     return offset;
 }
 
+uint64_t CCbPacker::PlaceAt(const SCbType& t, uint64_t offset) {
+    uint64_t end = Add(offset, CbSize(t));
+    if (end >= m_End) {
+        m_End         = end;
+        m_NewRegister = t.m_Class == ECbClass::Struct;
+    }
+    return offset;
+}
+
 uint64_t CCbPacker::BufferSize() const { return RoundUpRegister(m_End); }
 
 std::vector<uint64_t> CbMemberOffsets(const SCbType& t) {

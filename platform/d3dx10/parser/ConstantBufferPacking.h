@@ -50,6 +50,9 @@ class CCbPacker {
 public:
     // The offset of the next variable of this type; moves past it.
     uint64_t Place(const SCbType& type);
+    // A variable of this type placed at offset (packoffset); the end moves
+    // past it when it lies beyond.
+    uint64_t PlaceAt(const SCbType& type, uint64_t offset);
     // Where the last variable ends.
     uint64_t End() const { return m_End; }
     // The buffer's size: the end rounded up to a whole register.

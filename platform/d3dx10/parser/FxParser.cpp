@@ -2,6 +2,7 @@
 
 #include "base/AsciiText.h"
 #include "platform/d3dx10/parser/FxCompat.h"
+#include "platform/d3dx10/parser/FxDialect.h"
 #include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxSyntax.h"
 #include "platform/d3dx10/parser/FxWriter.h"
@@ -121,6 +122,8 @@ private:
     std::vector<SFxShaderUse>&                            m_Uses            = m_S.m_Uses;
     std::map<std::string, std::vector<size_t>>&           m_StructSemantics = m_S.m_StructSemantics;
     std::map<std::string, std::vector<SFxVariable>>       m_StructMembers;
+    std::vector<SFxVariable>                              m_Constants;     // static const scalars with a value
+    std::map<std::string, std::pair<size_t, size_t>>      m_StructBodies;  // tokens inside each struct's braces
     std::vector<SFxStaticCall>&                           m_StaticCalls    = m_S.m_StaticCalls;
     std::map<std::string, SFxLegacyTexture>&              m_LegacyTextures = m_S.m_LegacyTextures;
     std::map<std::string, SFxLegacySampler>&              m_LegacySamplers = m_S.m_LegacySamplers;
@@ -331,7 +334,23 @@ private:
         SFxStruct       st;
         st.m_Line = keyword.m_Line;
         if (Peek().m_Kind == EFxToken::Identifier) st.m_Name = Next().m_Text;
-        *name       = st.m_Name;
+        *name = st.m_Name;
+        // struct Derived : Base { ... }: the base's members come first.
+        SFxStructBase base{kNoToken, 0, 0, 0};
+        if (Peek().Is(":") && !st.m_Name.empty()) {
+            base.m_Colon = m_P;
+            Next();
+            const SFxToken& baseToken = Peek();
+            std::string     baseName;
+            if (!ExpectIdentifier(&baseName)) return false;
+            auto found = m_StructBodies.find(baseName);
+            if (found == m_StructBodies.end())
+                return Fail(baseToken, "'" + baseName + "' is no struct declared before");
+            base.m_BodyBegin             = found->second.first;
+            base.m_BodyEnd               = found->second.second;
+            st.m_Members                 = m_StructMembers[baseName];
+            m_StructSemantics[st.m_Name] = m_StructSemantics[baseName];
+        }
         size_t open = m_P;
         if (!Peek().Is("{")) {
             if (st.m_Name.empty()) return Fail(Peek(), "expected '{'");
@@ -341,6 +360,11 @@ private:
             return true;
         }
         if (!SkipBalanced("{", "}")) return false;
+        if (!st.m_Name.empty()) m_StructBodies[st.m_Name] = {open + 1, m_P - 1};
+        if (base.m_Colon != kNoToken) {
+            base.m_Open = open;
+            m_S.m_StructBases.push_back(base);
+        }
         std::vector<size_t>& semantics = m_StructSemantics[st.m_Name];
         for (size_t i = open; i + 1 < m_P; ++i) {
             if (m_T[i].Is(":") && m_T[i + 1].m_Kind == EFxToken::Identifier && !m_T[i + 1].Is("register") &&
@@ -348,7 +372,9 @@ private:
                 semantics.push_back(i + 1);
             }
         }
-        ReadMembers(open + 1, m_P - 1, &st.m_Members);
+        std::vector<SFxVariable> own;
+        ReadMembers(open + 1, m_P - 1, &own);
+        st.m_Members.insert(st.m_Members.end(), own.begin(), own.end());
         if (!st.m_Name.empty()) m_StructMembers[st.m_Name] = st.m_Members;
         *members = st.m_Members;
         m_Out->m_Structs.push_back(st);
@@ -506,8 +532,13 @@ private:
         if (Peek().Is(":")) {
             Next();
             std::string reg;
-            if (!ExpectIdentifier(&reg)) return false;
-            if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            if (Peek().Is("register")) {
+                Next();
+                if (!ParseRegister('s', v.m_Name, &v.m_Slot)) return false;
+            } else {
+                if (!ExpectIdentifier(&reg)) return false;
+                if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            }
         }
         if (!SkipAnnotations()) return false;
         if (v.m_Elements > 0) return ParseSamplerArray(&v, nameIndex, arrayBegin);
@@ -737,22 +768,36 @@ private:
         return true;
     }
 
+    // The shader of stage s that a pass sets, noted for compiling.
+    bool ParseStageShader(size_t technique, SFxPass* pass, int s, const SFxToken& at) {
+        SFxShader&   shader = pass->m_Shaders[s];
+        SFxShaderUse use{technique, 0, static_cast<EFxStage>(s), {}, at.m_File};
+        if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
+        if (!shader.m_Null) m_Uses.push_back(use);
+        return true;
+    }
+
     bool ParsePassStatement(size_t technique, SFxPass* pass) {
         const SFxToken& t = Peek();
         std::string     call;
         if (!ExpectIdentifier(&call)) return false;
         if (Peek().Is("=") || Peek().Is("[")) {
             if (m_Strict) return Deprecated(t);
+            // VertexShader = compile vs_4_0 VS(); the platform's compiler
+            // takes it in a technique10 pass too, with a warning.
+            for (int s = 0; s < 3; ++s) {
+                if (call != kStageTypes[s] || !Peek().Is("=")) continue;
+                Next();
+                m_Out->m_Warnings += FileName(t.m_File) + ":" + std::to_string(t.m_Line) + ": warning: '" + call +
+                                     " =' is the older effect syntax; " + kStageSetters[s] + " is its form in fx_4_0\n";
+                return ParseStageShader(technique, pass, s, t) && Expect(";");
+            }
             return Fail(t, "state assignments in passes are the older effect syntax; use the Set functions");
         }
         if (!Expect("(")) return false;
         for (int s = 0; s < 3; ++s) {
             if (call != kStageSetters[s]) continue;
-            SFxShader&   shader = pass->m_Shaders[s];
-            SFxShaderUse use{technique, 0, static_cast<EFxStage>(s), {}, t.m_File};
-            if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
-            if (!shader.m_Null) m_Uses.push_back(use);
-            return Expect(")") && Expect(";");
+            return ParseStageShader(technique, pass, s, t) && Expect(")") && Expect(";");
         }
         if (call == "SetDepthStencilState") {
             return ParseStateReference(EFxStateKind::DepthStencil, &pass->m_DepthStencil) && Expect(",") &&
@@ -853,14 +898,17 @@ private:
     }
 
     bool ParseBuffer() {
+        size_t keyword = m_P;
         Next();
         std::string name;
         if (!ExpectIdentifier(&name)) return false;
         if (Peek().Is(":")) {
             Next();
-            std::string reg;
-            if (!ExpectIdentifier(&reg)) return false;
-            if (Peek().Is("(") && !SkipBalanced("(", ")")) return false;
+            int slot = -1;
+            if (!Peek().Is("register")) return Fail(Peek(), "expected register(b#) after the cbuffer's name");
+            Next();
+            if (!ParseRegister('b', name, &slot)) return false;
+            m_Out->m_BufferSlots[name] = slot;
         }
         if (!SkipAnnotations() || !Expect("{")) return false;
         while (!Peek().Is("}")) {
@@ -869,7 +917,10 @@ private:
                 Next();
                 continue;
             }
+            bool   isStatic = Peek().Is("static");
+            size_t first    = m_P;
             if (!ParseDeclaration(name)) return false;
+            if (isStatic) m_S.m_BufferStatics.push_back({keyword, first, m_P});
         }
         Next();
         if (Peek().Is(";")) Next();
@@ -994,6 +1045,10 @@ private:
                 m_LegacyTextures[v.m_Name] = SFxLegacyTexture{type.m_Token, DimensionOf(type.m_Name.substr(7))};
             }
             if (!type.m_Static) m_Out->m_Variables.push_back(v);
+            if (type.m_Static && type.m_Const && v.m_Elements == 0 && v.m_Initial.size() == 1 &&
+                (v.m_Kind == EFxVariableKind::Scalar)) {
+                m_Constants.push_back(v);
+            }
             if (!Peek().Is(",")) return true;
             Next();
             if (!ExpectIdentifier(&name)) return false;
@@ -1015,14 +1070,110 @@ private:
 
     // One [size] of a declaration: multiplies the element count, and the
     // size as declared, which may be past any limit.
-    static void AddArraySize(const std::vector<SFxToken>& size, SFxVariable* v) {
+    void AddArraySize(const std::vector<SFxToken>& size, SFxVariable* v) const {
         double number = 0;
-        if (!ParseFxNumber(size, &number) || !(number >= 1)) return;
+        if (!ParseFxNumber(size, &number) && !ConstantValue(size, &number)) return;
+        if (!(number >= 1)) return;
         v->m_DeclaredElements = (v->m_DeclaredElements > 0 ? v->m_DeclaredElements : 1) * std::floor(number);
         if (number <= 65536) {
             v->m_Elements = (v->m_Elements ? v->m_Elements : 1) * static_cast<int>(number);
             if (v->m_Elements > 65536) v->m_Elements = 65536;
         }
+    }
+
+    // An integer expression over the static constants declared so far
+    // (static const int N = 4; float4 a[N * 2];).
+    bool ConstantValue(const std::vector<SFxToken>& tokens, double* out) const {
+        SFxExpression e;
+        std::string   message;
+        if (!ParseFxExpression(tokens, m_Constants, &e, &message) || e.m_Type.m_Components != 1) return false;
+        std::vector<double> value;
+        auto                read = [this](const std::string& name, std::vector<double>* components) {
+            for (const SFxVariable& c : m_Constants) {
+                if (c.m_Name == name) *components = c.m_Initial;
+            }
+            return true;
+        };
+        if (!EvaluateFxExpression(e, read, &value)) return false;
+        *out = value[0];
+        return true;
+    }
+
+    // (c<register>[.x|y|z|w]) after packoffset: the byte offset in the
+    // cbuffer, a component counting 4 bytes.
+    bool ParsePackOffset(SFxVariable* v) {
+        const SFxToken& at = Peek();
+        if (v->m_Buffer.empty()) return Fail(at, "packoffset of '" + v->m_Name + "' outside a cbuffer");
+        if (!Expect("(")) return false;
+        const SFxToken& reg = Peek();
+        std::string     name;
+        if (!ExpectIdentifier(&name)) return false;
+        uint64_t index = 0;
+        if (!ReadRegisterName(name, 'c', &index) || index >= 4096) {
+            return Fail(reg, "packoffset(" + name + ") of '" + v->m_Name +
+                                 "': expected a register c0 to c4095, the 4,096 of a constant buffer");
+        }
+        uint64_t component = 0;
+        if (Peek().Is(".")) {
+            Next();
+            const SFxToken&          c           = Peek();
+            static const std::string kComponents = "xyzw";
+            if (c.m_Kind != EFxToken::Identifier || c.m_Text.size() != 1 ||
+                kComponents.find(c.m_Text[0]) == std::string::npos) {
+                return Fail(c, "packoffset(" + name + ".?) of '" + v->m_Name + "': expected a component x, y, z or w");
+            }
+            component = kComponents.find(c.m_Text[0]);
+            Next();
+        }
+        v->m_PackOffset = static_cast<int64_t>(index * 16 + component * 4);
+        return Expect(")");
+    }
+
+    // "<letter><number>", the number into *index (saturating); false for
+    // another letter or no number.
+    static bool ReadRegisterName(const std::string& name, char letter, uint64_t* index) {
+        if (name.size() < 2 || AsciiLower(name[0]) != letter || name.size() > 12) return false;
+        *index = 0;
+        for (size_t i = 1; i < name.size(); ++i) {
+            if (!AsciiIsDigit(name[i])) return false;
+            *index = *index * 10 + static_cast<uint64_t>(name[i] - '0');
+        }
+        return true;
+    }
+
+    // ([profile,] <letter><number>) after register, for a variable whose
+    // kind binds slots of class letter: the slot into *slot. A letter of
+    // another class, or a slot past the stage's count, is an error.
+    bool ParseRegister(char letter, const std::string& what, int* slot) {
+        if (!Expect("(")) return false;
+        if (Peek().m_Kind == EFxToken::Identifier && Peek(1).Is(",")) {
+            Next();
+            Next();
+        }
+        const SFxToken& reg = Peek();
+        std::string     name;
+        if (!ExpectIdentifier(&name)) return false;
+        static const struct {
+            char        m_Letter;
+            uint64_t    m_Count;
+            const char* m_Kind;
+        } kClasses[] = {{'b', 14, "a constant buffer"},
+                        {'t', 128, "a texture"},
+                        {'s', 16, "a sampler"},
+                        {'c', 4096, "a numeric variable"}};
+        for (const auto& k : kClasses) {
+            if (k.m_Letter != letter) continue;
+            uint64_t index = 0;
+            if (!ReadRegisterName(name, letter, &index)) {
+                return Fail(reg, "register(" + name + ") of '" + what + "': " + k.m_Kind + " binds to " + letter + "#");
+            }
+            if (index >= k.m_Count) {
+                return Fail(reg, "register(" + name + ") of '" + what + "': " + k.m_Kind + " binds to " + letter +
+                                     "0 to " + letter + std::to_string(k.m_Count - 1));
+            }
+            *slot = static_cast<int>(index);
+        }
+        return Expect(")");
     }
 
     // : register(...), : packoffset(...) or : SEMANTIC, any number of them;
@@ -1033,8 +1184,15 @@ private:
             Next();
             std::string what;
             if (!ExpectIdentifier(&what)) return false;
-            if (what == "register" || what == "packoffset") {
-                if (!Peek().Is("(") || !SkipBalanced("(", ")")) return Fail(Peek(), "expected '('");
+            if (what == "packoffset") {
+                if (!ParsePackOffset(v)) return false;
+            } else if (what == "register") {
+                if (!ParseRegister(v->m_Kind == EFxVariableKind::Texture   ? 't'
+                                   : v->m_Kind == EFxVariableKind::Sampler ? 's'
+                                                                           : 'c',
+                                   v->m_Name, &v->m_Slot)) {
+                    return false;
+                }
             } else {
                 // The effect answers for a variable's semantic; the compiler
                 // would read POSITION or COLOR on a uniform as a stage input.
@@ -1075,6 +1233,12 @@ private:
             }
         } else {
             ReadInitializer(init, &v->m_Initial);
+        }
+        // A static constant may be worked out from the ones before it.
+        if (type.m_Static && type.m_Const && v->m_Kind == EFxVariableKind::Scalar && v->m_Elements == 0) {
+            double value = 0;
+            v->m_Initial.clear();
+            if (ConstantValue(init, &value)) v->m_Initial.push_back(value);
         }
         // A uniform's initial value is the effect's to set, not the compiler's.
         if (!type.m_Static && !type.m_Const) Blank(initBegin, PrevEnd());
@@ -1161,7 +1325,8 @@ private:
         return true;
     }
 
-    static void ClassifyType(const std::string& type, const std::vector<SFxToken>& args, SFxVariable* v) {
+    static void ClassifyType(const std::string& written, const std::vector<SFxToken>& args, SFxVariable* v) {
+        const std::string type = FxTypeKeyword(written);
         if (type == "vector" || type == "matrix") {
             std::string      base = "float";
             std::vector<int> dims;
@@ -1213,7 +1378,10 @@ private:
         bool semantic = false;
         for (size_t k = 0; k < param.size(); ++k) {
             const SFxToken& t = param[k];
-            if (t.Is("=")) break;
+            if (t.Is("=")) {
+                p->m_Default = Source(std::vector<SFxToken>(param.begin() + static_cast<long>(k) + 1, param.end()));
+                break;
+            }
             if (t.Is(":")) {
                 semantic = true;
                 if (k + 1 < param.size() && param[k + 1].m_Kind == EFxToken::Identifier &&
@@ -1313,7 +1481,8 @@ bool ParseEffectSyntax(SFxSyntax* syntax, std::string* errors) {
 }
 
 // The parser builds the model; outside strictness the compatibility passes
-// add their edits; the writer makes the compiler's HLSL.
+// add their edits, then the dialect passes theirs (reading the former's);
+// the writer makes the compiler's HLSL.
 bool ParseEffectSource(const std::string& text, const std::string& fileName, bool strict, SFxEffectSource* out,
                        std::string* errors) {
     *out = SFxEffectSource();
@@ -1329,7 +1498,8 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, boo
         *errors = failures;
         return false;
     }
-    if (!TranslateCompatibility(syntax, &edits, &failures) || !WriteEffectHlsl(syntax, edits, &failures)) {
+    if (!TranslateCompatibility(syntax, &edits, &failures) || !TranslateDialect(syntax, &edits, &failures) ||
+        !WriteEffectHlsl(syntax, edits, &failures)) {
         *errors = failures;
         return false;
     }

@@ -8,6 +8,8 @@
 // edits made, and a #line after any that changes the number of lines.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +41,9 @@ struct SFxVariable {
     std::string              m_String;                 // a string variable's value
     std::vector<SFxVariable> m_Annotations;            // string, scalar or vector values
     std::vector<SFxVariable> m_Members;                // a struct-typed variable's members, in order
-    int                      m_Line = 0;
+    int64_t                  m_PackOffset = -1;        // packoffset's byte offset in its cbuffer, -1 for none
+    int                      m_Slot       = -1;        // register(t#/s#/c#)'s slot, -1 for none
+    int                      m_Line       = 0;
 };
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
@@ -110,8 +114,9 @@ struct SFxEffectSource {
     std::vector<SFxSamplerDesc>      m_Samplers;
     std::vector<SFxStruct>           m_Structs;
     std::vector<SFxFunctionInfo>     m_Functions;
-    std::vector<std::string>         m_Files;     // file names tokens refer to, [0] the file
-    std::string                      m_Warnings;  // "file:line: warning: ..." lines
+    std::map<std::string, int>       m_BufferSlots;  // register(b#) of the cbuffers that name one
+    std::vector<std::string>         m_Files;        // file names tokens refer to, [0] the file
+    std::string                      m_Warnings;     // "file:line: warning: ..." lines
 };
 
 // Parses text (already preprocessed, or plain) of the file fileName. With

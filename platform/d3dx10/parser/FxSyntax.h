@@ -20,10 +20,19 @@ inline bool FxStartsWith(const std::string& s, const char* prefix) {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// The type keywords the platform's compiler also takes capitalised
+// (Matrix, Vector) as the HLSL front end spells them; any other text as it is.
+inline std::string FxTypeKeyword(const std::string& text) {
+    if (text == "Matrix") return "matrix";
+    if (text == "Vector") return "vector";
+    return text;
+}
+
 struct SFxParam {
     std::string m_Text;
     std::string m_Name;
     std::string m_TypeName;
+    std::string m_Default;  // the default value's text after '=', "" for none
     bool        m_Uniform = false;
     bool        m_Out     = false;
     size_t      m_Begin = 0, m_End = 0;  // token range of the parameter
@@ -92,6 +101,20 @@ struct SFxSamplerArray {
     int         m_Elements;
 };
 
+// struct Derived : Base { ... }: the ':' (the base's name follows it), the
+// derived struct's '{', and the tokens inside the base's braces.
+struct SFxStructBase {
+    size_t m_Colon, m_Open;
+    size_t m_BodyBegin, m_BodyEnd;
+};
+
+// A static declaration inside a cbuffer: the compiler sees it before the
+// cbuffer (its tokens [m_First, m_End), up to and with the ';').
+struct SFxBufferStatic {
+    size_t m_Keyword;  // the cbuffer's keyword
+    size_t m_First, m_End;
+};
+
 struct SFxSyntax {
     SFxSyntax(const SFxTokenList& tokens, const std::string& text, bool strict, SFxEffectSource* model)
         : m_T(tokens.m_Tokens), m_Files(tokens.m_Files), m_Text(text), m_Strict(strict), m_Out(model) {}
@@ -112,6 +135,8 @@ struct SFxSyntax {
     std::vector<SFxSamplerParam>               m_SamplerParams;
     std::vector<SFxArrayInitializer>           m_ArrayInitializers;
     std::vector<SFxSamplerArray>               m_SamplerArrays;
+    std::vector<SFxStructBase>                 m_StructBases;
+    std::vector<SFxBufferStatic>               m_BufferStatics;
     std::vector<std::pair<size_t, size_t>>     m_Blanks;  // byte ranges of effect syntax the compiler must not see
 };
 

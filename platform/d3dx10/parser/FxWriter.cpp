@@ -54,15 +54,22 @@ private:
         if (found == m_Functions.end()) {
             return FailAt(use.m_File, shader.m_Line, "undeclared function '" + shader.m_Function + "'");
         }
-        const SFxFunction& f        = found->second;
-        size_t             uniforms = 0;
-        for (const SFxParam& p : f.m_Params) uniforms += p.m_Uniform;
-        if (use.m_Args.size() != uniforms) {
-            return FailAt(use.m_File, shader.m_Line,
-                          "'" + shader.m_Function + "' takes " + std::to_string(uniforms) + " uniform arguments, " +
-                              std::to_string(use.m_Args.size()) + " given");
+        const SFxFunction& f = found->second;
+        // Uniform parameters left out at the end take their default values.
+        size_t uniforms = 0, required = 0;
+        for (const SFxParam& p : f.m_Params) {
+            if (!p.m_Uniform) continue;
+            ++uniforms;
+            if (p.m_Default.empty()) required = uniforms;
         }
-        if (use.m_Args.empty()) {
+        if (use.m_Args.size() > uniforms || use.m_Args.size() < required) {
+            return FailAt(use.m_File, shader.m_Line,
+                          "'" + shader.m_Function + "' takes " +
+                              (required < uniforms ? std::to_string(required) + " to " : std::string()) +
+                              std::to_string(uniforms) + " uniform arguments, " + std::to_string(use.m_Args.size()) +
+                              " given");
+        }
+        if (uniforms == 0) {
             shader.m_Entry = shader.m_Function;
             shader.m_Key   = shader.m_Function;
             return true;
@@ -72,10 +79,13 @@ private:
         size_t      arg = 0;
         for (size_t i = 0; i < f.m_Params.size(); ++i) {
             const SFxParam& p     = f.m_Params[i];
-            std::string     value = p.m_Uniform ? "(" + use.m_Args[arg++] + ")" : p.m_Name;
+            std::string     value = p.m_Name;
+            if (p.m_Uniform && arg < use.m_Args.size()) value = "(" + use.m_Args[arg] + ")";
+            if (p.m_Uniform && arg >= use.m_Args.size()) value = "(" + p.m_TypeName + ")(" + p.m_Default + ")";
+            arg += p.m_Uniform;
             if (p.m_Uniform && p.m_SamplerType != kNoToken) {
                 // A sampler2D parameter now takes the texture before the sampler.
-                auto sampler = m_LegacySamplers.find(use.m_Args[arg - 1]);
+                auto sampler = m_LegacySamplers.find(arg <= use.m_Args.size() ? use.m_Args[arg - 1] : "");
                 if (sampler != m_LegacySamplers.end() && !sampler->second.m_Texture.empty()) {
                     value = "(" + sampler->second.m_Texture + "), " + value;
                 }

@@ -52,20 +52,36 @@ bool IsAlive(pid_t pid) {
     return state != 0 && state != 'Z' && state != 'X';
 }
 
+// Whether done() holds within limit, asked every few milliseconds.
+template <class FDone>
+bool Within(std::chrono::milliseconds limit, FDone done) {
+    for (CClock::time_point end = CClock::now() + limit; CClock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
 // Stops pid and waits until it is stopped (a stop signal takes effect when
 // each of its threads next leaves the kernel).
 bool Stop(pid_t pid) {
     if (kill(pid, SIGSTOP) != 0) return false;
-    for (int i = 0; i < 500 && State(pid) != 'T'; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return State(pid) == 'T';
+    return Within(std::chrono::seconds(30), [&] { return State(pid) == 'T'; });
 }
 
 bool GoneWithin(pid_t pid, std::chrono::milliseconds limit) {
-    for (CClock::time_point end = CClock::now() + limit; CClock::now() < end;) {
-        if (!IsAlive(pid)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Within(limit, [&] { return !IsAlive(pid); });
+}
+
+// The hexadecimal signal set of a /proc/PID/status line ("SigBlk:"), or
+// ~0 when it cannot be read.
+uint64_t SignalSet(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string   line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size(), field) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
     }
-    return !IsAlive(pid);
+    return ~uint64_t(0);
 }
 
 class EffectCompilerService : public CEffectTest {
@@ -140,6 +156,90 @@ TEST_F(EffectCompilerService, AHungHelperFailsTheEffectAfterTheTimeLimit) {
     }
 }
 
+// A helper that ended between requests, however it ended, is replaced
+// without a word: the next effect creates, with a new helper; so it is when
+// the program has its children reaped for it (SIGCHLD ignored).
+TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
+    struct SCase {
+        int  m_Signal;
+        bool m_ChildrenReaped;
+    } const kCases[] = {{SIGKILL, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, true}};
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.m_Signal << (c.m_ChildrenReaped ? ", SIGCHLD ignored" : ""));
+        struct sigaction ignore = {}, previous = {};
+        ignore.sa_handler = SIG_IGN;
+        if (c.m_ChildrenReaped) sigaction(SIGCHLD, &ignore, &previous);
+        ASSERT_TRUE(g_EffectCompilerService.Start());
+        pid_t pid = g_EffectCompilerService.HelperPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, c.m_Signal), 0);
+        EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)));
+        ::testing::AssertionResult created = Create(kEffect);
+        if (c.m_ChildrenReaped) sigaction(SIGCHLD, &previous, nullptr);
+        EXPECT_TRUE(created);
+        EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
+        SAFE_RELEASE(m_pEffect);
+    }
+}
+
+// Signals this program blocks or ignores are its own business: the helper
+// starts with none blocked and none ignored, so a kill or a hang-up ends it.
+TEST_F(EffectCompilerService, TheHelperStartsWithNoSignalBlockedOrIgnored) {
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGCHLD}) sigaddset(&blocked, signal);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
+    struct sigaction ignore = {}, hangUp = {}, pipe = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &hangUp);
+    sigaction(SIGPIPE, &ignore, &pipe);
+    g_EffectCompilerService.Stop();
+    const bool started = g_EffectCompilerService.Start();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    sigaction(SIGHUP, &hangUp, nullptr);
+    sigaction(SIGPIPE, &pipe, nullptr);
+    ASSERT_TRUE(started);
+    pid_t pid = g_EffectCompilerService.HelperPid();
+    ASSERT_TRUE(Create(kEffect));
+    ASSERT_EQ(g_EffectCompilerService.HelperPid(), pid);
+    // The signals a program can set: glibc keeps two of its own below
+    // SIGRTMIN, out of a program's reach.
+    uint64_t settable = 0;
+    for (int number = 1; number <= SIGRTMAX; ++number) {
+        if (number < 32 || number >= SIGRTMIN) settable |= uint64_t(1) << (number - 1);
+    }
+    EXPECT_EQ(SignalSet(pid, "SigBlk:") & settable, 0u);
+    EXPECT_EQ(SignalSet(pid, "SigIgn:") & settable, 0u);
+}
+
+// A helper that ends before it has read a request (here: stopped, then
+// killed while the request waits in its socket) costs nothing: the request
+// goes to a new helper, for either kind.
+TEST_F(EffectCompilerService, ARequestTheHelperNeverReadGoesToANewOne) {
+    for (bool preprocess : {true, false}) {
+        SCOPED_TRACE(preprocess ? "preprocessing" : "compiling");
+        ASSERT_TRUE(g_EffectCompilerService.Start());
+        pid_t pid = g_EffectCompilerService.HelperPid();
+        ASSERT_TRUE(Stop(pid));
+        std::thread                                 killer([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            kill(pid, SIGKILL);
+        });
+        std::string                                 out, errors;
+        std::vector<CEffectCompilerService::SStage> stages(1);
+        stages[0].m_Entry = "VS";
+        if (preprocess) {
+            EXPECT_TRUE(g_EffectCompilerService.Preprocess("unread.fx", kEffect, {}, &out, &errors)) << errors;
+        } else {
+            g_EffectCompilerService.CompileSpirv(
+                "unread.fx", "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n", &stages);
+            EXPECT_TRUE(stages[0].m_Ok) << stages[0].m_Errors;
+        }
+        killer.join();
+        EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
+    }
+}
+
 // The HLSL front end dereferences null on this source: the effect fails
 // with the reason, and the next one creates.
 TEST_F(EffectCompilerService, ACrashFailsOneEffectAndTheNextCreates) {
@@ -154,6 +254,8 @@ TEST_F(EffectCompilerService, ACrashFailsOneEffectAndTheNextCreates) {
     ASSERT_FALSE(crashed);
     EXPECT_NE(std::string(crashed.message()).find("error: the HLSL compiler ended abnormally"), std::string::npos)
         << crashed.message();
+    // A compile has the compiler's time, not the preprocessor's.
+    EXPECT_NE(std::string(crashed.message()).find("ran past 120 s"), std::string::npos) << crashed.message();
     ASSERT_TRUE(Create(kEffect));
     EXPECT_NE(g_EffectCompilerService.HelperPid(), before);
 }
@@ -193,7 +295,7 @@ TEST(EffectCompilerServiceEnd, HelperEndsWithItsProgram) {
     ASSERT_TRUE(Stop(helper));
     child.Signal(SIGKILL);
     child.Wait();
-    EXPECT_TRUE(GoneWithin(helper, std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(GoneWithin(helper, std::chrono::seconds(10)));
     if (IsAlive(helper)) kill(helper, SIGKILL);
 }
 

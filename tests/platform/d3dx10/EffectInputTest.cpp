@@ -70,6 +70,50 @@ std::vector<float> Quad(float texV = 0.25f) {
     return v;
 }
 
+// A vertex shader may read 16 inputs, whatever their semantics: each is
+// placed and fed by its own element (three of them seen in the colour, the
+// other twelve summed in alpha).
+TEST_F(EffectInput, AVertexShaderReadingSixteenInputsGetsEachFromItsElement) {
+    std::string parameters = "float3 p : POSITION", sum = "0";
+    for (int i = 0; i < 15; ++i) {
+        const std::string n = std::to_string(i);
+        parameters += ", float t" + n + " : BLENDWEIGHT" + n;
+        if (i != 0 && i != 7 && i != 14) sum += " + t" + n;
+    }
+    const std::string kEffect =
+        "struct VOut { float4 Pos : SV_Position; float4 Colour : COLOR0; };\n"
+        "VOut VS(" +
+        parameters + ") { VOut o; o.Pos = float4(p, 1); o.Colour = float4(t0, t7, t14, " + sum +
+        "); return o; }\n"
+        "float4 PS(VOut i) : SV_Target { return i.Colour; }\n"
+        "RasterizerState NoCull { CullMode = NONE; };\n"
+        "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);\n"
+        "SetPixelShader(CompileShader(ps_4_0, PS())); SetRasterizerState(NoCull); } }\n";
+    ASSERT_TRUE(Create(kEffect));
+    std::vector<D3D10_INPUT_ELEMENT_DESC> layout = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}};
+    for (UINT i = 0; i < 15; ++i) {
+        layout.push_back(
+            {"BLENDWEIGHT", i, DXGI_FORMAT_R32_FLOAT, 0, D3D10_APPEND_ALIGNED_ELEMENT, D3D10_INPUT_PER_VERTEX_DATA, 0});
+    }
+    std::vector<float> vertices;
+    const float        corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    for (const auto& c : corners) {
+        vertices.insert(vertices.end(), {c[0], c[1], 0.5f});
+        for (int i = 0; i < 15; ++i) vertices.push_back(i == 0 ? 0.25f : i == 7 ? 0.5f : i == 14 ? 0.75f : 1 / 16.0f);
+    }
+    ID3D10EffectPass* pass = Pass("T");
+    CDeviceMesh       mesh(&m_Window, pass, layout, 18 * sizeof(float), vertices);
+    ASSERT_TRUE(mesh.Ok());
+    m_Window.Clear(0, 0, 0, 0);
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const std::vector<int> p = m_Window.Pixel(32, 32);
+    EXPECT_NEAR(p[0], 64, 1);
+    EXPECT_NEAR(p[1], 128, 1);
+    EXPECT_NEAR(p[2], 191, 1);
+    EXPECT_NEAR(p[3], 191, 1);
+}
+
 TEST_F(EffectInput, TextureSemanticFeedsItsAttribute) {
     ASSERT_TRUE(Create(kInputEffect));
     ID3D10EffectPass* pass = Pass("Attributes");

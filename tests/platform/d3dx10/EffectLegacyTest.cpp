@@ -288,6 +288,60 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
         << errors;
 }
 
+// The array limit held exactly: 128 elements, each its own sampler up to
+// the last (even elements wrap, odd ones give a blue border; the defaults
+// would clamp to the green texel), and 129 refused.
+TEST_F(EffectLegacy, ASamplerArrayOfExactly128ElementsReadsEachAndOneMoreIsRefused) {
+    std::string states;
+    for (int e = 0; e < 128; ++e) {
+        states += e % 2 == 0 ? "{ Filter = MIN_MAG_MIP_POINT; AddressU = Wrap; AddressV = Clamp; },\n"
+                             : "{ Filter = MIN_MAG_MIP_POINT; AddressU = Border; AddressV = Clamp; "
+                               "BorderColor = float4(0, 0, 1, 1); },\n";
+    }
+    const int   kElements[] = {0, 1, 98, 99, 100, 101, 110, 126, 127};
+    std::string techniques;
+    for (int e : kElements) {
+        const std::string n = std::to_string(e);
+        techniques += "float4 PS" + n + "() : SV_Target { return Strip.Sample(Samplers[" + n +
+                      "], float2(1.25, 0.5)); }\n"
+                      "technique10 T" +
+                      n +
+                      " { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));\n"
+                      "SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, PS" +
+                      n + "())); SetRasterizerState(NoCull); } }\n";
+    }
+    const std::string kEffect = "Texture2D Strip;\nSamplerState Samplers[128] {\n" + states +
+                                "};\nfloat4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+                                "RasterizerState NoCull { CullMode = NONE; };\n" +
+                                techniques;
+    ASSERT_TRUE(Create(kEffect, 0));
+    D3D10_EFFECT_TYPE_DESC type;
+    ASSERT_EQ(m_pEffect->GetVariableByName("Samplers")->GetType()->GetDesc(&type), S_OK);
+    EXPECT_EQ(type.Elements, 128u);
+    const uint8_t             kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255};  // red, green
+    ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, kTexels);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_pEffect->GetVariableByName("Strip")->AsShaderResource()->SetResource(view), S_OK);
+    for (int e : kElements) {
+        SCOPED_TRACE(testing::Message() << "element " << e);
+        ASSERT_NO_FATAL_FAILURE(DrawQuad(("T" + std::to_string(e)).c_str()));
+        EXPECT_EQ(m_Window.Pixel(32, 32),
+                  e % 2 == 0 ? (std::vector<int>{255, 0, 0, 255}) : (std::vector<int>{0, 0, 255, 255}));
+    }
+    view->Release();
+
+    std::string       errors;
+    ID3D10Effect*     effect = nullptr;
+    const std::string kPast =
+        "SamplerState Past[129];\nfloat4 PS() : SV_Target { return 0; }\n"
+        "technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }\n";
+    EXPECT_EQ(CreateFromFile(m_Window, WriteEffectFile("past.fx", kPast), 0, &effect, &errors), E_FAIL);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find("past.fx:1: error: the size of sampler array 'Past' must be a number from 1 to 128"),
+              std::string::npos)
+        << errors;
+}
+
 // Texture2DMS.GetDimensions with the sample count: GLSL 330 has no query
 // for it, so the stage asks for the extension that has it; the pass links
 // and draws.

@@ -278,6 +278,7 @@ TEST_F(EffectPacking, DeclarationsPastThePlatformsLimitsAreRefusedWithTheLimitAs
         {"16 samplers", samplers(16), ""},
         {"17 samplers", samplers(17), "reads 17 samplers; a stage may read at most 16"},
         {"129 textures", textures(129), "reads 129 shader resources; a stage may read at most 128"},
+        {"16 vertex inputs", inputs(16), ""},
         {"17 vertex inputs", inputs(17), "vertex shader 'VS' reads 17 vertex inputs; a stage may read at most 16"},
     };
     for (const SCase& c : kCases) {

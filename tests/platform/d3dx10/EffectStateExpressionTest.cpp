@@ -50,10 +50,7 @@ protected:
     void Draw(const char* technique) {
         ID3D10EffectPass* pass = Pass(technique);
         ASSERT_TRUE(pass->IsValid());
-        const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
-        CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
-        ASSERT_TRUE(mesh.Ok());
-        mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        ASSERT_EQ(DrawFullScreen(&m_Window, pass).size(), 4u);
     }
     void SetFloats(const char* name, const std::vector<float>& values) {
         ID3D10EffectVariable* v = m_pEffect->GetVariableByName(name);
@@ -73,7 +70,6 @@ TEST_F(EffectStateExpression, BlendFactorFollowsTheVariables) {
         {{0.0f, 0.5f}, 2.0f, FALSE, {0, 255, 0, 255}},
     };
     for (const auto& row : rows) {
-        m_Window.Clear(0, 0, 0, 1);
         SetFloats("Colour", {row.colour[0], row.colour[1], 0, 1});
         m_pEffect->GetVariableByName("Strength")->AsScalar()->SetFloat(row.strength);
         m_pEffect->GetVariableByName("Lit")->AsScalar()->SetBool(row.lit);
@@ -90,7 +86,6 @@ TEST_F(EffectStateExpression, BlendFactorFollowsTheVariables) {
 // A scalar factor stands for all four components.
 TEST_F(EffectStateExpression, ScalarFactorFillsEveryComponent) {
     for (float strength : {1.0f, 0.5f, 4.0f}) {
-        m_Window.Clear(0, 0, 0, 1);
         m_pEffect->GetVariableByName("Strength")->AsScalar()->SetFloat(strength);
         Draw("Broadcast");
         int level = static_cast<int>(std::min(strength, 1.0f) * 0.5f * 255 + 0.5f);

@@ -278,6 +278,44 @@ TEST_F(FrameworkTest, ResourceCacheSharesTexturesByPathUntilTheDeviceGoes) {
     EXPECT_EQ(D3D10LiveObjectCount(), before);
 }
 
+// The cache counts the bytes of every texture it loads (a 4 x 4 image and
+// its mip chain: 85) against its budget: loads up to exactly the budget
+// pass, one byte past is refused; a file loaded again shares its texture and
+// costs nothing; once the device goes the whole budget is free again.
+TEST_F(FrameworkTest, ResourceCacheCountsLoadedBytesUpToExactlyItsBudget) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string folder = ProcessTempDir() + "dxut-budget";
+    std::filesystem::create_directories(folder);
+    std::vector<unsigned char> rgb(4 * 4 * 3, 200);
+    std::vector<std::string>   paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(folder + "/t" + std::to_string(i) + ".png");
+        rgb[0] = static_cast<unsigned char>(i);  // three files, not one
+        ASSERT_TRUE(stbi_write_png(paths.back().c_str(), 4, 4, 3, rgb.data(), 12));
+    }
+    for (uint64_t budget : {uint64_t(3 * 85), uint64_t(3 * 85 - 1)}) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        CDXUTResourceCache                     cache(budget);
+        std::vector<ID3D10ShaderResourceView*> views;
+        auto                                   load = [&](const std::string& path) {
+            ID3D10ShaderResourceView* view = nullptr;
+            HRESULT                   hr = cache.CreateTextureFromFile(DXUTGetD3D10Device(), path.c_str(), &view);
+            if (view) views.push_back(view);
+            return hr;
+        };
+        EXPECT_EQ(load(paths[0]), S_OK);
+        EXPECT_EQ(load(paths[1]), S_OK);
+        EXPECT_EQ(load(paths[0]), S_OK);  // shared: nothing more taken
+        EXPECT_EQ(load(paths[2]), budget >= 3 * 85 ? S_OK : E_OUTOFMEMORY);
+        for (ID3D10ShaderResourceView* view : views) view->Release();
+        views.clear();
+        cache.OnDestroyDevice();
+        for (const std::string& path : paths)
+            EXPECT_EQ(load(path), budget >= 3 * 85 ? S_OK : path == paths[2] ? E_OUTOFMEMORY : S_OK);
+        for (ID3D10ShaderResourceView* view : views) view->Release();
+    }
+}
+
 // Many spellings of one file (dots, doubled slashes, a link, a hard link)
 // share one texture: the cache knows a file by its identity.
 TEST_F(FrameworkTest, ResourceCacheSharesOneTextureForEverySpellingOfAFile) {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
 #include "platform/d3dx10/compiler/LargeStackThread.h"
+#include "platform/d3dx10/compiler/MacroBound.h"
 #include "platform/d3dx10/compiler/SourceText.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -47,6 +49,54 @@ TEST(SourceText, Utf8IsReadAndOtherEncodingsAreNamed) {
             EXPECT_EQ(text, c.m_Text);
         } else {
             EXPECT_NE(error.find(c.m_Error), std::string::npos) << error;
+        }
+    }
+}
+
+// "#define P0 x", then each P<k> twice P<k-1> (P<k> stands for 2^k tokens),
+// up to P<top>; the function-like "F<k>(a)" the same with its argument.
+std::string Doublings(int top) {
+    std::string text = "#define P0 x\n#define F0(a) a\n";
+    for (int k = 1; k <= top; ++k) {
+        const std::string p = std::to_string(k - 1), q = std::to_string(k);
+        text += "#define P" + q + " P" + p + " P" + p + "\n#define F" + q + "(a) F" + p + "(a) F" + p + "(a)\n";
+    }
+    return text;
+}
+
+// The bound holds exactly: a use that expands to kMaxMacroTokens passes,
+// one token more is refused with the macro and its line, in text and in
+// #if, for object-like and function-like macros; a macro measured before
+// the definitions under it change is measured again.
+TEST(MacroBound, AUseOfExactlyTheBoundPassesAndOneTokenMoreIsRefused) {
+    ASSERT_EQ(kMaxMacroTokens, uint64_t(1) << 22);
+    const std::string defined = Doublings(22);
+    const int         next    = 2 * 22 + 3;  // the first line after them
+    struct SCase {
+        std::string m_Text;
+        std::string m_Refused;  // the start of the error, "" when it passes
+    } const kCases[] = {
+        {"P22\n", ""},
+        {"#if P22\n#endif\n", ""},
+        {"F22(y)\n", ""},
+        {"#define B P22 x\nB\n", ":" + std::to_string(next + 1) + ": error: macro 'B' expands to more than 4194304"},
+        {"#define B P22 x\n#if B\n#endif\n", ":" + std::to_string(next + 1) + ": error: macro 'B'"},
+        {"#define G(a) F22(a) a\nG(y)\n", ":" + std::to_string(next + 1) + ": error: macro 'G'"},
+        {"#define G(a) F21(a a)\nG(y)\n", ""},
+        {"#define G(a) F21(a a a)\nG(y)\n", ":" + std::to_string(next + 1) + ": error: macro 'G'"},
+        // Y measured small, then X under it grows: Y is measured again.
+        {"#define X 1\n#define Y X X\nY\n#define X P21 x\nY\n", ":" + std::to_string(next + 4) + ": error: macro 'Y'"},
+        {"#define X P21 x\n#define Y X X\n#undef X\n#define X 1\nY\n", ""},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Text);
+        CMacroBound bound([](const std::string&, const std::string&, std::string*, std::string*) { return false; },
+                          [] {});
+        std::string error;
+        const bool  passed = bound.Check(defined + c.m_Text, "bound.fx", &error);
+        EXPECT_EQ(passed, c.m_Refused.empty()) << error;
+        if (!c.m_Refused.empty()) {
+            EXPECT_EQ(error.rfind("bound.fx" + c.m_Refused, 0), 0u) << error;
         }
     }
 }
@@ -122,6 +172,41 @@ TEST_F(Includes, FoundBesideTheIncludingFileAndReadAsOftenAsIncluded) {
     EXPECT_NE(out.find("Plain"), out.rfind("Plain"));
 }
 
+// "#pragma once" holds however the header's lines end and whatever
+// stands around it on its line; a header without it (or with it commented
+// out) is read each time it is included.
+TEST_F(Includes, PragmaOnceHoldsWhateverTheLineEnds) {
+    struct SCase {
+        const char* m_Header;
+        int         m_Reads;
+    } const kCases[] = {
+        {"#pragma once\nfloat Once;\n", 1},
+        {"#pragma once\r\nfloat Once;\r\n", 1},
+        {"\xEF\xBB\xBF#pragma once\r\nfloat Once;\r\n", 1},
+        {"\xEF\xBB\xBF#pragma once\nfloat Once;\n", 1},
+        {"#pragma once\rfloat Once;\r", 1},
+        {" \t# pragma\tonce \t// guard\r\nfloat Once;\r\n", 1},
+        {"// header\r\n#pragma once\r\nfloat Once;\r\n", 1},
+        {"// #pragma once\r\nfloat Once;\r\n", 2},
+        {"float Once;\r\n", 2},
+    };
+    int n = 0;
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.m_Header)));
+        const std::string header = "once" + std::to_string(++n) + ".fxh";
+        Write(header, c.m_Header);
+        std::string out;
+        ASSERT_TRUE(Preprocess(
+            Write("once" + std::to_string(n) + ".fx", "#include \"" + header + "\"\n#include \"" + header + "\"\n"),
+            &out))
+            << out;
+        int reads = 0;
+        for (size_t at = out.find("float Once"); at != std::string::npos; at = out.find("float Once", at + 1)) ++reads;
+        EXPECT_EQ(reads, c.m_Reads) << out;
+        EXPECT_EQ(out.find("pragma"), std::string::npos) << out;
+    }
+}
+
 // The limits hold exactly: 32 nested includes and 128 nested brackets
 // read, one more is refused.
 TEST_F(Includes, LimitsHoldExactly) {
@@ -141,6 +226,21 @@ TEST_F(Includes, LimitsHoldExactly) {
     Write("levels129.fxh", levels129);
     EXPECT_FALSE(Preprocess(Write("levels129.fx", "\n#include \"levels129.fxh\"\n"), &out));
     EXPECT_NE(out.find("levels129.fxh:1: error: brackets nested deeper than 128 levels"), std::string::npos) << out;
+}
+
+// A source of exactly kMaxSourceBytes is read; one byte more is refused
+// unread, with the limit named.
+TEST_F(Includes, ASourceOfExactlyTheSizeLimitIsReadAndOneByteMoreIsRefused) {
+    for (size_t size : {kMaxSourceBytes, kMaxSourceBytes + 1}) {
+        SCOPED_TRACE(size);
+        const std::string path = Write("sized.fxh", "");
+        fs::resize_file(path, size);
+        std::string content, reason;
+        const bool  read = ReadRegularFile(path, &content, &reason);
+        EXPECT_EQ(read, size <= kMaxSourceBytes) << reason;
+        EXPECT_EQ(content.size(), read ? size : 0u);
+        EXPECT_EQ(reason, read ? "" : "larger than 64 MB");
+    }
 }
 
 // Names compare without regard to case in ASCII, whatever the locale: in
