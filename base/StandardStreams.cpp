@@ -8,6 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+bool g_OutputFailureSaid = false;
+
+// What the program printed last reaches its standard output, or the
+// program fails.
+void CheckOutputAtExit() {
+    if (!g_OutputFailureSaid && !FlushStandardOutput(program_invocation_short_name)) _exit(1);
+}
+
+}  // namespace
+
 void OpenStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -19,11 +31,14 @@ void OpenStandardStreams() {
             std::_Exit(127);
         }
     }
+    static bool s_Registered = false;
+    if (!s_Registered) s_Registered = std::atexit(CheckOutputAtExit) == 0;
 }
 
 bool FlushStandardOutput(const char* tool) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     std::fprintf(stderr, "%s: cannot write the output: %s\n", tool, errno ? std::strerror(errno) : "write error");
+    g_OutputFailureSaid = true;
     return false;
 }

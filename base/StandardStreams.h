@@ -5,6 +5,9 @@
 #pragma once
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed. Called first in main.
+// From then on a program whose standard output could not all be written
+// (--help to a full device, say) does not end with status 0: at exit it
+// says so as FlushStandardOutput does and ends with status 1.
 void OpenStandardStreams();
 
 // Flushes standard output; when what was printed did not all reach it (a

@@ -3,7 +3,9 @@
 // every one is reference-counted with AddRef/Release.
 #pragma once
 
+#include "platform/d3d10/D3D10Guids.h"
 #include "platform/d3d10/DXGIFormat.h"
+#include "platform/win/Unknown.h"
 #include "platform/win/Windows.h"
 
 struct DXGI_SAMPLE_DESC {
@@ -110,16 +112,9 @@ struct D3D10_VIEWPORT {
 };
 
 #include "platform/d3d10/D3D10Resources.h"
+#include "platform/d3d10/D3D10Shader.h"
 
 struct ID3D10Device;
-
-struct IUnknown {
-    virtual ULONG AddRef()  = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 struct ID3D10DeviceChild : IUnknown {
     // Adds a reference to the device it returns.
@@ -191,6 +186,15 @@ struct ID3D10Predicate : ID3D10Query {};
 struct ID3D10InputLayout : ID3D10DeviceChild {};
 
 struct IDXGISwapChain : IUnknown {};
+
+// Shader stages: the shader objects a device makes from compiled blobs.
+struct ID3D10VertexShader : ID3D10DeviceChild {};
+struct ID3D10GeometryShader : ID3D10DeviceChild {};
+struct ID3D10PixelShader : ID3D10DeviceChild {};
+
+#define D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT 14
+#define D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT      128
+#define D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT             16
 
 struct ID3D10Device : IUnknown {
     virtual HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
@@ -280,6 +284,53 @@ struct ID3D10Device : IUnknown {
     // Draws are skipped while the predicate's result equals PredicateValue.
     virtual void SetPredication(ID3D10Predicate* pPredicate, BOOL PredicateValue)     = 0;
     virtual void GetPredication(ID3D10Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
+
+    // Shader stages: shaders, constant buffers, shader resources. A shader
+    // is made from a blob of D3D10CompileShader; the stages bound at a draw
+    // are linked by semantic, each pairing once per device. A shader reads
+    // constant buffer, texture and sampler slots as its reflection reports
+    // them (register(b#), register(t#), register(s#), else in order of
+    // declaration). Setters take the interfaces as Direct3D 10 does; every
+    // Get* adds a reference to each object it returns (null for an empty
+    // slot). Slots past the stage's count are ignored.
+    virtual HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                       ID3D10VertexShader** ppVertexShader)       = 0;
+    virtual HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                         ID3D10GeometryShader** ppGeometryShader) = 0;
+    // Stream output from a geometry shader (or a vertex shader's blob, which
+    // then streams out with no geometry stage): one buffer, each entry a
+    // whole output of the shader or a gap; OutputStreamStride 0 means the
+    // entries' sum.
+    virtual HRESULT CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                         const D3D10_SO_DECLARATION_ENTRY* pSODeclaration,
+                                                         UINT NumEntries, UINT OutputStreamStride,
+                                                         ID3D10GeometryShader** ppGeometryShader) = 0;
+    virtual HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                      ID3D10PixelShader** ppPixelShader)                          = 0;
+
+    virtual void VSSetShader(ID3D10VertexShader* pVertexShader)       = 0;
+    virtual void GSSetShader(ID3D10GeometryShader* pGeometryShader)   = 0;
+    virtual void PSSetShader(ID3D10PixelShader* pPixelShader)         = 0;
+    virtual void VSGetShader(ID3D10VertexShader** ppVertexShader)     = 0;
+    virtual void GSGetShader(ID3D10GeometryShader** ppGeometryShader) = 0;
+    virtual void PSGetShader(ID3D10PixelShader** ppPixelShader)       = 0;
+
+    virtual void VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) = 0;
+    virtual void VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+    virtual void GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+    virtual void PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers)       = 0;
+
+    virtual void VSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void GSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void PSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D10ShaderResourceView* const* ppShaderResourceViews)            = 0;
+    virtual void VSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
+    virtual void GSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
+    virtual void PSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) = 0;
 };
 
 #define SAFE_RELEASE(p)     \

@@ -7,6 +7,7 @@
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/ShaderStages.h"
 #include "platform/d3d10/StreamOutput.h"
 
 namespace {
@@ -130,6 +131,7 @@ public:
         if (!GLPrimitiveMode(m_Topology, &mode) || !m_pIndexBuffer || IndexCount == 0) return;
         bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (!m_Stages.PrepareDraw()) return;
         PrepareDraw();
         // Strips restart at the all-ones index, as Direct3D's strip cut.
         m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
@@ -141,6 +143,7 @@ public:
     void Draw(UINT VertexCount, UINT StartVertexLocation) override {
         GLenum mode = GL_NONE;
         if (!GLPrimitiveMode(m_Topology, &mode) || VertexCount == 0) return;
+        if (!m_Stages.PrepareDraw()) return;
         PrepareDraw();
         BeginDraw(mode);
         glDrawArrays(mode, StartVertexLocation, VertexCount);
@@ -219,6 +222,7 @@ public:
         m_Topology          = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
         m_bVertexArrayDirty = true;
         m_StreamOut.Clear();
+        m_Stages.Clear();
         OMSetRenderTargets(0, nullptr, nullptr);
         m_bHasViewport  = false;
         m_ViewportCount = m_ScissorCount = 0;
@@ -226,6 +230,84 @@ public:
         SetDefaultPipelineState(m_State);
     }
     void Flush() override { glFlush(); }
+
+    // Shader stages: shaders, constant buffers, shader resources.
+    HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                               ID3D10VertexShader** ppVertexShader) override {
+        return CreateShader(EShaderStage::Vertex, pShaderBytecode, BytecodeLength, nullptr, 0, 0, false,
+                            ppVertexShader);
+    }
+    HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                 ID3D10GeometryShader** ppGeometryShader) override {
+        return CreateShader(EShaderStage::Geometry, pShaderBytecode, BytecodeLength, nullptr, 0, 0, false,
+                            ppGeometryShader);
+    }
+    HRESULT CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                 const D3D10_SO_DECLARATION_ENTRY* pSODeclaration, UINT NumEntries,
+                                                 UINT                   OutputStreamStride,
+                                                 ID3D10GeometryShader** ppGeometryShader) override {
+        return CreateShader(EShaderStage::Geometry, pShaderBytecode, BytecodeLength, pSODeclaration, NumEntries,
+                            OutputStreamStride, true, ppGeometryShader);
+    }
+    HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                              ID3D10PixelShader** ppPixelShader) override {
+        return CreateShader(EShaderStage::Pixel, pShaderBytecode, BytecodeLength, nullptr, 0, 0, false, ppPixelShader);
+    }
+    void VSSetShader(ID3D10VertexShader* pVertexShader) override {
+        m_Stages.SetShader(EShaderStage::Vertex, dynamic_cast<CVertexShader*>(pVertexShader),
+                           dynamic_cast<CVertexShader*>(pVertexShader));
+    }
+    void GSSetShader(ID3D10GeometryShader* pGeometryShader) override {
+        m_Stages.SetShader(EShaderStage::Geometry, dynamic_cast<CGeometryShader*>(pGeometryShader),
+                           dynamic_cast<CGeometryShader*>(pGeometryShader));
+    }
+    void PSSetShader(ID3D10PixelShader* pPixelShader) override {
+        m_Stages.SetShader(EShaderStage::Pixel, dynamic_cast<CPixelShader*>(pPixelShader),
+                           dynamic_cast<CPixelShader*>(pPixelShader));
+    }
+    void VSGetShader(ID3D10VertexShader** ppVertexShader) override { GetShader(EShaderStage::Vertex, ppVertexShader); }
+    void GSGetShader(ID3D10GeometryShader** ppGeometryShader) override {
+        GetShader(EShaderStage::Geometry, ppGeometryShader);
+    }
+    void PSGetShader(ID3D10PixelShader** ppPixelShader) override { GetShader(EShaderStage::Pixel, ppPixelShader); }
+    void VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) override {
+        m_Stages.SetConstantBuffers(EShaderStage::Vertex, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) override {
+        m_Stages.SetConstantBuffers(EShaderStage::Geometry, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer* const* ppConstantBuffers) override {
+        m_Stages.SetConstantBuffers(EShaderStage::Pixel, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers) override {
+        m_Stages.GetConstantBuffers(EShaderStage::Vertex, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers) override {
+        m_Stages.GetConstantBuffers(EShaderStage::Geometry, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D10Buffer** ppConstantBuffers) override {
+        m_Stages.GetConstantBuffers(EShaderStage::Pixel, StartSlot, NumBuffers, ppConstantBuffers);
+    }
+    void VSSetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView* const* ppViews) override {
+        m_Stages.SetShaderResources(EShaderStage::Vertex, StartSlot, NumViews, ppViews);
+    }
+    void GSSetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView* const* ppViews) override {
+        m_Stages.SetShaderResources(EShaderStage::Geometry, StartSlot, NumViews, ppViews);
+    }
+    void PSSetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView* const* ppViews) override {
+        m_Stages.SetShaderResources(EShaderStage::Pixel, StartSlot, NumViews, ppViews);
+    }
+    void VSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) override {
+        m_Stages.GetShaderResources(EShaderStage::Vertex, StartSlot, NumViews, ppViews);
+    }
+    void GSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) override {
+        m_Stages.GetShaderResources(EShaderStage::Geometry, StartSlot, NumViews, ppViews);
+    }
+    void PSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D10ShaderResourceView** ppViews) override {
+        m_Stages.GetShaderResources(EShaderStage::Pixel, StartSlot, NumViews, ppViews);
+    }
+
+    void ForgetShaderPrograms(uint64_t serial) { m_Stages.ForgetPrograms(serial); }
 
     void SetRenderTarget(ID3D10RenderTargetView* pRenderTargetView, ID3D10DepthStencilView* pDepthStencilView) {
         OMSetRenderTargets(pRenderTargetView ? 1 : 0, &pRenderTargetView, pDepthStencilView);
@@ -341,6 +423,7 @@ public:
                        UINT StartInstanceLocation) override {
         GLenum mode = GL_NONE;
         if (!GLPrimitiveMode(m_Topology, &mode) || VertexCountPerInstance == 0 || InstanceCount == 0) return;
+        if (!m_Stages.PrepareDraw()) return;
         PrepareDraw();
         BeginDraw(mode);
         if (StartInstanceLocation)
@@ -357,6 +440,7 @@ public:
             return;
         bool   wide = m_IndexFormat == DXGI_FORMAT_R32_UINT;
         GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (!m_Stages.PrepareDraw()) return;
         PrepareDraw();
         m_State.SetPrimitiveRestart(IsStrip(m_Topology), wide ? 0xFFFFFFFFu : 0xFFFFu);
         const void* offset =
@@ -420,6 +504,25 @@ private:
         m_State.ForgetVertexArray(m_VertexArray);
         std::vector<CDevice*>& devices = LiveDevices();
         devices.erase(std::find(devices.begin(), devices.end(), this));
+    }
+
+    template <class Interface>
+    HRESULT CreateShader(EShaderStage stage, const void* pBytecode, SIZE_T length,
+                         const D3D10_SO_DECLARATION_ENTRY* pDeclaration, UINT entries, UINT stride, bool streamOut,
+                         Interface** ppShader) {
+        if (ppShader) *ppShader = nullptr;
+        ID3D10DeviceChild* shader = nullptr;
+        HRESULT            hr = CreateGLShader(this, stage, pBytecode, length, pDeclaration, entries, stride, streamOut,
+                                    ppShader ? &shader : nullptr);
+        if (ppShader) *ppShader = dynamic_cast<Interface*>(shader);
+        return hr;
+    }
+    template <class Interface>
+    void GetShader(EShaderStage stage, Interface** ppShader) {
+        if (!ppShader) return;
+        ID3D10DeviceChild* shader = nullptr;
+        m_Stages.GetShader(stage, &shader);
+        *ppShader = dynamic_cast<Interface*>(shader);
     }
 
     // The height of what is drawn into; 0 with nothing bound.
@@ -598,6 +701,7 @@ private:
     static const UINT kCheckedUnits = 32;  // the units effects bind from 0
 
     CStreamOutStage            m_StreamOut;
+    CShaderStages              m_Stages{m_State};
     CRefPtr<CRenderTargetView> m_pRenderTargets[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT];
     UINT                       m_RenderTargetCount = 0;
     CRefPtr<CDepthStencilView> m_pDepthStencil;
@@ -638,6 +742,11 @@ void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRender
                           ID3D10DepthStencilView* pDepthStencilView) {
     if (CDevice* device = dynamic_cast<CDevice*>(pDevice))
         device->SetRenderTarget(pRenderTargetView, pDepthStencilView);
+}
+
+void D3D10ForgetShaderPrograms(ID3D10Device* pDevice, uint64_t serial) {
+    for (CDevice* device : LiveDevices())
+        if (static_cast<ID3D10Device*>(device) == pDevice) device->ForgetShaderPrograms(serial);
 }
 
 void D3D10RebindOutput(ID3D10Device* pDevice) {

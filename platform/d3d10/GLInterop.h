@@ -24,7 +24,17 @@ GLuint GLBufferOf(ID3D10Buffer* pBuffer);
 // stage, primitive is its output type (GL_POINTS, GL_LINE_STRIP,
 // GL_TRIANGLE_STRIP); without, the draw's topology decides.
 void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes);
+// The same for a program that streams to several output slots (its varyings
+// interleaved, gl_NextBuffer between slots): a vertex's bytes in each slot,
+// 0 for a slot it does not write.
+void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive,
+                                const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]);
 void GLForgetStreamOutProgram(GLuint program);
+
+// A GL shader of type compiled from glsl; 0 with the driver's log in *log.
+GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log);
+// A program's info log (after a failed link).
+std::string GLProgramLog(GLuint program);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects
@@ -40,6 +50,12 @@ struct SInputSignatureElement {
     uint32_t    semanticIndex = 0;
     int32_t     location      = -1;
 };
+
+// One attribute location per vertex-input semantic for the whole process: an
+// input layout made from one shader's signature then feeds every program
+// that reads a subset of those semantics, as a Direct3D 10 layout does.
+// Names compare without case; -1 once the 16 locations are taken.
+int GLVertexInputLocation(const std::string& semanticName, uint32_t semanticIndex);
 
 const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
 

@@ -3,18 +3,70 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "base/AsciiText.h"
 #include "platform/d3d10/DeviceObjects.h"
+#include "platform/d3d10/ShaderBlob.h"
+
+// Common semantics have fixed places; others take the next free one on
+// first sight.
+int GLVertexInputLocation(const std::string& semanticName, uint32_t semanticIndex) {
+    static std::mutex                 s_Mutex;
+    static std::map<std::string, int> s_Locations = {{"POSITION0", 0}, {"NORMAL0", 1},  {"TEXCOORD0", 2},
+                                                     {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
+                                                     {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
+    std::string                       key         = semanticName;
+    for (char& c : key) c = AsciiUpper(c);
+    key += std::to_string(semanticIndex);
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto                        found = s_Locations.find(key);
+    if (found != s_Locations.end()) return found->second;
+    int next = static_cast<int>(s_Locations.size());
+    if (next >= 16) return -1;
+    s_Locations.emplace(key, next);
+    return next;
+}
+
+namespace {
+
+// The vertex inputs a signature names: a pass's (EncodeInputSignature) or a
+// compiled vertex shader's, whole or its input signature alone.
+bool ReadInputSignature(const void* pSignature, SIZE_T signatureLength, std::vector<SInputSignatureElement>* inputs) {
+    const uint8_t* p     = static_cast<const uint8_t*>(pSignature);
+    uint32_t       magic = 0;
+    if (p && signatureLength >= 4) magic = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    if (magic == kInputSignatureMagic) {
+        if (DecodeInputSignature(pSignature, signatureLength, inputs)) return true;
+        OutputDebugStringA("CreateInputLayout: the input signature is damaged\n");
+        return false;
+    }
+    SShaderBlob blob;
+    if (!DecodeShaderBlobFor("CreateInputLayout", pSignature, signatureLength, &blob)) return false;
+    if (blob.m_Stage != EShaderStage::Vertex) {
+        OutputDebugStringA("CreateInputLayout: the bytecode is not a vertex shader's\n");
+        return false;
+    }
+    inputs->clear();
+    for (const SShaderParameter& p : blob.m_Inputs) {
+        if (p.m_SystemValue != D3D10_NAME_UNDEFINED) continue;  // made by the input assembler, not read from it
+        SInputSignatureElement e;
+        e.semanticName  = p.m_SemanticName;
+        e.semanticIndex = p.m_SemanticIndex;
+        e.location      = GLVertexInputLocation(p.m_SemanticName, p.m_SemanticIndex);
+        inputs->push_back(e);
+    }
+    return true;
+}
+
+}  // namespace
 
 HRESULT CreateGLInputLayout(ID3D10Device* pDevice, const D3D10_INPUT_ELEMENT_DESC* pElements, UINT count,
                             const void* pSignature, SIZE_T signatureLength, ID3D10InputLayout** ppLayout) {
     if (count > 0 && !pElements) return E_INVALIDARG;
     std::vector<SInputSignatureElement> inputs;
-    if (!DecodeInputSignature(pSignature, signatureLength, &inputs)) {
-        OutputDebugStringA("CreateInputLayout: the shader bytecode is not an input signature of this platform\n");
-        return E_INVALIDARG;
-    }
+    if (!ReadInputSignature(pSignature, signatureLength, &inputs)) return E_INVALIDARG;
 
     // Resolve appended offsets per slot first, as Direct3D does, in list order.
     std::vector<UINT> offsets(count);

@@ -6,7 +6,12 @@
 
 #include "platform/d3d10/D3D10.h"
 
-// Implements AddRef and Release over Interface: an object starts with the
+// QueryInterface for every object of the platform: the interfaces of
+// D3D10Guids.h the object implements, found by what it is, not by a list
+// kept per class.
+HRESULT D3D10QueryInterface(IUnknown* pObject, REFIID riid, void** ppvObject);
+
+// Implements QueryInterface, AddRef and Release over Interface: an object starts with the
 // one reference its creator hands out and deletes itself when the last goes.
 // Not copyable: a copy would share nothing and release twice.
 template <class Interface>
@@ -16,6 +21,9 @@ public:
     CRefCounted(const CRefCounted&)            = delete;
     CRefCounted& operator=(const CRefCounted&) = delete;
 
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        return D3D10QueryInterface(this, riid, ppvObject);
+    }
     ULONG AddRef() override { return ++m_RefCount; }
     ULONG Release() override {
         ULONG count = --m_RefCount;

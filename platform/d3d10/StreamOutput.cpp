@@ -4,6 +4,7 @@
 // append, the next capture into the buffer).
 #include "platform/d3d10/StreamOutput.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,7 @@ namespace {
 struct SStreamOutProgram {
     bool   geometry;  // false: the draw's topology decides the primitive
     GLenum primitive;
-    UINT   vertexBytes;
+    UINT   slotBytes[D3D10_SO_BUFFER_SLOT_COUNT];  // a vertex's bytes in each output slot
 };
 
 std::mutex& RegistryMutex() {
@@ -46,8 +47,16 @@ const UINT kAppend = 0xffffffffu;
 }  // namespace
 
 void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes) {
+    const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT] = {vertexBytes, 0, 0, 0};
+    GLRegisterStreamOutProgram(program, geometryStage, primitive, slotBytes);
+}
+
+void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive,
+                                const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]) {
+    SStreamOutProgram info{geometryStage, primitive, {}};
+    std::copy(slotBytes, slotBytes + D3D10_SO_BUFFER_SLOT_COUNT, info.slotBytes);
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry()[program] = SStreamOutProgram{geometryStage, primitive, vertexBytes};
+    Registry()[program] = info;
 }
 
 void GLForgetStreamOutProgram(GLuint program) {
@@ -109,9 +118,9 @@ bool CStreamOutStage::IsTarget(const CBuffer* buffer) const {
 }
 
 void CStreamOutStage::BeginDraw(GLenum mode) {
-    m_Capturing     = false;
-    CBuffer* target = m_Targets[0].Get();
-    if (!target) return;
+    m_Capturing = false;
+    m_Slots     = 0;
+    if (!m_Targets[0] && !m_Targets[1] && !m_Targets[2] && !m_Targets[3]) return;
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     SStreamOutProgram info;
@@ -122,18 +131,40 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
         info = found->second;
     }
     GLenum primitive = GL_POINTS;
-    if (!FeedbackPrimitive(info.geometry ? info.primitive : mode, &primitive) || info.vertexBytes == 0) return;
-    UINT primitiveBytes = info.vertexBytes * VerticesOf(primitive);
-    UINT start          = target->StreamOutFilledSize();
-    UINT width          = target->m_Desc.ByteWidth & ~3u;
-    // A full buffer takes nothing more; the draw itself still runs.
-    if (start >= width || width - start < primitiveBytes) return;
+    if (!FeedbackPrimitive(info.geometry ? info.primitive : mode, &primitive)) return;
+    // Every slot the program writes needs a target with room for one more
+    // primitive; otherwise nothing is streamed out (the draw itself runs).
+    UINT start[D3D10_SO_BUFFER_SLOT_COUNT] = {}, width[D3D10_SO_BUFFER_SLOT_COUNT] = {};
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (info.slotBytes[slot] == 0) continue;
+        CBuffer* target = m_Targets[slot].Get();
+        if (!target) return;
+        start[slot] = target->StreamOutFilledSize();
+        width[slot] = target->m_Desc.ByteWidth & ~3u;
+        if (start[slot] >= width[slot] || width[slot] - start[slot] < info.slotBytes[slot] * VerticesOf(primitive))
+            return;
+        m_Slots |= 1u << slot;
+    }
+    if (m_Slots == 0) return;
     GLuint query = 0;
     glGenQueries(1, &query);
-    glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, target->m_Name, start, width - start);
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (!(m_Slots & (1u << slot))) continue;
+        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, slot, m_Targets[slot]->m_Name, start[slot],
+                          width[slot] - start[slot]);
+    }
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(primitive);
-    target->StartStreamOutCount(start, primitiveBytes, query);
+    if (m_Slots == 1u) {
+        // One buffer reads the count when it next needs it.
+        m_Targets[0]->StartStreamOutCount(start[0], info.slotBytes[0] * VerticesOf(primitive), query);
+    } else {
+        m_Query = query;
+        for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+            m_Start[slot]          = start[slot];
+            m_PrimitiveBytes[slot] = info.slotBytes[slot] * VerticesOf(primitive);
+        }
+    }
     m_Capturing = true;
 }
 
@@ -141,6 +172,19 @@ void CStreamOutStage::EndDraw() {
     if (!m_Capturing) return;
     glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+        if (m_Slots & (1u << slot)) glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, slot, 0);
+    }
+    if (m_Slots != 1u) {
+        // Several buffers share the one count: read now, each buffer told.
+        GLuint primitives = 0;
+        glGetQueryObjectuiv(m_Query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &m_Query);
+        m_Query = 0;
+        for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
+            if (m_Slots & (1u << slot))
+                m_Targets[slot]->SetStreamOutFilledSize(m_Start[slot] + primitives * m_PrimitiveBytes[slot]);
+        }
+    }
     m_Capturing = false;
 }

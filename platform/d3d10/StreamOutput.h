@@ -11,9 +11,8 @@ public:
     bool IsTarget(const CBuffer* buffer) const;
     void Clear() { SetTargets(0, nullptr, nullptr); }
 
-    // Around a draw in the GL mode: captures into the buffer of slot 0 when
-    // the program in use streams out (one interleaved buffer, as the effect
-    // layer declares its varyings).
+    // Around a draw in the GL mode: captures into the buffers of the slots
+    // the program in use streams out to, when each has a target with room.
     void BeginDraw(GLenum mode);
     void EndDraw();
 
@@ -21,4 +20,9 @@ private:
     CRefPtr<CBuffer> m_Targets[D3D10_SO_BUFFER_SLOT_COUNT];
     UINT             m_Offsets[D3D10_SO_BUFFER_SLOT_COUNT] = {};
     bool             m_Capturing                           = false;
+    unsigned         m_Slots                               = 0;  // bit per slot captured into
+    // A capture into several slots: its count query and where each began.
+    GLuint m_Query                                      = 0;
+    UINT   m_Start[D3D10_SO_BUFFER_SLOT_COUNT]          = {};
+    UINT   m_PrimitiveBytes[D3D10_SO_BUFFER_SLOT_COUNT] = {};
 };

@@ -201,7 +201,9 @@ HRESULT CreateBufferView(ID3D10Device* pDevice, CBuffer* buffer, const D3D10_SHA
 std::string OutputFormat(const CTextureStorage& t, DXGI_FORMAT* format, unsigned need, const char* what) {
     if (*format == DXGI_FORMAT_UNKNOWN) *format = t.m_Shape.format;
     const SGLFormatInfo* f = FindGLFormat(*format);
-    if (!f || (f->flags & kFormatTypeless) || !ViewFormatFits(*format, t.m_Shape.format))
+    if (f && (f->flags & kFormatTypeless))
+        return std::string(DXGIFormatName(*format)) + " is typeless: the view needs a typed format";
+    if (!f || !ViewFormatFits(*format, t.m_Shape.format))
         return std::string(DXGIFormatName(*format)) + " cannot view a texture of " + DXGIFormatName(t.m_Shape.format);
     if (!(f->flags & need)) return std::string(DXGIFormatName(*format)) + " cannot be " + what;
     return "";
@@ -265,7 +267,9 @@ HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResou
     D3D10_SHADER_RESOURCE_VIEW_DESC desc = pDesc ? *pDesc : DefaultSrv(*t);
     if (desc.Format == DXGI_FORMAT_UNKNOWN) desc.Format = t->m_Shape.format;
     const SGLFormatInfo* f = FindGLFormat(desc.Format);
-    if (!f || (f->flags & kFormatTypeless) || !ViewFormatFits(desc.Format, t->m_Shape.format))
+    if (f && (f->flags & kFormatTypeless))
+        return Refuse(kCall, std::string(DXGIFormatName(desc.Format)) + " is typeless: the view needs a typed format");
+    if (!f || !ViewFormatFits(desc.Format, t->m_Shape.format))
         return Refuse(kCall, std::string(DXGIFormatName(desc.Format)) + " cannot view a texture of " +
                                  DXGIFormatName(t->m_Shape.format));
     SRange      range;

@@ -304,12 +304,16 @@ public:
     }
 
     CGLStateCache& State() { return m_State; }
+    ID3D10Device*  Device() const { return m_Device.Get(); }
 
 private:
     // The sampler object of the sampler a stage names: a variable, or an
     // element of a sampler array (each a sampler of its own to the
     // compiler); the defaults for none.
     GLuint SamplerObjectOf(const std::string& name) {
+        // A texture only loaded from has no sampler: its own parameters
+        // keep it complete (point sampling for integer formats).
+        if (name.empty()) return 0;
         std::string array;
         int         element = 0;
         bool        split   = FxSplitSamplerElementName(name, &array, &element);
@@ -419,6 +423,13 @@ HRESULT CEffectPass::Apply(UINT) {
 
 HRESULT CEffectPass::ApplyStates() {
     CGLStateCache& state = m_Effect->State();
+    // Apply sets every stage: shader objects bound on the device give way
+    // to the pass's program.
+    if (ID3D10Device* device = m_Effect->Device()) {
+        device->VSSetShader(nullptr);
+        device->GSSetShader(nullptr);
+        device->PSSetShader(nullptr);
+    }
     state.UseProgram(m_Program ? m_Program->m_Program : 0);
     // Direct3D takes a primitive's nointerpolation values from its first
     // vertex; GL's own convention stays for the rest (the rasterizer's

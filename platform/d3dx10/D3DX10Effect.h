@@ -13,36 +13,8 @@
 // Returned for an effect file that cannot be opened.
 #define D3D10_ERROR_FILE_NOT_FOUND ((HRESULT)0x88790002L)
 
-#define D3D10_SHADER_DEBUG                          0x1
-#define D3D10_SHADER_SKIP_VALIDATION                0x2
-#define D3D10_SHADER_SKIP_OPTIMIZATION              0x4
-#define D3D10_SHADER_PACK_MATRIX_ROW_MAJOR          0x8
-#define D3D10_SHADER_PACK_MATRIX_COLUMN_MAJOR       0x10
-#define D3D10_SHADER_PARTIAL_PRECISION              0x20
-#define D3D10_SHADER_NO_PRESHADER                   0x100
-#define D3D10_SHADER_AVOID_FLOW_CONTROL             0x200
-#define D3D10_SHADER_PREFER_FLOW_CONTROL            0x400
-#define D3D10_SHADER_ENABLE_STRICTNESS              0x800
-#define D3D10_SHADER_ENABLE_BACKWARDS_COMPATIBILITY 0x1000
-#define D3D10_SHADER_IEEE_STRICTNESS                0x2000
-#define D3D10_SHADER_OPTIMIZATION_LEVEL0            0x4000
-#define D3D10_SHADER_OPTIMIZATION_LEVEL3            0x8000
-#define D3D10_SHADER_WARNINGS_ARE_ERRORS            0x40000
-
-struct D3D10_SHADER_MACRO {
-    LPCSTR Name;
-    LPCSTR Definition;
-};
-
-struct ID3D10Include;
 struct ID3D10EffectPool;
 struct ID3DX10ThreadPump;
-
-struct ID3D10Blob : IUnknown {
-    virtual LPVOID GetBufferPointer() = 0;
-    virtual SIZE_T GetBufferSize()    = 0;
-};
-typedef ID3D10Blob ID3D10Buffer_Blob;
 
 struct D3D10_TECHNIQUE_DESC {
     LPCSTR Name;
@@ -66,26 +38,6 @@ struct ID3D10EffectMatrixVariable;
 struct ID3D10EffectShaderResourceVariable;
 struct ID3D10EffectStringVariable;
 struct ID3D10EffectConstantBuffer;
-
-enum D3D10_SHADER_VARIABLE_CLASS {
-    D3D10_SVC_SCALAR = 0,
-    D3D10_SVC_VECTOR,
-    D3D10_SVC_MATRIX_ROWS,
-    D3D10_SVC_MATRIX_COLUMNS,
-    D3D10_SVC_OBJECT,
-    D3D10_SVC_STRUCT
-};
-
-enum D3D10_SHADER_VARIABLE_TYPE {
-    D3D10_SVT_VOID    = 0,
-    D3D10_SVT_BOOL    = 1,
-    D3D10_SVT_INT     = 2,
-    D3D10_SVT_FLOAT   = 3,
-    D3D10_SVT_STRING  = 4,
-    D3D10_SVT_TEXTURE = 5,
-    D3D10_SVT_SAMPLER = 10,
-    D3D10_SVT_UINT    = 19
-};
 
 struct D3D10_EFFECT_TYPE_DESC {
     LPCSTR                      TypeName;  // as the file writes it: "float4x4", "texture", "Texture2D", "string"

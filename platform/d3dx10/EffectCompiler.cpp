@@ -57,27 +57,6 @@ struct SCrossContext {
 
 }  // namespace
 
-// One attribute location per vertex-input semantic for the whole process: an
-// input layout made from one pass's signature then feeds every program that
-// reads a subset of those semantics, as a Direct3D 10 layout does. Common
-// semantics have fixed places; others take the next free one on first sight.
-static int VertexInputLocation(const std::string& name, uint32_t index) {
-    static std::mutex                 s_Mutex;
-    static std::map<std::string, int> s_Locations = {{"POSITION0", 0}, {"NORMAL0", 1},  {"TEXCOORD0", 2},
-                                                     {"TEXTURE0", 3},  {"COLOR0", 4},   {"TANGENT0", 5},
-                                                     {"BINORMAL0", 6}, {"TEXCOORD1", 7}};
-    std::string                       key         = name;
-    for (char& c : key) c = AsciiUpper(c);
-    key += std::to_string(index);
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    auto                        found = s_Locations.find(key);
-    if (found != s_Locations.end()) return found->second;
-    int next = static_cast<int>(s_Locations.size());
-    if (next >= 16) return -1;
-    s_Locations.emplace(key, next);
-    return next;
-}
-
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index) {
     size_t digits = semantic.size();
     while (digits > 0 && AsciiIsDigit(semantic[digits - 1])) --digits;
@@ -148,7 +127,7 @@ void NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
     }
     bool shared = true;
     for (SInputSignatureElement& e : elements) {
-        e.location = VertexInputLocation(e.semanticName, e.semanticIndex);
+        e.location = GLVertexInputLocation(e.semanticName, e.semanticIndex);
         shared     = shared && e.location >= 0;
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -163,6 +142,19 @@ void NameInputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage
 
 // Stage outputs named for their semantic with the stage's prefix; a pixel
 // stage's SV_TargetN is colour output N.
+// Whether a stage input or output carries the Flat decoration.
+bool HasFlatInterface(spvc_compiler compiler, spvc_resources resources) {
+    for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
+        const spvc_reflected_resource* list  = nullptr;
+        size_t                         count = 0;
+        spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+        for (size_t i = 0; i < count; ++i) {
+            if (spvc_compiler_has_decoration(compiler, list[i].id, SpvDecorationFlat)) return true;
+        }
+    }
+    return false;
+}
+
 void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stage, SStageGlsl* out) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
@@ -196,9 +188,11 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
     }
 }
 
+}  // namespace
+
 // The HLSL type of member m of SPIR-V struct parent. Multi-dimensional
 // arrays count their elements together, as the registers do.
-SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth = 0) {
+SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth) {
     spvc_type    parentType = spvc_compiler_get_type_handle(compiler, parent);
     spvc_type_id id         = spvc_type_get_member_type(parentType, m);
     spvc_type    type       = spvc_compiler_get_type_handle(compiler, id);
@@ -252,6 +246,8 @@ void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& 
         }
     }
 }
+
+namespace {
 
 // Uniform blocks with their members' types, laid out by std140 and renamed
 // so that every stage gives a block the same GLSL name.
@@ -339,6 +335,9 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     // GLSL 330 has no layout(binding): blocks and samplers are bound by name after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+    // SV_InstanceID counts from 0 whatever the draw's start instance, as
+    // gl_InstanceID does (SPIR-V's instance index would add the start).
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler, options);
 
     spvc_variable_id dummySampler = 0;
@@ -350,6 +349,7 @@ bool CEffectCompiler::CrossCompile(const std::vector<uint32_t>& spirv, EFxStage 
 
     NameInputs(compiler, resources, stage, previousStage, out);
     NameOutputs(compiler, resources, stage, out);
+    out->m_Flat = HasFlatInterface(compiler, resources);
     ReflectBlocks(compiler, resources, out);
     ReflectSamplers(compiler, resources, dummySampler, out);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <spirv_cross/spirv_cross_c.h>
+
 #include <epoxy/gl.h>
 
 #include "platform/d3d10/GLInterop.h"
@@ -47,6 +49,7 @@ struct SStageGlsl {
     std::vector<SStageSampler>          m_Samplers;
     std::vector<SStageOutput>           m_Outputs;    // a vertex or geometry stage's, by semantic
     SStreamOutGlsl                      m_StreamOut;  // what transform feedback captures; empty without
+    bool m_Flat = false;  // an input or output decorated flat (nointerpolation, or an integer passed on)
 };
 
 class CEffectCompiler {
@@ -121,3 +124,10 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
 // "TEXCOORD1" -> ("TEXCOORD", 1); names are upper-cased, as semantics match
 // without regard to case.
 void SplitSemantic(const std::string& semantic, std::string* name, uint32_t* index);
+
+// The HLSL type of member m of SPIR-V struct parent (matrices turned back
+// from SPIR-V's transposed view); shader reflection reads blocks with it.
+SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth = 0);
+// Gives struct structId std140 offsets and array strides for the members
+// that type describes, as the GL stages read a constant buffer.
+void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& type);

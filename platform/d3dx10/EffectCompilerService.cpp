@@ -415,9 +415,9 @@ bool CEffectCompilerService::Preprocess(const std::string& fileName, const std::
 }
 
 void CEffectCompilerService::CompileSpirv(const std::string& fileName, const std::string& hlsl,
-                                          std::vector<SStage>* stages) {
+                                          std::vector<SStage>* stages, bool explicitRegisters) {
     std::string request;
-    AppendRecord(&request, "C");
+    AppendRecord(&request, explicitRegisters ? "S" : "C");
     AppendRecord(&request, fileName);
     AppendRecord(&request, hlsl);
     for (const SStage& s : *stages) AppendRecord(&request, static_cast<char>(s.m_Stage) + s.m_Entry);

@@ -41,8 +41,11 @@ public:
         std::vector<uint32_t> m_Spirv;
         std::string           m_Errors;
     };
-    // Compiles each stage's entry of hlsl, one after another.
-    void CompileSpirv(const std::string& fileName, const std::string& hlsl, std::vector<SStage>* stages);
+    // Compiles each stage's entry of hlsl, one after another; with
+    // explicitRegisters each resource's register(...) shows in its binding
+    // (RegisterBinding in compiler/HlslFrontEnd.h).
+    void CompileSpirv(const std::string& fileName, const std::string& hlsl, std::vector<SStage>* stages,
+                      bool explicitRegisters = false);
 
     // Ends the helper (it is started again by the next request).
     void Stop();

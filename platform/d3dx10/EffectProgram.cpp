@@ -6,14 +6,6 @@ namespace {
 
 const GLenum kShaderTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
 
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, length, nullptr, &log[0]);
-    return log.c_str();
-}
-
 }  // namespace
 
 CShaderObjectCache::~CShaderObjectCache() {
@@ -23,21 +15,8 @@ CShaderObjectCache::~CShaderObjectCache() {
 GLuint CShaderObjectCache::Get(const std::string& glsl, GLenum type, std::string* log) {
     auto known = m_Shaders.find(std::make_pair(type, glsl));
     if (known != m_Shaders.end()) return known->second;
-    GLuint      shader = glCreateShader(type);
-    const char* source = glsl.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, &text[0]);
-        *log = text.c_str();
-        glDeleteShader(shader);
-        return 0;
-    }
+    GLuint shader = GLCompileShader(type, glsl, log);
+    if (!shader) return 0;
     m_Shaders.emplace(std::make_pair(type, glsl), shader);
     return shader;
 }
@@ -55,9 +34,13 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         int producer = stages[1] ? 1 : 0;
         LinkStageInterface(producer == 1 ? "gs" : "vs", &glsl[producer], &glsl[2]);
     }
-    for (const std::string& text : glsl) {
-        for (size_t at = text.find("flat "); at != std::string::npos && !out->m_Flat; at = text.find("flat ", at + 1))
-            out->m_Flat = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == ')';
+    // The rasterizer's flat values come from the pixel stage's flat inputs
+    // (the linking gives the producer the consumer's interpolation); without
+    // a pixel stage, from whatever stage declares one.
+    if (stages[2]) {
+        out->m_Flat = stages[2]->m_Flat;
+    } else {
+        for (int s = 0; s < 3; ++s) out->m_Flat |= stages[s] && stages[s]->m_Flat;
     }
     GLuint              program = glCreateProgram();
     std::vector<GLuint> attached;
@@ -88,13 +71,13 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     if (ok && stages[1] && !varyings.empty()) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
     for (GLuint shader : attached) glDetachShader(program, shader);
     if (!ok) {
-        *log = ProgramLog(program);
+        *log = GLProgramLog(program);
         glDeleteProgram(program);
         return false;
     }
     if (!varyings.empty()) {
         GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
-                                   last->m_StreamOut.m_VertexBytes);
+                                   last->m_StreamOut.m_SlotBytes);
     }
 
     state.UseProgram(program);

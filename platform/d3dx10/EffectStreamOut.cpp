@@ -17,7 +17,18 @@ std::string Upper(const std::string& s) {
     return out;
 }
 
-bool ParseEntry(const std::string& text, SStreamOutEntry* e, std::string* error) {
+bool ParseEntry(const std::string& written, SStreamOutEntry* e, std::string* error) {
+    std::string text  = written;
+    size_t      colon = text.find(':');
+    if (colon != std::string::npos) {
+        std::string slot = Trim(text.substr(0, colon));
+        if (slot.size() != 1 || slot[0] < '0' || slot[0] >= '0' + kStreamOutSlots) {
+            *error = "'" + written + "': the output slot is a number from 0 to " + std::to_string(kStreamOutSlots - 1);
+            return false;
+        }
+        e->m_Slot = slot[0] - '0';
+        text      = Trim(text.substr(colon + 1));
+    }
     size_t      dot  = text.find('.');
     std::string name = Trim(text.substr(0, dot));
     std::string mask = dot == std::string::npos ? "" : Trim(text.substr(dot + 1));
@@ -28,6 +39,11 @@ bool ParseEntry(const std::string& text, SStreamOutEntry* e, std::string* error)
             size_t at = order.find(AsciiLower(mask[i]));
             if (at == std::string::npos || (i > 0 && at <= last)) {
                 *error = "'" + text + "': the components must be among x, y, z, w in that order";
+                return false;
+            }
+            if (i > 0 && at != last + 1) {
+                *error = "'" + text + "': the components must be contiguous (" + order.substr(0, 1) + ".." +
+                         order.substr(3) + " without a gap)";
                 return false;
             }
             last = at;
@@ -89,6 +105,31 @@ std::string ScalarType(const std::string& glslType) {
     return "float";
 }
 
+bool CheckStreamOutLimits(const std::vector<SStreamOutEntry>& entries, std::string* error) {
+    if (entries.size() > static_cast<size_t>(kStreamOutMaxEntries)) {
+        *error = std::to_string(entries.size()) + " entries; a declaration holds at most " +
+                 std::to_string(kStreamOutMaxEntries);
+        return false;
+    }
+    int  count[kStreamOutSlots] = {};
+    bool gap                    = false;
+    for (const SStreamOutEntry& e : entries) {
+        ++count[e.m_Slot];
+        gap |= e.m_SkipCount > 0;
+    }
+    int slots = 0;
+    for (int s = 0; s < kStreamOutSlots; ++s) slots += count[s] > 0;
+    if (slots > 1) {
+        for (int s = 0; s < kStreamOutSlots; ++s) {
+            if (count[s] > 1 || gap) {
+                *error = "with more than one output slot, each slot takes one entry and none is a gap";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStreamOutEntry>* entries,
@@ -116,19 +157,29 @@ bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStre
         *error = "no entries";
         return false;
     }
-    return true;
+    return CheckStreamOutLimits(*entries, error);
 }
 
 bool AddStreamOutOutputs(const std::vector<SStreamOutEntry>& entries, const std::vector<SStageOutput>& outputs,
                          bool geometryStage, std::string* glsl, SStreamOutGlsl* out, std::string* error) {
     std::string declarations, copies;
-    out->m_Varyings.clear();
-    out->m_VertexBytes = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    *out = SStreamOutGlsl();
+    // Slot by slot (one entry each when there are several), with the move
+    // to the next buffer between them.
+    std::vector<size_t> order;
+    for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].m_Slot == slot) order.push_back(i);
+        }
+    }
+    int slot = 0;
+    for (size_t i : order) {
         const SStreamOutEntry& e = entries[i];
+        for (; slot < e.m_Slot; ++slot) out->m_Varyings.push_back("gl_NextBuffer");
         if (e.m_SkipCount > 0) {
             out->m_Varyings.push_back("gl_SkipComponents" + std::to_string(e.m_SkipCount));
             out->m_VertexBytes += 4 * e.m_SkipCount;
+            out->m_SlotBytes[slot] += 4 * e.m_SkipCount;
             continue;
         }
         std::string         semantic = e.m_Semantic + std::to_string(e.m_Index);
@@ -152,6 +203,15 @@ bool AddStreamOutOutputs(const std::vector<SStreamOutEntry>& entries, const std:
         copies += name + " = " + value + "; ";
         out->m_Varyings.push_back(name);
         out->m_VertexBytes += 4 * static_cast<uint32_t>(components.size());
+        out->m_SlotBytes[slot] += 4 * static_cast<uint32_t>(components.size());
+    }
+    for (int s = 0; s < kStreamOutSlots; ++s) {
+        uint32_t components = out->m_SlotBytes[s] / 4;
+        if (components > static_cast<uint32_t>(kStreamOutBufferComponents)) {
+            *error = "output slot " + std::to_string(s) + " takes " + std::to_string(components) +
+                     " components a vertex; a buffer takes at most " + std::to_string(kStreamOutBufferComponents);
+            return false;
+        }
     }
     // The declarations go after the #version line (and its extensions).
     size_t at = 0;

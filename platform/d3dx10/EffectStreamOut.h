@@ -8,17 +8,27 @@
 #include <string>
 #include <vector>
 
-// One entry of a declaration: "TEXCOORD0.xy", "POSITION", "$SKIP.xy".
+// One entry of a declaration: "TEXCOORD0.xy", "POSITION", "$SKIP.xy",
+// "1:NORMAL.xyz" (into output slot 1).
 struct SStreamOutEntry {
     std::string m_Semantic;       // upper case, without the index; "$SKIP" for a gap
     uint32_t    m_Index = 0;      // the semantic's index
     std::string m_Components;     // "xy", "yzw", ...; "" for every component of the output
     int         m_SkipCount = 0;  // a gap's components
+    int         m_Slot      = 0;  // the output buffer, 0 to 3
 };
 
+// The platform's limits on a declaration.
+const int kStreamOutSlots            = 4;   // output buffers
+const int kStreamOutMaxEntries       = 64;  // entries, gaps included
+const int kStreamOutBufferComponents = 64;  // components one buffer takes per vertex
+
 // Entries separated by ';' (spaces and an empty last entry allowed); a mask
-// names components in xyzw order without repeats; a gap without a mask skips
-// four. False with the reason in error.
+// names contiguous components in xyzw order ("yzw", not "yw"); a gap without
+// a mask skips four. At most 64 entries and 64 components a buffer; when
+// more than one output slot is named, each takes exactly one entry and no
+// gap, as the platform streams to several buffers. False with the reason
+// in error.
 bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStreamOutEntry>* entries,
                                std::string* error);
 
@@ -32,8 +42,11 @@ struct SStageOutput {
 };
 
 struct SStreamOutGlsl {
-    std::vector<std::string> m_Varyings;  // for glTransformFeedbackVaryings, interleaved
-    uint32_t                 m_VertexBytes = 0;
+    // For glTransformFeedbackVaryings, interleaved; "gl_NextBuffer" moves to
+    // the next output slot.
+    std::vector<std::string> m_Varyings;
+    uint32_t                 m_VertexBytes                = 0;   // every slot's together
+    uint32_t                 m_SlotBytes[kStreamOutSlots] = {};  // a vertex's bytes in each slot
 };
 
 // Matches each entry by semantic to the stage's outputs (SV_Position, and

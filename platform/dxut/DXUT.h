@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d10/D3D10.h"
+#include "platform/d3dx10/D3DX10Compile.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/D3DX10Math.h"
 #include "platform/dxut/DXUTCamera.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/StandardStreams.h"
 #include "platform/dxut/DXUTDevice.h"
 #include "platform/dxut/DXUTDriverReport.h"
 #include "platform/dxut/DXUTErrors.h"
@@ -50,8 +51,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
     if (s.options.bHelp) {
         // Before any window or device exists: the program's globals only.
         std::printf("usage: %s [options]\n%s", program_invocation_short_name, DXUTCommandLineUsage());
-        std::fflush(stdout);
-        std::exit(0);
+        std::exit(FlushStandardOutput(program_invocation_short_name) ? 0 : 1);
     }
     if (s.options.bUnusable) {
         // Already named on stderr; before any window or device exists.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ImageFile.h"
+#include "base/InputFile.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTMediaReport.h"
@@ -66,9 +67,7 @@ HRESULT CDXUTResourceCache::CreateTextureFromFile(ID3D10Device* pDevice, LPCSTR 
     // refused, so a mesh naming thousands of large textures fails within
     // bounds instead of exhausting memory.
     if (bytes > m_Budget - std::min(m_Budget, m_Bytes)) {
-        DXUTReportMedia(szFileName, "not loaded: the textures would take more than " +
-                                        (m_Budget >= (1u << 20) ? std::to_string(m_Budget >> 20) + " MB"
-                                                                : std::to_string(m_Budget) + " bytes"));
+        DXUTReportMedia(szFileName, "not loaded: the textures would be " + LargerThan(m_Budget));
         return E_OUTOFMEMORY;
     }
     std::vector<std::vector<uint8_t>> levels;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "platform/win/CommandLine.h"
 #include "platform/win/Windows.h"
 
@@ -34,6 +35,7 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
+    CheckStartLimits(program_invocation_short_name, kDrawingProgramNeeds);
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += L' ';

@@ -4,11 +4,13 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "base/AsciiText.h"
 #include "base/InputFile.h"
 #include "base/OutputFile.h"
+#include "base/PngFile.h"
 #include "base/StandardStreams.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -239,6 +242,39 @@ TEST(OutputFile, StepsInOrderAndASignalAtEachWaitsForTheWholeNewFile) {
             EXPECT_EQ(entries, 1) << "a temporary file is left";
         }
     }
+}
+
+// A picture the encoder cannot take, or cannot find the memory for, says
+// which (a forked child leaves itself little address space to encode in).
+TEST(PngFile, SaysWhenThePictureIsTooLargeOrTheMemoryIsShort) {
+    const std::string dir = FreshFolder("png");
+    ASSERT_FALSE(dir.empty());
+    std::string                reason;
+    std::vector<unsigned char> small(4 * 4 * 3, 200);
+    ASSERT_TRUE(WritePngFile(dir + "/small.png", 4, 4, 3, small.data(), 12, &reason)) << reason;
+    EXPECT_FALSE(WritePngFile(dir + "/huge.png", 70000, 70000, 3, small.data(), 210000, &reason));
+    EXPECT_EQ(reason, "the picture could not be encoded: 70000 x 70000 is more than the PNG encoder takes");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int                  side = 4096;
+        std::vector<unsigned char> pixels(size_t(side) * side * 3, 7);
+        // Room for what is there now and a little more, not for a second
+        // copy of the picture.
+        std::ifstream statm("/proc/self/statm");
+        size_t        pages = 0;
+        statm >> pages;
+        const rlim_t room  = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20);
+        const rlimit limit = {room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        std::string why;
+        const bool  written = WritePngFile(dir + "/big.png", side, side, 3, pixels.data(), side * 3, &why);
+        _exit(!written && why == "out of memory: the picture could not be encoded" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/big.png"));
 }
 
 // What stands at the target's name decides the write: a link keeps linking

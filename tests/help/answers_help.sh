@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # answers_help.sh PROGRAM...: each PROGRAM --help (Korvane also -help, -?)
-# prints a usage on stdout, exits 0 and needs no display.
+# prints a usage on stdout, exits 0 and needs no display; with stdout on a
+# full device it says so on stderr and exits 1.
 set -uo pipefail
 unset DISPLAY WAYLAND_DISPLAY
 failed=0
@@ -10,6 +11,13 @@ check() {  # check PROGRAM ARG
   status=$?
   if [ $status -ne 0 ] || ! grep -q '^usage: ' <<<"$out"; then
     echo "FAIL: $(basename "$1") $2 exited $status, printed: ${out:0:200}" >&2
+    failed=1
+  fi
+  local said
+  said=$(timeout 20 "$1" "$2" 2>&1 >/dev/full)
+  status=$?
+  if [ $status -ne 1 ] || ! grep -q 'cannot write the output: No space left on device' <<<"$said"; then
+    echo "FAIL: $(basename "$1") $2 >/dev/full exited $status, said: ${said:0:200}" >&2
     failed=1
   fi
 }

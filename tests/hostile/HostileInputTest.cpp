@@ -339,6 +339,47 @@ std::vector<SCase> Cases() {
         cases.push_back(capture);
         cases.push_back({"tga_" + kind, TGA_INSPECT, {"floor.tga"}, damage, 1, "floor.tga: " + notRegular, {}});
     }
+    // Past each reader's limit, and a file that says it is empty but reads
+    // on (a /proc file): refused by what was read, never taken whole.
+    const off_t threeGigabytes = off_t(3) << 30;
+    SCase bigFloor     = Capture("brelmont_floor_three_gigabytes", Sparse("floor.tga", threeGigabytes), {"floor.tga"});
+    bigFloor.m_Message = "\"floor.tga\": larger than 1280 MB";
+    cases.push_back(bigFloor);
+    cases.push_back({"tga_three_gigabytes",
+                     TGA_INSPECT,
+                     {"floor.tga"},
+                     Sparse("floor.tga", threeGigabytes),
+                     1,
+                     "floor.tga: larger than 1280 MB",
+                     {}});
+    cases.push_back({"tga_proc_maps",
+                     TGA_INSPECT,
+                     {"floor.tga"},
+                     LinkTo("floor.tga", "/proc/self/maps"),
+                     1,
+                     "floor.tga: a TGA image type or depth the reader does not read",
+                     {}});
+    cases.push_back({"sdkmesh_three_gigabytes",
+                     SDKMESH_INSPECT,
+                     {"blackholeroom.sdkmesh"},
+                     Sparse("blackholeroom.sdkmesh", threeGigabytes),
+                     1,
+                     "blackholeroom.sdkmesh: larger than 512 MB",
+                     {}});
+    cases.push_back({"korvane_texture_three_gigabytes",
+                     KORVANE,
+                     {"-quitafterframe:3"},
+                     Sparse("roomwall.png", threeGigabytes),
+                     0,
+                     "roomwall.png\": larger than 256 MB",
+                     {}});
+    cases.push_back({"fx_proc_maps",
+                     FX_INSPECT,
+                     {"MainFX10.fx"},
+                     LinkTo("MainFX10.fx", "/proc/self/maps"),
+                     1,
+                     "\"result\": \"E_FAIL\"",
+                     {}});
     for (const auto& [kind, target] : {std::make_pair(std::string("fifo"), std::string()),
                                        std::make_pair(std::string("zero"), std::string("/dev/zero"))}) {
         auto damage = [target](const std::string& name) {

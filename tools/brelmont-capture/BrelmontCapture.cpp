@@ -7,6 +7,7 @@
 #include "ProjectVersion.h"
 #include "base/AsciiText.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "brelmont/EventPump.h"
 #include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
@@ -169,6 +170,7 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (const int status = AnswerVersion(argc, argv, "brelmont-capture"); status != kVersionNotAsked) return status;
+    CheckStartLimits("brelmont-capture", kDrawingProgramNeeds);
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

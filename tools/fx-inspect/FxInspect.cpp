@@ -16,6 +16,7 @@
 
 #include "ProjectVersion.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/win/CommandLine.h"
@@ -187,6 +188,7 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (const int status = AnswerVersion(argc, argv, "fx-inspect"); status != kVersionNotAsked) return status;
+    CheckStartLimits("fx-inspect", kDrawingProgramNeeds);
     std::string              file;
     bool                     strict = false;
     std::vector<std::string> names, values;

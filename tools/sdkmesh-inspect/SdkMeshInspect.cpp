@@ -13,6 +13,7 @@
 #include "base/AsciiText.h"
 #include "base/ImageFile.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "platform/sdkmesh/SdkMeshData.h"
 #include "platform/sdkmesh/SdkMeshDraws.h"
 
@@ -86,6 +87,7 @@ nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult resu
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (const int status = AnswerVersion(argc, argv, "sdkmesh-inspect"); status != kVersionNotAsked) return status;
+    CheckStartLimits("sdkmesh-inspect", kFileToolNeeds);
     const char* path            = nullptr;
     long        adjacencyBuffer = -1;
     for (int i = 1; i < argc; ++i) {

@@ -11,6 +11,7 @@
 #include "base/OutputFile.h"
 #include "base/PngFile.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "brelmont/textures/TgaFailure.h"
 #include "brelmont/textures/TgaImage.h"
 
@@ -95,6 +96,7 @@ bool WritePng(const std::string& path, const CTgaImage& image, int descriptor, s
 int main(int argc, char** argv) {
     OpenStandardStreams();
     if (const int status = AnswerVersion(argc, argv, "tga-inspect"); status != kVersionNotAsked) return status;
+    CheckStartLimits("tga-inspect", kFileToolNeeds);
     const char* fileName = nullptr;
     std::string pixelsOut, paletteOut, pngOut;
     for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 // Requests, one at a time, each answered by one message:
 //   'P' file text define-count (name value)...  -> ok text | failed errors
 //   'C' file hlsl (stage-byte entry)...          -> per entry: ok spirv | failed errors
+//   'S' the same, keeping each resource's register (RegisterBinding)
 #pragma once
 
 #include <chrono>

@@ -62,8 +62,26 @@ void ReleaseInclude(void* user, shaderc_include_result* result) {
     delete r;
 }
 
-shaderc_compile_options_t MakeOptions() {
+// Resources with a register(...) of their own go to descriptor set 1 at
+// kRegisterBindingBase of their class plus the register; the others stay in
+// set 0, so that reflection can give them the slots left free.
+void MapExplicitRegisters(shaderc_compile_options_t o) {
+    const struct {
+        char     m_Class;
+        unsigned m_Count;
+    } kClasses[] = {{'t', 128}, {'s', 16}, {'b', 14}};
+    for (const auto& c : kClasses) {
+        for (unsigned i = 0; i < c.m_Count; ++i) {
+            std::string reg     = c.m_Class + std::to_string(i);
+            std::string binding = std::to_string(RegisterBinding(c.m_Class, i));
+            shaderc_compile_options_set_hlsl_register_set_and_binding(o, reg.c_str(), "1", binding.c_str());
+        }
+    }
+}
+
+shaderc_compile_options_t MakeOptions(bool explicitRegisters = false) {
     shaderc_compile_options_t o = shaderc_compile_options_initialize();
+    if (explicitRegisters) MapExplicitRegisters(o);
     shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
     shaderc_compile_options_set_target_env(o, shaderc_target_env_opengl, 0);
     // Semantics travel as decorations, so stages and the input layout can
@@ -138,8 +156,9 @@ bool CHlslFrontEnd::Preprocess(const std::string& fileName, const std::string& b
 }
 
 bool CHlslFrontEnd::CompileSpirv(const std::string& fileName, const std::string& hlsl, int stage,
-                                 const std::string& entry, std::vector<uint32_t>* spirv, std::string* errors) {
-    shaderc_compile_options_t    options = MakeOptions();
+                                 const std::string& entry, std::vector<uint32_t>* spirv, std::string* errors,
+                                 bool explicitRegisters) {
+    shaderc_compile_options_t    options = MakeOptions(explicitRegisters);
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(static_cast<shaderc_compiler_t>(m_Compiler), hlsl.data(), hlsl.size(),
                                  kStageKinds[stage], fileName.c_str(), entry.c_str(), options);
@@ -185,7 +204,7 @@ std::string CHlslFrontEnd::Serve(const std::string& request) {
         std::string           errors;
         int                   s = stage[0];
         if (s < 0 || s > 2) break;
-        if (CompileSpirv(fileName, source, s, stage.substr(1), &spirv, &errors))
+        if (CompileSpirv(fileName, source, s, stage.substr(1), &spirv, &errors, kind == "S"))
             AppendRecord(&out, true, spirv.data(), spirv.size() * sizeof(uint32_t));
         else
             AppendRecord(&out, false, errors.data(), errors.size());

@@ -13,6 +13,13 @@
 // No effect source comes near this; preprocessed text past it is refused.
 const size_t kMaxPreprocessedBytes = 64u << 20;
 
+// Where a resource declared with register(<kind><index>) lands when
+// registers are kept: descriptor set 1, this binding ('t' textures, 's'
+// samplers, 'b' constant buffers). Resources without one are in set 0.
+inline unsigned RegisterBinding(char kind, unsigned index) {
+    return (kind == 't' ? 0u : kind == 's' ? 1000u : 2000u) + index;
+}
+
 using MacroList = std::vector<std::pair<std::string, std::string>>;
 
 class CHlslFrontEnd {
@@ -27,9 +34,10 @@ public:
     // #include). False with "file:line: error: ..." lines in errors.
     bool Preprocess(const std::string& fileName, const std::string& text, const MacroList& defines, std::string* out,
                     std::string* errors);
-    // stage: 0 vertex, 1 geometry, 2 pixel.
+    // stage: 0 vertex, 1 geometry, 2 pixel. With explicitRegisters a
+    // resource's register(...) shows in its binding (RegisterBinding).
     bool CompileSpirv(const std::string& fileName, const std::string& hlsl, int stage, const std::string& entry,
-                      std::vector<uint32_t>* spirv, std::string* errors);
+                      std::vector<uint32_t>* spirv, std::string* errors, bool explicitRegisters = false);
     // Answers one request of CompilerProtocol.h.
     std::string Serve(const std::string& request);
 

@@ -56,5 +56,8 @@ bool DecodeSourceText(const std::string& bytes, const std::string& fileName, std
             *text += '\n';
         }
     }
+    // A last line without its line end gets one, so a directive there
+    // (#include "x.fxh" at the end of a file) reads as on any other line.
+    if (!text->empty() && text->back() != '\n') *text += '\n';
     return true;
 }

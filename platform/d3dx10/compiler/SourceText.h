@@ -1,7 +1,7 @@
 // How an effect file's bytes become the text the preprocessor reads, the
 // same for the root file and every include: UTF-8 (or ASCII), a leading
 // byte-order mark dropped, CRLF and lone CR line ends as LF (so lines count
-// as an editor counts them). Text in another encoding is refused by name
+// as an editor counts them), a line end after a last line that has none. Text in another encoding is refused by name
 // instead of reaching the compiler as garbage.
 #pragma once
 

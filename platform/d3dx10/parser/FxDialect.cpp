@@ -19,6 +19,7 @@ public:
         FlattenStructBases();
         MoveBufferStatics();
         ConvertDefaults();
+        CarryBoolInterfacesAsUint();
         return m_Errors.empty();
     }
 
@@ -185,6 +186,53 @@ private:
                     m_E.m_Tokens[k + 1]       = "(" + p.m_TypeName + ")(" + Edited(k + 1);
                     m_E.m_Tokens[p.m_End - 1] = Edited(p.m_End - 1) + ")";
                     break;
+                }
+            }
+        }
+    }
+
+    // bool stage inputs and outputs with a semantic of the program's own
+    // (TEXCOORD1): SPIR-V has no bool interface variable but the built-ins,
+    // and the HLSL front end makes one that fails validation. They are
+    // carried as uint (the same 32 bits on the platform), which converts to
+    // and from bool where the code reads and writes them. SV_ semantics
+    // (SV_IsFrontFace) stay bool: the front end maps them to built-ins.
+    void CarryBoolInterfacesAsUint() {
+        auto carry = [&](size_t typeToken, size_t semanticToken) {
+            if (typeToken == kFxNoToken || semanticToken == kFxNoToken || semanticToken >= m_T.size()) return;
+            const std::string& semantic = m_T[semanticToken].m_Text;
+            if (semantic.size() >= 3 && (semantic[0] == 'S' || semantic[0] == 's') &&
+                (semantic[1] == 'V' || semantic[1] == 'v') && semantic[2] == '_') {
+                return;
+            }
+            const std::string& type = m_T[typeToken].m_Text;
+            if (type == "bool" ||
+                (type.size() == 5 && type.compare(0, 4, "bool") == 0 && type[4] >= '1' && type[4] <= '4')) {
+                m_E.m_Tokens[typeToken] = "uint" + type.substr(4);
+            }
+        };
+        for (const auto& st : m_S.m_StructSemantics) {
+            for (size_t k : st.second) {
+                // type name [n] : SEMANTIC
+                if (k < 3 || !m_T[k - 1].Is(":")) continue;
+                size_t at = k - 2;
+                if (m_T[at].Is("]")) {
+                    while (at > 0 && !m_T[at].Is("[")) --at;
+                    if (at == 0) continue;
+                    --at;
+                }
+                if (at == 0 || m_T[at].m_Kind != EFxToken::Identifier) continue;
+                carry(at - 1, k);
+            }
+        }
+        for (const auto& function : m_S.m_Functions) {
+            for (const SFxParam& p : function.second.m_Params) {
+                if (p.m_SemanticToken == kFxNoToken) continue;
+                for (size_t k = p.m_Begin; k < p.m_SemanticToken && k < m_T.size(); ++k) {
+                    if (m_T[k].m_Text == p.m_TypeName) {
+                        carry(k, p.m_SemanticToken);
+                        break;
+                    }
                 }
             }
         }

@@ -4,7 +4,9 @@
 // types ((float[4])v, made calls of helpers that build the array), a struct
 // derived from another (the base's members first, as the platform lays them
 // out), static declarations inside a cbuffer (moved before it), and default
-// values of parameters (written as casts to the parameter's type). They
+// values of parameters (written as casts to the parameter's type), and bool
+// stage inputs and outputs of the program's own semantics (carried as uint,
+// since SPIR-V has no bool interface variable). They
 // run after the compatibility passes (FxCompat), whose token edits they
 // read, and only add edits; the writer makes them.
 #pragma once

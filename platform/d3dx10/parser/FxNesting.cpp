@@ -7,6 +7,15 @@ std::string TooDeep(const std::string& file, int line) {
            " levels\n";
 }
 
+std::string TooLong(const std::string& file, int line, const char* what, size_t length) {
+    return file + ":" + std::to_string(line) + ": error: " + what + " of " + std::to_string(length) +
+           " characters is longer than the " + std::to_string(kMaxFxTokenLength) + " the compiler reads\n";
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 }  // namespace
 
 bool CheckFxNesting(const std::string& text, const std::string& fileName, std::string* error) {
@@ -23,10 +32,22 @@ bool CheckFxNesting(const std::string& text, const std::string& fileName, std::s
             for (i += 2; i + 1 < n && !(text[i] == '*' && text[i + 1] == '/'); ++i) line += text[i] == '\n';
             ++i;
         } else if (c == '"') {
+            const size_t start = i + 1;
             for (++i; i < n && text[i] != '"' && text[i] != '\n'; ++i) {
                 if (text[i] == '\\' && i + 1 < n && text[i + 1] != '\n') ++i;
             }
+            if (i - start > kMaxFxTokenLength) {
+                *error += TooLong(fileName, line, "a string", i - start);
+                return false;
+            }
             if (i < n && text[i] == '\n') ++line;
+        } else if (IsNameCharacter(c)) {
+            const size_t start = i;
+            while (i + 1 < n && IsNameCharacter(text[i + 1])) ++i;
+            if (i + 1 - start > kMaxFxTokenLength) {
+                *error += TooLong(fileName, line, "a name", i + 1 - start);
+                return false;
+            }
         } else if (c == '(' || c == '[' || c == '{') {
             if (++depth > kMaxFxNesting) {
                 *error += TooDeep(fileName, line);

@@ -140,3 +140,29 @@ TEST_F(EffectDialect, UniformsWithoutDefaultsMustBeGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// bool outputs and inputs of the program's own semantics reach the next
+// stage with their values, true and false (SV_IsFrontFace stays the
+// built-in it is). A uint between stages is flat: each triangle takes its
+// first vertex's values, here (-1, -1)'s for both.
+TEST_F(EffectDialect, BoolStageInterfacesCarryTheirValues) {
+    ASSERT_TRUE(Create(R"(
+struct VOut { float4 pos : SV_Position; bool left : TEXCOORD1; bool2 lower : TEXCOORD2; bool never : TEXCOORD3; };
+VOut VS(float3 p : POSITION) {
+    VOut o; o.pos = float4(p, 1); o.left = p.x < 0; o.lower = bool2(p.y < 0, true); o.never = p.x > 5; return o;
+}
+float4 PS(VOut i, bool front : SV_IsFrontFace) : SV_Target {
+    return float4(i.left ? 1 : 0, i.lower.x && i.lower.y ? 1 : 0, front ? 1 : 0, i.never ? 0 : 1);
+}
+technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)"));
+    ASSERT_EQ(DrawFullScreen(&m_Window, Pass("T")).size(), 4u);
+    for (const auto& at : {std::make_pair(8, 8), std::make_pair(56, 56), std::make_pair(56, 8)}) {
+        EXPECT_EQ(m_Window.Pixel(at.first, at.second), (std::vector<int>{255, 255, 255, 255}))
+            << at.first << "," << at.second;
+    }
+}
+
+}  // namespace

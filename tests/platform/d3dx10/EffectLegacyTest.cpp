@@ -288,6 +288,25 @@ technique10 T { pass P { SetPixelShader(CompileShader(ps_4_0, PS())); } }
         << errors;
 }
 
+// The older semantics of a shader with uniform arguments become system
+// values in the wrapper that passes the arguments too, for the vertex
+// stage's POSITION and the pixel stage's COLOR alike: the quad is drawn at
+// the scale given, in the colour given.
+TEST_F(EffectLegacy, UniformArgumentsKeepTheSystemValuesOfOlderSemantics) {
+    const char* const kEffect = R"(
+float4 VS(float3 p : POSITION, uniform float scale) : POSITION { return float4(p.xy * scale, p.z, 1); }
+float4 PS(uniform float4 colour) : COLOR { return colour; }
+RasterizerState NoCull { CullMode = NONE; };
+technique10 Draw { pass P { SetVertexShader(CompileShader(vs_4_0, VS(0.5))); SetGeometryShader(NULL);
+                            SetPixelShader(CompileShader(ps_4_0, PS(float4(0, 1, 0, 1)))); SetRasterizerState(NoCull); } }
+)";
+    ASSERT_TRUE(Create(kEffect, 0));
+    ASSERT_NO_FATAL_FAILURE(DrawQuad("Draw"));
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(m_Window.Pixel(20, 20), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(m_Window.Pixel(8, 8), (std::vector<int>{0, 0, 0, 0}));  // outside the half-size quad
+}
+
 // The array limit held exactly: 128 elements, each its own sampler up to
 // the last (even elements wrap, odd ones give a blue border; the defaults
 // would clamp to the green texel), and 129 refused.

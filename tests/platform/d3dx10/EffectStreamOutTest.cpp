@@ -205,6 +205,85 @@ TEST_F(EffectStreamOut, VertexShaderStreamsOutWithGapsAndAppends) {
     EXPECT_EQ(glGetError(), 0u);
 }
 
+// An offset of SOSetTargets other than 0 and -1 starts the writes there;
+// DrawAuto draws what was streamed in past the offset the buffer is bound
+// at as a vertex buffer (nothing when the offset is past the end of it).
+TEST_F(EffectStreamOut, WritesStartAtTheTargetOffsetAndDrawAutoCountsFromTheVertexBufferOffset) {
+    struct SCase {
+        UINT m_Target;  // the stream-output offset, in particles
+        UINT m_Bound;   // the vertex-buffer offset DrawAuto reads from, in particles
+        UINT m_Drawn;
+    } const kCases[]   = {{0, 0, 3}, {2, 0, 5}, {2, 1, 4}, {1, 4, 0}, {1, 6, 0}};
+    const UINT kStride = sizeof(SParticle);
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "written from " << c.m_Target << ", drawn from " << c.m_Bound);
+        TearDown();
+        ASSERT_TRUE(Create(ReadFile(std::string(FX_CORPUS_DIR) + "/particles_streamout.fx"), 0));
+        ID3D10EffectPass* move = Pass("MoveWithoutGeometryShader");
+        MakeBuffers(move,
+                    {SParticle{{0, 0, 0}, {1, 0, 0}, 1, 1}, SParticle{{1, 1, 1}, {0, 1, 0}, 2, 2},
+                     SParticle{{2, 2, 2}, {0, 0, 1}, 3, 3}},
+                    8);
+        ID3D10Device* d      = m_Window.Device();
+        UINT          offset = c.m_Target * kStride;
+        Bind(0);
+        d->SOSetTargets(1, &m_pBuffers[1], &offset);
+        ASSERT_EQ(move->Apply(0), S_OK);
+        d->Draw(3, 0);
+        ID3D10Buffer* none = nullptr;
+        UINT          zero = 0;
+        d->SOSetTargets(1, &none, &zero);
+        const std::vector<SParticle> out = Read(1, 8);
+        for (UINT i = 0; i < 8; ++i) {
+            const bool written = i >= c.m_Target && i < c.m_Target + 3;
+            EXPECT_EQ(out[i].kind, written ? i - c.m_Target + 1 : 0xDDDDDDDDu) << i;
+        }
+
+        UINT bound = c.m_Bound * kStride;
+        d->IASetInputLayout(m_pLayout);
+        d->IASetVertexBuffers(0, 1, &m_pBuffers[1], &kStride, &bound);
+        d->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_POINTLIST);
+        ASSERT_EQ(move->Apply(0), S_OK);
+        EXPECT_EQ(PrimitivesGenerated([&] { d->DrawAuto(); }), c.m_Drawn);
+    }
+    EXPECT_EQ(glGetError(), 0u);
+}
+
+// A bare $SKIP leaves four components out; $SKIP with a mask as many as it
+// names. The particle's 32 bytes: position, then a gap over velocity and
+// age (bare) or velocity alone (.xyz), then what follows.
+TEST_F(EffectStreamOut, ABareSkipLeavesFourComponentsOut) {
+    const std::string corpus = ReadFile(std::string(FX_CORPUS_DIR) + "/particles_streamout.fx");
+    struct SCase {
+        const char* m_Declaration;
+        bool        m_AgeWritten;
+    } const kCases[] = {{"POSITION.xyz; $SKIP; TYPE", false}, {"POSITION.xyz; $SKIP.xyz; TIMER; TYPE", true}};
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Declaration);
+        TearDown();
+        ASSERT_TRUE(Create(corpus +
+                               "technique10 Skip { pass P0 { SetVertexShader(CompileShader(vs_4_0, VSMove()));\n"
+                               "SetGeometryShader(ConstructGSWithSO(CompileShader(vs_4_0, VSMove()), \"" +
+                               c.m_Declaration + "\")); SetPixelShader(NULL); SetDepthStencilState(NoDepth, 0); } }\n",
+                           0));
+        ID3D10EffectPass* pass = Pass("Skip");
+        MakeBuffers(pass, {SParticle{{1, 2, 3}, {1, 1, 1}, 5, 9}}, 2);
+        ID3D10Device* d    = m_Window.Device();
+        UINT          zero = 0;
+        Bind(0);
+        d->SOSetTargets(1, &m_pBuffers[1], &zero);
+        ASSERT_EQ(pass->Apply(0), S_OK);
+        d->Draw(1, 0);
+        ID3D10Buffer* none = nullptr;
+        d->SOSetTargets(1, &none, &zero);
+        const SParticle out = Read(1, 1)[0];
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(out.position[i], i + 2.0f);
+        for (float v : out.velocity) EXPECT_FLOAT_EQ(v, -7.0f);
+        EXPECT_FLOAT_EQ(out.age, c.m_AgeWritten ? 5.0f : -7.0f);
+        EXPECT_EQ(out.kind, 9u);
+    }
+}
+
 // Without a pixel shader a pass writes no colour; with depth off nothing is
 // rasterized at all, with depth on the depth buffer still takes the triangle.
 TEST_F(EffectStreamOut, NullPixelShaderRasterizesOnlyForDepth) {
@@ -253,6 +332,8 @@ TEST_F(EffectStreamOut, BadDeclarationsAreErrors) {
     const SCase kCases[] = {
         {"POSITION.xyz; TEXCOORD9", "the stage has no output 'TEXCOORD9' to stream out"},
         {"POSITION.zx", "must be among x, y, z, w in that order"},
+        {"POSITION.xx", "must be among x, y, z, w in that order"},
+        {"POSITION.xyy", "must be among x, y, z, w in that order"},
         {"POSITION.xyzw", "names components that the output's 3 do not have"},
         {"$SKIP2.x", "the only gap is $SKIP"},
         {"POSITION;; TIMER", "an empty entry"},

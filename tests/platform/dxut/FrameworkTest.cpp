@@ -355,7 +355,12 @@ TEST_F(FrameworkTest, ResourceCacheCountsLoadedBytesUpToExactlyItsBudget) {
         EXPECT_EQ(load(paths[0]), S_OK);
         EXPECT_EQ(load(paths[1]), S_OK);
         EXPECT_EQ(load(paths[0]), S_OK);  // shared: nothing more taken
+        testing::internal::CaptureStderr();
         EXPECT_EQ(load(paths[2]), budget >= 3 * 85 ? S_OK : E_OUTOFMEMORY);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("t2.png\": not loaded: the textures would be larger than 254 bytes") != std::string::npos,
+                  budget < 3 * 85)
+            << said;
         for (ID3D10ShaderResourceView* view : views) view->Release();
         views.clear();
         cache.OnDestroyDevice();

@@ -130,6 +130,36 @@ TEST_F(SdkMeshDevice, DrawsSubsetsWithTheirTexturesPlainAndAdjacent) {
     missing.Destroy();
 }
 
+// The draw limit held exactly: frames that draw 65536 subsets in all make
+// a mesh; one subset more refuses it, saying so.
+TEST_F(SdkMeshDevice, AMeshOfExactlyTheDrawLimitLoadsAndOneDrawMoreIsRefused) {
+    ASSERT_EQ(kSdkMeshMaxDraws, 65536u);
+    for (bool bOneMore : {false, true}) {
+        SCOPED_TRACE(bOneMore ? "65537 draws" : "65536 draws");
+        SFile file = Cube();
+        file.m_Meshes[0].m_Subsets.assign(256, 0);
+        file.m_Meshes.push_back(file.m_Meshes[0]);
+        file.m_Meshes[1].m_Subsets = {0};
+        const uint32_t frames      = bOneMore ? 257 : 256;
+        file.m_Frames.clear();
+        for (uint32_t f = 0; f < frames; ++f)
+            file.m_Frames.push_back({f < 256 ? 0u : 1u, kNone, f + 1 < frames ? f + 1 : kNone});
+        const std::vector<uint8_t> bytes = file.Write();
+        const std::string          path  = ProcessTempDir() + (bOneMore ? "draws65537.sdkmesh" : "draws65536.sdkmesh");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        CDXUTSDKMesh mesh;
+        testing::internal::CaptureStderr();
+        const HRESULT     hr     = mesh.Create(m_Window.Device(), WideFromUtf8(path).c_str(), false, true);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(hr, bOneMore ? E_OUTOFMEMORY : S_OK) << errors;
+        EXPECT_EQ(
+            errors.find("its frames draw 65537 subsets, more than the 65536 a mesh may draw") != std::string::npos,
+            bOneMore)
+            << errors;
+        mesh.Destroy();
+    }
+}
+
 // A subset whose base vertex puts its indices past the vertex buffer is
 // named once on stderr at creation and never drawn, with or without
 // adjacency; the others draw as before.

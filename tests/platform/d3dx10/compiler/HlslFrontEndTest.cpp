@@ -30,6 +30,9 @@ TEST(SourceText, Utf8IsReadAndOtherEncodingsAreNamed) {
         {"\xEF\xBB\xBF#include \"a.fxh\"\r\nfloat b;\r\n", "#include \"a.fxh\"\nfloat b;\n", ""},
         {"float a;\rfloat b;\r\r\n", "float a;\nfloat b;\n\n", ""},
         {"float caf\xC3\xA9;\n", "float caf\xC3\xA9;\n", ""},
+        {"float a;\n#include \"a.fxh\"", "float a;\n#include \"a.fxh\"\n", ""},  // no line end at the end
+        {"#include \"a.fxh\"\r", "#include \"a.fxh\"\n", ""},
+        {"", "", ""},
         {std::string(64, '\0'), "", "x.fx: error: the file holds NUL bytes (at byte 0)"},
         {"float a;\n" + std::string(1, '\0') + "float b;\n", "", "holds NUL bytes (at byte 9)"},
         {std::string("\xFF\xFE"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/d3dx10/parser/FxNesting.h"
 #include "platform/d3dx10/parser/FxParser.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -207,6 +208,33 @@ TEST(FxParser, CompilerSeesHlslOnlyOnTheSameLines) {
     for (const char* kept : {"SamplerState Samp : register(s1)", "static const float kHalf = 0.5;", "float Scale",
                              "[maxvertexcount(3)] void GS", "cbuffer PerFrame"}) {
         EXPECT_NE(hlsl.find(kept), std::string::npos) << kept;
+    }
+}
+
+// The compiler's preprocessor reads tokens of up to 1024 characters and
+// names a longer one wrongly: the raw-text check says which limit it
+// passes, at the limit and one past it, for strings and names, and leaves
+// comments alone.
+TEST(FxNesting, TokensAsLongAsTheCompilerReadsAndOneMore) {
+    const std::string at(kMaxFxTokenLength, 'a'), past(kMaxFxTokenLength + 1, 'a');
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"string s = \"" + at + "\";\n", ""},
+        {"\nstring s = \"" + past + "\";\n",
+         "test.fx:2: error: a string of 1025 characters is longer than the 1024 the compiler reads\n"},
+        {"string s = \"\\\"" + at.substr(2) + "\";\n", ""},
+        {"float " + at + ";\n", ""},
+        {"float " + past + ";\n",
+         "test.fx:1: error: a name of 1025 characters is longer than the 1024 the compiler reads\n"},
+        {"float x = 1" + past + ";\n", "test.fx:1: error: a name of 1026 characters"},
+        {"// " + past + past + "\n/* " + past + " */ float x;\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string error;
+        EXPECT_EQ(CheckFxNesting(c.text, "test.fx", &error), c.error.empty());
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
     }
 }
 

@@ -1,0 +1,70 @@
+// The device's shader stages: the bound shader of each stage, its constant
+// buffers and shader resources, and the GL programs that link the bound
+// shaders, one per combination, kept until a shader of it is released.
+#pragma once
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/d3d10/GLState.h"
+#include "platform/d3d10/ShaderObjects.h"
+
+class CShaderStages {
+public:
+    explicit CShaderStages(CGLStateCache& state) : m_State(state) {}
+    ~CShaderStages();
+
+    void SetShader(EShaderStage stage, CShaderCode* code, ID3D10DeviceChild* object);
+    // Adds a reference to what it returns.
+    void GetShader(EShaderStage stage, ID3D10DeviceChild** ppShader) const;
+    void SetConstantBuffers(EShaderStage stage, UINT start, UINT count, ID3D10Buffer* const* buffers);
+    void GetConstantBuffers(EShaderStage stage, UINT start, UINT count, ID3D10Buffer** buffers) const;
+    void SetShaderResources(EShaderStage stage, UINT start, UINT count, ID3D10ShaderResourceView* const* views);
+    void GetShaderResources(EShaderStage stage, UINT start, UINT count, ID3D10ShaderResourceView** views) const;
+    // Unbinds every shader, buffer and view.
+    void Clear();
+
+    // Before a draw: with a vertex shader bound, makes the program of the
+    // bound shaders current with its buffers and textures and returns true,
+    // or false (said on the debug output once) when they do not link.
+    // Without one the draw uses whatever program the effect layer set.
+    bool PrepareDraw();
+    bool HasVertexShader() const { return m_Shaders[0].m_Code != nullptr; }
+
+    void ForgetPrograms(uint64_t serial);
+
+private:
+    struct SBound {
+        CShaderCode*               m_Code = nullptr;
+        CRefPtr<ID3D10DeviceChild> m_Object;
+    };
+    struct SLinkedBlock {
+        GLuint                       m_Binding;
+        int                          m_Stage;
+        const SShaderConstantBuffer* m_Buffer;
+        bool                         m_SameLayout;  // the runs copy nothing anywhere else
+    };
+    struct SLinkedUnit {
+        int          m_Stage;
+        SGlslSampler m_Sampler;
+    };
+    struct SProgram {
+        GLuint                    m_Program = 0;  // 0: does not link
+        std::vector<SLinkedBlock> m_Blocks;
+        std::vector<SLinkedUnit>  m_Units;
+        bool                      m_Flat = false;
+    };
+    using SKey = std::tuple<uint64_t, uint64_t, uint64_t>;
+
+    SProgram Link();
+    void     DeleteProgram(SProgram& program);
+    void     BindBlock(const SLinkedBlock& block);
+
+    CGLStateCache&                             m_State;
+    SBound                                     m_Shaders[3];
+    CRefPtr<CBuffer>                           m_ConstantBuffers[3][D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
+    CRefPtr<CShaderResourceView>               m_Resources[3][D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];
+    std::map<SKey, SProgram>                   m_Programs;
+    std::vector<std::pair<GLuint, GLsizeiptr>> m_BlockCopies;  // by binding: the std140 copy of a buffer
+};

@@ -1,0 +1,499 @@
+// Drawing without an effect: HLSL compiled with D3D10CompileShader, shader
+// objects, per-stage constant buffers and shader resources, input layouts
+// from the vertex shader's signature, reflection of the compiled blob, and
+// blobs refused. Pixels are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/d3d10/D3D10.h"
+#include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/RefPtr.h"
+#include "platform/d3dx10/D3DX10Compile.h"
+
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+// Position scaled and moved by the constants; the colour is the constant
+// colour times alpha plus two textures: one of an implicit slot (t0, the
+// first free one) and one of register(t2).
+const char kShaders[] = R"(
+cbuffer Placement : register(b1) {
+    float  scale;
+    float2 offset;   // Direct3D 10 packs this at byte 4, std140 at 8
+    float3 colour;
+    float  alpha;
+};
+Texture2D    plain;
+Texture2D    marked : register(t2);
+SamplerState bilinear : register(s3);
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VSOut VS(float2 pos : POSITION) {
+    VSOut o;
+    o.pos = float4(pos * scale + offset, 0.5, 1);
+    o.uv  = float2(0.5, 0.5);
+    return o;
+}
+float4 PS(VSOut i) : SV_Target {
+    return float4(colour * alpha, 1) + plain.Sample(bilinear, i.uv) + marked.Sample(bilinear, i.uv);
+}
+)";
+
+// Compiles one function of source; the error text when it fails.
+HRESULT Compile(const char* source, const char* entry, const char* profile, CRefPtr<ID3D10Blob>* blob,
+                std::string* errors = nullptr, const D3D10_SHADER_MACRO* defines = nullptr,
+                ID3D10Include* include = nullptr) {
+    CRefPtr<ID3D10Blob> messages;
+    HRESULT hr = D3D10CompileShader(source, std::strlen(source), "shaders.hlsl", defines, include, entry, profile, 0,
+                                    blob->Receive(), messages.Receive());
+    if (errors) *errors = messages ? static_cast<const char*>(messages->GetBufferPointer()) : "";
+    return hr;
+}
+
+class ShaderStagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CGLTestContext& context = CGLTestContext::Get();
+        ASSERT_TRUE(context.Ok());
+        context.Reset();
+        m_pDevice     = context.Device();
+        m_pSwapChain  = context.SwapChain();
+        m_pRTV        = context.RenderTarget();
+        m_pDSV        = context.DepthStencil();
+        m_LiveAtStart = D3D10LiveObjectCount();
+    }
+    void TearDown() override {
+        m_pDevice->ClearState();
+        m_VsBlob.Reset();
+        m_PsBlob.Reset();
+        m_Vs.Reset();
+        m_Ps.Reset();
+        m_Quad.Reset();
+        m_Layout.Reset();
+        EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
+    }
+
+    void Clear() {
+        const float black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(m_pRTV, black);
+        m_pDevice->ClearDepthStencilView(m_pDSV, D3D10_CLEAR_DEPTH | D3D10_CLEAR_STENCIL, 1.0f, 0);
+    }
+
+    // A 1x1 texture of one colour and its view.
+    void SolidView(uint8_t r, uint8_t g, uint8_t b, CRefPtr<ID3D10ShaderResourceView>* view) {
+        const uint8_t        texel[4] = {r, g, b, 255};
+        D3D10_TEXTURE2D_DESC desc     = {
+                1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT, D3D10_BIND_SHADER_RESOURCE, 0, 0};
+        D3D10_SUBRESOURCE_DATA   data = {texel, 4, 4};
+        CRefPtr<ID3D10Texture2D> texture;
+        ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &data, texture.Receive()), S_OK);
+        ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), nullptr, view->Receive()), S_OK);
+    }
+
+    void Buffer(const void* bytes, UINT size, UINT bind, CRefPtr<ID3D10Buffer>* buffer) {
+        D3D10_BUFFER_DESC      desc = {size, D3D10_USAGE_IMMUTABLE, bind, 0, 0};
+        D3D10_SUBRESOURCE_DATA data = {bytes, 0, 0};
+        ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, buffer->Receive()), S_OK);
+    }
+
+    // The placement constants as the program fills them, in Direct3D 10's packing.
+    void Placement(float scale, float ox, float oy, float r, float g, float b, float alpha,
+                   CRefPtr<ID3D10Buffer>* buffer) {
+        float constants[8] = {scale, ox, oy, 0, r, g, b, alpha};
+        Buffer(constants, sizeof(constants), D3D10_BIND_CONSTANT_BUFFER, buffer);
+    }
+
+    // A quad of -1..1 (clockwise, as the default rasterizer's front faces),
+    // its layout from the vertex shader's blob, bound for drawing.
+    void BindQuad(ID3D10Blob* vsBlob) {
+        const float vertices[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+        ASSERT_NO_FATAL_FAILURE(Buffer(vertices, sizeof(vertices), D3D10_BIND_VERTEX_BUFFER, &m_Quad));
+        const D3D10_INPUT_ELEMENT_DESC element = {
+            "POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+        ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(),
+                                               m_Layout.Receive()),
+                  S_OK);
+        UINT          stride = 8, offset = 0;
+        ID3D10Buffer* vb = m_Quad.Get();
+        m_pDevice->IASetInputLayout(m_Layout.Get());
+        m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+        m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    }
+
+    // The placement shaders compiled and bound with their quad.
+    void BindPlacementShaders() {
+        std::string errors;
+        ASSERT_EQ(Compile(kShaders, "VS", "vs_4_0", &m_VsBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(Compile(kShaders, "PS", "ps_4_0", &m_PsBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(
+            m_pDevice->CreateVertexShader(m_VsBlob->GetBufferPointer(), m_VsBlob->GetBufferSize(), m_Vs.Receive()),
+            S_OK);
+        ASSERT_EQ(m_pDevice->CreatePixelShader(m_PsBlob->GetBufferPointer(), m_PsBlob->GetBufferSize(), m_Ps.Receive()),
+                  S_OK);
+        m_pDevice->VSSetShader(m_Vs.Get());
+        m_pDevice->PSSetShader(m_Ps.Get());
+        ASSERT_NO_FATAL_FAILURE(BindQuad(m_VsBlob.Get()));
+    }
+
+    // With FRAME_DUMP_DIR in the environment each frame read is also kept
+    // there, named for the test, for the state-cache oracle to compare.
+    std::vector<uint8_t> Pixels() {
+        std::vector<uint8_t> rgba;
+        UINT                 w = 0, h = 0;
+        EXPECT_TRUE(D3D10ReadSwapChain(m_pSwapChain, &rgba, &w, &h));
+        if (const char* folder = std::getenv("FRAME_DUMP_DIR")) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(folder) + "/" + test->name() + "-" + std::to_string(m_Frames++) + ".rgba";
+            if (FILE* f = std::fopen(name.c_str(), "wb")) {
+                std::fwrite(rgba.data(), 1, rgba.size(), f);
+                std::fclose(f);
+            }
+        }
+        return rgba;
+    }
+    // (x, y) from the top left, as Direct3D counts.
+    static std::vector<int> At(const std::vector<uint8_t>& rgba, int x, int y) {
+        const uint8_t* p = &rgba[(y * kSize + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static constexpr int        kSize         = CGLTestContext::kSize;
+    ID3D10Device*               m_pDevice     = nullptr;
+    IDXGISwapChain*             m_pSwapChain  = nullptr;
+    ID3D10RenderTargetView*     m_pRTV        = nullptr;
+    ID3D10DepthStencilView*     m_pDSV        = nullptr;
+    long                        m_LiveAtStart = 0;
+    int                         m_Frames      = 0;
+    CRefPtr<ID3D10Blob>         m_VsBlob, m_PsBlob;
+    CRefPtr<ID3D10VertexShader> m_Vs;
+    CRefPtr<ID3D10PixelShader>  m_Ps;
+    CRefPtr<ID3D10Buffer>       m_Quad;
+    CRefPtr<ID3D10InputLayout>  m_Layout;
+};
+
+// Scale 0.5 and offset (0.5, 0.5) put the quad in the top-right quarter
+// (x 32..63, y 0..31); its colour is (0.2, 0.4, 0.6) x 0.5 plus the red of
+// slot t0 and the blue of slot t2. Offset read at std140's place (byte 8)
+// would be (0.5, 0) and move the quad down to the right half's middle
+// (y 16..47), so row 8 would be empty and row 40 coloured.
+TEST_F(ShaderStagesTest, DrawsWithConstantsInDirect3DPackingAndTexturesFromTheirSlots) {
+    ASSERT_NO_FATAL_FAILURE(BindPlacementShaders());
+    CRefPtr<ID3D10Buffer> placement;
+    ASSERT_NO_FATAL_FAILURE(Placement(0.5f, 0.5f, 0.5f, 0.2f, 0.4f, 0.6f, 0.5f, &placement));
+    CRefPtr<ID3D10ShaderResourceView> red, blue, green;
+    ASSERT_NO_FATAL_FAILURE(SolidView(102, 0, 0, &red));
+    ASSERT_NO_FATAL_FAILURE(SolidView(0, 0, 51, &blue));
+    ASSERT_NO_FATAL_FAILURE(SolidView(0, 255, 0, &green));
+    ID3D10Buffer*             buffers[] = {placement.Get()};
+    ID3D10ShaderResourceView* views[]   = {red.Get(), green.Get(), blue.Get()};
+    // Slot 1 holds green, which no texture of the shader reads.
+    m_pDevice->VSSetConstantBuffers(1, 1, buffers);
+    m_pDevice->PSSetConstantBuffers(1, 1, buffers);
+    m_pDevice->PSSetShaderResources(0, 3, views);
+    Clear();
+    m_pDevice->Draw(6, 0);
+
+    std::vector<uint8_t> rgba = Pixels();
+    // 0.1 * 255 + 102, 0.2 * 255, 0.3 * 255 + 51 (rounding of the last bit allowed).
+    std::vector<int> inside = At(rgba, 48, 8);
+    EXPECT_NEAR(inside[0], 128, 1);
+    EXPECT_NEAR(inside[1], 51, 1);
+    EXPECT_NEAR(inside[2], 128, 1);
+    for (auto xy : {std::pair<int, int>{16, 16}, {48, 40}, {16, 48}})
+        EXPECT_EQ(At(rgba, xy.first, xy.second), (std::vector<int>{0, 0, 0})) << xy.first << "," << xy.second;
+}
+
+// The program cache keys on the shader, not its address: a pixel shader
+// released and another made (possibly at the same place) draws its own colour.
+TEST_F(ShaderStagesTest, AShaderMadeAfterAnotherIsReleasedDrawsItsOwnProgram) {
+    const char source[] =
+        "float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }\n"
+        "float4 Red() : SV_Target { return float4(1, 0, 0, 1); }\n"
+        "float4 Green() : SV_Target { return float4(0, 1, 0, 1); }\n";
+    CRefPtr<ID3D10Blob> vsBlob;
+    ASSERT_EQ(Compile(source, "VS", "vs_4_1", &vsBlob), S_OK);
+    CRefPtr<ID3D10VertexShader> vs;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+    m_pDevice->VSSetShader(vs.Get());
+    for (const char* entry : {"Red", "Green", "Red"}) {
+        SCOPED_TRACE(entry);
+        CRefPtr<ID3D10Blob> psBlob;
+        ASSERT_EQ(Compile(source, entry, "ps_4_0", &psBlob), S_OK);
+        CRefPtr<ID3D10PixelShader> ps;
+        ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), ps.Receive()),
+                  S_OK);
+        m_pDevice->PSSetShader(ps.Get());
+        Clear();
+        m_pDevice->Draw(6, 0);
+        m_pDevice->PSSetShader(nullptr);
+        bool red = entry[0] == 'R';
+        EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{red ? 255 : 0, red ? 0 : 255, 0}));
+    }
+}
+
+// A geometry stage between them: the vertex shader's COLOR0 reaches it by
+// semantic, it reads its own constant buffer slot, and the pixel shader
+// meets its outputs, not the vertex shader's.
+TEST_F(ShaderStagesTest, AGeometryStageLinksBySemanticAndReadsItsOwnSlots) {
+    const char          source[] = R"(
+struct V { float4 pos : SV_Position; float4 colour : COLOR0; };
+cbuffer Tint : register(b2) { float4 tint; };
+V VS(float2 p : POSITION) { V v; v.pos = float4(p, 0.5, 1); v.colour = float4(1, 0, 0, 1); return v; }
+[maxvertexcount(3)]
+void GS(triangle V input[3], inout TriangleStream<V> output) {
+    for (int i = 0; i < 3; ++i) { V v = input[i]; v.colour = v.colour * 0.5 + tint; output.Append(v); }
+}
+float4 PS(V v) : SV_Target { return v.colour; }
+)";
+    CRefPtr<ID3D10Blob> vsBlob, gsBlob, psBlob;
+    std::string         errors;
+    ASSERT_EQ(Compile(source, "VS", "vs_4_0", &vsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(source, "GS", "gs_4_0", &gsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(source, "PS", "ps_4_0", &psBlob, &errors), S_OK) << errors;
+    CRefPtr<ID3D10ShaderReflection> reflection;
+    ASSERT_EQ(D3D10ReflectShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), reflection.Receive()), S_OK);
+    D3D10_SHADER_DESC desc;
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.GSOutputTopology, static_cast<UINT>(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP));
+    EXPECT_EQ(desc.GSMaxOutputVertexCount, 3u);
+
+    CRefPtr<ID3D10VertexShader>   vs;
+    CRefPtr<ID3D10GeometryShader> gs;
+    CRefPtr<ID3D10PixelShader>    ps;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateGeometryShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), gs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), ps.Receive()), S_OK);
+    const float           tint[4] = {0, 0.5f, 0, 0};
+    CRefPtr<ID3D10Buffer> buffer;
+    ASSERT_NO_FATAL_FAILURE(Buffer(tint, sizeof(tint), D3D10_BIND_CONSTANT_BUFFER, &buffer));
+    ID3D10Buffer* b = buffer.Get();
+    m_pDevice->GSSetConstantBuffers(2, 1, &b);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+    m_pDevice->VSSetShader(vs.Get());
+    m_pDevice->GSSetShader(gs.Get());
+    m_pDevice->PSSetShader(ps.Get());
+    Clear();
+    m_pDevice->Draw(6, 0);
+    std::vector<int> shown = At(Pixels(), 32, 32);
+    EXPECT_NEAR(shown[0], 128, 1);
+    EXPECT_NEAR(shown[1], 128, 1);
+    EXPECT_EQ(shown[2], 0);
+
+    // Without the geometry stage the pixel shader meets the vertex shader.
+    m_pDevice->GSSetShader(nullptr);
+    Clear();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{255, 0, 0}));
+}
+
+// Stream output from a vertex shader's blob in the geometry stage's place:
+// the positions it writes are captured, then drawn again with DrawAuto.
+TEST_F(ShaderStagesTest, AVertexShaderStreamsOutThroughTheGeometryStage) {
+    const char          source[] = R"(
+float4 Shift(float2 p : POSITION) : SV_Position { return float4(p * 0.5 + float2(0.5, 0.5), 0.5, 1); }
+float4 Same(float4 p : POSITION) : SV_Position { return p; }
+float4 White() : SV_Target { return float4(1, 1, 1, 1); }
+)";
+    CRefPtr<ID3D10Blob> shiftBlob, sameBlob, psBlob;
+    ASSERT_EQ(Compile(source, "Shift", "vs_4_0", &shiftBlob), S_OK);
+    ASSERT_EQ(Compile(source, "Same", "vs_4_0", &sameBlob), S_OK);
+    ASSERT_EQ(Compile(source, "White", "ps_4_0", &psBlob), S_OK);
+    const D3D10_SO_DECLARATION_ENTRY position = {"SV_POSITION", 0, 0, 4, 0};
+    const D3D10_SO_DECLARATION_ENTRY partial  = {"SV_POSITION", 0, 1, 2, 0};
+    const D3D10_SO_DECLARATION_ENTRY missing  = {"TEXCOORD", 0, 0, 4, 0};
+    CRefPtr<ID3D10GeometryShader>    streamOut, refused;
+    ASSERT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(),
+                                                              &position, 1, 16, streamOut.Receive()),
+              S_OK);
+    for (const D3D10_SO_DECLARATION_ENTRY* entry : {&partial, &missing}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(
+                      shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(), entry, 1, 0, refused.Receive()),
+                  E_INVALIDARG);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 0"), std::string::npos);
+    }
+    CRefPtr<ID3D10VertexShader> shift, same;
+    CRefPtr<ID3D10PixelShader>  white;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(), shift.Receive()),
+              S_OK);
+    ASSERT_EQ(m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
+              S_OK);
+    ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), white.Receive()), S_OK);
+
+    D3D10_BUFFER_DESC desc = {6 * 16, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    CRefPtr<ID3D10Buffer> captured;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&desc, nullptr, captured.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(shiftBlob.Get()));
+    ID3D10Buffer* target = captured.Get();
+    UINT          offset = 0;
+    m_pDevice->SOSetTargets(1, &target, &offset);
+    m_pDevice->VSSetShader(shift.Get());
+    m_pDevice->GSSetShader(streamOut.Get());
+    m_pDevice->Draw(6, 0);
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+
+    // The captured positions as the next draw's vertices: the top-right quarter.
+    const D3D10_INPUT_ELEMENT_DESC element = {
+        "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+    CRefPtr<ID3D10InputLayout> layout;
+    ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(),
+                                           layout.Receive()),
+              S_OK);
+    UINT stride = 16;
+    m_pDevice->IASetInputLayout(layout.Get());
+    m_pDevice->IASetVertexBuffers(0, 1, &target, &stride, &offset);
+    m_pDevice->VSSetShader(same.Get());
+    m_pDevice->GSSetShader(nullptr);
+    m_pDevice->PSSetShader(white.Get());
+    Clear();
+    m_pDevice->DrawAuto();
+    std::vector<uint8_t> rgba = Pixels();
+    EXPECT_EQ(At(rgba, 48, 16), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
+}
+
+// ClearState leaves no shader, buffer or view bound: each Get* answers null
+// and a draw afterwards shows nothing.
+TEST_F(ShaderStagesTest, ClearStateUnbindsShadersAndTheirBindings) {
+    ASSERT_NO_FATAL_FAILURE(BindPlacementShaders());
+    CRefPtr<ID3D10Buffer> placement;
+    ASSERT_NO_FATAL_FAILURE(Placement(1, 0, 0, 1, 1, 1, 1, &placement));
+    CRefPtr<ID3D10ShaderResourceView> red;
+    ASSERT_NO_FATAL_FAILURE(SolidView(255, 0, 0, &red));
+    ID3D10Buffer*             buffer = placement.Get();
+    ID3D10ShaderResourceView* view   = red.Get();
+    m_pDevice->VSSetConstantBuffers(1, 1, &buffer);
+    m_pDevice->PSSetShaderResources(2, 1, &view);
+
+    CRefPtr<ID3D10VertexShader>       vs;
+    CRefPtr<ID3D10Buffer>             bound;
+    CRefPtr<ID3D10ShaderResourceView> boundView;
+    m_pDevice->VSGetShader(vs.Receive());
+    m_pDevice->VSGetConstantBuffers(1, 1, bound.Receive());
+    m_pDevice->PSGetShaderResources(2, 1, boundView.Receive());
+    EXPECT_EQ(vs.Get(), m_Vs.Get());
+    EXPECT_EQ(bound.Get(), placement.Get());
+    EXPECT_EQ(boundView.Get(), red.Get());
+
+    m_pDevice->ClearState();
+    CRefPtr<ID3D10PixelShader> ps;
+    m_pDevice->VSGetShader(vs.Receive());
+    m_pDevice->PSGetShader(ps.Receive());
+    m_pDevice->VSGetConstantBuffers(1, 1, bound.Receive());
+    m_pDevice->PSGetShaderResources(2, 1, boundView.Receive());
+    EXPECT_FALSE(vs);
+    EXPECT_FALSE(ps);
+    EXPECT_FALSE(bound);
+    EXPECT_FALSE(boundView);
+
+    CGLTestContext::Get().Reset();
+    ASSERT_NO_FATAL_FAILURE(BindQuad(m_VsBlob.Get()));
+    Clear();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{0, 0, 0}));
+}
+
+// The layout is matched to the vertex shader's inputs: each one read needs
+// an element; one missing is refused, naming it.
+TEST_F(ShaderStagesTest, AnInputLayoutWithoutAnInputTheShaderReadsIsRefused) {
+    const char source[] =
+        "float4 VS(float3 p : POSITION, float3 n : NORMAL, uint id : SV_VertexID) : SV_Position"
+        " { return float4(p + n, 1 + id); }\n";
+    CRefPtr<ID3D10Blob> blob, signature;
+    ASSERT_EQ(Compile(source, "VS", "vs_4_0", &blob), S_OK);
+    ASSERT_EQ(D3D10GetInputSignatureBlob(blob->GetBufferPointer(), blob->GetBufferSize(), signature.Receive()), S_OK);
+    const D3D10_INPUT_ELEMENT_DESC both[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0},
+        {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D10_INPUT_PER_VERTEX_DATA, 0},
+    };
+    for (ID3D10Blob* from : {blob.Get(), signature.Get()}) {
+        CRefPtr<ID3D10InputLayout> layout;
+        EXPECT_EQ(
+            m_pDevice->CreateInputLayout(both, 2, from->GetBufferPointer(), from->GetBufferSize(), layout.Receive()),
+            S_OK);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            m_pDevice->CreateInputLayout(both, 1, from->GetBufferPointer(), from->GetBufferSize(), layout.Receive()),
+            E_INVALIDARG);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("NORMAL0"), std::string::npos);
+        EXPECT_FALSE(layout);
+    }
+}
+
+// Blobs that are not this platform's compiled shaders are refused by every
+// call that reads one; the platform's own bytecode is told to bring source.
+TEST_F(ShaderStagesTest, BytecodeOfThePlatformsCompilerAndDamagedBlobsAreRefused) {
+    CRefPtr<ID3D10Blob> good;
+    ASSERT_EQ(Compile(kShaders, "VS", "vs_4_0", &good), S_OK);
+    const uint8_t*       bytes = static_cast<const uint8_t*>(good->GetBufferPointer());
+    std::vector<uint8_t> dxbc  = {'D', 'X', 'B', 'C', 1, 2, 3, 4, 5, 6, 7, 8};
+    struct SCase {
+        const char*          m_What;
+        std::vector<uint8_t> m_Bytes;
+        const char*          m_Says;
+    };
+    std::vector<SCase> cases = {
+        {"DXBC", dxbc, "only HLSL source is accepted"},
+        {"cut short", std::vector<uint8_t>(bytes, bytes + good->GetBufferSize() - 1), "damaged"},
+        {"one byte more", std::vector<uint8_t>(bytes, bytes + good->GetBufferSize()), "damaged"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "not a compiled shader"},
+    };
+    cases[2].m_Bytes.push_back(0);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        CRefPtr<ID3D10VertexShader>     vs;
+        CRefPtr<ID3D10ShaderReflection> reflection;
+        CRefPtr<ID3D10InputLayout>      layout;
+        const D3D10_INPUT_ELEMENT_DESC  element = {
+             "POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_pDevice->CreateVertexShader(c.m_Bytes.data(), c.m_Bytes.size(), vs.Receive()), E_INVALIDARG);
+        EXPECT_EQ(D3D10ReflectShader(c.m_Bytes.data(), c.m_Bytes.size(), reflection.Receive()), E_INVALIDARG);
+        EXPECT_EQ(m_pDevice->CreateInputLayout(&element, 1, c.m_Bytes.data(), c.m_Bytes.size(), layout.Receive()),
+                  E_INVALIDARG);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.m_Says), std::string::npos) << said;
+        EXPECT_NE(said.find("CreateVertexShader"), std::string::npos) << said;
+        EXPECT_FALSE(vs);
+        EXPECT_FALSE(reflection);
+    }
+    // A blob of one stage is not a shader of another.
+    CRefPtr<ID3D10PixelShader> ps;
+    EXPECT_EQ(m_pDevice->CreatePixelShader(good->GetBufferPointer(), good->GetBufferSize(), ps.Receive()),
+              E_INVALIDARG);
+}
+
+// An object answers for every interface it is: a texture as a resource and
+// a texture, not as a buffer.
+TEST_F(ShaderStagesTest, QueryInterfaceFindsEveryInterfaceOfAnObject) {
+    CRefPtr<ID3D10ShaderResourceView> view;
+    ASSERT_NO_FATAL_FAILURE(SolidView(1, 2, 3, &view));
+    CRefPtr<ID3D10Resource> resource;
+    view->GetResource(resource.Receive());
+    CRefPtr<ID3D10Texture2D> texture;
+    CRefPtr<ID3D10Buffer>    buffer;
+    CRefPtr<IUnknown>        unknown;
+    EXPECT_EQ(resource->QueryInterface(IID_ID3D10Texture2D, reinterpret_cast<void**>(texture.Receive())), S_OK);
+    EXPECT_EQ(static_cast<ID3D10Resource*>(texture.Get()), resource.Get());
+    EXPECT_EQ(resource->QueryInterface(IID_ID3D10Buffer, reinterpret_cast<void**>(buffer.Receive())), E_NOINTERFACE);
+    EXPECT_FALSE(buffer);
+    EXPECT_EQ(texture->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unknown.Receive())), S_OK);
+    D3D10_TEXTURE2D_DESC desc;
+    texture->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 1u);
+    // Each successful query added the reference its pointer releases.
+    texture.Reset();
+    unknown.Reset();
+    resource->AddRef();
+    EXPECT_EQ(resource->Release(), 2u);  // the view's and ours
+    EXPECT_EQ(view->QueryInterface(IID_ID3D10ShaderResourceView, reinterpret_cast<void**>(unknown.Receive())), S_OK);
+}
+
+}  // namespace
