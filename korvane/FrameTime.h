@@ -1,6 +1,6 @@
 // Korvane's frame-time readout: the time each frame takes, drawn over the
 // frame with the framework's GUI font. Off by default, so the default frame
-// stays as specified; the option -frametime starts with it on, the key T
+// stays what it always was; the option -frametime starts with it on, the key T
 // switches it on and off.
 #pragma once
 
