@@ -46,7 +46,7 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "fx-compiler")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "fx-compiler"); status != kVersionNotAsked) return status;
     CheckStartLimits("fx-compiler", kHelperNeeds);
     pid_t parent        = 0;
     int   answerSeconds = kAnswerSeconds;
