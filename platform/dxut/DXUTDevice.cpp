@@ -158,6 +158,12 @@ HRESULT Fail(HRESULT hr) {
     return hr;
 }
 
+// A handler that failed for want of media ends the run as such (exit code
+// 4); any other failure of it as the handler's kind of failure.
+HRESULT HandlerFailure(HRESULT handlerResult, HRESULT kind) {
+    return handlerResult == DXUTERR_MEDIANOTFOUND ? DXUTERR_MEDIANOTFOUND : kind;
+}
+
 // Device, back buffer, then the device-created and swap-chain-resized handlers.
 HRESULT CreateEnvironment() {
     DXUTState& s = GetDXUTState();
@@ -173,19 +179,24 @@ HRESULT CreateEnvironment() {
         SAFE_RELEASE(s.pDevice);
         return Fail(DXUTERR_CREATINGDEVICE);
     }
-    if (s.deviceCreated.pCallback &&
-        FAILED(s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext))) {
+    const HRESULT created = s.deviceCreated.pCallback
+                                ? s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext)
+                                : S_OK;
+    if (FAILED(created)) {
         // Creation aborts; what the handler made before failing is its own.
         ReleaseSwapChainObjects();
         s.pDevice->ClearState();
         SAFE_RELEASE(s.pDevice);
-        return Fail(DXUTERR_CREATINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(created, DXUTERR_CREATINGDEVICEOBJECTS));
     }
     s.bDeviceObjectsCreated = true;
-    if (s.swapChainResized.pCallback &&
-        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+    const HRESULT resized =
+        s.swapChainResized.pCallback
+            ? s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext)
+            : S_OK;
+    if (FAILED(resized)) {
         DXUTCleanupEnvironment(true);
-        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(resized, DXUTERR_RESETTINGDEVICEOBJECTS));
     }
     s.bSwapChainObjectsCreated = true;
     ShowWindowOnce();
@@ -203,10 +214,13 @@ HRESULT ResetEnvironment() {
         DXUTCleanupEnvironment(true);
         return Fail(DXUTERR_RESETTINGDEVICE);
     }
-    if (s.swapChainResized.pCallback &&
-        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+    const HRESULT resized =
+        s.swapChainResized.pCallback
+            ? s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext)
+            : S_OK;
+    if (FAILED(resized)) {
         DXUTCleanupEnvironment(true);
-        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(resized, DXUTERR_RESETTINGDEVICEOBJECTS));
     }
     s.bSwapChainObjectsCreated = true;
     return S_OK;
