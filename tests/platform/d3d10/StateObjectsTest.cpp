@@ -424,27 +424,31 @@ TEST_F(StateObjects, ClearStateUnbindsEveryObject) {
 }
 
 // A texture of one red texel read at (2, 2) through the sampler of slot
-// s1: a border sampler gives its border colour (blue), a wrapping or
-// clamping one the texel; one bound to another slot leaves s1 the default
-// sampler's (clamping).
+// s1: a border sampler gives its border colour (blue), in either direction
+// alone too, a wrapping or clamping one the texel; one bound to another slot
+// leaves s1 the default sampler's (clamping).
 TEST_F(StateObjects, SamplersCarryTheirAddressingAndBorderColourToTheirSlot) {
     const uint8_t             red[4] = {255, 0, 0, 255};
     ID3D10ShaderResourceView* view   = m_Window.CreateTextureView(1, 1, red);
     ASSERT_NE(view, nullptr);
     m_pDevice->PSSetShaderResources(0, 1, &view);
+    const D3D10_TEXTURE_ADDRESS_MODE border = D3D10_TEXTURE_ADDRESS_BORDER, clamp = D3D10_TEXTURE_ADDRESS_CLAMP;
     const struct {
         UINT                       m_Slot;
-        D3D10_TEXTURE_ADDRESS_MODE m_Address;
+        D3D10_TEXTURE_ADDRESS_MODE m_U, m_V;
         std::vector<int>           m_Pixel;
     } kCases[] = {
-        {1, D3D10_TEXTURE_ADDRESS_BORDER, {0, 0, 255, 255}},
-        {1, D3D10_TEXTURE_ADDRESS_WRAP, {255, 0, 0, 255}},
-        {1, D3D10_TEXTURE_ADDRESS_CLAMP, {255, 0, 0, 255}},
-        {0, D3D10_TEXTURE_ADDRESS_BORDER, {255, 0, 0, 255}},
+        {1, border, border, {0, 0, 255, 255}},
+        {1, D3D10_TEXTURE_ADDRESS_WRAP, D3D10_TEXTURE_ADDRESS_WRAP, {255, 0, 0, 255}},
+        {1, clamp, clamp, {255, 0, 0, 255}},
+        {1, clamp, border, {0, 0, 255, 255}},  // each direction its own
+        {1, border, clamp, {0, 0, 255, 255}},
+        {0, border, border, {255, 0, 0, 255}},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.m_Slot) + ", address " + std::to_string(c.m_Address));
-        D3D10_SAMPLER_DESC  desc    = PointSampler(c.m_Address);
+        SCOPED_TRACE(std::to_string(c.m_Slot) + ", address " + std::to_string(c.m_U) + " " + std::to_string(c.m_V));
+        D3D10_SAMPLER_DESC desc     = PointSampler(c.m_U);
+        desc.AddressV               = c.m_V;
         ID3D10SamplerState* sampler = nullptr;
         ASSERT_EQ(m_pDevice->CreateSamplerState(&desc, &sampler), S_OK);
         ID3D10SamplerState* none[2] = {nullptr, nullptr};
