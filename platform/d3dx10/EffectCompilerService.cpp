@@ -1,5 +1,7 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
+#include "platform/d3dx10/FxCompilerLocation.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -77,12 +79,19 @@ bool SameFile(int fd, const struct stat& other) {
     return fstat(fd, &st) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino;
 }
 
+// The helper an installed SDK's headers named (D3D10GLNoteInstalledFxCompiler).
+std::string& InstalledSdkHelper() {
+    static std::string s_Path;
+    return s_Path;
+}
+
 // The first candidate that exists and passes the rule for programs (it and
 // every folder above it), held open: it is started from this descriptor,
-// never by name again. Beside the executable, then in the installed tree's
-// lib/<project>/ relative to it, then (for a program inside a build tree
-// only) the build's own copy; never the program itself. A candidate that
-// fails the rule is named on stderr and passed over.
+// never by name again. Beside the executable, then the one of the SDK the
+// program was built against, then in the installed tree's lib/<project>/
+// relative to it, then (for a program inside a build tree only) the build's
+// own copy; never the program itself. A candidate that fails the rule is
+// named on stderr and passed over.
 int FindHelper(const std::vector<std::string>& given, std::string* found) {
     std::vector<std::string> candidates = given;
     struct stat              self;
@@ -94,6 +103,7 @@ int FindHelper(const std::vector<std::string>& given, std::string* found) {
         const std::string path(buffer, static_cast<size_t>(n));
         const std::string folder = path.substr(0, path.rfind('/'));
         candidates.push_back(folder + "/" + kHelperName);
+        if (!InstalledSdkHelper().empty()) candidates.push_back(InstalledSdkHelper());
 #ifdef FX_COMPILER_FROM_BINDIR
         candidates.push_back(folder + "/" FX_COMPILER_FROM_BINDIR "/" + kHelperName);
 #endif
@@ -128,6 +138,12 @@ std::string Abnormal(const std::string& fileName, const char* what, int seconds)
 }
 
 }  // namespace
+
+void D3D10GLNoteInstalledFxCompiler(const char* headerFile, const char* helperFromHeader) {
+    if (!headerFile || headerFile[0] != '/' || !helperFromHeader) return;
+    const std::string header = headerFile;
+    InstalledSdkHelper()     = header.substr(0, header.rfind('/')) + "/" + helperFromHeader;
+}
 
 CEffectCompilerService::~CEffectCompilerService() {
     Stop();
@@ -279,12 +295,18 @@ bool CEffectCompilerService::StartLocked() {
     if (!m_Searched) {
         m_ProgramFd = FindHelper(m_Candidates, &m_Program);
         m_Searched  = true;
-        if (m_ProgramFd < 0) {
+        if (m_ProgramFd < 0 && InstalledSdkHelper().empty()) {
             m_Program.clear();
             std::fprintf(stderr,
                          "%s not found beside the program or in its lib/ folder: effects compile in this "
                          "process\n",
                          kHelperName);
+        } else if (m_ProgramFd < 0) {
+            m_Program.clear();
+            std::fprintf(stderr,
+                         "%s not found beside the program or at %s, where the SDK it was built against put it: "
+                         "effects compile in this process\n",
+                         kHelperName, InstalledSdkHelper().c_str());
         }
     }
     if (m_ProgramFd < 0) return false;
