@@ -113,6 +113,7 @@ const SOption kOptions[] = {
     {L"forcehwvp", FLAG(bForceHWVP)},
     {L"forceswvp", FLAG(bForceSWVP)},
     {L"forcevsync", NUMBER(nForceVsync)},
+    {L"multisample", NUMBER(nMultisample)},
     {L"width", NUMBER(nWidth)},
     {L"height", NUMBER(nHeight)},
     {L"startx",
@@ -159,6 +160,7 @@ const char kUsage[] =
     "  -startx:N, -starty:N          window position\n"
     "  -output:N                     the monitor used in full screen\n"
     "  -forcevsync:0|1               present without or with waiting for vertical sync\n"
+    "  -multisample:N                N samples per pixel (the most the driver has up to N)\n"
     "  -constantframetime[:seconds]  fixed time step (0.0333 when no value is given)\n"
     "  -quitafterframe:N             end after N frames\n"
     "  -noerrormsgboxes              failures set the exit code without a message\n"
