@@ -48,12 +48,9 @@ public:
 private:
     ~CSwapChain() override {
         CGLStateCache& state = GLStateCacheOf(m_pDevice);
-        if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
-        if (m_ResolveFramebuffer) glDeleteFramebuffers(1, &m_ResolveFramebuffer);
-        if (m_PresentedPixels) glDeleteBuffers(1, &m_PresentedPixels);
-        state.ForgetFramebuffer(m_ResolveFramebuffer);
-        state.ForgetFramebuffer(m_Framebuffer);
-        state.ForgetBuffer(m_PresentedPixels);
+        state.DeleteFramebuffer(m_Framebuffer);
+        state.DeleteFramebuffer(m_ResolveFramebuffer);
+        state.DeleteBuffer(m_PresentedPixels);
     }
 };
 

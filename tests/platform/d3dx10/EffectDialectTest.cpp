@@ -49,6 +49,12 @@ TEST_F(EffectDialect, ConstructsShowTheirValues) {
          "struct Derived : Base { float b; };\n"
          "float4 PS() : SV_Target { Derived d = { 0.25, 0.5, 1 }; return float4(d.r, d.g, d.b, 1); }",
          {64, 128, 255, 255}},
+        {"members of every base, the first base's first",
+         "struct Root { float r; };\n"
+         "struct Base : Root { float g; };\n"
+         "struct Derived : Base { float b; };\n"
+         "float4 PS() : SV_Target { Derived d = { 0.25, 0.5, 1 }; return float4(d.r, d.g, d.b, 1); }",
+         {64, 128, 255, 255}},
         {"Matrix and Vector spelled with a capital",
          "Matrix Tint = { 0.5, 0, 0, 0,  0, 1, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1 };\n"
          "Vector<float, 4> Base = float4(1, 0.25, 1, 1);\n"
