@@ -236,10 +236,7 @@ public:
 
 protected:
     ~TOutputView() override {
-        if (m_OwnView) {
-            glDeleteTextures(1, &m_OwnView);
-            GLStateCacheOf(this->m_pDevice).ForgetTexture(m_OwnView);
-        }
+        GLStateCacheOf(this->m_pDevice).DeleteTexture(m_OwnView);
     }
 };
 

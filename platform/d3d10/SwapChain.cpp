@@ -30,10 +30,8 @@ public:
 private:
     ~CSwapChain() override {
         CGLStateCache& state = GLStateCacheOf(m_pDevice);
-        if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
-        if (m_PresentedPixels) glDeleteBuffers(1, &m_PresentedPixels);
-        state.ForgetFramebuffer(m_Framebuffer);
-        state.ForgetBuffer(m_PresentedPixels);
+        state.DeleteFramebuffer(m_Framebuffer);
+        state.DeleteBuffer(m_PresentedPixels);
     }
 };
 

@@ -250,8 +250,7 @@ std::string Attach(CTextureStorage& t, GLenum glFormat, UINT level, UINT firstLa
 CShaderResourceView::~CShaderResourceView() {
     if (!m_bOwnName) return;
     if (m_pTexture) ForgetTextureName(m_pDevice, m_GLTexture);
-    glDeleteTextures(1, &m_GLTexture);
-    GLStateCacheOf(m_pDevice).ForgetTexture(m_GLTexture);
+    GLStateCacheOf(m_pDevice).DeleteTexture(m_GLTexture);
 }
 
 HRESULT CreateGLShaderResourceView(ID3D10Device* pDevice, ID3D10Resource* pResource,

@@ -142,6 +142,10 @@ float4 PS(float4 p : SV_Position, float2 uv : TEXCOORD3) : SV_Target1 {
         {"fixedAt1", {D3D10_SIT_SAMPLER, 1}}, {"free", {D3D10_SIT_SAMPLER, 0}},     {"Free", {D3D10_SIT_CBUFFER, 1}},
         {"Fixed", {D3D10_SIT_CBUFFER, 0}}};
     EXPECT_EQ(found, expected);
+    // The kinds carry the platform's documented values, which programs compare against.
+    EXPECT_EQ(found["Fixed"].first, 0u);
+    EXPECT_EQ(found["first"].first, 2u);
+    EXPECT_EQ(found["free"].first, 3u);
 
     // The signatures: TEXCOORD3 read, colour 1 written.
     D3D10_SIGNATURE_PARAMETER_DESC p;
@@ -158,6 +162,7 @@ float4 PS(float4 p : SV_Position, float2 uv : TEXCOORD3) : SV_Target1 {
     ASSERT_EQ(desc.OutputParameters, 1u);
     ASSERT_EQ(reflection->GetOutputParameterDesc(0, &p), S_OK);
     EXPECT_EQ(p.SystemValueType, D3D10_NAME_TARGET);
+    EXPECT_EQ(static_cast<int>(p.SystemValueType), 64);
     EXPECT_EQ(p.Register, 1u);
     EXPECT_EQ(reflection->GetOutputParameterDesc(1, &p), E_INVALIDARG);
 }

@@ -15,6 +15,7 @@
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/D3DX10Compile.h"
+#include "platform/d3dx10/D3DX10Effect.h"
 
 #include "tests/support/GLTestContext.h"
 
@@ -306,18 +307,34 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
     ASSERT_EQ(Compile(source, "Same", "vs_4_0", &sameBlob), S_OK);
     ASSERT_EQ(Compile(source, "White", "ps_4_0", &psBlob), S_OK);
     const D3D10_SO_DECLARATION_ENTRY position = {"SV_POSITION", 0, 0, 4, 0};
-    const D3D10_SO_DECLARATION_ENTRY partial  = {"SV_POSITION", 0, 1, 2, 0};
-    const D3D10_SO_DECLARATION_ENTRY missing  = {"TEXCOORD", 0, 0, 4, 0};
-    CRefPtr<ID3D10GeometryShader>    streamOut, refused;
+    CRefPtr<ID3D10GeometryShader>    streamOut;
     ASSERT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(),
                                                               &position, 1, 16, streamOut.Receive()),
               S_OK);
-    for (const D3D10_SO_DECLARATION_ENTRY* entry : {&partial, &missing}) {
+    // Declarations refused, each with its reason.
+    const struct {
+        D3D10_SO_DECLARATION_ENTRY m_Entry;
+        UINT                       m_Stride;
+        const char*                m_Says;
+    } kRefused[] = {
+        {{"SV_POSITION", 0, 1, 2, 0}, 0, "captures part of SV_POSITION0"},
+        {{"TEXCOORD", 0, 0, 4, 0}, 0, "names TEXCOORD0, which the shader does not output"},
+        {{"SV_POSITION", 0, 0, 4, 1}, 0, "writes output slot 1"},
+        {{"SV_POSITION", 0, 0, 0, 0}, 0, "has components 0..0 outside 0..4"},
+        {{"SV_POSITION", 0, 3, 2, 0}, 0, "has components 3..5 outside 0..4"},
+        {{"SV_POSITION", 0, 0, 4, 0}, 12, "the stride 12 is less than the entries' 16 bytes"},
+    };
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.m_Says);
+        CRefPtr<ID3D10GeometryShader> refused;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(
-                      shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(), entry, 1, 0, refused.Receive()),
-                  E_INVALIDARG);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 0"), std::string::npos);
+        EXPECT_EQ(
+            m_pDevice->CreateGeometryShaderWithStreamOutput(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(),
+                                                            &c.m_Entry, 1, c.m_Stride, refused.Receive()),
+            E_INVALIDARG);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.m_Says), std::string::npos) << said;
+        EXPECT_FALSE(refused);
     }
     CRefPtr<ID3D10VertexShader> shift, same;
     CRefPtr<ID3D10PixelShader>  white;
@@ -357,6 +374,60 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
     std::vector<uint8_t> rgba = Pixels();
     EXPECT_EQ(At(rgba, 48, 16), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
+}
+
+// An effect pass's Apply sets every stage: shader objects bound before give
+// way to the pass's program, and shader objects set after Apply win.
+TEST_F(ShaderStagesTest, ApplySetsThePassShadersAndShadersSetAfterItWin) {
+    const char effect[] = R"(
+float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }
+float4 Blue() : SV_Target { return float4(0, 0, 1, 1); }
+technique10 T {
+    pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+             SetPixelShader(CompileShader(ps_4_0, Blue())); }
+}
+)";
+    const char shaders[] =
+        "float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }\n"
+        "float4 Red() : SV_Target { return float4(1, 0, 0, 1); }\n";
+    std::string path = testing::TempDir() + "/apply-sets-stages.fx";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fputs(effect, f);
+        std::fclose(f);
+    }
+    std::wstring        widePath(path.begin(), path.end());
+    ID3D10Effect*       pEffect = nullptr;
+    CRefPtr<ID3D10Blob> errors;
+    HRESULT hr = D3DX10CreateEffectFromFileW(widePath.c_str(), nullptr, nullptr, "fx_4_0", 0, 0, m_pDevice, nullptr,
+                                             nullptr, &pEffect, errors.Receive(), nullptr);
+    std::remove(path.c_str());
+    ASSERT_EQ(hr, S_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    CRefPtr<ID3D10Effect> owned;
+    owned.Attach(pEffect);
+    CRefPtr<ID3D10Blob> vsBlob, psBlob;
+    ASSERT_EQ(Compile(shaders, "VS", "vs_4_0", &vsBlob), S_OK);
+    ASSERT_EQ(Compile(shaders, "Red", "ps_4_0", &psBlob), S_OK);
+    CRefPtr<ID3D10VertexShader> vs;
+    CRefPtr<ID3D10PixelShader>  red;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), red.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+
+    m_pDevice->VSSetShader(vs.Get());
+    m_pDevice->PSSetShader(red.Get());
+    ASSERT_EQ(pEffect->GetTechniqueByName("T")->GetPassByIndex(0)->Apply(0), S_OK);
+    CRefPtr<ID3D10VertexShader> bound;
+    m_pDevice->VSGetShader(bound.Receive());
+    EXPECT_FALSE(bound);
+    Clear();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{0, 0, 255}));
+
+    m_pDevice->VSSetShader(vs.Get());
+    m_pDevice->PSSetShader(red.Get());
+    Clear();
+    m_pDevice->Draw(6, 0);
+    EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{255, 0, 0}));
 }
 
 // ClearState leaves no shader, buffer or view bound: each Get* answers null
