@@ -111,6 +111,59 @@ bool ReadInputDescriptor(int fd, size_t maxBytes, std::vector<unsigned char>* by
     return true;
 }
 
+void CInputFile::Close() {
+    if (m_Fd >= 0) close(m_Fd);
+    m_Fd    = -1;
+    m_Size  = 0;
+    m_bHeld = false;
+    m_Held  = std::vector<unsigned char>();
+}
+
+bool CInputFile::Open(const std::string& path, std::string* reason, size_t maxBytes) {
+    Close();
+    const int fd = OpenInputFile(path, reason, nullptr, maxBytes);
+    if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        Refuse(fd, reason, SystemReason(errno));
+        return false;
+    }
+    m_Fd   = fd;
+    m_Size = static_cast<uint64_t>(info.st_size);
+    if (m_Size == 0) {
+        if (!ReadInputDescriptor(fd, maxBytes, &m_Held, reason)) {
+            Close();
+            return false;
+        }
+        m_bHeld = true;
+        m_Size  = m_Held.size();
+    }
+    return true;
+}
+
+bool CInputFile::ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const {
+    *got = 0;
+    if (offset >= m_Size) return true;
+    if (n > m_Size - offset) n = static_cast<size_t>(m_Size - offset);
+    unsigned char* at = static_cast<unsigned char*>(buffer);
+    if (m_bHeld) {
+        std::memcpy(at, m_Held.data() + offset, n);
+        *got = n;
+        return true;
+    }
+    while (*got < n) {
+        const ssize_t r = pread(m_Fd, at + *got, n - *got, static_cast<off_t>(offset + *got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            *reason = SystemReason(errno);
+            return false;
+        }
+        if (r == 0) break;
+        *got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
 bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* reason,
                    SFileIdentity* identity, size_t maxBytes) {
     bytes->clear();

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,39 @@ int OpenInputFile(const std::string& path, std::string* reason, SFileIdentity* i
 // empty and the reason in *reason, on a read error, an allocation that
 // fails ("cannot allocate memory") or past maxBytes.
 bool ReadInputDescriptor(int fd, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* reason);
+
+// A file opened by OpenInputFile that a reader decodes piece by piece from
+// the descriptor itself. Every read stops at the size the file had when it
+// was opened, so a file that grows meanwhile is never read past its limit.
+// A file whose size says 0 (the /proc files are made as they are read) is
+// read whole at Open by ReadInputDescriptor, within the limit, and read from
+// there.
+class CInputFile {
+public:
+    CInputFile() = default;
+    ~CInputFile() { Close(); }
+    CInputFile(const CInputFile&)            = delete;
+    CInputFile& operator=(const CInputFile&) = delete;
+
+    // OpenInputFile on path, closing any file open before; false with its reason.
+    bool Open(const std::string& path, std::string* reason, size_t maxBytes = SIZE_MAX);
+    void Close();
+    bool IsOpen() const { return m_Fd >= 0; }
+
+    // Bytes the file held when opened (read, for one whose size said 0).
+    uint64_t Size() const { return m_Size; }
+
+    // Reads up to n bytes at offset into buffer, never past Size(): *got is
+    // n unless the file ends first (it may have shrunk). False with the
+    // system's reason when a read fails.
+    bool ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const;
+
+private:
+    int                        m_Fd    = -1;
+    uint64_t                   m_Size  = 0;
+    bool                       m_bHeld = false;  // read whole into m_Held
+    std::vector<unsigned char> m_Held;
+};
 
 // OpenInputFile then ReadInputDescriptor.
 bool ReadInputFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* reason,

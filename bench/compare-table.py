@@ -106,7 +106,7 @@ def main():
         return 1
 
     rows = []
-    flagged = 0
+    flagged = noisy = 0
     for (program, benchmark), sides in results.items():
         name = program + " " + benchmark
         for side, message in errors.get((program, benchmark), {}).items():
@@ -126,6 +126,7 @@ def main():
             # (ratio, ours_*) judge it, its wall time holds the peer's too.
             flag = flag and not (figure.startswith("time_") and ("ratio" in base or "ratio" in work))
             flagged += flag
+            noisy += flag and math.isfinite(change) and abs(change) <= spread
             text = f"{change:+.1f}%" if math.isfinite(change) else ("from 0" if change > 0 else "to 0")
             rows.append((name, figure, Number(b), Number(w), text, f"{spread:.0f}%", "WORSE" if flag else ""))
 
@@ -136,6 +137,9 @@ def main():
                         for i, (cell, width) in enumerate(zip(row, widths))).rstrip())
     if flagged:
         print(f"{flagged} figure(s) more than {options.threshold:g} % worse", file=sys.stderr)
+    if noisy:
+        print(f"{noisy} of them by less than their rounds' spread: run more rounds (--rounds) to tell",
+              file=sys.stderr)
     return 2 if flagged else 0
 
 

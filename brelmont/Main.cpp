@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "brelmont")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "brelmont"); status != kVersionNotAsked) return status;
     CheckStartLimits("brelmont", kDrawingProgramNeeds);
     if (AnswerInformationOptions(argc, argv)) return 0;
     StartBrelmont(&argc, argv);

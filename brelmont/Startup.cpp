@@ -5,6 +5,7 @@
 #include "brelmont/Input.h"
 #include "brelmont/Lighting.h"
 #include "brelmont/Shell.h"
+#include "brelmont/WindowClass.h"
 #include "brelmont/cloth/Cloth.h"
 #include "brelmont/textures/TextureTable.h"
 
@@ -43,6 +44,7 @@ void StartBrelmont(int* argc, char** argv) {
     glutInitDisplayMode(kDisplayMode);
     glutInitWindowSize(kStartWidth, kStartHeight);
     glutCreateWindow("An Interactive OpenGL Environment");
+    SetWindowClass(argv[0]);
 
     glutReshapeFunc(Reshape);
     glutDisplayFunc(Display);
@@ -82,13 +84,17 @@ void NotedReshape(int width, int height) {
 }  // namespace
 
 // For tools, tests and benchmarks that run the real callbacks themselves.
-void StartBrelmontWindow(const char* programName, int width, int height) {
-    static std::string s_Name;
-    static char*       s_Argv[2] = {nullptr, nullptr};
-    s_Name                       = programName;
-    s_Argv[0]                    = s_Name.data();
-    int argc                     = 1;
-    StartBrelmont(&argc, s_Argv);
+void StartBrelmontWindow(const char* programName, int width, int height, const std::vector<std::string>& glutOptions) {
+    // GLUT keeps pointers into the arguments: they live as long as the program.
+    static std::vector<std::string> s_Arguments;
+    static std::vector<char*>       s_Argv;
+    s_Arguments.assign(1, programName);
+    s_Arguments.insert(s_Arguments.end(), glutOptions.begin(), glutOptions.end());
+    s_Argv.clear();
+    for (std::string& argument : s_Arguments) s_Argv.push_back(argument.data());
+    s_Argv.push_back(nullptr);
+    int argc = static_cast<int>(s_Arguments.size());
+    StartBrelmont(&argc, s_Argv.data());
     glutReshapeFunc(NotedReshape);
     if (width != kStartWidth || height != kStartHeight) glutReshapeWindow(width, height);
 }

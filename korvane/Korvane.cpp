@@ -7,6 +7,8 @@
 // device exists.
 #include "korvane/Korvane.h"
 
+#include "korvane/FrameTime.h"
+
 // --- Objects that live for the whole run -------------------------------------
 
 // The manager comes first so that the dialogs, destroyed before it, can
@@ -14,6 +16,7 @@
 CDXUTDialogResourceManager g_DXUTDialogResourceManager;
 CDXUTDialog                g_3DUserInterfaceHUD;
 CDXUTDialog                g_GUIControl;
+CDXUTDialog                g_FrameTimeHUD;  // FrameTime.cpp
 
 CFirstPersonCamera g_FPSModelViewCamera;
 CModelViewerCamera g_ModelCamera;
@@ -205,6 +208,7 @@ void CALLBACK OnMouseButtons(bool bLeftButtonDown, bool bRightButtonDown, bool b
 // Window messages to the GUI first, then to the three cameras.
 LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool* pbNoFurtherProcessing,
                                  void*) {
+    HandleFrameTimeKey(uMsg, wParam, lParam);
     *pbNoFurtherProcessing = g_DXUTDialogResourceManager.MsgProc(hWnd, uMsg, wParam, lParam);
     if (*pbNoFurtherProcessing) return 0;
     *pbNoFurtherProcessing = g_3DUserInterfaceHUD.MsgProc(hWnd, uMsg, wParam, lParam);
@@ -302,6 +306,7 @@ void CALLBACK OnFrameRender(ID3D10Device* pd3dDevice, double fTime, float fElaps
 
     g_3DUserInterfaceHUD.OnRender(fElapsedTime);
     g_GUIControl.OnRender(fElapsedTime);
+    RenderFrameTime(fElapsedTime);
 
     D3DPERF_EndEvent();
 }

@@ -13,15 +13,15 @@ BUILD_DIR=$(absolute "${BUILD_DIR:-$ROOT/build}")
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # What the programs and tools need.
-PACKAGES_RUN="build-essential cmake ninja-build pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
+PACKAGES_RUN="build-essential cmake ninja-build pkg-config freeglut3-dev libx11-dev libglu1-mesa-dev libgl-dev
   libglfw3-dev libepoxy-dev libshaderc-dev glslang-dev libspirv-cross-c-shared-dev libstb-dev
   libimgui-dev nlohmann-json3-dev xvfb xauth"
 # What tests, benchmarks and fuzzing add (the package test: debhelper and
 # lintian; the man and desktop-entry checks: man-db, bsdextrautils' col and
-# desktop-file-utils).
+# desktop-file-utils; the window-class check: x11-utils' xwininfo).
 PACKAGES_TEST="libgtest-dev libbenchmark-dev libmeshoptimizer-dev clang clang-format libclang-rt-14-dev
   imagemagick python3-pil python3-numpy valgrind locales debhelper lintian man-db bsdextrautils
-  desktop-file-utils"
+  desktop-file-utils x11-utils"
 
 say() { printf '%s\n' "$*" >&2; }
 

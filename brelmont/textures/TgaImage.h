@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CInputFile;
+
 // Result codes of CTgaImage::Load; bit values.
 enum ETgaResult {
     kTgaLoaded      = 1,
@@ -44,13 +46,14 @@ public:
     const unsigned char* GetPalette() const { return m_pPalette; }
 
 private:
-    int ReadHeader();
+    // Reads the 18 header bytes into header and checks them.
+    int ReadHeader(const CInputFile& file, unsigned char* header);
     // With swapRedBlue (true colour) both swap the first and third byte of
-    // every pixel of three bytes or more as they copy, giving red, green,
-    // blue; smaller pixels stay as read.
-    int  ReadRawPixels(bool swapRedBlue);
-    int  DecodeRlePixels(bool swapRedBlue);
-    int  ReadPalette();
+    // every pixel of three bytes or more, giving red, green, blue; smaller
+    // pixels stay as read.
+    int  ReadRawPixels(const CInputFile& file, const unsigned char* header, bool swapRedBlue);
+    int  DecodeRlePixels(const CInputFile& file, const unsigned char* header, bool swapRedBlue);
+    int  ReadPalette(const CInputFile& file, const unsigned char* header);
     void FreeFileData();
 
     int16_t        m_Width        = 0;
@@ -60,6 +63,5 @@ private:
     int8_t         m_ImageType    = 0;
     unsigned char* m_pPixels      = nullptr;
     unsigned char* m_pPalette     = nullptr;
-    unsigned char* m_pFileData    = nullptr;
-    size_t         m_FileSize     = 0;  // bytes in m_pFileData; every read is bounded by it
+    unsigned char* m_pFileData    = nullptr;  // the window of run-length data being decoded
 };

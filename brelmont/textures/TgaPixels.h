@@ -262,26 +262,36 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
     // variables, and they would be reloaded and written back every packet.
     const unsigned char* in         = inOut;
     unsigned char*       out        = outOut;
-    size_t               size       = sizeOut;
+    const size_t         size       = sizeOut;
     const SShuffle*      runShuffle = kRunShuffle24[swap ? 1 : 0];
     const __m128i        run0       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[0].bytes));
     const __m128i        run1       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[1].bytes));
     const __m128i        run2       = _mm_load_si128(reinterpret_cast<const __m128i*>(runShuffle[2].bytes));
     const size_t         kLongest   = 128 * 3 / 48 * 48;
-    while (size >= kLongest && static_cast<size_t>(end - in) >= 1 + kLongest) {
+    if (size < kLongest || static_cast<size_t>(end - in) < 1 + kLongest) return;
+    // The last places a longest packet fits: two compares a packet.
+    const unsigned char* inLast  = end - (1 + kLongest);
+    unsigned char* const outLast = out + (size - kLongest);
+    while (in <= inLast && out <= outLast) {
         const unsigned header = in[0];
         const size_t   bytes  = ((header & 0x7F) + 1) * 3;
         if (header & 0x80) {
             uint32_t v;
             std::memcpy(&v, in + 1, 4);
             const __m128i pixel = _mm_cvtsi32_si128(static_cast<int>(v));
-            const __m128i a = _mm_shuffle_epi8(pixel, run0), b = _mm_shuffle_epi8(pixel, run1),
-                          c = _mm_shuffle_epi8(pixel, run2);
-            for (size_t o = 0; o < bytes; o += 48) {
-                __m128i* at = reinterpret_cast<__m128i*>(out + o);
-                _mm_storeu_si128(at, a);
-                _mm_storeu_si128(at + 1, b);
-                _mm_storeu_si128(at + 2, c);
+            const __m128i a     = _mm_shuffle_epi8(pixel, run0);
+            // Runs of up to five pixels, most runs of real pictures: one store.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
+            if (bytes > 16) {
+                const __m128i b = _mm_shuffle_epi8(pixel, run1), c = _mm_shuffle_epi8(pixel, run2);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + 1, b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + 2, c);
+                for (size_t o = 48; o < bytes; o += 48) {
+                    __m128i* at = reinterpret_cast<__m128i*>(out + o);
+                    _mm_storeu_si128(at, a);
+                    _mm_storeu_si128(at + 1, b);
+                    _mm_storeu_si128(at + 2, c);
+                }
             }
             in += 4;
         } else {
@@ -304,32 +314,82 @@ __attribute__((target("ssse3"))) inline void DecodePackets24Ssse3(const unsigned
             in += 1 + bytes;
         }
         out += bytes;
-        size -= bytes;
     }
-    inOut   = in;
-    outOut  = out;
-    sizeOut = size;
+    inOut = in;
+    sizeOut -= static_cast<size_t>(out - outOut);
+    outOut = out;
+}
+
+// Packets of 4-byte pixels in 16-byte steps, as DecodePackets24Ssse3 does
+// for 3-byte ones: a run is one register stored as often as it needs, a raw
+// packet is copied and swapped lane by lane, and the bytes stored past a
+// packet's end are overwritten by the packets after it.
+__attribute__((target("ssse3"))) inline void DecodePackets32Ssse3(const unsigned char*& inOut, const unsigned char* end,
+                                                                  unsigned char*& outOut, size_t& sizeOut, bool swap) {
+    const unsigned char* in       = inOut;
+    unsigned char*       out      = outOut;
+    const size_t         size     = sizeOut;
+    const __m128i        control  = swap ? _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15)
+                                         : _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const size_t         kLongest = 128 * 4;
+    if (size < kLongest || static_cast<size_t>(end - in) < 1 + kLongest) return;
+    const unsigned char* inLast  = end - (1 + kLongest);
+    unsigned char* const outLast = out + (size - kLongest);
+    while (in <= inLast && out <= outLast) {
+        const unsigned header = in[0];
+        const size_t   bytes  = ((header & 0x7F) + 1) * 4;
+        if (header & 0x80) {
+            uint32_t v;
+            std::memcpy(&v, in + 1, 4);
+            const __m128i lane = _mm_shuffle_epi8(_mm_set1_epi32(static_cast<int>(v)), control);
+            for (size_t o = 0; o < bytes; o += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), lane);
+            in += 5;
+        } else {
+            for (size_t o = 0; o < bytes; o += 16)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + o),
+                    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1 + o)), control));
+            in += 1 + bytes;
+        }
+        out += bytes;
+    }
+    inOut = in;
+    sizeOut -= static_cast<size_t>(out - outOut);
+    outOut = out;
 }
 #endif
 
-// Decodes run-length packets from [in, end) until `size` bytes are written
-// to out. False when the data ends first or a packet would write past
-// `size`. kPixelSize fixes the pixel size at compile time (0: pixelSize).
+// Decodes the run-length packets that [in, end) holds whole into out while
+// `size` bytes are left to write, and leaves `in`, `out` and `size` at the
+// first packet it did not decode: the one the data ends in (the caller reads
+// more, or the file is cut short), or none when `size` is 0. False when a
+// packet would write past `size`. kPixelSize fixes the pixel size at compile
+// time (0: pixelSize).
 template <size_t kPixelSize>
-bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned char* out, size_t size, size_t pixelSize,
-                   bool swap) {
+bool DecodePackets(const unsigned char*& inOut, const unsigned char* end, unsigned char*& outOut, size_t& sizeOut,
+                   size_t pixelSize, bool swap) {
     const size_t ps = kPixelSize ? kPixelSize : pixelSize;
 #if defined(TGA_PIXELS_SSSE3)
-    if (kPixelSize == 3 && HasSsse3()) DecodePackets24Ssse3(in, end, out, size, swap);
+    if (kPixelSize == 3 && HasSsse3()) DecodePackets24Ssse3(inOut, end, outOut, sizeOut, swap);
+    if (kPixelSize == 4 && HasSsse3()) DecodePackets32Ssse3(inOut, end, outOut, sizeOut, swap);
 #endif
-    while (size > 0) {
-        if (in == end) return false;
-        const unsigned header = *in++;
+    // Local copies, as in the fast loop: stores through `out` could alias them.
+    const unsigned char* in   = inOut;
+    unsigned char*       out  = outOut;
+    size_t               size = sizeOut;
+    bool                 fits = true;
+    while (size > 0 && in != end) {
+        const unsigned header = *in;
         const size_t   count  = (header & 0x7F) + 1;
         const size_t   bytes  = count * ps;
         const bool     run    = (header & 0x80) != 0;
-        const size_t   left   = static_cast<size_t>(end - in);
-        if (bytes > size || left < (run ? ps : bytes)) return false;
+        const size_t   left   = static_cast<size_t>(end - in) - 1;
+        if (bytes > size) {
+            fits = false;
+            break;
+        }
+        if (left < (run ? ps : bytes)) break;
+        ++in;
         if (!ShortPacket<kPixelSize>(out, size, in, left, count, run, swap)) {
             if (run)
                 FillRun(out, in, count, ps, swap);
@@ -340,7 +400,10 @@ bool DecodePackets(const unsigned char* in, const unsigned char* end, unsigned c
         out += bytes;
         size -= bytes;
     }
-    return true;
+    inOut   = in;
+    outOut  = out;
+    sizeOut = size;
+    return fits;
 }
 
 }  // namespace tga_pixels

@@ -113,6 +113,7 @@ struct D3D10_VIEWPORT {
 
 #include "platform/d3d10/D3D10Resources.h"
 #include "platform/d3d10/D3D10Shader.h"
+#include "platform/d3d10/D3D10States.h"
 
 struct ID3D10Device;
 
@@ -185,6 +186,20 @@ struct ID3D10Query : ID3D10Asynchronous {
 struct ID3D10Predicate : ID3D10Query {};
 struct ID3D10InputLayout : ID3D10DeviceChild {};
 
+// State objects: immutable, one object per distinct description on a device.
+struct ID3D10BlendState : ID3D10DeviceChild {
+    virtual void GetDesc(D3D10_BLEND_DESC* pDesc) = 0;
+};
+struct ID3D10DepthStencilState : ID3D10DeviceChild {
+    virtual void GetDesc(D3D10_DEPTH_STENCIL_DESC* pDesc) = 0;
+};
+struct ID3D10RasterizerState : ID3D10DeviceChild {
+    virtual void GetDesc(D3D10_RASTERIZER_DESC* pDesc) = 0;
+};
+struct ID3D10SamplerState : ID3D10DeviceChild {
+    virtual void GetDesc(D3D10_SAMPLER_DESC* pDesc) = 0;
+};
+
 struct IDXGISwapChain : IUnknown {};
 
 // Shader stages: the shader objects a device makes from compiled blobs.
@@ -215,6 +230,33 @@ struct ID3D10Device : IUnknown {
                                     const UINT* pStrides, const UINT* pOffsets)                = 0;
     virtual void IASetIndexBuffer(ID3D10Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) = 0;
     virtual void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology)                     = 0;
+
+    // Output merger and rasterizer state; samplers.
+    // A description the platform rejects is E_INVALIDARG, said on stderr
+    // with the field; a description alike to a live object's returns that
+    // object; past 4,096 distinct objects of a kind, E_OUTOFMEMORY. A null
+    // out pointer only checks the description (S_FALSE when it is valid).
+    virtual HRESULT CreateBlendState(const D3D10_BLEND_DESC* pBlendStateDesc, ID3D10BlendState** ppBlendState)      = 0;
+    virtual HRESULT CreateDepthStencilState(const D3D10_DEPTH_STENCIL_DESC* pDepthStencilDesc,
+                                            ID3D10DepthStencilState**       ppDepthStencilState)                          = 0;
+    virtual HRESULT CreateRasterizerState(const D3D10_RASTERIZER_DESC* pRasterizerDesc,
+                                          ID3D10RasterizerState**      ppRasterizerState)                                = 0;
+    virtual HRESULT CreateSamplerState(const D3D10_SAMPLER_DESC* pSamplerDesc, ID3D10SamplerState** ppSamplerState) = 0;
+    // A null state is the default description's; a null factor is (1, 1, 1, 1).
+    virtual void OMSetBlendState(ID3D10BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) = 0;
+    virtual void OMSetDepthStencilState(ID3D10DepthStencilState* pDepthStencilState, UINT StencilRef)        = 0;
+    virtual void RSSetState(ID3D10RasterizerState* pRasterizerState)                                         = 0;
+    virtual void VSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers)      = 0;
+    virtual void GSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers)      = 0;
+    virtual void PSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers)      = 0;
+    // Each adds a reference to the object it returns (null for the default);
+    // any out pointer may be null.
+    virtual void OMGetBlendState(ID3D10BlendState** ppBlendState, FLOAT BlendFactor[4], UINT* pSampleMask) = 0;
+    virtual void OMGetDepthStencilState(ID3D10DepthStencilState** ppDepthStencilState, UINT* pStencilRef)  = 0;
+    virtual void RSGetState(ID3D10RasterizerState** ppRasterizerState)                                     = 0;
+    virtual void VSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers)          = 0;
+    virtual void GSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers)          = 0;
+    virtual void PSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers)          = 0;
 
     virtual void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) = 0;
     virtual void Draw(UINT VertexCount, UINT StartVertexLocation)                              = 0;

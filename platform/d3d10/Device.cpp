@@ -1,5 +1,5 @@
-// The device: input-assembler state on one vertex array object, indexed and
-// plain draws, clears, output views and viewports.
+// The device: input-assembler state on one vertex array object, the bound
+// state objects, indexed and plain draws, clears, output views and viewports.
 #include <algorithm>
 #include <vector>
 
@@ -7,7 +7,9 @@
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
+#include "platform/d3d10/GLStateTranslation.h"
 #include "platform/d3d10/ShaderStages.h"
+#include "platform/d3d10/StateObjects.h"
 #include "platform/d3d10/StreamOutput.h"
 
 namespace {
@@ -34,27 +36,6 @@ bool IsStrip(D3D10_PRIMITIVE_TOPOLOGY topology) {
            topology == D3D10_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ || topology == D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ;
 }
 
-// Direct3D's default pipeline state, which a draw without an effect pass sees.
-void SetDefaultPipelineState(CGLStateCache& state) {
-    state.UseProgram(0);
-    static const SGLDepthStencil depthStencil = {true,
-                                                 true,
-                                                 GL_LESS,
-                                                 false,
-                                                 0,
-                                                 0xFF,
-                                                 0xFF,
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
-    state.SetDepthStencil(depthStencil);
-    static const SGLBlend blend = {false,       0xF,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
-                                   GL_FUNC_ADD, GL_FUNC_ADD, {1, 1, 1, 1}, false,   0xFFFFFFFFu};
-    state.SetBlend(blend);
-    static const SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, false, false};
-    state.SetRasterizer(rasterizer);
-    state.SetRasterizerDiscard(false);
-}
-
 class CDevice;
 
 // The devices alive, so that a cache is found only for one of them.
@@ -72,7 +53,11 @@ public:
         LiveDevices().push_back(this);
         glGenVertexArrays(1, &m_VertexArray);
         m_State.SetClipOrigin(GL_LOWER_LEFT);
-        SetDefaultPipelineState(m_State);
+        // What a shader samples through where no sampler state is bound; the
+        // device's own, not a state object (none counts among the live ones).
+        glGenSamplers(1, &m_DefaultSampler);
+        SetGLSamplerParameters(m_DefaultSampler, DefaultSamplerDesc());
+        ResetPipelineState();
     }
 
     HRESULT CreateBuffer(const D3D10_BUFFER_DESC* pDesc, const D3D10_SUBRESOURCE_DATA* pInitialData,
@@ -125,6 +110,64 @@ public:
         m_IndexOffset = Offset;
     }
     void IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY Topology) override { m_Topology = Topology; }
+
+    HRESULT CreateBlendState(const D3D10_BLEND_DESC* pBlendStateDesc, ID3D10BlendState** ppBlendState) override {
+        return m_StateObjects.CreateBlend(this, pBlendStateDesc, ppBlendState);
+    }
+    HRESULT CreateDepthStencilState(const D3D10_DEPTH_STENCIL_DESC* pDepthStencilDesc,
+                                    ID3D10DepthStencilState**       ppDepthStencilState) override {
+        return m_StateObjects.CreateDepthStencil(this, pDepthStencilDesc, ppDepthStencilState);
+    }
+    HRESULT CreateRasterizerState(const D3D10_RASTERIZER_DESC* pRasterizerDesc,
+                                  ID3D10RasterizerState**      ppRasterizerState) override {
+        return m_StateObjects.CreateRasterizer(this, pRasterizerDesc, ppRasterizerState);
+    }
+    HRESULT CreateSamplerState(const D3D10_SAMPLER_DESC* pSamplerDesc, ID3D10SamplerState** ppSamplerState) override {
+        return m_StateObjects.CreateSampler(this, pSamplerDesc, ppSamplerState);
+    }
+    // Set here, sent at the next draw: a clear or the GUI in between leaves them be.
+    void OMSetBlendState(ID3D10BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) override {
+        m_pBlendState.Reset(dynamic_cast<CBlendState*>(pBlendState));
+        for (int i = 0; i < 4; ++i) m_BlendFactor[i] = BlendFactor ? BlendFactor[i] : 1.0f;
+        m_SampleMask = SampleMask;
+    }
+    void OMSetDepthStencilState(ID3D10DepthStencilState* pDepthStencilState, UINT StencilRef) override {
+        m_pDepthStencilState.Reset(dynamic_cast<CDepthStencilState*>(pDepthStencilState));
+        m_StencilRef = StencilRef;
+    }
+    void RSSetState(ID3D10RasterizerState* pRasterizerState) override {
+        m_pRasterizerState.Reset(dynamic_cast<CRasterizerState*>(pRasterizerState));
+    }
+    void VSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers) override {
+        SetSamplers(kVertexStage, StartSlot, NumSamplers, ppSamplers);
+    }
+    void GSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers) override {
+        SetSamplers(kGeometryStage, StartSlot, NumSamplers, ppSamplers);
+    }
+    void PSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState* const* ppSamplers) override {
+        SetSamplers(kPixelStage, StartSlot, NumSamplers, ppSamplers);
+    }
+    void OMGetBlendState(ID3D10BlendState** ppBlendState, FLOAT BlendFactor[4], UINT* pSampleMask) override {
+        if (ppBlendState) m_pBlendState.CopyTo(ppBlendState);
+        for (int i = 0; BlendFactor && i < 4; ++i) BlendFactor[i] = m_BlendFactor[i];
+        if (pSampleMask) *pSampleMask = m_SampleMask;
+    }
+    void OMGetDepthStencilState(ID3D10DepthStencilState** ppDepthStencilState, UINT* pStencilRef) override {
+        if (ppDepthStencilState) m_pDepthStencilState.CopyTo(ppDepthStencilState);
+        if (pStencilRef) *pStencilRef = m_StencilRef;
+    }
+    void RSGetState(ID3D10RasterizerState** ppRasterizerState) override {
+        if (ppRasterizerState) m_pRasterizerState.CopyTo(ppRasterizerState);
+    }
+    void VSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers) override {
+        GetSamplers(kVertexStage, StartSlot, NumSamplers, ppSamplers);
+    }
+    void GSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers) override {
+        GetSamplers(kGeometryStage, StartSlot, NumSamplers, ppSamplers);
+    }
+    void PSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D10SamplerState** ppSamplers) override {
+        GetSamplers(kPixelStage, StartSlot, NumSamplers, ppSamplers);
+    }
 
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override {
         GLenum mode = GL_NONE;
@@ -227,7 +270,7 @@ public:
         m_bHasViewport  = false;
         m_ViewportCount = m_ScissorCount = 0;
         SetPredication(nullptr, FALSE);
-        SetDefaultPipelineState(m_State);
+        ResetPipelineState();
     }
     void Flush() override { glFlush(); }
 
@@ -495,13 +538,10 @@ public:
 private:
     ~CDevice() override {
         ClearState();
-        for (GLuint* framebuffer : {&m_OutputFramebuffer, &m_ClearFramebuffer}) {
-            if (!*framebuffer) continue;
-            glDeleteFramebuffers(1, framebuffer);
-            m_State.ForgetFramebuffer(*framebuffer);
-        }
-        glDeleteVertexArrays(1, &m_VertexArray);
-        m_State.ForgetVertexArray(m_VertexArray);
+        m_State.DeleteFramebuffer(m_OutputFramebuffer);
+        m_State.DeleteFramebuffer(m_ClearFramebuffer);
+        m_State.DeleteVertexArray(m_VertexArray);
+        m_State.DeleteSampler(m_DefaultSampler);
         std::vector<CDevice*>& devices = LiveDevices();
         devices.erase(std::find(devices.begin(), devices.end(), this));
     }
@@ -657,10 +697,54 @@ private:
         }
     }
 
+    // No state object bound, no program, rasterizing on: the defaults the
+    // next draw sends.
+    void ResetPipelineState() {
+        OMSetBlendState(nullptr, nullptr, D3D10_DEFAULT_SAMPLE_MASK);
+        OMSetDepthStencilState(nullptr, 0);
+        RSSetState(nullptr);
+        for (EStage stage : {kVertexStage, kGeometryStage, kPixelStage})
+            SetSamplers(stage, 0, D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT, nullptr);
+        m_State.UseProgram(0);
+        m_State.SetRasterizerDiscard(false);
+    }
+
+    // The bound objects' records, with the factor, mask and reference set
+    // beside them; a null object is the default description's.
+    void ApplyPipelineState() {
+        static const SGLBlend        kDefaultBlend = GLBlendOf(DefaultBlendDesc(), nullptr, D3D10_DEFAULT_SAMPLE_MASK);
+        static const SGLDepthStencil kDefaultDepthStencil = GLDepthStencilOf(DefaultDepthStencilDesc(), 0);
+        static const SGLRasterizer   kDefaultRasterizer   = GLRasterizerOf(DefaultRasterizerDesc());
+        SGLBlend                     blend                = m_pBlendState ? m_pBlendState->m_GL : kDefaultBlend;
+        for (int i = 0; i < 4; ++i) blend.factor[i] = m_BlendFactor[i];
+        blend.sampleMask = m_SampleMask;
+        m_State.SetBlend(blend);
+        SGLDepthStencil depthStencil = m_pDepthStencilState ? m_pDepthStencilState->m_GL : kDefaultDepthStencil;
+        depthStencil.ref             = static_cast<GLint>(m_StencilRef & 0xff);
+        m_State.SetDepthStencil(depthStencil);
+        m_State.SetRasterizer(m_pRasterizerState ? m_pRasterizerState->m_GL : kDefaultRasterizer);
+    }
+
+    enum EStage { kVertexStage, kGeometryStage, kPixelStage, kStageCount };
+    void SetSamplers(EStage stage, UINT start, UINT count, ID3D10SamplerState* const* ppSamplers) {
+        for (UINT i = 0; i < count && start + i < D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT; ++i) {
+            CSamplerState* sampler = ppSamplers ? dynamic_cast<CSamplerState*>(ppSamplers[i]) : nullptr;
+            m_pSamplers[stage][start + i].Reset(sampler);
+            m_SamplerNames[stage][start + i] = sampler ? sampler->m_Sampler : m_DefaultSampler;
+        }
+    }
+    void GetSamplers(EStage stage, UINT start, UINT count, ID3D10SamplerState** ppSamplers) {
+        for (UINT i = 0; ppSamplers && i < count; ++i) {
+            ppSamplers[i] = nullptr;
+            if (start + i < D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT) m_pSamplers[stage][start + i].CopyTo(&ppSamplers[i]);
+        }
+    }
+
     // The vertex array is respecified when the input assembler changed (at
     // every draw with the cache off); the state cache then sends only the
     // attributes that differ.
     void PrepareDraw() {
+        ApplyPipelineState();
         m_State.BindVertexArray(m_VertexArray);
         m_State.BindElementBuffer(m_pIndexBuffer ? m_pIndexBuffer->m_Name : 0);
         if (!m_bVertexArrayDirty && m_State.Enabled()) return;
@@ -697,11 +781,22 @@ private:
     UINT                     m_IndexOffset = 0;
     D3D10_PRIMITIVE_TOPOLOGY m_Topology    = D3D10_PRIMITIVE_TOPOLOGY_UNDEFINED;
 
+    CStateObjects               m_StateObjects;
+    CRefPtr<CBlendState>        m_pBlendState;
+    FLOAT                       m_BlendFactor[4] = {1, 1, 1, 1};
+    UINT                        m_SampleMask     = D3D10_DEFAULT_SAMPLE_MASK;
+    CRefPtr<CDepthStencilState> m_pDepthStencilState;
+    UINT                        m_StencilRef = 0;
+    CRefPtr<CRasterizerState>   m_pRasterizerState;
+    CRefPtr<CSamplerState>      m_pSamplers[kStageCount][D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT];
+    GLuint                      m_DefaultSampler = 0;
+    CShaderStages::SamplerNames m_SamplerNames   = {};  // the GL samplers the shader stages read through
+
     static constexpr UINT kViewports    = D3D10_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
     static constexpr UINT kCheckedUnits = 32;  // the units effects bind from 0
 
-    CStreamOutStage            m_StreamOut;
-    CShaderStages              m_Stages{m_State};
+    CStreamOutStage            m_StreamOut{m_State};
+    CShaderStages              m_Stages{m_State, m_SamplerNames};
     CRefPtr<CRenderTargetView> m_pRenderTargets[D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT];
     UINT                       m_RenderTargetCount = 0;
     CRefPtr<CDepthStencilView> m_pDepthStencil;

@@ -17,19 +17,8 @@ GLuint GLTextureOf(ID3D10ShaderResourceView* pView);
 // The GL buffer behind a buffer; 0 for null.
 GLuint GLBufferOf(ID3D10Buffer* pBuffer);
 
-// What a linked program with transform-feedback varyings (interleaved, into
-// one buffer) writes: the effect layer records it when it links the program
-// and forgets it when it deletes the program; draws with a stream-output
-// target capture only while such a program is in use. With a geometry
-// stage, primitive is its output type (GL_POINTS, GL_LINE_STRIP,
-// GL_TRIANGLE_STRIP); without, the draw's topology decides.
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes);
-// The same for a program that streams to several output slots (its varyings
-// interleaved, gl_NextBuffer between slots): a vertex's bytes in each slot,
-// 0 for a slot it does not write.
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive,
-                                const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]);
-void GLForgetStreamOutProgram(GLuint program);
+// The GL sampler object behind a sampler state; 0 for null.
+GLuint GLSamplerOf(ID3D10SamplerState* pState);
 
 // A GL shader of type compiled from glsl; 0 with the driver's log in *log.
 GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log);

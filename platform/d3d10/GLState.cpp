@@ -108,6 +108,43 @@ void CGLStateCache::Invalidate() {
     m_VertexArrays.clear();
 }
 
+void CGLStateCache::DeleteBuffer(GLuint buffer) {
+    if (buffer == 0) return;
+    glDeleteBuffers(1, &buffer);
+    ForgetBuffer(buffer);
+}
+
+void CGLStateCache::DeleteTexture(GLuint texture) {
+    if (texture == 0) return;
+    glDeleteTextures(1, &texture);
+    ForgetTexture(texture);
+}
+
+void CGLStateCache::DeleteSampler(GLuint sampler) {
+    if (sampler == 0) return;
+    glDeleteSamplers(1, &sampler);
+    ForgetSampler(sampler);
+}
+
+void CGLStateCache::DeleteProgram(GLuint program) {
+    if (program == 0) return;
+    glDeleteProgram(program);
+    ForgetProgram(program);
+    m_StreamOutPrograms.erase(program);
+}
+
+void CGLStateCache::DeleteFramebuffer(GLuint framebuffer) {
+    if (framebuffer == 0) return;
+    glDeleteFramebuffers(1, &framebuffer);
+    ForgetFramebuffer(framebuffer);
+}
+
+void CGLStateCache::DeleteVertexArray(GLuint vertexArray) {
+    if (vertexArray == 0) return;
+    glDeleteVertexArrays(1, &vertexArray);
+    ForgetVertexArray(vertexArray);
+}
+
 void CGLStateCache::ForgetBuffer(GLuint buffer) {
     if (buffer == 0) return;
     for (auto& b : m_Buffers)
@@ -286,6 +323,33 @@ void CGLStateCache::SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei heig
 
 void CGLStateCache::UseProgram(GLuint program) {
     if (Send(m_Program, program)) glUseProgram(program);
+}
+
+GLuint CGLStateCache::Program() {
+    if (!m_Program.known) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        m_Program.Changed(static_cast<GLuint>(program));
+    }
+    return std::get<0>(m_Program.value);
+}
+
+void CGLStateCache::RegisterStreamOutProgram(GLuint program, const SGLStreamOutProgram& output) {
+    m_StreamOutPrograms[program] = output;
+}
+
+const SGLStreamOutProgram* CGLStateCache::StreamOutProgram(GLuint program) const {
+    auto found = m_StreamOutPrograms.find(program);
+    return found == m_StreamOutPrograms.end() ? nullptr : &found->second;
+}
+
+// Ranges differ from draw to draw: always sent.
+void CGLStateCache::BindStreamOutBuffer(GLuint slot, GLuint buffer, GLintptr offset, GLsizeiptr size) {
+    m_Buffers[BufferSlot(GL_TRANSFORM_FEEDBACK_BUFFER)].Changed(buffer);
+    if (buffer)
+        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, slot, buffer, offset, size);
+    else
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, slot, 0);
 }
 
 void CGLStateCache::BindFramebuffer(GLuint framebuffer) {

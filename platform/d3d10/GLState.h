@@ -69,6 +69,15 @@ struct SGLRasterizer {
     }
 };
 
+// What a program that streams out writes. With a geometry stage, primitive
+// is its output type (GL_POINTS, GL_LINE_STRIP, GL_TRIANGLE_STRIP); without,
+// the draw's topology decides.
+struct SGLStreamOutProgram {
+    bool   geometryStage;
+    GLenum primitive;
+    UINT   slotBytes[D3D10_SO_BUFFER_SLOT_COUNT];  // a vertex's bytes in each output slot, 0: none
+};
+
 // One vertex attribute as glVertexAttrib*Pointer and the divisor set it.
 struct SGLAttribute {
     GLuint    buffer;
@@ -120,14 +129,14 @@ public:
 
     // Forgets everything: the next call of each setter reaches GL.
     void Invalidate();
-    // Called after the object is deleted: whatever named it is no longer
-    // known (GL unbinds a deleted object; a reused name must not look bound).
-    void ForgetBuffer(GLuint buffer);
-    void ForgetTexture(GLuint texture);
-    void ForgetSampler(GLuint sampler);
-    void ForgetProgram(GLuint program);
-    void ForgetFramebuffer(GLuint framebuffer);
-    void ForgetVertexArray(GLuint vertexArray);
+    // Each deletes the GL object (0 is ignored) and forgets whatever named
+    // it: GL unbinds a deleted object, and a reused name must not look bound.
+    void DeleteBuffer(GLuint buffer);
+    void DeleteTexture(GLuint texture);
+    void DeleteSampler(GLuint sampler);
+    void DeleteProgram(GLuint program);  // and its stream-output record
+    void DeleteFramebuffer(GLuint framebuffer);
+    void DeleteVertexArray(GLuint vertexArray);
 
     // Each sends what differs from the values last set; a record equal to
     // the last one applied sends nothing.
@@ -148,6 +157,17 @@ public:
     void SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height);
 
     void UseProgram(GLuint program);
+    // The program in use, as last set (asked of GL when not known).
+    GLuint Program();
+    // What a linked program with transform-feedback varyings writes
+    // (interleaved, gl_NextBuffer between slots), recorded when it is linked;
+    // draws with stream-output targets capture only while such a program is
+    // in use.
+    void                       RegisterStreamOutProgram(GLuint program, const SGLStreamOutProgram& output);
+    const SGLStreamOutProgram* StreamOutProgram(GLuint program) const;
+    // Binds [offset, offset + size) of buffer to a transform-feedback point
+    // (and the general point); buffer 0 unbinds it.
+    void BindStreamOutBuffer(GLuint slot, GLuint buffer, GLintptr offset, GLsizeiptr size);
     void BindFramebuffer(GLuint framebuffer);  // draw and read
     void BindReadFramebuffer(GLuint framebuffer);
     void BindVertexArray(GLuint vertexArray);
@@ -216,6 +236,12 @@ private:
     bool Send(C& cached, A... values) {
         return cached.Changed(values...) || m_bOff;
     }
+    void               ForgetBuffer(GLuint buffer);
+    void               ForgetTexture(GLuint texture);
+    void               ForgetSampler(GLuint sampler);
+    void               ForgetProgram(GLuint program);
+    void               ForgetFramebuffer(GLuint framebuffer);
+    void               ForgetVertexArray(GLuint vertexArray);
     void               Enable(ECap cap, bool on);
     void               StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask);
     void               DepthWrite(bool on);
@@ -255,8 +281,9 @@ private:
     std::vector<SGLCachedValue<GLuint>>            m_UniformBuffers;
     SGLCachedValue<GLuint>                         m_ActiveUnit;
     std::vector<SUnit>                             m_Units;
-    SGLCachedValue<GLint>                          m_PixelStore[4];  // by PixelStoreSlot of the name
-    std::map<GLuint, SVertexArrayState>            m_VertexArrays;   // by name, as known
+    SGLCachedValue<GLint>                          m_PixelStore[4];      // by PixelStoreSlot of the name
+    std::map<GLuint, SVertexArrayState>            m_VertexArrays;       // by name, as known
+    std::map<GLuint, SGLStreamOutProgram>          m_StreamOutPrograms;  // by name, kept through Invalidate
 };
 
 // The cache of a live device; for anything else one that knows nothing and

@@ -184,8 +184,7 @@ void ResolveGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstS
     state.SetFramebufferSrgb(false);
     glBlitFramebuffer(0, 0, s->m_Shape.width, s->m_Shape.height, 0, 0, s->m_Shape.width, s->m_Shape.height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glDeleteFramebuffers(2, framebuffers);
-    state.ForgetFramebuffer(framebuffers[0]);
-    state.ForgetFramebuffer(framebuffers[1]);
+    state.DeleteFramebuffer(framebuffers[0]);
+    state.DeleteFramebuffer(framebuffers[1]);
     D3D10RebindOutput(pDevice);
 }

@@ -28,8 +28,7 @@ CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TResour
 
 CBuffer::~CBuffer() {
     SetStreamOutFilledSize(0);
-    glDeleteBuffers(1, &m_Name);
-    GLStateCacheOf(m_pDevice).ForgetBuffer(m_Name);
+    GLStateCacheOf(m_pDevice).DeleteBuffer(m_Name);
 }
 
 GLuint GLBufferOf(ID3D10Buffer* pBuffer) {

@@ -28,10 +28,7 @@ void GetSlots(const CRefPtr<T> (&slots)[N], UINT start, UINT count, I** objects)
 CShaderStages::~CShaderStages() {
     Clear();
     for (auto& p : m_Programs) DeleteProgram(p.second);
-    for (auto& copy : m_BlockCopies) {
-        glDeleteBuffers(1, &copy.first);
-        m_State.ForgetBuffer(copy.first);
-    }
+    for (auto& copy : m_BlockCopies) m_State.DeleteBuffer(copy.first);
 }
 
 void CShaderStages::SetShader(EShaderStage stage, CShaderCode* code, ID3D10DeviceChild* object) {
@@ -76,9 +73,7 @@ void CShaderStages::Clear() {
 
 void CShaderStages::DeleteProgram(SProgram& program) {
     if (!program.m_Program) return;
-    GLForgetStreamOutProgram(program.m_Program);
-    glDeleteProgram(program.m_Program);
-    m_State.ForgetProgram(program.m_Program);
+    m_State.DeleteProgram(program.m_Program);
     program.m_Program = 0;
 }
 
@@ -124,14 +119,15 @@ CShaderStages::SProgram CShaderStages::Link() {
         if (stage) glDetachShader(program, stage->m_Shader);
     if (!ok) {
         OutputDebugStringA(("Draw: the bound shaders do not link: " + GLProgramLog(program) + "\n").c_str());
-        glDeleteProgram(program);
+        m_State.DeleteProgram(program);
         return out;
     }
     if (!varyings.empty()) {
         GLint primitive = GL_POINTS;
         if (geometry) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
-        GLRegisterStreamOutProgram(program, geometry, static_cast<GLenum>(primitive),
-                                   streamOut->m_StreamOut.m_VertexBytes);
+        m_State.RegisterStreamOutProgram(
+            program,
+            SGLStreamOutProgram{geometry, static_cast<GLenum>(primitive), {streamOut->m_StreamOut.m_VertexBytes}});
     }
     m_State.UseProgram(program);
     GLuint binding = 0, unit = 0;
@@ -199,7 +195,10 @@ bool CShaderStages::PrepareDraw() {
         CShaderResourceView* view = m_Resources[unit.m_Stage][unit.m_Sampler.m_TextureSlot].Get();
         // A view of another kind than the shader declares reads as none.
         bool fits = view && view->m_GLTarget == unit.m_Sampler.m_Target;
-        m_State.BindTextureUnit(static_cast<GLuint>(u), unit.m_Sampler.m_Target, fits ? view->m_GLTexture : 0, 0);
+        // A texture read without a sampler (Load) takes none.
+        const int slot = unit.m_Sampler.m_SamplerSlot;
+        GLuint sampler = slot >= 0 && slot < D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT ? m_Samplers[unit.m_Stage][slot] : 0;
+        m_State.BindTextureUnit(static_cast<GLuint>(u), unit.m_Sampler.m_Target, fits ? view->m_GLTexture : 0, sampler);
     }
     return true;
 }

@@ -12,7 +12,10 @@
 
 class CShaderStages {
 public:
-    explicit CShaderStages(CGLStateCache& state) : m_State(state) {}
+    // samplers: the device's GL sampler of each stage's slot (the default
+    // sampler's where none is bound), read at each draw.
+    using SamplerNames = GLuint[3][D3D10_COMMONSHADER_SAMPLER_SLOT_COUNT];
+    CShaderStages(CGLStateCache& state, const SamplerNames& samplers) : m_State(state), m_Samplers(samplers) {}
     ~CShaderStages();
 
     void SetShader(EShaderStage stage, CShaderCode* code, ID3D10DeviceChild* object);
@@ -62,6 +65,7 @@ private:
     void     BindBlock(const SLinkedBlock& block);
 
     CGLStateCache&                             m_State;
+    const SamplerNames&                        m_Samplers;
     SBound                                     m_Shaders[3];
     CRefPtr<CBuffer>                           m_ConstantBuffers[3][D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
     CRefPtr<CShaderResourceView>               m_Resources[3][D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];

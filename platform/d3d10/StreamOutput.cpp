@@ -4,27 +4,7 @@
 // append, the next capture into the buffer).
 #include "platform/d3d10/StreamOutput.h"
 
-#include <algorithm>
-#include <map>
-#include <mutex>
-
 namespace {
-
-struct SStreamOutProgram {
-    bool   geometry;  // false: the draw's topology decides the primitive
-    GLenum primitive;
-    UINT   slotBytes[D3D10_SO_BUFFER_SLOT_COUNT];  // a vertex's bytes in each output slot
-};
-
-std::mutex& RegistryMutex() {
-    static std::mutex s_Mutex;
-    return s_Mutex;
-}
-
-std::map<GLuint, SStreamOutProgram>& Registry() {
-    static std::map<GLuint, SStreamOutProgram> s_Programs;
-    return s_Programs;
-}
 
 // Transform feedback records strips and lists alike as separate primitives;
 // false for adjacency, which reaches stream output only through a geometry
@@ -45,24 +25,6 @@ UINT VerticesOf(GLenum primitive) { return primitive == GL_POINTS ? 1 : primitiv
 const UINT kAppend = 0xffffffffu;
 
 }  // namespace
-
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive, UINT vertexBytes) {
-    const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT] = {vertexBytes, 0, 0, 0};
-    GLRegisterStreamOutProgram(program, geometryStage, primitive, slotBytes);
-}
-
-void GLRegisterStreamOutProgram(GLuint program, bool geometryStage, GLenum primitive,
-                                const UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT]) {
-    SStreamOutProgram info{geometryStage, primitive, {}};
-    std::copy(slotBytes, slotBytes + D3D10_SO_BUFFER_SLOT_COUNT, info.slotBytes);
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry()[program] = info;
-}
-
-void GLForgetStreamOutProgram(GLuint program) {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry().erase(program);
-}
 
 UINT CBuffer::StreamOutFilledSize() {
     if (m_StreamOutQuery) {
@@ -121,17 +83,11 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
     m_Capturing = false;
     m_Slots     = 0;
     if (!m_Targets[0] && !m_Targets[1] && !m_Targets[2] && !m_Targets[3]) return;
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    SStreamOutProgram info;
-    {
-        std::lock_guard<std::mutex> lock(RegistryMutex());
-        auto                        found = Registry().find(static_cast<GLuint>(program));
-        if (found == Registry().end()) return;
-        info = found->second;
-    }
-    GLenum primitive = GL_POINTS;
-    if (!FeedbackPrimitive(info.geometry ? info.primitive : mode, &primitive)) return;
+    const SGLStreamOutProgram* found = m_State.StreamOutProgram(m_State.Program());
+    if (!found) return;
+    const SGLStreamOutProgram& info      = *found;
+    GLenum                     primitive = GL_POINTS;
+    if (!FeedbackPrimitive(info.geometryStage ? info.primitive : mode, &primitive)) return;
     // Every slot the program writes needs a target with room for one more
     // primitive; otherwise nothing is streamed out (the draw itself runs).
     UINT start[D3D10_SO_BUFFER_SLOT_COUNT] = {}, width[D3D10_SO_BUFFER_SLOT_COUNT] = {};
@@ -150,8 +106,7 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
     glGenQueries(1, &query);
     for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
         if (!(m_Slots & (1u << slot))) continue;
-        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, slot, m_Targets[slot]->m_Name, start[slot],
-                          width[slot] - start[slot]);
+        m_State.BindStreamOutBuffer(slot, m_Targets[slot]->m_Name, start[slot], width[slot] - start[slot]);
     }
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(primitive);
@@ -173,7 +128,7 @@ void CStreamOutStage::EndDraw() {
     glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
-        if (m_Slots & (1u << slot)) glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, slot, 0);
+        if (m_Slots & (1u << slot)) m_State.BindStreamOutBuffer(slot, 0, 0, 0);
     }
     if (m_Slots != 1u) {
         // Several buffers share the one count: read now, each buffer told.

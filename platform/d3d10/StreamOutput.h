@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/d3d10/DeviceObjects.h"
+#include "platform/d3d10/GLState.h"
 
 class CStreamOutStage {
 public:
+    // The device's cache: it knows the program in use and which programs stream out.
+    explicit CStreamOutStage(CGLStateCache& state) : m_State(state) {}
     void SetTargets(UINT count, ID3D10Buffer* const* targets, const UINT* offsets);
     void GetTargets(UINT count, ID3D10Buffer** targets, UINT* offsets);
     bool IsTarget(const CBuffer* buffer) const;
@@ -17,6 +20,7 @@ public:
     void EndDraw();
 
 private:
+    CGLStateCache&   m_State;
     CRefPtr<CBuffer> m_Targets[D3D10_SO_BUFFER_SLOT_COUNT];
     UINT             m_Offsets[D3D10_SO_BUFFER_SLOT_COUNT] = {};
     bool             m_Capturing                           = false;

@@ -127,8 +127,7 @@ CTextureStorage::CTextureStorage(ID3D10Device* pDevice, const STextureShape& sha
 
 CTextureStorage::~CTextureStorage() {
     ForgetTextureName(m_pStorageDevice, m_Name);
-    glDeleteTextures(1, &m_Name);
-    GLStateCacheOf(m_pStorageDevice).ForgetTexture(m_Name);
+    GLStateCacheOf(m_pStorageDevice).DeleteTexture(m_Name);
 }
 
 bool CTextureStorage::Locate(UINT subresource, UINT* level, UINT* slice) const {

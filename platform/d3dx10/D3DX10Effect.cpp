@@ -74,17 +74,18 @@ public:
     ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) override { return m_Annotations.ByName(Name); }
     HRESULT               Apply(UINT Flags) override;
 
-    // The pass's state objects as GL records, translated when the pass is built.
-    void TranslateStates(const SFxEffectSource& source);
+    // The device's state objects for the pass's states, made when the pass
+    // is built; false with a message when the device refuses one.
+    bool MakeStates(ID3D10Device* device, const SFxEffectSource& source, std::string* errors);
 
-    const SFxPass*            m_Desc;
-    CAnnotations              m_Annotations;
-    std::vector<uint8_t>      m_Signature;
-    std::vector<SUnitBinding> m_Units;
-    SGLDepthStencil           m_DepthStencil = {};
-    SGLBlend                  m_Blend        = {};
-    SGLRasterizer             m_Rasterizer   = {};
-    bool                      m_Discard      = false;  // nothing to rasterize: no pixel shader, no depth or stencil
+    const SFxPass*                   m_Desc;
+    CAnnotations                     m_Annotations;
+    std::vector<uint8_t>             m_Signature;
+    std::vector<SUnitBinding>        m_Units;
+    CRefPtr<ID3D10DepthStencilState> m_pDepthStencil;
+    CRefPtr<ID3D10BlendState>        m_pBlend;
+    CRefPtr<ID3D10RasterizerState>   m_pRasterizer;
+    bool                             m_Discard = false;  // nothing to rasterize: no pixel shader, no depth or stencil
 
 private:
     // The pass's stencil reference, blend factor and sample mask, with any
@@ -162,20 +163,8 @@ public:
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
-        for (auto& block : m_Blocks) {
-            glDeleteBuffers(1, &block->m_Buffer);
-            m_State.ForgetBuffer(block->m_Buffer);
-        }
-        for (const auto& program : m_Programs) {
-            GLForgetStreamOutProgram(program.second->m_Program);
-            glDeleteProgram(program.second->m_Program);
-            m_State.ForgetProgram(program.second->m_Program);
-        }
-        m_SamplerObjects.push_back(m_DefaultSampler);
-        for (GLuint sampler : m_SamplerObjects) {
-            if (sampler) glDeleteSamplers(1, &sampler);
-            m_State.ForgetSampler(sampler);
-        }
+        for (auto& block : m_Blocks) m_State.DeleteBuffer(block->m_Buffer);
+        for (const auto& program : m_Programs) m_State.DeleteProgram(program.second->m_Program);
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -319,12 +308,12 @@ private:
         bool        split   = FxSplitSamplerElementName(name, &array, &element);
         for (const SFxVariable& v : m_Source.m_Variables) {
             if (v.m_Kind != EFxVariableKind::Sampler || v.m_Sampler < 0 || name.empty()) continue;
-            if (v.m_Name == name) return m_SamplerObjects[static_cast<size_t>(v.m_Sampler)];
+            if (v.m_Name == name) return GLSamplerOf(m_SamplerObjects[static_cast<size_t>(v.m_Sampler)].Get());
             if (split && v.m_Name == array && element < v.m_Elements) {
-                return m_SamplerObjects[static_cast<size_t>(v.m_Sampler + element)];
+                return GLSamplerOf(m_SamplerObjects[static_cast<size_t>(v.m_Sampler + element)].Get());
             }
         }
-        return m_DefaultSampler;
+        return GLSamplerOf(m_DefaultSampler.Get());
     }
 
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -361,8 +350,8 @@ private:
     std::vector<std::unique_ptr<CEffectVariable>>  m_BufferVariables;
     std::vector<std::unique_ptr<SEffectBlock>>     m_Blocks;
     std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
-    std::vector<GLuint>                                                                          m_SamplerObjects;
-    GLuint                                                                                       m_DefaultSampler = 0;
+    std::vector<CRefPtr<ID3D10SamplerState>>                                                     m_SamplerObjects;
+    CRefPtr<ID3D10SamplerState>                                                                  m_DefaultSampler;
 };
 
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
@@ -394,14 +383,13 @@ CEffectPass::SPassArguments CEffectPass::Arguments() const {
     return a;
 }
 
-void CEffectPass::TranslateStates(const SFxEffectSource& source) {
+bool CEffectPass::MakeStates(ID3D10Device* device, const SFxEffectSource& source, std::string* errors) {
     static const SFxDepthStencilDesc kDefaultDepthStencil;
     static const SFxBlendDesc        kDefaultBlend;
     static const SFxRasterizerDesc   kDefaultRasterizer;
     int                        ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
     const SFxDepthStencilDesc& depthStencil =
         ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil;
-    m_DepthStencil = TranslateDepthStencilState(depthStencil, m_Desc->m_StencilRef);
     // Without a pixel shader no colour is written, and primitives are
     // rasterized only for the depth and stencil tests: with both off nothing
     // reaches the rasterizer (stream output still runs).
@@ -410,10 +398,23 @@ void CEffectPass::TranslateStates(const SFxEffectSource& source) {
     if (noPixels) {
         for (uint8_t& mask : blendDesc.m_WriteMask) mask = 0;
     }
-    m_Blend      = TranslateBlendState(blendDesc, m_Desc->m_BlendFactor, m_Desc->m_SampleMask);
-    m_Discard    = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
-    m_Rasterizer = TranslateRasterizerState(raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)]
-                                                        : kDefaultRasterizer);
+    m_Discard = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
+    const SFxRasterizerDesc& rasterizer =
+        raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer;
+    const D3D10_DEPTH_STENCIL_DESC depthStencilDesc = DeviceDesc(depthStencil);
+    const D3D10_BLEND_DESC         deviceBlendDesc  = DeviceDesc(blendDesc);
+    const D3D10_RASTERIZER_DESC    rasterizerDesc   = DeviceDesc(rasterizer);
+    const char*                    refused          = nullptr;
+    if (FAILED(device->CreateDepthStencilState(&depthStencilDesc, m_pDepthStencil.Receive())))
+        refused = "depth-stencil";
+    else if (FAILED(device->CreateBlendState(&deviceBlendDesc, m_pBlend.Receive())))
+        refused = "blend";
+    else if (FAILED(device->CreateRasterizerState(&rasterizerDesc, m_pRasterizer.Receive())))
+        refused = "rasterizer";
+    if (!refused) return true;
+    *errors += source.m_Files[0] + ":" + std::to_string(m_Desc->m_Line) + ": error: the device refuses the " + refused +
+               " state of pass '" + m_Desc->m_Name + "'\n";
+    return false;
 }
 
 HRESULT CEffectPass::Apply(UINT) {
@@ -422,29 +423,24 @@ HRESULT CEffectPass::Apply(UINT) {
 }
 
 HRESULT CEffectPass::ApplyStates() {
-    CGLStateCache& state = m_Effect->State();
+    CGLStateCache& state  = m_Effect->State();
+    ID3D10Device*  device = m_Effect->Device();
     // Apply sets every stage: shader objects bound on the device give way
     // to the pass's program.
-    if (ID3D10Device* device = m_Effect->Device()) {
-        device->VSSetShader(nullptr);
-        device->GSSetShader(nullptr);
-        device->PSSetShader(nullptr);
-    }
+    device->VSSetShader(nullptr);
+    device->GSSetShader(nullptr);
+    device->PSSetShader(nullptr);
     state.UseProgram(m_Program ? m_Program->m_Program : 0);
     // Direct3D takes a primitive's nointerpolation values from its first
     // vertex; GL's own convention stays for the rest (the rasterizer's
     // rounding follows the provoking vertex on some drivers).
     state.SetProvokingVertex(m_Program && m_Program->m_Flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
-    if (m_Desc->m_StencilRefExpression || m_Desc->m_SampleMaskExpression || m_Desc->m_BlendFactorExpression) {
-        SPassArguments arguments = Arguments();
-        m_DepthStencil.ref       = static_cast<GLint>(arguments.m_StencilRef & 0xff);
-        m_Blend.sampleMask       = arguments.m_SampleMask;
-        std::copy(arguments.m_BlendFactor, arguments.m_BlendFactor + 4, m_Blend.factor);
-    }
-    state.SetDepthStencil(m_DepthStencil);
-    state.SetBlend(m_Blend);
+    // Arguments that read variables take their values now.
+    const SPassArguments arguments = Arguments();
+    device->OMSetDepthStencilState(m_pDepthStencil.Get(), arguments.m_StencilRef);
+    device->OMSetBlendState(m_pBlend.Get(), arguments.m_BlendFactor, arguments.m_SampleMask);
+    device->RSSetState(m_pRasterizer.Get());
     state.SetRasterizerDiscard(m_Discard);
-    state.SetRasterizer(m_Rasterizer);
     if (!m_Program) return S_OK;
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
@@ -556,7 +552,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
         }
     }
     auto p = std::make_unique<CEffectPass>(this, &pass, program);
-    p->TranslateStates(m_Source);
+    if (!p->MakeStates(m_Device.Get(), m_Source, errors)) return false;
     if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
     if (program) {
         for (const SProgramUnit& unit : program->m_Units) {
@@ -577,8 +573,17 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     m_Notes.SetFile(path);
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
-    for (const SFxSamplerDesc& desc : m_Source.m_Samplers) m_SamplerObjects.push_back(CreateSamplerObject(desc));
-    m_DefaultSampler = CreateSamplerObject(SFxSamplerDesc());
+    for (const SFxSamplerDesc& desc : m_Source.m_Samplers) {
+        const D3D10_SAMPLER_DESC deviceDesc = DeviceDesc(desc);
+        m_SamplerObjects.emplace_back();
+        if (FAILED(m_Device->CreateSamplerState(&deviceDesc, m_SamplerObjects.back().Receive()))) {
+            *errors += path + ": error: the device refuses sampler state " + std::to_string(m_SamplerObjects.size()) +
+                       " of the file\n";
+            return E_FAIL;
+        }
+    }
+    const D3D10_SAMPLER_DESC defaultSampler = DeviceDesc(SFxSamplerDesc());
+    m_Device->CreateSamplerState(&defaultSampler, m_DefaultSampler.Receive());
     LayOutBuffers();
 
     CShaderObjectCache shaders;

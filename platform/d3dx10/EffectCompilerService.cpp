@@ -1,7 +1,8 @@
 #include "platform/d3dx10/EffectCompilerService.h"
 
+#include "platform/d3dx10/FxCompilerLocation.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,12 +79,19 @@ bool SameFile(int fd, const struct stat& other) {
     return fstat(fd, &st) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino;
 }
 
+// The helper an installed SDK's headers named (D3D10GLNoteInstalledFxCompiler).
+std::string& InstalledSdkHelper() {
+    static std::string s_Path;
+    return s_Path;
+}
+
 // The first candidate that exists and passes the rule for programs (it and
 // every folder above it), held open: it is started from this descriptor,
-// never by name again. Beside the executable, then in the installed tree's
-// lib/<project>/ relative to it, then (for a program inside a build tree
-// only) the build's own copy; never the program itself. A candidate that
-// fails the rule is named on stderr and passed over.
+// never by name again. Beside the executable, then the one of the SDK the
+// program was built against, then in the installed tree's lib/<project>/
+// relative to it, then (for a program inside a build tree only) the build's
+// own copy; never the program itself. A candidate that fails the rule is
+// named on stderr and passed over.
 int FindHelper(const std::vector<std::string>& given, std::string* found) {
     std::vector<std::string> candidates = given;
     struct stat              self;
@@ -95,6 +103,7 @@ int FindHelper(const std::vector<std::string>& given, std::string* found) {
         const std::string path(buffer, static_cast<size_t>(n));
         const std::string folder = path.substr(0, path.rfind('/'));
         candidates.push_back(folder + "/" + kHelperName);
+        if (!InstalledSdkHelper().empty()) candidates.push_back(InstalledSdkHelper());
 #ifdef FX_COMPILER_FROM_BINDIR
         candidates.push_back(folder + "/" FX_COMPILER_FROM_BINDIR "/" + kHelperName);
 #endif
@@ -118,13 +127,6 @@ int FindHelper(const std::vector<std::string>& given, std::string* found) {
     return -1;
 }
 
-// The helper never writes unasked: between requests, anything to read on
-// its socket is the socket's end.
-bool SocketEnded(int socket) {
-    pollfd p = {socket, POLLIN | POLLRDHUP, 0};
-    return poll(&p, 1, 0) > 0 && p.revents != 0;
-}
-
 void WaitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
@@ -136,6 +138,12 @@ std::string Abnormal(const std::string& fileName, const char* what, int seconds)
 }
 
 }  // namespace
+
+void D3D10GLNoteInstalledFxCompiler(const char* headerFile, const char* helperFromHeader) {
+    if (!headerFile || headerFile[0] != '/' || !helperFromHeader) return;
+    const std::string header = headerFile;
+    InstalledSdkHelper()     = header.substr(0, header.rfind('/')) + "/" + helperFromHeader;
+}
 
 CEffectCompilerService::~CEffectCompilerService() {
     Stop();
@@ -276,29 +284,29 @@ bool CEffectCompilerService::StartLocked() {
     if (m_Socket >= 0) {
         // A helper that ended between requests (its parent thread ended, so
         // the death signal took it) is replaced without a word: one that can
-        // be reaped, one the system reaped already (the program ignores
-        // SIGCHLD), and one still on its way out whose socket has ended.
+        // be reaped, and one the system reaped already (the program ignores
+        // SIGCHLD). One still on its way out never reads the request: Call
+        // sends that to a new helper.
         int   status = 0;
         pid_t done   = waitpid(m_Pid, &status, WNOHANG);
-        if (done == m_Pid || (done < 0 && errno == ECHILD)) {
-            close(m_Socket);
-            m_Socket = -1;
-            m_Pid    = -1;
-        } else if (SocketEnded(m_Socket)) {
-            StopLocked(false);
-        } else {
-            return true;
-        }
+        if (done != m_Pid && !(done < 0 && errno == ECHILD)) return true;
+        StopLocked(false);  // closes its socket; there is nothing left to wait for
     }
     if (!m_Searched) {
         m_ProgramFd = FindHelper(m_Candidates, &m_Program);
         m_Searched  = true;
-        if (m_ProgramFd < 0) {
+        if (m_ProgramFd < 0 && InstalledSdkHelper().empty()) {
             m_Program.clear();
             std::fprintf(stderr,
                          "%s not found beside the program or in its lib/ folder: effects compile in this "
                          "process\n",
                          kHelperName);
+        } else if (m_ProgramFd < 0) {
+            m_Program.clear();
+            std::fprintf(stderr,
+                         "%s not found beside the program or at %s, where the SDK it was built against put it: "
+                         "effects compile in this process\n",
+                         kHelperName, InstalledSdkHelper().c_str());
         }
     }
     if (m_ProgramFd < 0) return false;

@@ -1,5 +1,8 @@
 #include "platform/d3dx10/EffectProgram.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/d3dx10/EffectInterface.h"
 
 namespace {
@@ -48,7 +51,7 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
         if (!stages[s]) continue;
         GLuint shader = shaders->Get(glsl[s], kShaderTypes[s], log);
         if (!shader) {
-            glDeleteProgram(program);
+            state.DeleteProgram(program);
             return false;
         }
         glAttachShader(program, shader);
@@ -72,12 +75,13 @@ bool LinkEffectProgram(const SStageGlsl* const stages[3], CShaderObjectCache* sh
     for (GLuint shader : attached) glDetachShader(program, shader);
     if (!ok) {
         *log = GLProgramLog(program);
-        glDeleteProgram(program);
+        state.DeleteProgram(program);
         return false;
     }
     if (!varyings.empty()) {
-        GLRegisterStreamOutProgram(program, stages[1] != nullptr, static_cast<GLenum>(primitive),
-                                   last->m_StreamOut.m_SlotBytes);
+        SGLStreamOutProgram output{stages[1] != nullptr, static_cast<GLenum>(primitive), {}};
+        std::copy(std::begin(last->m_StreamOut.m_SlotBytes), std::end(last->m_StreamOut.m_SlotBytes), output.slotBytes);
+        state.RegisterStreamOutProgram(program, output);
     }
 
     state.UseProgram(program);

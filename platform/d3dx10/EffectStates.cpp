@@ -1,143 +1,85 @@
 #include "platform/d3dx10/EffectStates.h"
 
-#include "platform/d3d10/GLState.h"
+// The parser's enumerations are the platform's numbers.
+constexpr bool Same(int parser, int platform) { return parser == platform; }
+static_assert(Same(kFxLess, D3D10_COMPARISON_LESS) && Same(kFxAlways, D3D10_COMPARISON_ALWAYS), "comparisons");
+static_assert(Same(kFxKeep, D3D10_STENCIL_OP_KEEP) && Same(kFxDecr, D3D10_STENCIL_OP_DECR), "stencil operations");
+static_assert(Same(kFxBlendSrcAlphaSat, D3D10_BLEND_SRC_ALPHA_SAT) && Same(kFxBlendFactor, D3D10_BLEND_BLEND_FACTOR) &&
+                  Same(kFxBlendInvSrc1Alpha, D3D10_BLEND_INV_SRC1_ALPHA),
+              "blends");
+static_assert(Same(kFxOpAdd, D3D10_BLEND_OP_ADD) && Same(kFxOpMax, D3D10_BLEND_OP_MAX), "blend operations");
+static_assert(Same(kFxWireframe, D3D10_FILL_WIREFRAME) && Same(kFxSolid, D3D10_FILL_SOLID), "fill modes");
+static_assert(Same(kFxCullNone, D3D10_CULL_NONE) && Same(kFxCullBack, D3D10_CULL_BACK), "cull modes");
+static_assert(Same(kFxWrap, D3D10_TEXTURE_ADDRESS_WRAP) && Same(kFxMirrorOnce, D3D10_TEXTURE_ADDRESS_MIRROR_ONCE),
+              "address modes");
+static_assert(Same(kFxFilterMinMagMipLinear, D3D10_FILTER_MIN_MAG_MIP_LINEAR) &&
+                  Same(kFxFilterAnisotropic, D3D10_FILTER_ANISOTROPIC),
+              "filters");
 
 namespace {
 
-GLenum Comparison(EFxComparison f) {
-    static const GLenum kFuncs[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
-                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return f >= kFxNever && f <= kFxAlways ? kFuncs[f - kFxNever] : GL_ALWAYS;
-}
-
-GLenum StencilOp(EFxStencilOp op) {
-    // INCR_SAT/DECR_SAT clamp (GL_INCR/GL_DECR); INCR/DECR wrap.
-    static const GLenum kOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-    return op >= kFxKeep && op <= kFxDecr ? kOps[op - kFxKeep] : GL_KEEP;
-}
-
-GLenum BlendFactor(EFxBlend b) {
-    switch (b) {
-    case kFxBlendZero: return GL_ZERO;
-    case kFxBlendOne: return GL_ONE;
-    case kFxBlendSrcColor: return GL_SRC_COLOR;
-    case kFxBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case kFxBlendSrcAlpha: return GL_SRC_ALPHA;
-    case kFxBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case kFxBlendDestAlpha: return GL_DST_ALPHA;
-    case kFxBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case kFxBlendDestColor: return GL_DST_COLOR;
-    case kFxBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    case kFxBlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-    case kFxBlendFactor: return GL_CONSTANT_COLOR;
-    case kFxBlendInvFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
-    case kFxBlendSrc1Color: return GL_SRC1_COLOR;
-    case kFxBlendInvSrc1Color: return GL_ONE_MINUS_SRC1_COLOR;
-    case kFxBlendSrc1Alpha: return GL_SRC1_ALPHA;
-    case kFxBlendInvSrc1Alpha: return GL_ONE_MINUS_SRC1_ALPHA;
-    default: return GL_ONE;
-    }
-}
-
-GLenum BlendOp(EFxBlendOp op) {
-    static const GLenum kOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
-    return op >= kFxOpAdd && op <= kFxOpMax ? kOps[op - kFxOpAdd] : GL_FUNC_ADD;
-}
-
-GLenum Address(EFxAddress a) {
-    switch (a) {
-    case kFxWrap: return GL_REPEAT;
-    case kFxMirror: return GL_MIRRORED_REPEAT;
-    case kFxBorder: return GL_CLAMP_TO_BORDER;
-    case kFxMirrorOnce:
-        return epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge")
-                   ? GL_MIRROR_CLAMP_TO_EDGE
-                   : GL_MIRRORED_REPEAT;
-    default: return GL_CLAMP_TO_EDGE;
-    }
+D3D10_DEPTH_STENCILOP_DESC DeviceFace(const SFxStencilFace& face) {
+    return {static_cast<D3D10_STENCIL_OP>(face.m_Fail), static_cast<D3D10_STENCIL_OP>(face.m_DepthFail),
+            static_cast<D3D10_STENCIL_OP>(face.m_Pass), static_cast<D3D10_COMPARISON_FUNC>(face.m_Func)};
 }
 
 }  // namespace
 
-SGLDepthStencil TranslateDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef) {
-    // With the test off GL writes no depth either, as Direct3D does.
-    SGLDepthStencil d = {};
-    d.depthTest       = desc.m_DepthEnable;
-    d.depthWrite      = desc.m_DepthWriteAll;
-    d.depthFunc       = Comparison(desc.m_DepthFunc);
-    d.stencilTest     = desc.m_StencilEnable;
-    d.ref             = static_cast<GLint>(stencilRef & 0xff);
-    d.readMask        = desc.m_StencilReadMask;
-    d.writeMask       = desc.m_StencilWriteMask;
-    d.front = {Comparison(desc.m_Front.m_Func), StencilOp(desc.m_Front.m_Fail), StencilOp(desc.m_Front.m_DepthFail),
-               StencilOp(desc.m_Front.m_Pass)};
-    d.back  = {Comparison(desc.m_Back.m_Func), StencilOp(desc.m_Back.m_Fail), StencilOp(desc.m_Back.m_DepthFail),
-               StencilOp(desc.m_Back.m_Pass)};
+D3D10_DEPTH_STENCIL_DESC DeviceDesc(const SFxDepthStencilDesc& desc) {
+    D3D10_DEPTH_STENCIL_DESC d = {};
+    d.DepthEnable              = desc.m_DepthEnable;
+    d.DepthWriteMask           = desc.m_DepthWriteAll ? D3D10_DEPTH_WRITE_MASK_ALL : D3D10_DEPTH_WRITE_MASK_ZERO;
+    d.DepthFunc                = static_cast<D3D10_COMPARISON_FUNC>(desc.m_DepthFunc);
+    d.StencilEnable            = desc.m_StencilEnable;
+    d.StencilReadMask          = desc.m_StencilReadMask;
+    d.StencilWriteMask         = desc.m_StencilWriteMask;
+    d.FrontFace                = DeviceFace(desc.m_Front);
+    d.BackFace                 = DeviceFace(desc.m_Back);
     return d;
 }
 
-// The device binds one render target: its blend is the state's first.
-SGLBlend TranslateBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask) {
-    SGLBlend b  = {};
-    b.enable    = desc.m_BlendEnable[0];
-    b.writeMask = desc.m_WriteMask[0];
-    b.src       = BlendFactor(desc.m_SrcBlend);
-    b.dest      = BlendFactor(desc.m_DestBlend);
-    b.srcAlpha  = BlendFactor(desc.m_SrcBlendAlpha);
-    b.destAlpha = BlendFactor(desc.m_DestBlendAlpha);
-    b.op        = BlendOp(desc.m_BlendOp);
-    b.opAlpha   = BlendOp(desc.m_BlendOpAlpha);
-    for (int i = 0; i < 4; ++i) b.factor[i] = blendFactor[i];
-    b.alphaToCoverage = desc.m_AlphaToCoverage;
-    b.sampleMask      = sampleMask;
-    return b;
+D3D10_BLEND_DESC DeviceDesc(const SFxBlendDesc& desc) {
+    D3D10_BLEND_DESC d      = {};
+    d.AlphaToCoverageEnable = desc.m_AlphaToCoverage;
+    for (int i = 0; i < D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
+        d.BlendEnable[i]           = desc.m_BlendEnable[i];
+        d.RenderTargetWriteMask[i] = desc.m_WriteMask[i];
+    }
+    d.SrcBlend       = static_cast<D3D10_BLEND>(desc.m_SrcBlend);
+    d.DestBlend      = static_cast<D3D10_BLEND>(desc.m_DestBlend);
+    d.BlendOp        = static_cast<D3D10_BLEND_OP>(desc.m_BlendOp);
+    d.SrcBlendAlpha  = static_cast<D3D10_BLEND>(desc.m_SrcBlendAlpha);
+    d.DestBlendAlpha = static_cast<D3D10_BLEND>(desc.m_DestBlendAlpha);
+    d.BlendOpAlpha   = static_cast<D3D10_BLEND_OP>(desc.m_BlendOpAlpha);
+    return d;
 }
 
-SGLRasterizer TranslateRasterizerState(const SFxRasterizerDesc& desc) {
-    SGLRasterizer r = {};
-    r.fill          = desc.m_FillMode == kFxWireframe ? GL_LINE : GL_FILL;
-    r.cull          = desc.m_CullMode != kFxCullNone;
-    r.cullFace      = desc.m_CullMode == kFxCullFront ? GL_FRONT : GL_BACK;
-    // Lower-left window origin: what Direct3D calls clockwise on screen is GL_CW.
-    r.frontFace    = desc.m_FrontCounterClockwise ? GL_CCW : GL_CW;
-    r.offset       = desc.m_DepthBias != 0 || desc.m_SlopeScaledDepthBias != 0.0f;
-    r.offsetFactor = desc.m_SlopeScaledDepthBias;
-    r.offsetUnits  = static_cast<float>(desc.m_DepthBias);
-    r.offsetClamp  = desc.m_DepthBiasClamp;
-    r.depthClamp   = !desc.m_DepthClipEnable;
-    r.scissor      = desc.m_ScissorEnable;
-    r.lineSmooth   = desc.m_AntialiasedLineEnable;
-    return r;
+D3D10_RASTERIZER_DESC DeviceDesc(const SFxRasterizerDesc& desc) {
+    D3D10_RASTERIZER_DESC d = {};
+    d.FillMode              = static_cast<D3D10_FILL_MODE>(desc.m_FillMode);
+    d.CullMode              = static_cast<D3D10_CULL_MODE>(desc.m_CullMode);
+    d.FrontCounterClockwise = desc.m_FrontCounterClockwise;
+    d.DepthBias             = desc.m_DepthBias;
+    d.DepthBiasClamp        = desc.m_DepthBiasClamp;
+    d.SlopeScaledDepthBias  = desc.m_SlopeScaledDepthBias;
+    d.DepthClipEnable       = desc.m_DepthClipEnable;
+    d.ScissorEnable         = desc.m_ScissorEnable;
+    d.MultisampleEnable     = desc.m_MultisampleEnable;
+    d.AntialiasedLineEnable = desc.m_AntialiasedLineEnable;
+    return d;
 }
 
-GLuint CreateSamplerObject(const SFxSamplerDesc& desc) {
-    GLuint sampler = 0;
-    glGenSamplers(1, &sampler);
-    EFxFilter f           = desc.m_Filter;
-    bool      anisotropic = (f & kFxFilterAnisotropicBit) != 0;
-    bool      minLinear   = anisotropic || (f & kFxFilterMinLinear) != 0;
-    bool      magLinear   = anisotropic || (f & kFxFilterMagLinear) != 0;
-    bool      mipLinear   = anisotropic || (f & kFxFilterMipLinear) != 0;
-    GLenum    minFilter   = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                      : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    if (anisotropic && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
-        float level =
-            static_cast<float>(desc.m_MaxAnisotropy < 1 ? 1 : (desc.m_MaxAnisotropy > 16 ? 16 : desc.m_MaxAnisotropy));
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
-    }
-    if (f & kFxFilterComparisonBit) {
-        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(desc.m_ComparisonFunc)));
-    }
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(desc.m_AddressU)));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(desc.m_AddressV)));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(desc.m_AddressW)));
-    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, desc.m_MipLODBias);
-    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.m_MinLOD);
-    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.m_MaxLOD);
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, desc.m_BorderColor);
-    return sampler;
+D3D10_SAMPLER_DESC DeviceDesc(const SFxSamplerDesc& desc) {
+    D3D10_SAMPLER_DESC d = {};
+    d.Filter             = static_cast<D3D10_FILTER>(desc.m_Filter);
+    d.AddressU           = static_cast<D3D10_TEXTURE_ADDRESS_MODE>(desc.m_AddressU);
+    d.AddressV           = static_cast<D3D10_TEXTURE_ADDRESS_MODE>(desc.m_AddressV);
+    d.AddressW           = static_cast<D3D10_TEXTURE_ADDRESS_MODE>(desc.m_AddressW);
+    d.MipLODBias         = desc.m_MipLODBias;
+    d.MaxAnisotropy      = desc.m_MaxAnisotropy;
+    d.ComparisonFunc     = static_cast<D3D10_COMPARISON_FUNC>(desc.m_ComparisonFunc);
+    for (int i = 0; i < 4; ++i) d.BorderColor[i] = desc.m_BorderColor[i];
+    d.MinLOD = desc.m_MinLOD;
+    d.MaxLOD = desc.m_MaxLOD;
+    return d;
 }

@@ -1,17 +1,12 @@
-// Direct3D 10 state objects of an effect translated to the GL records the
-// device's state cache applies, once when the effect is made. Each record
-// covers every GL state its object covers, so what a previous pass left
-// behind never leaks into a pass that applies it.
+// An effect file's state objects as the device's descriptions. The parser
+// keeps its own types (it stands apart from the device), holding the
+// platform's values field for field; these copy them across one to one.
 #pragma once
 
-#include <epoxy/gl.h>
-
-#include "platform/d3d10/GLState.h"
+#include "platform/d3d10/D3D10.h"
 #include "platform/d3dx10/parser/FxStates.h"
 
-SGLDepthStencil TranslateDepthStencilState(const SFxDepthStencilDesc& desc, unsigned stencilRef);
-SGLBlend        TranslateBlendState(const SFxBlendDesc& desc, const float blendFactor[4], unsigned sampleMask);
-SGLRasterizer   TranslateRasterizerState(const SFxRasterizerDesc& desc);
-
-// A GL sampler object with the sampler state's filtering, addressing and LOD.
-GLuint CreateSamplerObject(const SFxSamplerDesc& desc);
+D3D10_DEPTH_STENCIL_DESC DeviceDesc(const SFxDepthStencilDesc& desc);
+D3D10_BLEND_DESC         DeviceDesc(const SFxBlendDesc& desc);
+D3D10_RASTERIZER_DESC    DeviceDesc(const SFxRasterizerDesc& desc);
+D3D10_SAMPLER_DESC       DeviceDesc(const SFxSamplerDesc& desc);

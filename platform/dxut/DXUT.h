@@ -7,6 +7,7 @@
 #include "platform/d3dx10/D3DX10Compile.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/D3DX10Math.h"
+#include "platform/d3dx10/D3DX10Texture.h"
 #include "platform/dxut/DXUTCamera.h"
 #include "platform/dxut/DXUTGui.h"
 #include "platform/dxut/DXUTResourceCache.h"
@@ -29,6 +30,18 @@
 #define DXUTERR_CREATINGDEVICEOBJECTS  ((HRESULT)0x80040907L)
 #define DXUTERR_RESETTINGDEVICEOBJECTS ((HRESULT)0x80040908L)
 #define DXUTERR_DEVICEREMOVED          ((HRESULT)0x8004090AL)
+
+// The framework's error-checking shorthands, with an HRESULT hr in scope:
+// V keeps the result, V_RETURN returns it from the caller when it failed.
+#define V(x)      \
+    do {          \
+        hr = (x); \
+    } while (0)
+#define V_RETURN(x)                \
+    do {                           \
+        hr = (x);                  \
+        if (FAILED(hr)) return hr; \
+    } while (0)
 
 // Exit codes: 0 normal end, 1 any other failure, 2..9 and 11 the codes
 // above in order (NODIRECT3D .. RESETTINGDEVICEOBJECTS, DEVICEREMOVED), 10
@@ -129,6 +142,21 @@ void DXUTSetCallbackD3D10FrameRender(LPDXUTCALLBACKD3D10FRAMERENDER pCallback, v
 void DXUTSetCallbackD3D10SwapChainReleasing(LPDXUTCALLBACKD3D10SWAPCHAINRELEASING pCallback,
                                             void*                                 pUserContext = nullptr);
 void DXUTSetCallbackD3D10DeviceDestroyed(LPDXUTCALLBACKD3D10DEVICEDESTROYED pCallback, void* pUserContext = nullptr);
+
+// --- The program's own flags (not the platform's) ----------------------------
+
+// A flag of the program's own on the framework's command line: "-NAME" or
+// "/NAME", matched without regard to case as the framework's options are,
+// sets *pbGiven to true; --help lists it with strHelp (one line, without
+// its end). Neither reported as unrecognised.
+struct DXUTProgramFlag {
+    LPCWSTR     strName;
+    const char* strHelp;
+    bool*       pbGiven;
+};
+// Registers the program's flags (copied) before DXUTInit parses the
+// command line; each call replaces the ones before.
+void DXUTSetProgramFlags(const DXUTProgramFlag* pFlags, UINT nFlags);
 
 // --- Lifecycle -------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/AsciiText.h"
+#include "platform/dxut/DXUT.h"
 
 namespace {
 
@@ -52,23 +53,40 @@ std::vector<std::wstring> SplitArguments(LPCWSTR text) {
     return arguments;
 }
 
-// The value's leading decimal number as strtol reads it in the "C" locale
-// (blanks, a sign, digits; out of range clamps), cut to int as before; no
-// digits read as 0.
-int ToInt(const std::wstring& value) {
-    size_t i = 0;
-    while (i < value.size() && (value[i] == L' ' || (value[i] >= L'\t' && value[i] <= L'\r'))) ++i;
-    const bool negative = i < value.size() && value[i] == L'-';
-    if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) ++i;
-    using Wide           = unsigned long long;
-    const Wide limit     = negative ? Wide(LONG_MAX) + 1 : Wide(LONG_MAX);
-    Wide       magnitude = 0;
-    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i)
-        magnitude = std::min(limit, magnitude * 10 + Wide(value[i] - L'0'));
-    const long number = !negative                    ? static_cast<long>(magnitude)
-                        : magnitude > Wide(LONG_MAX) ? LONG_MIN
-                                                     : -static_cast<long>(magnitude);
-    return static_cast<int>(number);
+// The accepted integers of an option, in words, and what the run uses when
+// the value is not one of them.
+struct SIntegerRule {
+    long         low, high;
+    const WCHAR* expected;
+    const WCHAR* instead;  // null: no run without a usable value
+};
+
+const SIntegerRule kAnyPosition = {INT_MIN, INT_MAX, L"a whole number", L"the default position"};
+const SIntegerRule kPixels      = {1, INT_MAX, L"a number of pixels, 1 or more", L"the size the program asks for"};
+const SIntegerRule kIndex       = {0, INT_MAX, L"0 or more", L"0"};
+const SIntegerRule kApi         = {9, 10, L"9 or 10", L"10"};
+const SIntegerRule kVsync       = {0, 1, L"0 or 1", L"1, waiting for vertical sync"};
+const SIntegerRule kSamples     = {1, 64, L"a number of samples, 1 to 64", L"one sample"};
+const SIntegerRule kFrames      = {0, INT_MAX, L"a number of frames, 0 or more", nullptr};
+
+// The whole value as a decimal integer within the rule's range, read without
+// the locale. Anything else is named on the debug output with what is used
+// instead, and *number keeps its value; a value the run cannot do without
+// marks the options unusable.
+bool ReadInteger(const WCHAR* name, const std::wstring& value, const SIntegerRule& rule, int* number,
+                 DXUTCommandLineOptions* pOptions) {
+    std::string narrow;
+    for (WCHAR c : value) narrow += c > 0 && c < 128 ? static_cast<char>(c) : '?';
+    long parsed = 0;
+    if (ParseNumber(narrow, &parsed) && parsed >= rule.low && parsed <= rule.high) {
+        *number = static_cast<int>(parsed);
+        return true;
+    }
+    std::wstring message = std::wstring(L"Invalid value for -") + name + L": " + value + L" (" + rule.expected + L")";
+    message += rule.instead ? std::wstring(L"; using ") + rule.instead + L"\n" : std::wstring(L"\n");
+    OutputDebugStringW(message.c_str());
+    if (!rule.instead) pOptions->bUnusable = true;
+    return false;
 }
 
 // The whole value as a float, read without the locale; false when it is not one.
@@ -87,21 +105,23 @@ struct SOption {
 };
 
 // A numeric option without a value is accepted and changes nothing.
-#define NUMBER(field)                                                \
-    [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) { \
-        if (has) o.field = ToInt(v);                                 \
+#define NUMBER(name, field, rule)                                              \
+    {                                                                          \
+        name, [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) { \
+            if (has) ReadInteger(name, v, rule, &o.field, &o);                 \
+        }                                                                      \
     }
 #define FLAG(field) [](DXUTCommandLineOptions& o, bool, const std::wstring&) { o.field = true; }
 
 const SOption kOptions[] = {
-    {L"forceapi", NUMBER(nForceAPI)},
-    {L"adapter", NUMBER(nAdapter)},
+    NUMBER(L"forceapi", nForceAPI, kApi),
+    NUMBER(L"adapter", nAdapter, kIndex),
     {L"windowed",
      [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
          o.bWindowed   = true;
          o.bFullScreen = false;
      }},
-    {L"output", NUMBER(nOutput)},
+    NUMBER(L"output", nOutput, kIndex),
     {L"fullscreen",
      [](DXUTCommandLineOptions& o, bool, const std::wstring&) {
          o.bFullScreen = true;
@@ -112,16 +132,17 @@ const SOption kOptions[] = {
     {L"forcepurehwvp", FLAG(bForcePureHWVP)},
     {L"forcehwvp", FLAG(bForceHWVP)},
     {L"forceswvp", FLAG(bForceSWVP)},
-    {L"forcevsync", NUMBER(nForceVsync)},
-    {L"width", NUMBER(nWidth)},
-    {L"height", NUMBER(nHeight)},
+    NUMBER(L"forcevsync", nForceVsync, kVsync),
+    NUMBER(L"multisample", nMultisample, kSamples),
+    NUMBER(L"width", nWidth, kPixels),
+    NUMBER(L"height", nHeight, kPixels),
     {L"startx",
      [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
-         if (has) o.nStartX = ToInt(v), o.bStartX = true;
+         if (has && ReadInteger(L"startx", v, kAnyPosition, &o.nStartX, &o)) o.bStartX = true;
      }},
     {L"starty",
      [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
-         if (has) o.nStartY = ToInt(v), o.bStartY = true;
+         if (has && ReadInteger(L"starty", v, kAnyPosition, &o.nStartY, &o)) o.bStartY = true;
      }},
     // The seconds are used as given, 0 included (nothing moves with time);
     // a value that is no number of seconds keeps the default, and says so.
@@ -138,7 +159,7 @@ const SOption kOptions[] = {
          }
          o.fConstantTimePerFrame = seconds;
      }},
-    {L"quitafterframe", NUMBER(nQuitAfterFrame)},
+    NUMBER(L"quitafterframe", nQuitAfterFrame, kFrames),
     {L"noerrormsgboxes", FLAG(bNoErrorMsgBoxes)},
     {L"nostats", FLAG(bNoStats)},
     {L"relaunchmce", FLAG(bRelaunchMCE)},
@@ -147,6 +168,7 @@ const SOption kOptions[] = {
      [](DXUTCommandLineOptions& o, bool has, const std::wstring& v) {
          if (has) o.strCapture = v;
      }},
+    {L"verbose", FLAG(bVerbose)},
     {L"help", FLAG(bHelp)},
     {L"?", FLAG(bHelp)},
 };
@@ -159,8 +181,10 @@ const char kUsage[] =
     "  -startx:N, -starty:N          window position\n"
     "  -output:N                     the monitor used in full screen\n"
     "  -forcevsync:0|1               present without or with waiting for vertical sync\n"
+    "  -multisample:N                N samples per pixel (the most the driver has up to N)\n"
     "  -constantframetime[:seconds]  fixed time step (0.0333 when no value is given)\n"
-    "  -quitafterframe:N             end after N frames\n"
+    "  -quitafterframe:N             end after N frames (0: never; anything but a\n"
+    "                                number of frames ends the run with exit code 1)\n"
     "  -noerrormsgboxes              failures set the exit code without a message\n"
     "  -capture:FILE                 write the last presented frame as PNG at the end\n"
     "                                (exit code 1 when FILE cannot be written)\n"
@@ -168,20 +192,45 @@ const char kUsage[] =
     "  -forceapi:10                  the only API here; -forceapi:9 ends with exit code 3\n"
     "  -adapter:N, -forcehal, -forcepurehwvp, -forcehwvp, -forceswvp, -nostats,\n"
     "  -relaunchmce, -automation     accepted, no effect on this platform\n"
+    "  -verbose                      say on stderr what kind of OpenGL context the driver gave\n"
     "  --help, -help, -?             print this and end (exit code 0)\n"
-    "Anything else is reported as \"Unrecognized flag: ...\" on stderr.\n"
+    "A value out of an option's range or not a number is named on stderr with what\n"
+    "is used instead. Anything else is reported as \"Unrecognized flag: ...\" on stderr.\n"
     "Exit codes: 0 normal end; 1 any other failure (a capture not written among them);\n"
     "2 no OpenGL 3.3 core device; 3 no compatible device; 4 media not found;\n"
     "5 device objects left at the end; 6 device creation failed; 7 reset failed;\n"
     "8 the device-created handler failed (for example no effect file); 9 the\n"
-    "swap-chain handler failed; 10 -forceref; 11 device removed.\n";
+    "swap-chain handler failed; 10 -forceref; 11 device removed. Code 4 comes from\n"
+    "a handler that fails with DXUTERR_MEDIANOTFOUND; Korvane's own handlers never\n"
+    "do (a missing effect gives 8, a missing mesh draws nothing).\n";
 
 #undef NUMBER
 #undef FLAG
 
+// The program's own flags (DXUTSetProgramFlags).
+std::vector<DXUTProgramFlag>& ProgramFlags() {
+    static std::vector<DXUTProgramFlag> s_Flags;
+    return s_Flags;
+}
+
 }  // namespace
 
-const char* DXUTCommandLineUsage() { return kUsage; }
+void DXUTSetProgramFlags(const DXUTProgramFlag* pFlags, UINT nFlags) {
+    ProgramFlags().assign(pFlags, pFlags ? pFlags + nFlags : pFlags);
+}
+
+const char* DXUTCommandLineUsage() {
+    static std::string s_Usage;
+    s_Usage = kUsage;
+    if (!ProgramFlags().empty()) s_Usage += "The program's own options:\n";
+    for (const DXUTProgramFlag& flag : ProgramFlags()) {
+        std::string name = "  -";
+        for (const WCHAR* c = flag.strName; c && *c; ++c) name += static_cast<char>(*c);
+        name.resize(std::max<size_t>(name.size() + 1, 32), ' ');
+        s_Usage += name + (flag.strHelp ? flag.strHelp : "") + "\n";
+    }
+    return s_Usage.c_str();
+}
 
 std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTCommandLineOptions* pOptions) {
     std::vector<std::wstring> unrecognized;
@@ -202,6 +251,11 @@ std::vector<std::wstring> DXUTParseCommandLine(LPCWSTR strCommandLine, DXUTComma
                 option.apply(*pOptions, hasValue, value);
                 matched = true;
                 break;
+            }
+            for (const DXUTProgramFlag& flag : ProgramFlags()) {
+                if (matched || !flag.strName || !EqualsAsciiNoCase(name, flag.strName)) continue;
+                if (flag.pbGiven) *flag.pbGiven = true;
+                matched = true;
             }
         }
         if (!matched) {

@@ -21,14 +21,21 @@
 // | startx            | number         | window x position                                           |
 // | starty            | number         | window y position                                           |
 // | constantframetime | optional secs  | fixed time step as given, 0 too; none or a bad one: 0.0333  |
-// | quitafterframe    | number         | end after that many frames                                  |
+// | quitafterframe    | number         | end after that many frames (0: never); not a number of     |
+// |                   |                |   frames: an error, the run ends with exit code 1           |
 // | noerrormsgboxes   | none           | failures set the exit code without a message                |
 // | nostats           | none           | accepted; no frame statistics are drawn here                |
 // | relaunchmce       | none           | accepted; there is no Media Center to start again           |
 // | automation        | none           | accepted; no GUI automation mode here                       |
 // | capture           | file           | writes the last presented frame as PNG at the end           |
 // |                   |                |   (exit code 1 when the file cannot be written)             |
+// | verbose           | none           | says on stderr what kind of context the driver gave         |
 // | help, ? (--help)  | none           | prints the options, ends with exit code 0 before any window |
+//
+// A value outside an option's range, or no whole number, is named on stderr
+// with what is used instead (the option keeps its default), as in
+// "Invalid value for -width: 0 (a number of pixels, 1 or more); using the
+// size the program asks for".
 #pragma once
 
 #include <string>
@@ -51,6 +58,7 @@ struct DXUTCommandLineOptions {
     bool         bForceHWVP     = false;
     bool         bForceSWVP     = false;
     int          nForceVsync    = -1;
+    int          nMultisample   = 0;  // samples per pixel of the back buffer; 0 or 1: one
     int          nWidth         = 0;  // 0: not given
     int          nHeight        = 0;
     bool         bStartX = false, bStartY = false;
@@ -62,8 +70,10 @@ struct DXUTCommandLineOptions {
     bool         bNoStats              = false;
     bool         bRelaunchMCE          = false;
     bool         bAutomation           = false;
-    std::wstring strCapture;     // empty: no capture
-    bool         bHelp = false;  // --help, -help or -?: print the options, open nothing
+    std::wstring strCapture;         // empty: no capture
+    bool         bHelp     = false;  // --help, -help or -?: print the options, open nothing
+    bool         bVerbose  = false;  // -verbose: say what the driver gave on stderr
+    bool         bUnusable = false;  // a value the run cannot go without was invalid (named already)
 };
 
 // The options as `--help` prints them, with the exit codes.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/StandardStreams.h"
+#include "platform/d3d10/GLContext.h"
 #include "platform/dxut/DXUTDevice.h"
 #include "platform/dxut/DXUTDriverReport.h"
 #include "platform/dxut/DXUTErrors.h"
@@ -52,6 +53,10 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bShowMsgBoxes, WCHAR* strExtraComm
         // Before any window or device exists: the program's globals only.
         std::printf("usage: %s [options]\n%s", program_invocation_short_name, DXUTCommandLineUsage());
         std::exit(FlushStandardOutput(program_invocation_short_name) ? 0 : 1);
+    }
+    if (s.options.bUnusable) {
+        // Already named on stderr; before any window or device exists.
+        std::exit(1);
     }
     s.bShowMsgBoxes     = bShowMsgBoxes && !s.options.bNoErrorMsgBoxes;
     s.bInited           = true;
@@ -106,6 +111,10 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
     // Full screen is a borderless window over the monitor: losing the focus
     // need not iconify it.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+    // The window's class is the program's name, which desktop entries name
+    // as their StartupWMClass, so a dock matches the window to its icon.
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, program_invocation_short_name);
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, program_invocation_short_name);
     // Robust buffer access turns a stray index into zeros instead of a fault
     // where the driver offers it; without it the meshes still never draw a
     // subset that reads past its vertices (they check at creation).
@@ -122,11 +131,9 @@ HRESULT DXUTCreateWindow(LPCWSTR strWindowTitle, HINSTANCE, HICON, HMENU, int x,
         return DXUTERR_NODIRECT3D;
     }
     glfwMakeContextCurrent(s.pWindow);
-    GLint contextFlags = 0;
-    glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
-    OutputDebugStringA((contextFlags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT)
-                           ? "OpenGL 3.3 core context with robust buffer access\n"
-                           : "OpenGL 3.3 core context without robust buffer access\n");
+    if (s.options.bVerbose)
+        OutputDebugStringA(GLContextHasRobustAccess() ? "OpenGL 3.3 core context with robust buffer access\n"
+                                                      : "OpenGL 3.3 core context without robust buffer access\n");
     if (s.options.bStartX) x = s.options.nStartX;
     if (s.options.bStartY) y = s.options.nStartY;
     if (x != CW_USEDEFAULT || y != CW_USEDEFAULT) {

@@ -2,6 +2,7 @@
 // resizing and the full-screen toggle.
 #include <algorithm>
 
+#include "platform/d3d10/GLContext.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/EffectCompilerService.h"
 #include "platform/dxut/DXUTDevice.h"
@@ -37,7 +38,7 @@ DXUTDeviceSettings DefaultSettings(bool bWindowed, int nWidth, int nHeight) {
     d.sd.BufferDesc.Height      = nHeight > 0 ? nHeight : 480;
     d.sd.BufferDesc.RefreshRate = {60, 1};
     d.sd.BufferDesc.Format      = DXGI_FORMAT_R8G8B8A8_UNORM;
-    d.sd.SampleDesc             = {1, 0};
+    d.sd.SampleDesc             = {o.nMultisample > 1 ? static_cast<UINT>(o.nMultisample) : 1u, 0};
     d.sd.BufferCount            = 1;
     d.sd.OutputWindow           = DXUTGetHWND();
     d.sd.Windowed               = bWindowed;
@@ -106,12 +107,7 @@ const UINT kMaxWindowSide = 32767;
 // their limits. Past them the driver fails in ways it does not report
 // (a crash, a protocol error), so such a size is refused beforehand.
 bool BackBufferSizeSupported(UINT width, UINT height) {
-    GLint textureSize = 0, renderbufferSize = 0, viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const GLint side  = std::min({textureSize, renderbufferSize, viewport[0], viewport[1]});
-    const UINT  limit = side > 0 ? std::min(static_cast<UINT>(side), kMaxWindowSide) : 0;
+    const UINT limit = std::min(GLLargestRenderSide(), kMaxWindowSide);
     return width >= 1 && height >= 1 && width <= limit && height <= limit;
 }
 
@@ -121,9 +117,14 @@ HRESULT CreateSwapChainObjects() {
     DXGI_FORMAT depthFormat          = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
     int         windowWidth = 0, windowHeight = 0;
     glfwGetFramebufferSize(s.pWindow, &windowWidth, &windowHeight);
+    // The most samples the driver renders up to the count asked for.
+    UINT samples = std::max(1u, d.sd.SampleDesc.Count), levels = 0;
+    while (samples > 1 &&
+           (FAILED(s.pDevice->CheckMultisampleQualityLevels(d.sd.BufferDesc.Format, samples, &levels)) || !levels))
+        --samples;
     HRESULT hr = D3D10CreateWindowSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height,
                                             d.sd.BufferDesc.Format, depthFormat, windowWidth, windowHeight,
-                                            &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView);
+                                            &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView, samples);
     if (FAILED(hr)) return hr;
     if (!s.options.strCapture.empty()) D3D10KeepPresentedFrames(s.pSwapChain);
     // Some drivers take a resized window's size for its buffers only at a
@@ -132,7 +133,7 @@ HRESULT CreateSwapChainObjects() {
     s.backBufferDesc.Width      = d.sd.BufferDesc.Width;
     s.backBufferDesc.Height     = d.sd.BufferDesc.Height;
     s.backBufferDesc.Format     = d.sd.BufferDesc.Format;
-    s.backBufferDesc.SampleDesc = d.sd.SampleDesc;
+    s.backBufferDesc.SampleDesc = {samples, 0};
     D3D10SetRenderTarget(s.pDevice, s.pRenderTargetView, s.pDepthStencilView);
     D3D10_VIEWPORT viewport = {0, 0, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, 0.0f, 1.0f};
     s.pDevice->RSSetViewports(1, &viewport);
@@ -162,6 +163,12 @@ HRESULT Fail(HRESULT hr) {
     return hr;
 }
 
+// A handler that failed for want of media ends the run as such (exit code
+// 4); any other failure of it as the handler's kind of failure.
+HRESULT HandlerFailure(HRESULT handlerResult, HRESULT kind) {
+    return handlerResult == DXUTERR_MEDIANOTFOUND ? DXUTERR_MEDIANOTFOUND : kind;
+}
+
 // Device, back buffer, then the device-created and swap-chain-resized handlers.
 HRESULT CreateEnvironment() {
     DXUTState& s = GetDXUTState();
@@ -177,19 +184,24 @@ HRESULT CreateEnvironment() {
         SAFE_RELEASE(s.pDevice);
         return Fail(DXUTERR_CREATINGDEVICE);
     }
-    if (s.deviceCreated.pCallback &&
-        FAILED(s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext))) {
+    const HRESULT created = s.deviceCreated.pCallback
+                                ? s.deviceCreated.pCallback(s.pDevice, &s.backBufferDesc, s.deviceCreated.pContext)
+                                : S_OK;
+    if (FAILED(created)) {
         // Creation aborts; what the handler made before failing is its own.
         ReleaseSwapChainObjects();
         s.pDevice->ClearState();
         SAFE_RELEASE(s.pDevice);
-        return Fail(DXUTERR_CREATINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(created, DXUTERR_CREATINGDEVICEOBJECTS));
     }
     s.bDeviceObjectsCreated = true;
-    if (s.swapChainResized.pCallback &&
-        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+    const HRESULT resized =
+        s.swapChainResized.pCallback
+            ? s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext)
+            : S_OK;
+    if (FAILED(resized)) {
         DXUTCleanupEnvironment(true);
-        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(resized, DXUTERR_RESETTINGDEVICEOBJECTS));
     }
     s.bSwapChainObjectsCreated = true;
     ShowWindowOnce();
@@ -207,10 +219,13 @@ HRESULT ResetEnvironment() {
         DXUTCleanupEnvironment(true);
         return Fail(DXUTERR_RESETTINGDEVICE);
     }
-    if (s.swapChainResized.pCallback &&
-        FAILED(s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext))) {
+    const HRESULT resized =
+        s.swapChainResized.pCallback
+            ? s.swapChainResized.pCallback(s.pDevice, s.pSwapChain, &s.backBufferDesc, s.swapChainResized.pContext)
+            : S_OK;
+    if (FAILED(resized)) {
         DXUTCleanupEnvironment(true);
-        return Fail(DXUTERR_RESETTINGDEVICEOBJECTS);
+        return Fail(HandlerFailure(resized, DXUTERR_RESETTINGDEVICEOBJECTS));
     }
     s.bSwapChainObjectsCreated = true;
     return S_OK;

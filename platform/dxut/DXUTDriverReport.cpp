@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/d3d10/GLContext.h"
 #include "platform/dxut/DXUTDriverReport.h"
 #include "platform/dxut/DXUTState.h"
 #include "platform/win/CommandLine.h"
@@ -12,18 +13,6 @@ const char kNeeded[] =
     "needs an OpenGL 3.3 core profile context (geometry shaders) with clip control "
     "(OpenGL 4.5 or GL_ARB_clip_control)";
 
-// The context current on this thread, in one phrase.
-std::string DescribeCurrentContext() {
-    const char* version  = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string text     = std::string("OpenGL ") + (version ? version : "of unknown version");
-    if (renderer) text += std::string(" on ") + renderer;
-    if (epoxy_gl_version() < 45)
-        text += epoxy_has_gl_extension("GL_ARB_clip_control") ? ", with GL_ARB_clip_control"
-                                                              : ", without GL_ARB_clip_control";
-    return text;
-}
-
 // The best the driver gives without asking for a version: a hidden window
 // with GLFW's default context, made and dropped here.
 std::string DescribeDefaultContext() {
@@ -33,7 +22,7 @@ std::string DescribeDefaultContext() {
     if (!probe) return "no OpenGL context at all";
     GLFWwindow* previous = glfwGetCurrentContext();
     glfwMakeContextCurrent(probe);
-    std::string text = DescribeCurrentContext() + " (its default context; no 3.3 core profile)";
+    std::string text = GLDescribeContext() + " (its default context; no 3.3 core profile)";
     glfwMakeContextCurrent(previous);
     glfwDestroyWindow(probe);
     return text;
@@ -44,7 +33,7 @@ std::string DescribeDefaultContext() {
 void DXUTReportDriverShortfall(bool bContextCurrent) {
     const DXUTState& s = GetDXUTState();
     if (!s.bShowMsgBoxes) return;
-    const std::string offered = bContextCurrent ? DescribeCurrentContext() : DescribeDefaultContext();
+    const std::string offered = bContextCurrent ? GLDescribeContext() : DescribeDefaultContext();
     std::fprintf(stderr, "%s: this program %s; the driver offers %s.\n", Utf8FromWide(s.strWindowTitle).c_str(),
                  kNeeded, offered.c_str());
     std::fflush(stderr);

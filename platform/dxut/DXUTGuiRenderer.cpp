@@ -4,153 +4,28 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "platform/d3d10/GLDevice.h"
-#include "platform/d3d10/GLState.h"
-
-namespace {
-
-const char* const kVertexShader = R"(#version 330 core
-uniform vec2 uScale;  // 2 / back buffer size
-layout(location = 0) in vec2 inPosition;
-layout(location = 1) in vec2 inTexCoord;
-layout(location = 2) in vec4 inColour;
-out vec2 vTexCoord;
-out vec4 vColour;
-void main() {
-    vTexCoord = inTexCoord;
-    vColour = inColour;
-    // Pixels from the top left; the window's origin is at the bottom.
-    gl_Position = vec4(inPosition.x * uScale.x - 1.0, 1.0 - inPosition.y * uScale.y, 0.0, 1.0);
-}
-)";
-
-const char* const kFragmentShader = R"(#version 330 core
-uniform sampler2D uFont;
-in vec2 vTexCoord;
-in vec4 vColour;
-layout(location = 0) out vec4 outColour;
-void main() { outColour = vColour * texture(uFont, vTexCoord); }
-)";
-
-GLuint CompileShader(GLenum stage, const char* source) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "The GUI's shader does not compile: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
-}
-
-// What the GUI draws under, whatever the last effect pass set: alpha
-// blending onto all four channels, no depth or stencil, no culling, solid
-// fill, the scissor on, no depth clamp, offset or discard.
-void SetGuiPipelineState(CGLStateCache& state) {
-    static const SGLDepthStencil depthStencil = {false,
-                                                 false,
-                                                 GL_ALWAYS,
-                                                 false,
-                                                 0,
-                                                 0xFF,
-                                                 0,
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP},
-                                                 {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP}};
-    state.SetDepthStencil(depthStencil);
-    static const SGLBlend blend = {true,         0xF,
-                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_ONE,       GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_FUNC_ADD,  GL_FUNC_ADD,
-                                   {0, 0, 0, 0}, false,
-                                   0xFFFFFFFFu};
-    state.SetBlend(blend);
-    static const SGLRasterizer rasterizer = {GL_FILL, false, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
-    state.SetRasterizer(rasterizer);
-    state.SetRasterizerDiscard(false);
-    state.SetPrimitiveRestart(false, 0);
-}
-
-}  // namespace
+// The overlay's vertex is ImGui's, field for field.
+static_assert(sizeof(ImDrawVert) == sizeof(SOverlayVertex), "vertex size");
+static_assert(offsetof(ImDrawVert, pos) == offsetof(SOverlayVertex, x), "position");
+static_assert(offsetof(ImDrawVert, uv) == offsetof(SOverlayVertex, u), "texture coordinate");
+static_assert(offsetof(ImDrawVert, col) == offsetof(SOverlayVertex, rgba), "colour");
 
 bool CDXUTGuiRenderer::Create(ID3D10Device* pDevice) {
-    CGLStateCache& state = GLStateCacheOf(pDevice);
-    GLuint         vs    = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint         fs    = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs && fs) {
-        m_Program = glCreateProgram();
-        glAttachShader(m_Program, vs);
-        glAttachShader(m_Program, fs);
-        glLinkProgram(m_Program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            std::fputs("The GUI's program does not link\n", stderr);
-            glDeleteProgram(m_Program);
-            m_Program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (!m_Program) return false;
-    m_ScaleLocation = glGetUniformLocation(m_Program, "uScale");
-    state.UseProgram(m_Program);
-    glUniform1i(glGetUniformLocation(m_Program, "uFont"), 0);
-
-    glGenVertexArrays(1, &m_VertexArray);
-    glGenBuffers(1, &m_VertexBuffer);
-    glGenBuffers(1, &m_IndexBuffer);
-    state.BindVertexArray(m_VertexArray);
-    state.BindElementBuffer(m_IndexBuffer);
-    const GLsizei      stride       = sizeof(ImDrawVert);
-    const SGLAttribute attributes[] = {
-        {m_VertexBuffer, 2, GL_FLOAT, GL_FALSE, false, stride, offsetof(ImDrawVert, pos), 0},
-        {m_VertexBuffer, 2, GL_FLOAT, GL_FALSE, false, stride, offsetof(ImDrawVert, uv), 0},
-        {m_VertexBuffer, 4, GL_UNSIGNED_BYTE, GL_TRUE, false, stride, offsetof(ImDrawVert, col), 0},
-    };
-    for (GLuint location = 0; location < 3; ++location) state.SetAttribute(location, attributes[location]);
-    state.SetEnabledAttributes(0x7);
-
     ImGuiIO&       io     = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int            width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    glGenTextures(1, &m_FontTexture);
-    state.BindUploadTexture(GL_TEXTURE_2D, m_FontTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    state.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    state.SetPixelStore(GL_UNPACK_ALIGNMENT, 4);
-    state.SetPixelStore(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(m_FontTexture)));
+    if (!m_Overlay.Create(pDevice, pixels, width, height, sizeof(ImDrawIdx))) return false;
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(m_Overlay.Texture())));
     io.BackendRendererName = "dxut-gl33";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    m_VertexBytes = m_IndexBytes = 0;
-    m_ScaleWidth = m_ScaleHeight = 0;
     return true;
 }
 
 void CDXUTGuiRenderer::Destroy(ID3D10Device* pDevice) {
-    if (!m_Program) return;
-    CGLStateCache& state = GLStateCacheOf(pDevice);
-    glDeleteProgram(m_Program);
-    glDeleteVertexArrays(1, &m_VertexArray);
-    glDeleteBuffers(1, &m_VertexBuffer);
-    glDeleteBuffers(1, &m_IndexBuffer);
-    glDeleteTextures(1, &m_FontTexture);
-    state.ForgetProgram(m_Program);
-    state.ForgetVertexArray(m_VertexArray);
-    state.ForgetBuffer(m_VertexBuffer);
-    state.ForgetBuffer(m_IndexBuffer);
-    state.ForgetTexture(m_FontTexture);
-    m_Program = m_VertexArray = m_VertexBuffer = m_IndexBuffer = m_FontTexture = 0;
+    if (!m_Overlay.Ok()) return;
+    m_Overlay.Destroy(pDevice);
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();
         io.Fonts->SetTexID(nullptr);
@@ -160,63 +35,30 @@ void CDXUTGuiRenderer::Destroy(ID3D10Device* pDevice) {
 }
 
 void CDXUTGuiRenderer::Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height) {
-    if (!m_Program || !pDrawData || pDrawData->CmdListsCount == 0 || width == 0 || height == 0) return;
-    CGLStateCache& state = GLStateCacheOf(pDevice);
-    SetGuiPipelineState(state);
-    state.SetViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0.0f, 1.0f);
-    state.UseProgram(m_Program);
-    if (width != m_ScaleWidth || height != m_ScaleHeight) {
-        glUniform2f(m_ScaleLocation, 2.0f / width, 2.0f / height);
-        m_ScaleWidth  = width;
-        m_ScaleHeight = height;
-    }
-    state.BindVertexArray(m_VertexArray);
-    state.BindArrayBuffer(m_VertexBuffer);
-    state.BindElementBuffer(m_IndexBuffer);
-
-    // All lists go into one pair of buffers, grown when too small.
-    GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(pDrawData->TotalVtxCount) * sizeof(ImDrawVert);
-    GLsizeiptr indexBytes  = static_cast<GLsizeiptr>(pDrawData->TotalIdxCount) * sizeof(ImDrawIdx);
-    if (vertexBytes > m_VertexBytes) {
-        m_VertexBytes = vertexBytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, m_VertexBytes, nullptr, GL_STREAM_DRAW);
-    }
-    if (indexBytes > m_IndexBytes) {
-        m_IndexBytes = indexBytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_IndexBytes, nullptr, GL_STREAM_DRAW);
-    }
-    GLsizeiptr vertexAt = 0, indexAt = 0;
+    if (!m_Overlay.Ok() || !pDrawData || pDrawData->CmdListsCount == 0 || width == 0 || height == 0) return;
+    m_Overlay.Begin(pDevice, width, height, static_cast<size_t>(pDrawData->TotalVtxCount),
+                    static_cast<size_t>(pDrawData->TotalIdxCount));
+    // All lists go into the overlay's one pair of buffers.
     for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
         const ImDrawList* list = pDrawData->CmdLists[n];
-        GLsizeiptr        vb   = static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert);
-        GLsizeiptr        ib   = static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx);
-        if (vb) glBufferSubData(GL_ARRAY_BUFFER, vertexAt, vb, list->VtxBuffer.Data);
-        if (ib) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexAt, ib, list->IdxBuffer.Data);
-        vertexAt += vb;
-        indexAt += ib;
+        m_Overlay.Append(reinterpret_cast<const SOverlayVertex*>(list->VtxBuffer.Data),
+                         static_cast<size_t>(list->VtxBuffer.Size), list->IdxBuffer.Data,
+                         static_cast<size_t>(list->IdxBuffer.Size));
     }
-
-    const GLenum indexType  = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const ImVec2 origin     = pDrawData->DisplayPos;
-    GLint        baseVertex = 0;
-    uintptr_t    baseIndex  = 0;
+    int          baseVertex = 0;
+    size_t       baseIndex  = 0;
     for (int n = 0; n < pDrawData->CmdListsCount; ++n) {
         const ImDrawList* list = pDrawData->CmdLists[n];
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;  // none are installed
-            float x0 = cmd.ClipRect.x - origin.x, y0 = cmd.ClipRect.y - origin.y;
-            float x1 = cmd.ClipRect.z - origin.x, y1 = cmd.ClipRect.w - origin.y;
-            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
-            state.SetScissorRect(static_cast<GLint>(x0), static_cast<GLint>(height - y1), static_cast<GLsizei>(x1 - x0),
-                                 static_cast<GLsizei>(y1 - y0));
             GLuint texture = static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
-            state.BindTextureUnit(0, GL_TEXTURE_2D, texture, 0);
-            const void* indices = reinterpret_cast<const void*>((baseIndex + cmd.IdxOffset) * sizeof(ImDrawIdx));
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indices,
-                                     baseVertex + static_cast<GLint>(cmd.VtxOffset));
+            m_Overlay.Draw(texture, cmd.ClipRect.x - origin.x, cmd.ClipRect.y - origin.y, cmd.ClipRect.z - origin.x,
+                           cmd.ClipRect.w - origin.y, cmd.ElemCount, baseIndex + cmd.IdxOffset,
+                           baseVertex + static_cast<int>(cmd.VtxOffset));
         }
         baseVertex += list->VtxBuffer.Size;
-        baseIndex += static_cast<uintptr_t>(list->IdxBuffer.Size);
+        baseIndex += static_cast<size_t>(list->IdxBuffer.Size);
     }
-    D3D10RestoreOutput(pDevice);
+    m_Overlay.End(pDevice);
 }

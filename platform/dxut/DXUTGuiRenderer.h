@@ -1,14 +1,11 @@
-// Draws Dear ImGui's draw data into the device's current render target under
-// the GUI's own state: every depth, stencil, blend, rasteriser and binding
-// the GUI depends on is set here, through the device's state cache, so what
-// the last effect pass left cannot change the GUI and the cache stays true.
-// One program, vertex array, buffers and font texture live as long as the
-// device; a frame makes no GL objects and asks GL nothing.
+// Draws Dear ImGui's draw data into the device's current render target
+// through the device's overlay (GLOverlay.h), which sets every state the GUI
+// depends on, so what the last effect pass left cannot change the GUI. The
+// overlay's objects and the font atlas texture live as long as the device.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include "platform/d3d10/D3D10.h"
+#include "platform/d3d10/GLOverlay.h"
 
 struct ImDrawData;
 
@@ -22,8 +19,5 @@ public:
     void Render(ID3D10Device* pDevice, const ImDrawData* pDrawData, UINT width, UINT height);
 
 private:
-    GLuint     m_Program = 0, m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0, m_FontTexture = 0;
-    GLint      m_ScaleLocation = -1;
-    GLsizeiptr m_VertexBytes = 0, m_IndexBytes = 0;
-    UINT       m_ScaleWidth = 0, m_ScaleHeight = 0;
+    CGLOverlay m_Overlay;
 };

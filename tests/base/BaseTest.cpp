@@ -64,6 +64,62 @@ TEST(InputFile, ReadsRegularFilesOnlyAndNeverBlocks) {
     }
 }
 
+// An open input reads from its own descriptor and never past the size the
+// file had when opened: bytes appended later are not read, a file cut short
+// meanwhile gives what is left; the limit holds at its size, not one past.
+TEST(InputFile, ReadsNoMoreThanTheFileHeldWhenOpened) {
+    const std::string dir = FreshFolder("input-open");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/file";
+    std::string       reason;
+    ASSERT_TRUE(WriteOutputFile(path, "abcdef", 6, &reason)) << reason;
+
+    CInputFile file;
+    EXPECT_FALSE(file.Open(path, &reason, 5));
+    EXPECT_EQ(reason, "larger than 5 bytes");
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(file.Open(path, &reason, 6)) << reason;
+    EXPECT_EQ(file.Size(), 6u);
+    {
+        std::ofstream more(path, std::ios::binary | std::ios::app);
+        more << "ghij";
+    }
+    struct SRead {
+        uint64_t    m_Offset;
+        size_t      m_Asked;
+        std::string m_Got;
+    };
+    for (const SRead& read :
+         {SRead{0, 100, "abcdef"}, SRead{4, 100, "ef"}, SRead{1, 2, "bc"}, SRead{6, 4, ""}, SRead{1000, 4, ""}}) {
+        char   buffer[100] = {};
+        size_t got         = 99;
+        ASSERT_TRUE(file.ReadAt(read.m_Offset, buffer, read.m_Asked, &got, &reason)) << reason;
+        EXPECT_EQ(std::string(buffer, got), read.m_Got) << read.m_Offset << " " << read.m_Asked;
+    }
+    ASSERT_EQ(truncate(path.c_str(), 3), 0);
+    char   buffer[6];
+    size_t got = 0;
+    ASSERT_TRUE(file.ReadAt(0, buffer, 6, &got, &reason)) << reason;
+    EXPECT_EQ(std::string(buffer, got), "abc");
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Open(dir, &reason));
+    EXPECT_EQ(reason, "a folder, not a file");
+    // A file whose size says 0 is read for what it holds, within the limit.
+    ASSERT_TRUE(file.Open("/proc/self/maps", &reason, 1u << 20)) << reason;
+    ASSERT_GT(file.Size(), 0u);
+    char head[8] = {};
+    ASSERT_TRUE(file.ReadAt(0, head, sizeof head, &got, &reason)) << reason;
+    EXPECT_EQ(got, sizeof head);
+    // Opening another file forgets all of the one before.
+    ASSERT_TRUE(file.Open(path, &reason)) << reason;
+    ASSERT_TRUE(file.ReadAt(0, head, sizeof head, &got, &reason)) << reason;
+    EXPECT_EQ(std::string(head, got), "abc");
+    EXPECT_FALSE(file.Open("/proc/self/maps", &reason, 64));
+    EXPECT_EQ(reason, "larger than 64 bytes");
+    EXPECT_FALSE(file.IsOpen());
+}
+
 // Each reader's limit holds at the limit and one past it, from the size the
 // file says and again from what reading gives (a /proc file says 0); a file
 // whose content cannot be read is an error, never an empty success.

@@ -236,6 +236,29 @@ std::vector<SCase> Cases() {
     cases.push_back({"korvane_height_int_max", KORVANE, {"-height:2147483647"}, nullptr, 6, failedDevice, {}});
     cases.push_back({"korvane_65536_square", KORVANE, {"-width:65536", "-height:65536"}, nullptr, 6, failedDevice, {}});
     cases.push_back({"korvane_runs", KORVANE, {"-quitafterframe:3"}, nullptr, 0, "", {}});
+    // Values no run can use: named, with what is used instead, or the run
+    // ends before a window when it cannot go on without one.
+    cases.push_back({"korvane_width_zero",
+                     KORVANE,
+                     {"-width:0", "-quitafterframe:3"},
+                     nullptr,
+                     0,
+                     "Invalid value for -width: 0 (a number of pixels, 1 or more); using the size the program asks for",
+                     {}});
+    cases.push_back({"korvane_width_negative",
+                     KORVANE,
+                     {"-width:-5", "-forceapi:11", "-quitafterframe:3"},
+                     nullptr,
+                     0,
+                     "Invalid value for -forceapi: 11 (9 or 10); using 10",
+                     {}});
+    cases.push_back({"korvane_quit_after_letters",
+                     KORVANE,
+                     {"-quitafterframe:abc"},
+                     nullptr,
+                     1,
+                     "Invalid value for -quitafterframe: abc (a number of frames, 0 or more)",
+                     {}});
     // A failed effect: the device-created handler fails, exit 8.
     cases.push_back({"korvane_effect_garbage",
                      KORVANE,

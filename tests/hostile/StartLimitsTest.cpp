@@ -17,6 +17,7 @@ struct SProgram {
     std::string              m_Path;
     std::vector<std::string> m_Arguments;
     SStartNeeds              m_Needs;
+    int                      m_Exit = 0;  // at its need
 };
 
 std::vector<SProgram> Programs() {
@@ -28,7 +29,9 @@ std::vector<SProgram> Programs() {
              kDrawingProgramNeeds},
             {"brelmont", BRELMONT, {"--help"}, kDrawingProgramNeeds},
             {"tga-inspect", TGA_INSPECT, {"floor.tga"}, kFileToolNeeds},
-            {"sdkmesh-inspect", SDKMESH_INSPECT, {"blackholeroom.sdkmesh"}, kFileToolNeeds}};
+            {"sdkmesh-inspect", SDKMESH_INSPECT, {"blackholeroom.sdkmesh"}, kFileToolNeeds},
+            // Run by hand it finds no socket to serve.
+            {"fx-compiler", FX_COMPILER, {"--parent", "1"}, {size_t(64) << 10, size_t(128) << 20}, 2}};
 }
 
 std::string Quoted(const SProgram& p) {
@@ -54,7 +57,7 @@ TEST(StartLimits, BelowItsNeedEachProgramSaysSoAndAtItsNeedItWorks) {
         EXPECT_NE(low.m_Stderr.find(spaceSaid), std::string::npos) << low.m_Stderr;
         CChildProcess      at(p.m_Path, p.m_Arguments);
         const SChildResult enough = at.WorkingFolder(MEDIA_DIR).MemoryLimit(space << 20).TimeOut(120).Run();
-        EXPECT_TRUE(enough.Exited(0)) << enough.How() << enough.m_Stderr;
+        EXPECT_TRUE(enough.Exited(p.m_Exit)) << enough.How() << enough.m_Stderr;
         EXPECT_EQ(enough.m_Stderr.find("limit"), std::string::npos) << enough.m_Stderr;
 #endif
         const std::string  folder = std::string("cd '") + MEDIA_DIR + "' && ";
@@ -64,7 +67,7 @@ TEST(StartLimits, BelowItsNeedEachProgramSaysSoAndAtItsNeedItWorks) {
         EXPECT_NE(shallow.m_Stderr.find(stackSaid), std::string::npos) << shallow.m_Stderr;
         const SChildResult deep =
             RunShell(folder + "ulimit -s " + std::to_string(stack) + " && exec " + Quoted(p), 120);
-        EXPECT_TRUE(deep.Exited(0)) << deep.How() << deep.m_Stderr;
+        EXPECT_TRUE(deep.Exited(p.m_Exit)) << deep.How() << deep.m_Stderr;
         EXPECT_EQ(deep.m_Stderr.find("limit"), std::string::npos) << deep.m_Stderr;
     }
 }

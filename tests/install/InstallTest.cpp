@@ -89,7 +89,8 @@ TEST_F(Installed, BinHoldsTheProgramsAndToolsWithManPagesAndEachReportsTheVersio
 }
 
 // Each graphical program's menu entry: valid for desktop-file-validate,
-// starting the installed program, with an icon in every hicolor size.
+// starting the installed program, whose window's class it names, with an
+// icon in every hicolor size.
 TEST_F(Installed, DesktopEntriesValidateAndNameTheProgramAndItsIcons) {
     EXPECT_EQ(Entries(Prefix() + "/share/applications"),
               std::set<std::string>({"brelmont.desktop", "korvane.desktop"}));
@@ -101,6 +102,16 @@ TEST_F(Installed, DesktopEntriesValidateAndNameTheProgramAndItsIcons) {
         const std::string text = ReadFile(entry);
         EXPECT_NE(text.find("\nExec=" + program + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\nIcon=" + program + "\n"), std::string::npos) << text;
+        // A dock matches the window to the entry by the window's class.
+        EXPECT_NE(text.find("\nStartupWMClass=" + program + "\n"), std::string::npos) << text;
+        const std::string windowClass = "(\\\"" + program + "\\\" \\\"" + program + "\\\")";
+        const SCommand    shown =
+            RunIn(Elsewhere(), Bin(program) +
+                                   " >/dev/null 2>&1 & pid=$!; found=0; for i in $(seq 150); do "
+                                   "xwininfo -root -tree | grep -qF \"" +
+                                   windowClass +
+                                   "\" && { found=1; break; }; sleep 0.1; done; kill $pid; wait $pid; echo $found");
+        EXPECT_EQ(shown.m_Stdout, "1\n") << program << "'s window has not the class " << windowClass;
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string square = std::to_string(size) + "x" + std::to_string(size);
             const std::string icon   = Prefix() + "/share/icons/hicolor/" + square + "/apps/" + program + ".png";

@@ -48,6 +48,45 @@ TEST(KorvaneReports, EachMissingOrBrokenMediumIsNamedOnceAndTheRunGoesOnAsBefore
     }
 }
 
+// A plain run says nothing on stderr; -verbose adds what the driver gave.
+// A framework option with a value out of its range is named with what is
+// used instead, and the run goes on with that.
+TEST(KorvaneReports, OnlyWhatWasAskedForOrGivenWronglyIsSaid) {
+    struct SCase {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // stderr, in order, nothing else
+        int                      width;  // of the captured frame
+    } cases[] = {
+        {{}, {}, 1024},
+        {{"-verbose"}, {"OpenGL 3.3 core context with"}, 1024},
+        {{"-width:0", "-forceapi:11"},
+         {"Invalid value for -width: 0 (a number of pixels, 1 or more); using the size the program asks for",
+          "Invalid value for -forceapi: 11 (9 or 10); using 10"},
+         1024},
+        {{"-width:-5", "-height:abc", "-width:640"},
+         {"Invalid value for -width: -5 (a number of pixels, 1 or more); using the size the program asks for",
+          "Invalid value for -height: abc (a number of pixels, 1 or more); using the size the program asks for"},
+         640},
+    };
+    CMediaFolder      folder;
+    const std::string program = folder.Copy(ProgramPath());
+    folder.Copy(FxCompilerPath());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const SRun run = RunKorvane(program, folder, c.args);
+        EXPECT_EQ(run.m_ExitCode, 0) << run.m_Stderr;
+        EXPECT_EQ(run.m_Capture.m_Width, c.width);
+        std::vector<std::string> said;
+        for (size_t at = 0, end; at < run.m_Stderr.size(); at = end + 1) {
+            end = run.m_Stderr.find('\n', at);
+            if (end == std::string::npos) end = run.m_Stderr.size();
+            said.push_back(run.m_Stderr.substr(at, end - at));
+        }
+        ASSERT_EQ(said.size(), c.lines.size()) << run.m_Stderr;
+        for (size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i].rfind(c.lines[i], 0), 0u) << said[i];
+    }
+}
+
 // An effect without the technique Korvane draws with, or whose technique
 // has no pass, still runs to its end with black where that technique would
 // have drawn, as on the platform; the effect layer says so once.

@@ -111,4 +111,5 @@ SRun RunKorvaneIn(const std::string& program, const std::string& folder, const s
 
 std::string ProbePath() { return KORVANE_PROBE; }
 std::string ProgramPath() { return KORVANE_PROGRAM; }
+std::string FxCompilerPath() { return KORVANE_FX_COMPILER; }
 std::string MediaPath(const std::string& name) { return std::string(KORVANE_MEDIA_DIR) + "/" + name; }

@@ -54,4 +54,6 @@ SRun RunKorvaneIn(const std::string& program, const std::string& folder, const s
 // Paths of the built programs and media.
 std::string ProbePath();
 std::string ProgramPath();
+// The effect compiler helper, which a copied program finds beside itself.
+std::string FxCompilerPath();
 std::string MediaPath(const std::string& name);

@@ -1,11 +1,13 @@
 // Korvane's handlers behind the framework's routing on a real window: the
 // button takes its click (full screen toggles, the viewer does not turn),
-// the wheel moves no camera, drags elsewhere do, and the button shows
-// hover and pressed states in the pixels.
+// the wheel moves no camera, drags elsewhere do, the button shows hover and
+// pressed states in the pixels, and the key T switches the frame-time
+// readout.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "korvane/FrameTime.h"
 #include "korvane/Korvane.h"
 #include "platform/d3d10/GLDevice.h"
 
@@ -16,6 +18,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterHandlers();
         InitInterface();
+        InitFrameTimeReadout();
     }
     void SetUp() override {
         DXUTInit(false, true);
@@ -165,6 +168,51 @@ TEST_F(RoutingTest, TheButtonShowsHoverAndPressedStates) {
     EXPECT_NE(pressed, hover);
     EXPECT_NE(pressed, normal);
     EXPECT_EQ(fill(), normal);
+}
+
+// Off by default; a press of T switches it (a held key's repeats do not).
+// When on, its text is drawn in its box beside the button, and nothing else
+// of the frame changes.
+TEST_F(RoutingTest, TheKeyTSwitchesTheFrameTimeReadoutDrawnInItsBoxOnly) {
+    UINT w = 0, h = 0;
+    auto frame = [&] {
+        OnFrameRender(DXUTGetD3D10Device(), 0.0, 0.016f, nullptr);
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(D3D10ReadSwapChain(DXUTGetDXGISwapChain(), &rgba, &w, &h));
+        return rgba;
+    };
+    auto press = [](LPARAM bits) {
+        DXUTStaticWndProc(DXUTGetHWND(), WM_KEYDOWN, 'T', bits);
+        DXUTStaticWndProc(DXUTGetHWND(), WM_KEYUP, 'T', 0xC0000001);
+    };
+    EXPECT_FALSE(g_bShowFrameTime);
+    const std::vector<uint8_t> off = frame();
+    press(1);
+    EXPECT_TRUE(g_bShowFrameTime);
+    const std::vector<uint8_t> on = frame();
+    DXUTStaticWndProc(DXUTGetHWND(), WM_KEYDOWN, 'T', 0x40000001);  // a repeat
+    EXPECT_TRUE(g_bShowFrameTime);
+    press(1);
+    EXPECT_FALSE(g_bShowFrameTime);
+    EXPECT_EQ(frame(), off);
+
+    ASSERT_EQ(on.size(), off.size());
+    size_t inside = 0, outside = 0;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const size_t at      = (size_t(y) * w + x) * 4;
+            const bool   differs = on[at] != off[at] || on[at + 1] != off[at + 1] || on[at + 2] != off[at + 2];
+            const bool   inBox   = x >= 170 && x < 430 && y >= 10 && y < 32;
+            (inBox ? inside : outside) += differs;
+        }
+    EXPECT_GT(inside, 100u) << "no readout drawn";
+    EXPECT_EQ(outside, 0u);
+}
+
+TEST(FrameTimeText, MillisecondsAndTheRateTheyMake) {
+    EXPECT_EQ(FormatFrameTime(16.6667), L"Frame time: 16.67 ms (60.0 fps)");
+    EXPECT_EQ(FormatFrameTime(1000.0), L"Frame time: 1000.00 ms (1.0 fps)");
+    EXPECT_EQ(FormatFrameTime(0.0), L"Frame time: 0.00 ms");
 }
 
 }  // namespace

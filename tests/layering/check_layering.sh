@@ -2,7 +2,8 @@
 # usage: check_layering.sh BUILD_DIR SOURCE_DIR EXPECT:TARGET:HEADER...
 # Builds each probe target; a "forbidden" one must fail because HEADER is not
 # found, an "allowed" one must build. Then no source may include by a
-# relative path. Prints every wrong row and fails if there is one.
+# relative path, and no platform source outside d3d10/ may call GL. Prints
+# every wrong row and fails if there is one.
 set -uo pipefail
 build=$1 source=$2
 shift 2
@@ -33,5 +34,16 @@ relative=$(cd "$source" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:
   brelmont common platform korvane tools tests bench fuzz)
 if [ -n "$relative" ]; then
   echo "WRONG: relative includes step around the layering:"; echo "$relative"; wrong=1
+fi
+
+# GL is spoken in platform/d3d10/ alone (the device, its state cache, the
+# overlay the GUI draws with); the layers above go through it. The effect's
+# program building and constant-buffer uploads still call GL themselves
+# until they move onto the device's shader objects: those two files only.
+gl_allowed='^platform/(d3d10/|d3dx10/EffectProgram\.cpp:|d3dx10/D3DX10Effect\.cpp:)'
+gl_calls=$(cd "$source" && grep -rnE '(^|[^A-Za-z0-9_])(gl[A-Z][A-Za-z0-9]*|epoxy_[a-z_]+)[[:space:]]*\(' \
+  --include='*.cpp' --include='*.h' platform | grep -vE "$gl_allowed")
+if [ -n "$gl_calls" ]; then
+  echo "WRONG: GL called outside platform/d3d10/:"; echo "$gl_calls"; wrong=1
 fi
 exit $wrong

@@ -42,9 +42,12 @@ for r in 1 2 3; do
   round "$dir/runs/base.bench-old.$r.json" "$(entry only 1.0)"
 done
 status=0
-out=$(python3 "$root/bench/compare-table.py" "$dir/runs") || status=$?
+out=$(python3 "$root/bench/compare-table.py" "$dir/runs" 2>"$dir/said") || status=$?
 echo "$out"
 [ $status = 2 ] || fail "exit status $status with figures worse, not 2"
+# The ratio's change is inside the spread its wild round gives it.
+grep -q "^4 figure(s) more than 5 % worse" "$dir/said" || fail "the summary says: $(cat "$dir/said")"
+grep -q "^1 of them by less than their rounds' spread" "$dir/said" || fail "no word of the noisy one"
 
 # row BENCHMARK FIGURE: the line of that figure.
 row() { grep -E "^[^ ]+ $1 +$2 " <<<"$out" || fail "no row for $1 $2"; }

@@ -156,12 +156,14 @@ CDeviceMesh::~CDeviceMesh() {
     SAFE_RELEASE(m_pIndices);
 }
 
-void CDeviceMesh::Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology) {
+void CDeviceMesh::Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology,
+                       const std::function<void()>& afterApply) {
     UINT offset = 0;
     m_pDevice->IASetInputLayout(m_pLayout);
     m_pDevice->IASetVertexBuffers(0, 1, &m_pVertices, &m_Stride, &offset);
     m_pDevice->IASetPrimitiveTopology(topology);
     pass->Apply(0);
+    if (afterApply) afterApply();
     if (m_pIndices) {
         m_pDevice->IASetIndexBuffer(m_pIndices, DXGI_FORMAT_R32_UINT, 0);
         m_pDevice->DrawIndexed(m_IndexCount, 0, 0);

@@ -3,6 +3,7 @@
 // write effect files and to draw vertex data with a pass through the device.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,10 @@ public:
                 UINT stride, const std::vector<float>& vertices, const std::vector<unsigned>& indices = {});
     ~CDeviceMesh();
     bool Ok() const { return m_pLayout != nullptr; }
-    // Applies the pass and draws every vertex, or every index when given.
-    void Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology);
+    // Applies the pass and draws every vertex, or every index when given;
+    // afterApply runs between the two, as a program's own state calls would.
+    void Draw(ID3D10EffectPass* pass, D3D10_PRIMITIVE_TOPOLOGY topology,
+              const std::function<void()>& afterApply = nullptr);
 
 private:
     ID3D10Device*      m_pDevice;

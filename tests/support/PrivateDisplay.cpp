@@ -30,10 +30,12 @@ CPrivateDisplay::CPrivateDisplay() {
     int               fds[2];
     if (xvfb.empty() || pipe2(fds, O_CLOEXEC) != 0) return;
     // The server writes its display number to the descriptor -displayfd
-    // names once it accepts connections.
+    // names once it accepts connections. -noreset: programs run one after
+    // another on it, and one that connects while the server resets after the
+    // last one left fails.
     auto server = std::make_unique<CChildProcess>(
         xvfb, std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                       "+extension", "GLX", "-nolisten", "tcp"});
+                                       "+extension", "GLX", "-nolisten", "tcp", "-noreset"});
     server->Keep(fds[1]).TimeOut(24 * 3600);
     const bool started = server->Start();
     close(fds[1]);

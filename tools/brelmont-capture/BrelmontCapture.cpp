@@ -1,4 +1,4 @@
-// brelmont-capture [--frames N] [--mode V] [--view X,Y,Z,HEADING] [--size WxH] OUT.png
+// brelmont-capture [--frames N] [--mode V] [--view X,Y,Z,HEADING] [--size WxH] OUT.png [-- GLUT options]
 //
 // Opens Brelmont's window on the current display and lets GLUT run the real
 // callbacks as its loop would: the first display when the window maps, then
@@ -9,6 +9,7 @@
 #include "base/StandardStreams.h"
 #include "base/StartLimits.h"
 #include "brelmont/EventPump.h"
+#include "brelmont/MenuChoices.h"
 #include "brelmont/Shell.h"
 #include "brelmont/textures/TextureSearch.h"
 #include "tools/brelmont-capture/FramePng.h"
@@ -20,14 +21,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 const char kUsage[] =
     "usage: brelmont-capture [--frames N] [--mode V] [--view X,Y,Z,HEADING] [--size WxH] OUT.png\n"
-    "  --frames N              idle+display frames to run (default 30)\n"
-    "  --mode V                menu choice made before the frames (as MenuHandler(V))\n"
-    "  --view X,Y,Z,HEADING    camera globals g_ViewX, g_ViewY, g_ViewZ, g_ViewHeading\n"
+    "                        [-- GLUT options]\n"
+    "  --frames N              frames to run, each an idle step and a redraw (default 30)\n"
+    "  --mode V                the right-button menu's entry V (1 to 12, as brelmont --help\n"
+    "                          numbers them; 13, Quit, draws nothing), chosen before the frames\n"
+    "  --view X,Y,Z,HEADING    the viewer: the eye at (-X, -Y, -Z), turned HEADING degrees\n"
+    "                          (default 21,-1.5,29,120, where Brelmont starts)\n"
     "  --size WxH              window size (default 1024x768)\n"
+    "  -- GLUT options         passed to GLUT as brelmont takes them (for example -display)\n"
     "Writes the last frame to OUT.png. Exit status: 0 when written, 1 when the\n"
     "window or a frame did not appear or OUT.png cannot be written, 2 on bad usage.\n";
 
@@ -38,14 +44,15 @@ const int kMinSide       = 2;
 const int kMaxWindowSide = 32767;
 
 struct SCaptureOptions {
-    long        frames  = 30;
-    bool        hasMode = false;
-    long        mode    = 0;
-    bool        hasView = false;
-    double      view[4] = {};
-    int         width   = 1024;
-    int         height  = 768;
-    const char* output  = nullptr;
+    long                     frames  = 30;
+    bool                     hasMode = false;
+    long                     mode    = 0;
+    bool                     hasView = false;
+    double                   view[4] = {};
+    int                      width   = 1024;
+    int                      height  = 768;
+    const char*              output  = nullptr;
+    std::vector<std::string> glutOptions;
 };
 
 int         g_DisplayCalls      = 0;
@@ -102,6 +109,10 @@ bool Reject(const std::string& argument, const char* reason) {
 
 bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            options->glutOptions.assign(argv + i + 1, argv + argc);
+            break;
+        }
         const char* arg        = argv[i];
         const char* value      = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool  takesValue = !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--mode") ||
@@ -113,7 +124,9 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
                 return Reject(given, "not a count of 1 or more");
             ++i;
         } else if (std::strcmp(arg, "--mode") == 0) {
-            if (!ParseNumber(value, &options->mode)) return Reject(given, "not a menu value");
+            // Quit ends the program before any frame; no entry has another value.
+            if (!ParseNumber(value, &options->mode) || options->mode < kMenuDrawWireframe || options->mode >= kMenuQuit)
+                return Reject(given, "not a menu entry that draws (1 to 12)");
             options->hasMode = true;
             ++i;
         } else if (std::strcmp(arg, "--view") == 0) {
@@ -156,9 +169,9 @@ bool ParseArguments(int argc, char** argv, SCaptureOptions* options) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "brelmont-capture")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "brelmont-capture"); status != kVersionNotAsked) return status;
     CheckStartLimits("brelmont-capture", kDrawingProgramNeeds);
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -170,9 +183,10 @@ int main(int argc, char** argv) {
     }
     g_pOutput = options.output;
 
-    // GLUT sees no options of ours. The size asked for arrives with the
-    // window's first events, which the check below does not wait for.
-    StartBrelmontWindow(argv[0], options.width, options.height);
+    // GLUT sees none of our options, only those after "--". The size asked
+    // for arrives with the window's first events, which the check below does
+    // not wait for.
+    StartBrelmontWindow(argv[0], options.width, options.height, options.glutOptions);
     glutDisplayFunc(CaptureDisplay);
     const int largest = LargestSide();
     if (options.width > largest || options.height > largest) {

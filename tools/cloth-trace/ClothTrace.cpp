@@ -18,13 +18,11 @@ const char kUsage[] =
     "  --idle N   idle calls to run (default 0)\n"
     "  --mode M   menu mode during them (default 0; 9 blows, 10 stops the wind)\n"
     "Prints 800 lines \"r c px py pz vx vy vz\", row-major, floats as %.9g.\n";
-
-bool ParseCount(const char* text, long* value) { return ParseNumber(text, value); }
 }  // namespace
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "cloth-trace")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "cloth-trace"); status != kVersionNotAsked) return status;
     long idleCalls = 0;
     long mode      = 0;
     for (int i = 1; i < argc; ++i) {
@@ -34,13 +32,20 @@ int main(int argc, char** argv) {
         }
         const bool isIdle = std::strcmp(argv[i], "--idle") == 0;
         const bool isMode = std::strcmp(argv[i], "--mode") == 0;
-        if ((isIdle || isMode) && i + 1 < argc && ParseCount(argv[i + 1], isIdle ? &idleCalls : &mode) &&
-            (!isIdle || idleCalls >= 0)) {
-            ++i;
-            continue;
+        if (!isIdle && !isMode) {
+            std::fprintf(stderr, "cloth-trace: %s: unknown argument\n%s", argv[i], kUsage);
+            return 2;
         }
-        std::fprintf(stderr, "cloth-trace: bad argument '%s'\n%s", argv[i], kUsage);
-        return 2;
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "cloth-trace: %s: needs a value\n%s", argv[i], kUsage);
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (!ParseNumber(value, isIdle ? &idleCalls : &mode) || (isIdle && idleCalls < 0)) {
+            std::fprintf(stderr, "cloth-trace: %s %s: %s\n%s", argv[i - 1], value,
+                         isIdle ? "not a count of 0 or more" : "not a menu value", kUsage);
+            return 2;
+        }
     }
 
     g_Cloth->Initialize();

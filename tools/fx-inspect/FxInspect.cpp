@@ -187,7 +187,7 @@ nlohmann::ordered_json Inspect(ID3D10Effect* effect) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "fx-inspect")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "fx-inspect"); status != kVersionNotAsked) return status;
     CheckStartLimits("fx-inspect", kDrawingProgramNeeds);
     std::string              file;
     bool                     strict = false;

@@ -42,7 +42,7 @@ bool ParseCount(const char* text, int* value) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, kTool)) return 0;
+    if (const int status = AnswerVersion(argc, argv, kTool); status != kVersionNotAsked) return status;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

@@ -29,7 +29,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "make-meshes")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "make-meshes"); status != kVersionNotAsked) return status;
     std::string dir;
     const int   status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
     if (status >= 0) return status;

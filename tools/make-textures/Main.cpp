@@ -19,7 +19,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "make-textures")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "make-textures"); status != kVersionNotAsked) return status;
     std::string dir;
     const int   status = ParseMediaFolderArguments(kTool, kUsage, argc, argv, &dir);
     if (status >= 0) return status;

@@ -24,7 +24,8 @@ const char* const kUsage =
     "  Loads FILE as Korvane's framework does (with adjacency, textures relative to\n"
     "  the file's folder) and prints a JSON summary: result, meshes, the draws of one\n"
     "  pass without and with adjacency, and the adjacency indices per index buffer.\n"
-    "  --adjacency N  print only the adjacency indices of index buffer N\n"
+    "  --adjacency N  print only the adjacency indices of index buffer N, as plain\n"
+    "                 numbers separated by blanks (no JSON)\n"
     "Exit status: 0 when the mesh loads, 1 when it does not, 2 for bad arguments.\n";
 
 // A command line not understood: the reason, then the usage, on stderr.
@@ -85,7 +86,7 @@ nlohmann::ordered_json SummaryJson(const CSdkMeshData& data, ESdkMeshResult resu
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "sdkmesh-inspect")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "sdkmesh-inspect"); status != kVersionNotAsked) return status;
     CheckStartLimits("sdkmesh-inspect", kFileToolNeeds);
     const char* path            = nullptr;
     long        adjacencyBuffer = -1;

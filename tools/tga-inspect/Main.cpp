@@ -95,7 +95,7 @@ bool WritePng(const std::string& path, const CTgaImage& image, int descriptor, s
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "tga-inspect")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "tga-inspect"); status != kVersionNotAsked) return status;
     CheckStartLimits("tga-inspect", kFileToolNeeds);
     const char* fileName = nullptr;
     std::string pixelsOut, paletteOut, pngOut;

@@ -16,6 +16,7 @@
 #include "ProjectVersion.h"
 #include "base/AsciiText.h"
 #include "base/StandardStreams.h"
+#include "base/StartLimits.h"
 #include "platform/d3dx10/compiler/CompilerProtocol.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
 #include "platform/d3dx10/compiler/LargeStackThread.h"
@@ -31,6 +32,11 @@ const char* const kUsage =
 // A parent that takes nothing of an answer this long has stopped reading.
 const int kAnswerSeconds = 60;
 
+// Measured: 22 MB of address space for a small effect with the compiler's
+// thread refused (it then runs on the main stack); the thread's own stack
+// on top, with a margin.
+const SStartNeeds kHelperNeeds = {size_t(64) << 10, kCompilerStackBytes + (size_t(64) << 20)};
+
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "fx-compiler: %s\n%s", problem.c_str(), kUsage);
     return 2;
@@ -40,7 +46,8 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     OpenStandardStreams();
-    if (PrintVersionIfAsked(argc, argv, "fx-compiler")) return 0;
+    if (const int status = AnswerVersion(argc, argv, "fx-compiler"); status != kVersionNotAsked) return status;
+    CheckStartLimits("fx-compiler", kHelperNeeds);
     pid_t parent        = 0;
     int   answerSeconds = kAnswerSeconds;
     for (int i = 1; i < argc; ++i) {

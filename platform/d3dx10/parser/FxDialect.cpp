@@ -158,7 +158,9 @@ private:
         for (const SFxStructBase& b : m_S.m_StructBases) {
             m_E.m_Tokens[b.m_Colon]     = "";
             m_E.m_Tokens[b.m_Colon + 1] = "";
-            m_E.m_Tokens[b.m_Open]      = "{ " + OneLine(b.m_BodyBegin, b.m_BodyEnd);
+            // The base's '{' already opens with its own base's members.
+            std::string inherited  = Edited(b.m_BodyBegin - 1).substr(1);
+            m_E.m_Tokens[b.m_Open] = "{" + inherited + " " + OneLine(b.m_BodyBegin, b.m_BodyEnd);
         }
     }
 

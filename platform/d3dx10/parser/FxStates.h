@@ -1,6 +1,6 @@
 // State objects of an effect file with Direct3D 10's defaults. Enumerations
-// hold Direct3D 10's numeric values (D3D10_COMPARISON_LESS = 2, ...); the GL
-// back end translates them.
+// hold Direct3D 10's numeric values (D3D10_COMPARISON_LESS = 2, ...); the
+// effect layer copies them one to one into the device's descriptions.
 #pragma once
 
 #include <cfloat>

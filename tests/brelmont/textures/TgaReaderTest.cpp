@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,10 +205,14 @@ std::vector<SCase> Cases() {
          {1, 2, 3, 4, 5, 6, 7, 8},
          {}},
         {"depth 0: no pixel bytes", Header(With(rgb24, [](SHeader& h) { h.bits = 0; })), kTgaLoaded, {}, {}},
+        {"RLE depth 0: no pixel bytes", Header(With(rle24, [](SHeader& h) { h.bits = 0; })), kTgaLoaded, {}, {}},
         {"colour-mapped raw",
          Cat({Header(kMapped), ColorMap(), {0, 9, 255, 128}}),
          kTgaLoaded,
          {0, 9, 255, 128},
+         ColorMapRgb()},
+        {"colour-mapped raw of 3-byte pixels keeps them as read",
+         Cat({Header(With(kMapped, [](SHeader& h) { h.bits = 24; })), ColorMap(), bgr2x2}), kTgaLoaded, bgr2x2,
          ColorMapRgb()},
         {"colour-mapped raw one byte short", Cat({Header(kMapped), ColorMap(), {0, 9, 255}}), kTgaBadData, {}, {}},
         {"colour-mapped without a map",
@@ -320,6 +325,67 @@ TEST(TgaReader, SwapsEveryPixelOfOddSizes) {
             CTgaImage image;
             ASSERT_EQ(image.Load(file.Path()), kTgaLoaded);
             EXPECT_EQ(Bytes(image.GetPixels(), image.GetPixels() + image.GetImageSize()), expected);
+        }
+    }
+}
+
+// A long run-length stream of every kind of packet (runs and raw packets of
+// 1 to 128 pixels, the short ones most often, as in real pictures), several
+// times longer than the reader reads at once, so packets cross its reads,
+// and far longer than the longest packet, so the fast loops run: decoded
+// like a plain reference decoder, for every pixel size with and without the
+// red/blue swap (type 9 keeps pixels as read whatever their size). Cut short
+// anywhere, it fails; bytes after the pixel data are ignored.
+TEST(TgaReader, LongRunLengthStreamsDecodeAsPacketsSay) {
+    struct SKind {
+        int bits, imageType;
+    };
+    for (const SKind kind :
+         {SKind{8, 9}, SKind{16, 10}, SKind{24, 10}, SKind{24, 9}, SKind{32, 10}, SKind{32, 9}, SKind{40, 10}}) {
+        SCOPED_TRACE(std::to_string(kind.bits) + " bits, type " + std::to_string(kind.imageType));
+        const size_t pixelSize = static_cast<size_t>(kind.bits / 8);
+        const bool   swap      = kind.imageType == 10 && pixelSize >= 3;
+        SHeader      h;
+        h.imageType = kind.imageType, h.bits = kind.bits, h.width = 512;
+        h.height       = static_cast<int>(2800 / pixelSize);  // about as many bytes at every size
+        h.colorMapType = kind.imageType == 9 ? 1 : 0;
+        if (kind.imageType == 9) h.mapLength = 256, h.mapEntryBits = 24;
+        h.descriptor        = kind.bits == 32 ? 8 : 0;
+        const size_t pixels = size_t(h.width) * size_t(h.height);
+
+        std::mt19937 random(kind.bits * 31 + kind.imageType);
+        const int    lengths[] = {1, 2, 3, 4, 5, 6, 12, 16, 17, 100, 127, 128};
+        Bytes        stream, expected;
+        for (size_t done = 0; done < pixels;) {
+            size_t count = size_t(lengths[random() % 12]);
+            if (count > pixels - done) count = pixels - done;
+            const bool run = random() % 3 != 0;
+            stream.push_back(static_cast<unsigned char>((run ? 0x80 : 0) | (count - 1)));
+            for (size_t i = 0; i < (run ? 1 : count); ++i) {
+                Bytes pixel(pixelSize);
+                for (unsigned char& b : pixel) b = static_cast<unsigned char>(random());
+                stream.insert(stream.end(), pixel.begin(), pixel.end());
+                if (swap) std::swap(pixel[0], pixel[2]);
+                for (size_t k = 0; k < (run ? count : 1); ++k)
+                    expected.insert(expected.end(), pixel.begin(), pixel.end());
+            }
+            done += count;
+        }
+        ASSERT_GT(stream.size(), 300000u);
+        const Bytes prefix = Cat({Header(h), kind.imageType == 9 ? ColorMap() : Bytes()});
+        const Bytes whole  = Cat({prefix, stream});
+
+        {
+            CTempFile file(Cat({whole, Bytes(26, 0x5A)}));  // a footer
+            CTgaImage image;
+            ASSERT_EQ(image.Load(file.Path()), kTgaLoaded);
+            ASSERT_EQ(image.GetImageSize(), expected.size());
+            EXPECT_TRUE(Bytes(image.GetPixels(), image.GetPixels() + image.GetImageSize()) == expected);
+        }
+        for (size_t cut : {whole.size() - 1, whole.size() - pixelSize, whole.size() / 2 + 1, prefix.size() + 1}) {
+            CTempFile file(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+            CTgaImage image;
+            EXPECT_EQ(image.Load(file.Path()), kTgaBadData) << "cut at " << cut;
         }
     }
 }

@@ -73,6 +73,15 @@ protected:
         ASSERT_EQ(m_pDevice->CreateInputLayout(layoutDesc, 2, blob.data(), blob.size(), ppLayout), S_OK);
     }
 
+    // Culling off through a rasterizer state, as a program turns it off.
+    void DrawBothFaces() {
+        D3D10_RASTERIZER_DESC  desc  = {D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+        ID3D10RasterizerState* state = nullptr;
+        ASSERT_EQ(m_pDevice->CreateRasterizerState(&desc, &state), S_OK);
+        m_pDevice->RSSetState(state);
+        state->Release();  // the device holds it until ClearState
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         UINT                 w = 0, h = 0;
@@ -134,7 +143,7 @@ TEST_F(DeviceTest, IndexedDrawUsesLayoutFromSignatureAndBaseVertex) {
     m_pDevice->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     m_pDevice->DrawIndexed(3, 0, 3);  // indices 0..2 from vertex 3 on: the green triangle
 
     std::vector<uint8_t> rgba = Pixels();
@@ -163,7 +172,7 @@ TEST_F(DeviceTest, AnOffsetChangeOnTheSameBufferReachesTheNextDraw) {
     m_pDevice->IASetInputLayout(layout);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
 
     // Offsets in turn, each drawn alone: where its triangle must show.
     const struct {
@@ -211,7 +220,7 @@ TEST_F(DeviceTest, EachLayoutStepsItsAttributesAsItSays) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     // Once per instance: the first vertex's red on both halves.
     const struct {
         ID3D10InputLayout* layout;
@@ -262,7 +271,7 @@ TEST_F(DeviceTest, EachStripDrawCutsAtItsOwnIndexSize) {
     m_pDevice->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     GLStateCacheOf(m_pDevice).UseProgram(m_Program);
-    glDisable(GL_CULL_FACE);
+    DrawBothFaces();
     const struct {
         ID3D10Buffer* indices;
         DXGI_FORMAT   format;
@@ -337,6 +346,23 @@ TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// A swap chain's framebuffer goes with the swap chain and its views.
+TEST_F(DeviceTest, ReleasingASwapChainDeletesItsFramebuffer) {
+    IDXGISwapChain*         chain = nullptr;
+    ID3D10RenderTargetView* rtv   = nullptr;
+    ID3D10DepthStencilView* dsv   = nullptr;
+    ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, 16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT, &chain,
+                                   &rtv, &dsv),
+              S_OK);
+    const GLuint framebuffer = GLFramebufferOf(chain);
+    ASSERT_NE(framebuffer, 0u);
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    rtv->Release();
+    dsv->Release();
+    chain->Release();
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
 }
 
 TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
@@ -448,7 +474,7 @@ protected:
             "in vec2 inPosition; out vec2 fx_so;\n"
             "void main() { fx_so = inPosition; gl_Position = vec4(inPosition, 0.0, 1.0); }\n",
             nullptr, "fx_so");
-        GLRegisterStreamOutProgram(m_Capture, false, GL_NONE, 8);
+        GLStateCacheOf(m_pDevice).RegisterStreamOutProgram(m_Capture, SGLStreamOutProgram{false, GL_NONE, {8}});
         m_Draw = LinkStreamProgram(
             "#version 330 core\nin vec2 inPosition;\n"
             "void main() { gl_Position = vec4(inPosition, 0.5, 1.0); }\n",
@@ -459,16 +485,24 @@ protected:
         ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, signature.data(), signature.size(), &m_pLayout), S_OK);
         m_pDevice->IASetInputLayout(m_pLayout);
         m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        D3D10_DEPTH_STENCIL_DESC noDepth = {};
+        noDepth.DepthFunc                = D3D10_COMPARISON_ALWAYS;
+        noDepth.FrontFace = noDepth.BackFace = {D3D10_STENCIL_OP_KEEP, D3D10_STENCIL_OP_KEEP, D3D10_STENCIL_OP_KEEP,
+                                                D3D10_COMPARISON_ALWAYS};
+        D3D10_RASTERIZER_DESC noCull = {D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+        ASSERT_EQ(m_pDevice->CreateDepthStencilState(&noDepth, &m_pNoDepth), S_OK);
+        ASSERT_EQ(m_pDevice->CreateRasterizerState(&noCull, &m_pNoCull), S_OK);
+        m_pDevice->OMSetDepthStencilState(m_pNoDepth, 0);
+        m_pDevice->RSSetState(m_pNoCull);
     }
 
     void TearDown() override {
-        GLForgetStreamOutProgram(m_Capture);
-        glDeleteProgram(m_Capture);
-        glDeleteProgram(m_Draw);
+        GLStateCacheOf(m_pDevice).DeleteProgram(m_Capture);
+        GLStateCacheOf(m_pDevice).DeleteProgram(m_Draw);
         if (m_pDevice) m_pDevice->ClearState();
         SAFE_RELEASE(m_pLayout);
+        SAFE_RELEASE(m_pNoDepth);
+        SAFE_RELEASE(m_pNoCull);
         DeviceTest::TearDown();
     }
 
@@ -510,13 +544,44 @@ protected:
         return out;
     }
 
-    ID3D10InputLayout* m_pLayout = nullptr;
-    GLuint             m_Capture = 0, m_Draw = 0;
+    ID3D10InputLayout*       m_pLayout  = nullptr;
+    ID3D10DepthStencilState* m_pNoDepth = nullptr;
+    ID3D10RasterizerState*   m_pNoCull  = nullptr;
+    GLuint                   m_Capture = 0, m_Draw = 0;
 };
 
 // Two triangles: one in the bottom-left corner, one in the top-right.
 const float kTriangles[12] = {-1, -1, -1, 0, 0, -1, 1, 1, 1, 0, 0, 1};
 const float kSentinel      = 12345.0f;
+
+// The program in use is the cache's to know: set behind its back and then
+// forgotten by Invalidate, it is asked of GL, so the capture still happens.
+// A deleted program's stream output is forgotten with it.
+TEST_F(StreamOutputTest, CaptureFollowsTheProgramInUseAndForgetsDeletedOnes) {
+    ID3D10Buffer*      source = MakeBuffer(kTriangles, sizeof(kTriangles), D3D10_BIND_VERTEX_BUFFER);
+    std::vector<float> blank(6, kSentinel);
+    ID3D10Buffer*      so    = MakeBuffer(blank.data(), 24, D3D10_BIND_STREAM_OUTPUT);
+    CGLStateCache&     state = GLStateCacheOf(m_pDevice);
+    UINT               zero = 0, stride = 8, offset = 0;
+    m_pDevice->SOSetTargets(1, &so, &zero);
+    m_pDevice->IASetVertexBuffers(0, 1, &source, &stride, &offset);
+    state.UseProgram(m_Draw);
+    glUseProgram(m_Capture);
+    state.Invalidate();
+    state.SetRasterizerDiscard(true);
+    m_pDevice->Draw(3, 0);
+    state.SetRasterizerDiscard(false);
+    std::vector<float> bytes = Floats(so, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bytes[i], kTriangles[i]) << i;
+    m_pDevice->SOSetTargets(0, nullptr, nullptr);
+    SAFE_RELEASE(source);
+    SAFE_RELEASE(so);
+
+    EXPECT_NE(state.StreamOutProgram(m_Capture), nullptr);
+    state.DeleteProgram(m_Capture);
+    EXPECT_EQ(state.StreamOutProgram(m_Capture), nullptr);
+    m_Capture = 0;
+}
 
 TEST_F(StreamOutputTest, CapturesAppendsAndDrawsAutomatically) {
     std::vector<float> blank(16, kSentinel);  // room for eight vertices

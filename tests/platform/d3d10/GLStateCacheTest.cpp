@@ -218,20 +218,14 @@ protected:
     }
 
 public:
-    // An object deleted as the device deletes one: GL first, then the
-    // cache told.
-    void DeleteTexture(GLuint t) { Delete(glDeleteTextures, &CGLStateCache::ForgetTexture, t); }
-    void DeleteSampler(GLuint s) { Delete(glDeleteSamplers, &CGLStateCache::ForgetSampler, s); }
-    void DeleteBuffer(GLuint b) { Delete(glDeleteBuffers, &CGLStateCache::ForgetBuffer, b); }
-    void DeleteVertexArray(GLuint a) { Delete(glDeleteVertexArrays, &CGLStateCache::ForgetVertexArray, a); }
-    void DeleteFramebuffer(GLuint f) { Delete(glDeleteFramebuffers, &CGLStateCache::ForgetFramebuffer, f); }
+    // An object deleted as the device deletes one: through the cache.
+    void DeleteTexture(GLuint t) { m_Cache->DeleteTexture(t); }
+    void DeleteSampler(GLuint s) { m_Cache->DeleteSampler(s); }
+    void DeleteBuffer(GLuint b) { m_Cache->DeleteBuffer(b); }
+    void DeleteVertexArray(GLuint a) { m_Cache->DeleteVertexArray(a); }
+    void DeleteFramebuffer(GLuint f) { m_Cache->DeleteFramebuffer(f); }
 
 protected:
-    void Delete(PFNGLDELETETEXTURESPROC glDelete, void (CGLStateCache::*forget)(GLuint), GLuint name) {
-        glDelete(1, &name);
-        (m_Cache.get()->*forget)(name);
-    }
-
     std::unique_ptr<CGLStateCache> m_Cache;
 };
 

@@ -73,6 +73,16 @@ bool GoneWithin(pid_t pid, std::chrono::milliseconds limit) {
     return Within(limit, [&] { return !IsAlive(pid); });
 }
 
+// How many descriptors pid holds.
+size_t Descriptors(pid_t pid) {
+    size_t n   = 0;
+    DIR*   dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!dir) return 0;
+    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+    return n;
+}
+
 // The hexadecimal signal set of a /proc/PID/status line ("SigBlk:"), or
 // ~0 when it cannot be read.
 uint64_t SignalSet(pid_t pid, const std::string& field) {
@@ -164,22 +174,35 @@ TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
         int  m_Signal;
         bool m_ChildrenReaped;
     } const kCases[] = {{SIGKILL, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, true}};
-    for (const SCase& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "signal " << c.m_Signal << (c.m_ChildrenReaped ? ", SIGCHLD ignored" : ""));
-        struct sigaction ignore = {}, previous = {};
-        ignore.sa_handler = SIG_IGN;
-        if (c.m_ChildrenReaped) sigaction(SIGCHLD, &ignore, &previous);
-        ASSERT_TRUE(g_EffectCompilerService.Start());
-        pid_t pid = g_EffectCompilerService.HelperPid();
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(kill(pid, c.m_Signal), 0);
-        EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)));
-        ::testing::AssertionResult created = Create(kEffect);
-        if (c.m_ChildrenReaped) sigaction(SIGCHLD, &previous, nullptr);
-        EXPECT_TRUE(created);
-        EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
-        SAFE_RELEASE(m_pEffect);
+    ASSERT_TRUE(g_EffectCompilerService.Start());
+    const size_t descriptors = Descriptors(getpid());
+    // Rounds: where the next request finds the helper (reaped, ended but
+    // not yet to be reaped, or still reading) is a matter of timing; each
+    // way leaves nothing behind.
+    for (int round = 0; round < 5; ++round) {
+        for (const SCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << "signal " << c.m_Signal
+                                            << (c.m_ChildrenReaped ? ", SIGCHLD ignored" : "") << ", round " << round);
+            struct sigaction ignore = {}, previous = {};
+            ignore.sa_handler = SIG_IGN;
+            if (c.m_ChildrenReaped) sigaction(SIGCHLD, &ignore, &previous);
+            ASSERT_TRUE(g_EffectCompilerService.Start());
+            pid_t pid = g_EffectCompilerService.HelperPid();
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(kill(pid, c.m_Signal), 0);
+            // Waited for in the first round; later ones ask at once, catching
+            // the helper on its way out.
+            if (round == 0) {
+                EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)));
+            }
+            ::testing::AssertionResult created = Create(kEffect);
+            if (c.m_ChildrenReaped) sigaction(SIGCHLD, &previous, nullptr);
+            EXPECT_TRUE(created);
+            EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
+            SAFE_RELEASE(m_pEffect);
+        }
     }
+    EXPECT_EQ(Descriptors(getpid()), descriptors) << "a socket of a helper that ended is still open";
 }
 
 // Signals this program blocks or ignores are its own business: the helper

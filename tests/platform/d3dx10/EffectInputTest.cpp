@@ -10,11 +10,18 @@
 
 namespace {
 
-class EffectInput : public CEffectTest {};
+class EffectInput : public CEffectTest {
+protected:
+    // The full-window quad with the technique over a texture of two texels,
+    // red then green, that DiffuseTexture names.
+    void DrawTwoTexels(const char* technique);
+};
 
 const char* const kInputEffect = R"(
 Texture2D DiffuseTexture;
 SamplerState PointWrap { Filter = MIN_MAG_MIP_POINT; AddressU = WRAP; AddressV = WRAP; };
+SamplerState PointBorder { Filter = MIN_MAG_MIP_POINT; AddressU = BORDER; AddressV = BORDER;
+                           BorderColor = float4(0, 0, 1, 1); };
 
 struct VSIn { float3 Pos : POSITION; float2 Tex : TEXTURE; float3 Norm : NORMAL; };
 struct VSOut { float4 Pos : SV_Position; float2 Tex : TEXCOORD0; float3 Norm : TEXCOORD1; };
@@ -28,6 +35,7 @@ VSOut VS(VSIn i) {
 }
 float4 PSAttributes(VSOut i) : SV_Target { return float4(i.Tex, i.Norm.z, 1); }
 float4 PSTexture(VSOut i) : SV_Target { return DiffuseTexture.Sample(PointWrap, i.Tex); }
+float4 PSBorder(VSOut i) : SV_Target { return DiffuseTexture.Sample(PointBorder, i.Tex); }
 
 // Reads fewer inputs than the layout's pass, declared in another order.
 struct VSInFew { float3 Norm : NORMAL; float3 Pos : POSITION; };
@@ -47,6 +55,8 @@ technique10 FewInputs { pass P0 { SetVertexShader(CompileShader(vs_4_0, VSFew())
     SetPixelShader(CompileShader(ps_4_0, PSNormal())); SetRasterizerState(NoCull); } }
 technique10 Textured { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
     SetPixelShader(CompileShader(ps_4_0, PSTexture())); SetRasterizerState(NoCull); } }
+technique10 Bordered { pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PSBorder())); SetRasterizerState(NoCull); } }
 )";
 
 // Korvane's vertex: position, normal, texture coordinate; the layout names
@@ -146,19 +156,21 @@ TEST_F(EffectInput, LayoutFromOnePassFeedsAnotherPassBySemantic) {
     EXPECT_NEAR(p[2], 128, 1);
 }
 
-TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
-    ASSERT_TRUE(Create(kInputEffect));
-    // Two texels, red then green.
+void EffectInput::DrawTwoTexels(const char* technique) {
     const uint8_t             texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
     ID3D10ShaderResourceView* view      = m_Window.CreateTextureView(2, 1, texels);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(m_pEffect->GetVariableByName("DiffuseTexture")->AsShaderResource()->SetResource(view), S_OK);
     SAFE_RELEASE(view);
-
-    ID3D10EffectPass* pass = Pass("Textured");
+    ID3D10EffectPass* pass = Pass(technique);
     CDeviceMesh       mesh(&m_Window, pass, kKorvaneLayout, 32, Quad());
     m_Window.Clear(0, 0, 0, 0);
     mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+}
+
+TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
+    ASSERT_TRUE(Create(kInputEffect));
+    DrawTwoTexels("Textured");
     // u = 0..2 with point filtering and wrapping: red, green, red, green.
     const int kRed[4] = {255, 0, 0, 255};
     for (int band = 0; band < 4; ++band) {
@@ -166,6 +178,14 @@ TEST_F(EffectInput, SetResourceBindsTheViewWithTheSamplerState) {
         std::vector<int> expected = band % 2 ? std::vector<int>{0, 255, 0, 255} : std::vector<int>(kRed, kRed + 4);
         EXPECT_EQ(p, expected) << "band " << band;
     }
+}
+
+// Past u = 1 a border sampler reads its border colour, blue.
+TEST_F(EffectInput, ABorderSamplerReadsItsBorderColour) {
+    ASSERT_TRUE(Create(kInputEffect));
+    DrawTwoTexels("Bordered");
+    const std::vector<int> kBands[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+    for (int band = 0; band < 4; ++band) EXPECT_EQ(m_Window.Pixel(band * 16 + 8, 32), kBands[band]) << "band " << band;
 }
 
 // A 2 x 2 texture of one colour whose rows lie pitch bytes apart in the

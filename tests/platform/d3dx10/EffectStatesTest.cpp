@@ -225,6 +225,49 @@ TEST_F(EffectStates, EachPassBlendsWithItsOwnFactor) {
     }
 }
 
+// What a program sets after Apply holds for the draw: a blend factor, a
+// rasterizer state and a stencil reference of its own over the pass's.
+TEST_F(EffectStates, StatesSetAfterApplyWin) {
+    ID3D10Device* device = m_Window.Device();
+    m_Window.Clear(0, 0, 0, 1);
+    ID3D10EffectPass* half = Pass("Factor", 0);
+    CDeviceMesh       quad(&m_Window, half, PositionLayout(), 12, Quad(-1, 1, true));
+    ASSERT_TRUE(quad.Ok());
+    quad.Draw(half, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST, [device] {
+        ID3D10BlendState* blend     = nullptr;
+        FLOAT             factor[4] = {};
+        UINT              mask      = 0;
+        device->OMGetBlendState(&blend, factor, &mask);
+        EXPECT_NE(blend, nullptr);
+        EXPECT_EQ(factor[0], 0.5f);
+        const FLOAT quarter[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        device->OMSetBlendState(blend, quarter, mask);
+        SAFE_RELEASE(blend);
+    });
+    EXPECT_NEAR(m_Window.Pixel(32, 32)[0], 32, 1);  // 128 x 0.25, not x 0.5
+
+    // The pass culls counter-clockwise quads; the program turns culling off.
+    m_Window.Clear(0, 0, 0, 1);
+    ID3D10EffectPass*      defaults = Pass("Defaults");
+    CDeviceMesh            ccw(&m_Window, defaults, PositionLayout(), 12, Quad(-1, 1, false));
+    D3D10_RASTERIZER_DESC  noCull = {D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    ID3D10RasterizerState* raster = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState(&noCull, &raster), S_OK);
+    ccw.Draw(defaults, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST, [device, raster] { device->RSSetState(raster); });
+    EXPECT_EQ(m_Window.Pixel(32, 32), (std::vector<int>{128, 128, 0, 255}));
+    raster->Release();
+
+    // The pass writes its reference 1; the program's 7 is written instead.
+    ID3D10EffectPass* one = Pass("Reference", 0);
+    quad.Draw(one, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST, [device] {
+        ID3D10DepthStencilState* state = nullptr;
+        device->OMGetDepthStencilState(&state, nullptr);
+        device->OMSetDepthStencilState(state, 7);
+        SAFE_RELEASE(state);
+    });
+    EXPECT_EQ(m_Window.Stencil(32, 32), 7);
+}
+
 // A pass that culls after one that did not: its back faces are culled.
 TEST_F(EffectStates, CullingReturnsAfterAPassWithout) {
     m_Window.Clear(0, 0, 0, 1);

@@ -35,13 +35,18 @@ def DeclaredTechniques(path):
     return re.findall(r"\btechnique10\s+([A-Za-z_]\w*)", text)
 
 
+# Past the helper's own limit for one compile (120 s): a file still without
+# an answer then is a hang, and the files after it are not tried.
+ANSWER_SECONDS = 150
+
+
 def Inspect(tool, folder, path):
     """fx-inspect's JSON for one file, or None with the reason it gave none."""
     try:
         run = subprocess.run([tool, path.name, "-D", "DIRECT3D_VERSION=0xa00"], cwd=folder, capture_output=True,
-                             text=True, timeout=300)
+                             text=True, timeout=ANSWER_SECONDS)
     except subprocess.TimeoutExpired:
-        return None, "no answer within 300 s"
+        return None, f"no answer within {ANSWER_SECONDS} s"
     try:
         return json.loads(run.stdout), run.returncode
     except json.JSONDecodeError:
@@ -86,6 +91,7 @@ def main():
         print(f"inspect_corpus.py: {folder}: not a folder", file=sys.stderr)
         return 2
     good = total = 0
+    hung = False
     failures = []
     broken = []  # (file, technique, first error lines)
     for path in sorted(folder.glob("*.fx")):
@@ -95,6 +101,10 @@ def main():
             names = DeclaredTechniques(path) or ["(whole file)"]
             total += len(names)
             broken += [(path.name, n, [code]) for n in names]
+            if code.startswith("no answer"):
+                failures.append("fx-inspect hangs: the files after this one were not tried")
+                hung = True
+                break
             continue
         if set(report) != {"result", "errors", "techniques", "variables", "buffers"}:
             failures.append(f"{path.name}: fields {sorted(report)}")
@@ -127,8 +137,8 @@ def main():
         return 0
     for name in sorted(set(KNOWN_TO_FAIL) - {p.name for p in folder.glob("*.fx")}):
         failures.append(f"{name}: on KNOWN_TO_FAIL but not in the corpus")
-    missing = subprocess.run([tool, "no-such-file.fx"], capture_output=True, text=True, timeout=300)
-    if missing.returncode == 0 or json.loads(missing.stdout)["result"] != "D3D10_ERROR_FILE_NOT_FOUND":
+    missing, exit_code = (None, None) if hung else Inspect(tool, folder, pathlib.Path("no-such-file.fx"))
+    if not hung and (missing is None or exit_code == 0 or missing["result"] != "D3D10_ERROR_FILE_NOT_FOUND"):
         failures.append("a missing file is not reported as D3D10_ERROR_FILE_NOT_FOUND")
     for failure in failures:
         print("FAIL", failure)

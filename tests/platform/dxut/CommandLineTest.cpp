@@ -2,8 +2,10 @@
 // after ":", quotes, and what is reported as unrecognised.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
+#include "platform/dxut/DXUT.h"
 #include "platform/dxut/DXUTCommandLine.h"
 #include "platform/win/CommandLine.h"
 
@@ -40,6 +42,7 @@ TEST(CommandLine, Table) {
          [](const O& o) { return o.bForceHAL && o.bForceREF && o.bForcePureHWVP && o.bForceHWVP && o.bForceSWVP; },
          {}},
         {L"-forcevsync:0", [](const O& o) { return o.nForceVsync == 0; }, {}},
+        {L"-multisample:4", [](const O& o) { return o.nMultisample == 4; }, {}},
         {L"-width:800 -HEIGHT:600", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
         {L"-startx:10 /starty:-20",
          [](const O& o) { return o.bStartX && o.nStartX == 10 && o.bStartY && o.nStartY == -20; },
@@ -91,6 +94,56 @@ TEST(CommandLine, Table) {
          [](const O& o) { return o.nWidth == 0; },
          {L"-bogus", L"-widthx:3", L"plain", L"--width:4", L"-"}},
         {L"  ", [](const O&) { return true; }, {}},
+        // Values out of range or not whole numbers are named with what is
+        // used instead, and the option keeps its default; each range at its
+        // ends and one past them.
+        {L"-width:0 -height:-5",
+         [](const O& o) { return o.nWidth == 0 && o.nHeight == 0 && !o.bUnusable; },
+         {},
+         "Invalid value for -width: 0 (a number of pixels, 1 or more); using the size the program asks for\n"
+         "Invalid value for -height: -5 (a number of pixels, 1 or more); using the size the program asks for\n"},
+        {L"-width:1 -height:2147483647", [](const O& o) { return o.nWidth == 1 && o.nHeight == 2147483647; }, {}},
+        {L"-width:2147483648 -height:12px",
+         [](const O& o) { return o.nWidth == 0 && o.nHeight == 0; },
+         {},
+         "Invalid value for -width: 2147483648 (a number of pixels, 1 or more); using the size the program asks "
+         "for\n"
+         "Invalid value for -height: 12px (a number of pixels, 1 or more); using the size the program asks for\n"},
+        {L"-forceapi:9 -forceapi:11",
+         [](const O& o) { return o.nForceAPI == 9; },
+         {},
+         "Invalid value for -forceapi: 11 (9 or 10); using 10\n"},
+        {L"-forceapi:8",
+         [](const O& o) { return o.nForceAPI == -1; },
+         {},
+         "Invalid value for -forceapi: 8 (9 or 10); using 10\n"},
+        {L"-forcevsync:1 -forcevsync:2",
+         [](const O& o) { return o.nForceVsync == 1; },
+         {},
+         "Invalid value for -forcevsync: 2 (0 or 1); using 1, waiting for vertical sync\n"},
+        {L"-forcevsync:-1",
+         [](const O& o) { return o.nForceVsync == -1; },
+         {},
+         "Invalid value for -forcevsync: -1 (0 or 1); using 1, waiting for vertical sync\n"},
+        {L"-adapter:0 -output:-1",
+         [](const O& o) { return o.nAdapter == 0 && o.nOutput == -1; },
+         {},
+         "Invalid value for -output: -1 (0 or more); using 0\n"},
+        {L"-startx:left -starty:-2147483648",
+         [](const O& o) { return !o.bStartX && o.bStartY && o.nStartY == INT_MIN; },
+         {},
+         "Invalid value for -startx: left (a whole number); using the default position\n"},
+        // A run cannot do without a number of frames once one is asked for.
+        {L"-quitafterframe:0", [](const O& o) { return o.nQuitAfterFrame == 0 && !o.bUnusable; }, {}},
+        {L"-quitafterframe:abc",
+         [](const O& o) { return o.nQuitAfterFrame == 0 && o.bUnusable; },
+         {},
+         "Invalid value for -quitafterframe: abc (a number of frames, 0 or more)\n"},
+        {L"-quitafterframe:-1",
+         [](const O& o) { return o.bUnusable; },
+         {},
+         "Invalid value for -quitafterframe: -1 (a number of frames, 0 or more)\n"},
+        {L"-verbose", [](const O& o) { return o.bVerbose; }, {}},
         // Help in the three spellings; no other double-dash option is taken.
         {L"--help", [](const O& o) { return o.bHelp; }, {}},
         {L"-HELP /?", [](const O& o) { return o.bHelp; }, {}},
@@ -112,6 +165,31 @@ TEST(CommandLine, Table) {
             expected += "Unrecognized flag: " + std::string(u.begin(), u.end()) + "\n";
         EXPECT_EQ(errors, expected);
     }
+}
+
+// A program's own flags are taken as the framework's options are, are not
+// reported as unrecognised, and --help lists them; another call replaces them.
+TEST(CommandLine, TheProgramsOwnFlags) {
+    bool                  given   = false;
+    const DXUTProgramFlag flags[] = {{L"frametime", "the readout", &given}};
+    DXUTSetProgramFlags(flags, 1);
+    DXUTCommandLineOptions options;
+    testing::internal::CaptureStderr();
+    std::vector<std::wstring> unrecognized = DXUTParseCommandLine(L"-width:8 /FrameTime -frametimes", &options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unrecognized flag: -frametimes\n");
+    EXPECT_TRUE(given);
+    EXPECT_EQ(options.nWidth, 8);
+    EXPECT_EQ(unrecognized, std::vector<std::wstring>{L"-frametimes"});
+    EXPECT_NE(std::string(DXUTCommandLineUsage()).find("  -frametime"), std::string::npos);
+    EXPECT_NE(std::string(DXUTCommandLineUsage()).find("the readout\n"), std::string::npos);
+
+    DXUTSetProgramFlags(nullptr, 0);
+    given = false;
+    testing::internal::CaptureStderr();
+    DXUTParseCommandLine(L"-frametime", &options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unrecognized flag: -frametime\n");
+    EXPECT_FALSE(given);
+    EXPECT_EQ(std::string(DXUTCommandLineUsage()).find("  -frametime"), std::string::npos);
 }
 
 }  // namespace

@@ -184,23 +184,72 @@ TEST_F(FrameworkTest, RoutingOrderStopFlagAndFrameworkKeys) {
     DXUTSetCallbackMsgProc(nullptr);
 }
 
+HRESULT g_HandlerResult = E_FAIL;  // what the failing handlers return
+
 HRESULT CALLBACK FailingCreated(ID3D10Device*, const DXGI_SURFACE_DESC*, void*) {
     g_Log.push_back("created");
-    return E_FAIL;
+    return g_HandlerResult;
 }
 
-TEST_F(FrameworkTest, FailingDeviceCreatedHandlerEndsWithExitCodeEight) {
-    DXUTSetCallbackD3D10DeviceCreated(FailingCreated);
-    DXUTInit(false, true);
-    ASSERT_EQ(DXUTCreateWindow(L"Failing"), S_OK);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(DXUTCreateDevice(true, 1024, 768), DXUTERR_CREATINGDEVICEOBJECTS);
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Failing: An error occurred in the device create callback function.\n");
-    EXPECT_EQ(DXUTMainLoop(), E_FAIL);
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"settings windowed", "created"}));  // no frame, no destroy
-    EXPECT_EQ(DXUTGetExitCode(), 8);
-    EXPECT_EQ(D3D10LiveObjectCount(), 0);
+HRESULT CALLBACK FailingResized(ID3D10Device*, IDXGISwapChain*, const DXGI_SURFACE_DESC*, void*) {
+    g_Log.push_back("resized");
+    return g_HandlerResult;
+}
+
+// A failing device-created handler ends the run with exit code 8, a failing
+// swap-chain-resized one with 9; either, failing for want of media, with 4.
+TEST_F(FrameworkTest, AFailingHandlerEndsWithItsExitCode) {
+    struct SCase {
+        bool                     created;  // which handler fails
+        HRESULT                  result, expected;
+        int                      exitCode;
+        const char*              message;
+        std::vector<std::string> log;
+    } cases[] = {
+        {true,
+         E_FAIL,
+         DXUTERR_CREATINGDEVICEOBJECTS,
+         8,
+         "An error occurred in the device create callback function.",
+         {"settings windowed", "created"}},
+        {true,
+         DXUTERR_MEDIANOTFOUND,
+         DXUTERR_MEDIANOTFOUND,
+         4,
+         "Could not find required media.",
+         {"settings windowed", "created"}},
+        {false,
+         E_FAIL,
+         DXUTERR_RESETTINGDEVICEOBJECTS,
+         9,
+         "An error occurred in the device reset callback function.",
+         {"settings windowed", "created", "resized", "destroyed"}},
+        {false,
+         DXUTERR_MEDIANOTFOUND,
+         DXUTERR_MEDIANOTFOUND,
+         4,
+         "Could not find required media.",
+         {"settings windowed", "created", "resized", "destroyed"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.created ? "device created " : "swap chain resized ") << std::hex
+                                        << c.result);
+        g_Log.clear();
+        g_HandlerResult = c.result;
+        DXUTSetCallbackD3D10DeviceCreated(c.created ? FailingCreated : Created);
+        DXUTSetCallbackD3D10SwapChainResized(c.created ? Resized : FailingResized);
+        DXUTInit(false, true);
+        ASSERT_EQ(DXUTCreateWindow(L"Failing"), S_OK);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DXUTCreateDevice(true, 1024, 768), c.expected);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("Failing: ") + c.message + "\n");
+        EXPECT_EQ(DXUTMainLoop(), E_FAIL);
+        EXPECT_EQ(g_Log, c.log);  // no frame
+        EXPECT_EQ(DXUTGetExitCode(), c.exitCode);
+        EXPECT_EQ(D3D10LiveObjectCount(), 0);
+        DXUTShutdown();
+    }
 }
 
 TEST_F(FrameworkTest, DeviceRecreationCyclesReleaseEverything) {

@@ -3,10 +3,19 @@
 // preprocessor.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
@@ -265,6 +274,57 @@ TEST_F(Includes, NamesFoldInAsciiUnderATurkishLocale) {
     ASSERT_TRUE(turkish);
     EXPECT_TRUE(found) << out;
     EXPECT_NE(out.find("Lit"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The include search while another user's folder trades names with the one
+// the include names (renameat2 RENAME_EXCHANGE in a working folder others
+// may write): the planted header is never what an include reads, and the
+// race ran (both the header and refusals were seen).
+TEST(EffectIncludes, AFolderSwappedDuringTheSearchNeverGivesThePlantedHeader) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) GTEST_SKIP() << "only root can give files to another user (nobody)";
+    CTempFolder       scratch("include-swap");
+    const std::string work = scratch.Path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((work + "/inc").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((work + "/planted").c_str(), 0755), 0);
+    std::ofstream(work + "/inc/a.fxh") << "float Mine;\n";
+    std::ofstream(work + "/planted/a.fxh") << "float Planted;\n";
+    std::ofstream(work + "/root.fx") << "#include \"inc/a.fxh\"\n";
+    for (const char* planted : {"/planted", "/planted/a.fxh"}) {
+        ASSERT_EQ(chown((work + planted).c_str(), nobody->pw_uid, -1), 0);
+    }
+    const std::string previous = fs::current_path().string();
+    fs::current_path(work);
+    std::atomic<bool> stop{false};
+    std::thread       other([&] {
+        while (!stop) renameat2(AT_FDCWD, "inc", AT_FDCWD, "planted", RENAME_EXCHANGE);
+    });
+    int               mine = 0, refused = 0, planted = 0;
+    testing::internal::CaptureStderr();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((mine < 100 || refused < 100) && std::chrono::steady_clock::now() < until) {
+        CEffectIncludes includes("root.fx");
+        std::string     path, content, error;
+        if (!includes.Open("inc/a.fxh", "root.fx", &path, &content, &error)) {
+            ++refused;
+            continue;
+        }
+        planted += content.find("Planted") != std::string::npos;
+        mine += content.find("Mine") != std::string::npos;
+    }
+    stop = true;
+    other.join();
+    testing::internal::GetCapturedStderr();
+    fs::current_path(previous);
+    EXPECT_EQ(planted, 0);
+    EXPECT_GE(mine, 100);
+    EXPECT_GE(refused, 100);
 }
 
 }  // namespace

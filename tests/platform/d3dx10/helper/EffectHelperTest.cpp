@@ -15,9 +15,12 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/d3dx10/EffectCompilerService.h"
@@ -144,6 +147,65 @@ TEST_F(EffectHelper, StartsFromTheFileJudgedNeverByNameAgain) {
     EXPECT_EQ(Link("/proc/" + std::to_string(second) + "/exe"), helper + " (deleted)");
     std::string errors;
     EXPECT_TRUE(Preprocesses(&errors)) << errors;
+}
+
+// Open descriptors of this process.
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.path().empty() ? 0 : 1;
+    return n;
+}
+
+// Children of this process that ended and were never collected.
+int Zombies() {
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        FILE* stat = std::fopen((entry.path() / "stat").c_str(), "r");
+        if (!stat) continue;
+        char         text[1024] = {};
+        const size_t n          = std::fread(text, 1, sizeof text - 1, stat);
+        std::fclose(stat);
+        const char* close  = std::strrchr(text, ')');
+        char        state  = 0;
+        int         parent = 0;
+        if (n > 0 && close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid() &&
+            state == 'Z')
+            ++zombies;
+    }
+    return zombies;
+}
+
+// A helper that passes the rule but cannot be run (no program inside) is
+// said, the work stays here, and nothing of the attempt is left behind;
+// nor is anything left by starting and stopping a real one.
+TEST_F(EffectHelper, AHelperThatCannotRunIsSaidAndLeavesNothingBehind) {
+    const std::string broken = m_Root.Path() + "/fx-compiler";
+    std::ofstream(broken) << "not a program\n";
+    ASSERT_EQ(chmod(broken.c_str(), 0755), 0);
+    const size_t before = OpenDescriptors();
+    g_EffectCompilerService.SetHelperCandidates({broken});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(g_EffectCompilerService.Start());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(broken + ": cannot start: Exec format error"), std::string::npos) << said;
+    EXPECT_EQ(Zombies(), 0);
+    std::string errors;
+    EXPECT_TRUE(Preprocesses(&errors)) << errors;
+    // The helper judged stays open (it is never looked up by name again)
+    // until the service lets it go.
+    g_EffectCompilerService.SetHelperCandidates({});
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    g_EffectCompilerService.SetHelperCandidates({Copy(FX_COMPILER, m_Root.Path() + "/real")});
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(g_EffectCompilerService.Start());
+        g_EffectCompilerService.Stop();
+    }
+    g_EffectCompilerService.SetHelperCandidates({});
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Zombies(), 0);
 }
 
 // Each way a helper can fail the program, then the next request: the

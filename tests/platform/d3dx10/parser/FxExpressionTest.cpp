@@ -75,6 +75,12 @@ TEST(FxExpression, EvaluatesAsTheShaderLanguageDoes) {
         {"{1, 0.5, 0.25, 1}", "float4", {1, 0.5, 0.25, 1}},
         {"(1, 0.5, 0, 1).abgr", "float4", {1, 0, 0.5, 1}},
         {"true + true", "int", {2}},
+        {"Bits & 0x0F", "uint", {0}},  // zero stays zero in every integer type
+        {"Count + 7", "int", {0}},
+        {"any(Colour.xy - 0.25)", "bool", {1}},
+        {"any(Colour.xx - 0.25)", "bool", {0}},
+        {"all(Colour)", "bool", {1}},
+        {"all(Colour - 1)", "bool", {0}},
     };
     for (const auto& row : rows) {
         SFxExpression       e;

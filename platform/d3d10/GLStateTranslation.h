@@ -1,0 +1,17 @@
+// The one translation of the pipeline's state descriptions to GL: the
+// records the state cache applies and a sampler object's parameters. The
+// device's state objects translate through it once, when they are made; the
+// GUI's own pipeline is described and translated the same way.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "platform/d3d10/D3D10.h"
+#include "platform/d3d10/GLState.h"
+
+// The device draws into one render target: the blend of its first.
+SGLBlend        GLBlendOf(const D3D10_BLEND_DESC& desc, const FLOAT factor[4], UINT sampleMask);
+SGLDepthStencil GLDepthStencilOf(const D3D10_DEPTH_STENCIL_DESC& desc, UINT stencilRef);
+SGLRasterizer   GLRasterizerOf(const D3D10_RASTERIZER_DESC& desc);
+// Sets every parameter the description covers on a GL sampler object.
+void SetGLSamplerParameters(GLuint sampler, const D3D10_SAMPLER_DESC& desc);
