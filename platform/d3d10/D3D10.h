@@ -112,8 +112,8 @@ struct D3D10_VIEWPORT {
 };
 
 #include "platform/d3d10/D3D10Resources.h"
-#include "platform/d3d10/D3D10States.h"
 #include "platform/d3d10/D3D10Shader.h"
+#include "platform/d3d10/D3D10States.h"
 
 struct ID3D10Device;
 

@@ -235,9 +235,7 @@ public:
     GLuint      m_OwnView     = 0;  // a GL texture view made for it
 
 protected:
-    ~TOutputView() override {
-        GLStateCacheOf(this->m_pDevice).DeleteTexture(m_OwnView);
-    }
+    ~TOutputView() override { GLStateCacheOf(this->m_pDevice).DeleteTexture(m_OwnView); }
 };
 
 class CRenderTargetView final : public TOutputView<ID3D10RenderTargetView, D3D10_RENDER_TARGET_VIEW_DESC> {
