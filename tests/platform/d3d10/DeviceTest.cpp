@@ -348,6 +348,23 @@ TEST_F(DeviceTest, ClearsIgnoreWriteMasksAndTheBackBufferHasAStencil) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// A swap chain's framebuffer goes with the swap chain and its views.
+TEST_F(DeviceTest, ReleasingASwapChainDeletesItsFramebuffer) {
+    IDXGISwapChain*         chain = nullptr;
+    ID3D10RenderTargetView* rtv   = nullptr;
+    ID3D10DepthStencilView* dsv   = nullptr;
+    ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, 16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT, &chain,
+                                   &rtv, &dsv),
+              S_OK);
+    const GLuint framebuffer = GLFramebufferOf(chain);
+    ASSERT_NE(framebuffer, 0u);
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    rtv->Release();
+    dsv->Release();
+    chain->Release();
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+}
+
 TEST_F(DeviceTest, ViewsKeepTheirResourcesAliveAndCountsReturnToZero) {
     long                 before        = D3D10LiveObjectCount();
     const uint8_t        texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};

@@ -1,5 +1,6 @@
 // The overlay the GUI draws with, on the device's back buffer: vertex
-// colour times texture, alpha-blended whatever states the device has bound,
+// colour times texture, alpha-blended over the whole target whatever states
+// and viewport the device has bound,
 // each run clipped to its rectangle (pixels from the top left), lists
 // placed one after another by first index and base vertex; Destroy deletes
 // what Create made.
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d10/GLOverlay.h"
+#include "platform/d3d10/GLState.h"
 
 #include "tests/support/FxWindow.h"
 
@@ -50,12 +52,16 @@ TEST(Overlay, BlendsClipsAndPlacesItsListsWhateverTheDeviceHasBound) {
     device->OMSetBlendState(pBlend, nullptr, D3D10_DEFAULT_SAMPLE_MASK);
     device->OMSetDepthStencilState(pDepth, 0);
     device->RSSetState(pRaster);
+    const D3D10_VIEWPORT quarter = {0, 0, 32, 32, 0.0f, 1.0f};  // the overlay covers the whole target
+    device->RSSetViewports(1, &quarter);
 
     window.Clear(0, 0, 1, 1);
     // Half-transparent red on the left half, green on the right; the red
     // clipped to the top half, the green drawn whole.
     std::vector<SOverlayVertex> left = Quad(0, 32, kHalfRed), right = Quad(32, 64, kGreen);
     overlay.Begin(device, 64, 64, 8, 12);
+    GLint program = 0;  // the overlay's, in use from Begin on
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     overlay.Append(left.data(), 4, kQuadIndices, 6);
     overlay.Append(right.data(), 4, kQuadIndices, 6);
     overlay.Draw(overlay.Texture(), 0, 0, 64, 32, 6, 0, 0);
@@ -77,6 +83,8 @@ TEST(Overlay, BlendsClipsAndPlacesItsListsWhateverTheDeviceHasBound) {
     EXPECT_FALSE(overlay.Ok());
     EXPECT_EQ(overlay.Texture(), 0u);
     EXPECT_FALSE(glIsTexture(texture));
+    GLStateCacheOf(device).UseProgram(0);  // a program in use lives on until it is not
+    EXPECT_FALSE(glIsProgram(static_cast<GLuint>(program)));
     pBlend->Release();
     pDepth->Release();
     pRaster->Release();
