@@ -950,4 +950,36 @@ TEST_F(ResourceDraw, AMultisampledBackBufferResolvesWhenRead) {
     D3D10SetRenderTarget(m_pDevice, nullptr, nullptr);
 }
 
+// A typeless texture drawn through an sRGB view (which encodes) and read
+// through a UNORM one (which does not decode): linear 0.25 is stored and
+// read as 137 / 255.
+TEST_F(ResourceDraw, ATypelessTextureCastBetweenItsViews) {
+    D3D10_TEXTURE2D_DESC d =
+        Desc(1, 1, DXGI_FORMAT_R8G8B8A8_TYPELESS, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
+    CRefPtr<ID3D10Texture2D> texture;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, texture.Receive()), S_OK);
+    D3D10_RENDER_TARGET_VIEW_DESC rd = {};
+    rd.Format                        = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+    rd.ViewDimension                 = D3D10_RTV_DIMENSION_TEXTURE2D;
+    CRefPtr<ID3D10RenderTargetView> srgb;
+    ASSERT_EQ(m_pDevice->CreateRenderTargetView(texture.Get(), &rd, srgb.Receive()), S_OK);
+    const float quarter[4] = {0.25f, 0.25f, 0.25f, 1};
+    SetColour("Colour", quarter);
+    ID3D10RenderTargetView* views[] = {srgb.Get()};
+    DrawFull("Solid", 1, views, 1, 1);
+    D3D10_SHADER_RESOURCE_VIEW_DESC sd = {};
+    sd.Format                          = DXGI_FORMAT_R8G8B8A8_UNORM;
+    sd.ViewDimension                   = D3D10_SRV_DIMENSION_TEXTURE2D;
+    sd.Texture2D                       = {0, 1};
+    CRefPtr<ID3D10ShaderResourceView> unorm;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), &sd, unorm.Receive()), S_OK);
+    CRefPtr<ID3D10RenderTargetView> outView;
+    CRefPtr<ID3D10Texture2D>        out = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &outView);
+    SetResource("TexF", unorm.Get());
+    ID3D10RenderTargetView* outViews[] = {outView.Get()};
+    DrawFull("LoadF", 1, outViews, 1, 1);
+    SetResource("TexF", nullptr);
+    ExpectNear(Floats(out.Get()), {137 / 255.f, 137 / 255.f, 137 / 255.f, 1}, 0.5f / 255, "cast");
+}
+
 }  // namespace
