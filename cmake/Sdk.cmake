@@ -9,7 +9,7 @@
 # it includes, is installed; a new public header needs one line here.
 set(SDK_HEADER_NAMES
   "d3d10.h:platform/d3d10/D3D10.h"
-  "d3dx10.h:platform/d3dx10/D3DX10Math.h,platform/d3dx10/D3DX10Effect.h,platform/d3dx10/D3DX10Compile.h"
+  "d3dx10.h:platform/d3dx10/D3DX10Math.h,platform/d3dx10/D3DX10Effect.h,platform/d3dx10/D3DX10Compile.h,platform/d3dx10/D3DX10Texture.h"
   "DXUT.h:platform/dxut/DXUT.h"
   "DXUTgui.h:platform/dxut/DXUTGui.h"
   "DXUTcamera.h:platform/dxut/DXUTCamera.h"

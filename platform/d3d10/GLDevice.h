@@ -22,17 +22,21 @@ HRESULT D3D10CreateDeviceOnCurrentContext(ID3D10Device** ppDevice);
 
 // A back buffer of width x height in colorFormat, with a depth-stencil of
 // depthFormat (DXGI_FORMAT_UNKNOWN: none). Each out pointer gets a reference.
+// With sampleCount > 1 both are multisampled and resolved at present (and
+// before a read).
 HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                              DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
-                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView);
+                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView,
+                             UINT sampleCount = 1);
 
 // The same on a window whose framebuffer is windowWidth x windowHeight: the
 // window's own framebuffer is the back buffer when it has the size and
-// formats (R8G8B8A8_UNORM, D24_UNORM_S8_UINT), an FBO otherwise.
+// formats (R8G8B8A8_UNORM, D24_UNORM_S8_UINT) and one sample, an FBO
+// otherwise.
 HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                                    DXGI_FORMAT depthFormat, int windowWidth, int windowHeight,
                                    IDXGISwapChain** ppSwapChain, ID3D10RenderTargetView** ppRenderTargetView,
-                                   ID3D10DepthStencilView** ppDepthStencilView);
+                                   ID3D10DepthStencilView** ppDepthStencilView, UINT sampleCount = 1);
 // True for an FBO back buffer that a new swap chain would now put on the
 // window (its formats fit and the window has come to its size).
 bool D3D10SwapChainCouldUseWindow(IDXGISwapChain* pSwapChain, int windowWidth, int windowHeight);

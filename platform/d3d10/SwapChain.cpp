@@ -26,11 +26,30 @@ public:
     bool   m_bKeepPresented  = false;
     GLuint m_PresentedPixels = 0;  // pixel-pack buffer
     bool   m_bPresented      = false;
+    // A multisampled back buffer resolves into this before it is shown or read.
+    CRefPtr<CTexture2D> m_pResolved;
+    GLuint              m_ResolveFramebuffer = 0;
+
+    // The framebuffer whose colour is the frame as shown: the resolved
+    // copy, brought up to date, for a multisampled back buffer.
+    GLuint ShownFramebuffer() {
+        if (!m_ResolveFramebuffer) return m_Framebuffer;
+        CGLStateCache& state = GLStateCacheOf(m_pDevice);
+        state.BindReadFramebuffer(m_Framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        state.BindFramebuffer(m_ResolveFramebuffer);
+        state.BindReadFramebuffer(m_Framebuffer);
+        state.SetClearMasks(true, false, false);
+        state.SetFramebufferSrgb(false);
+        glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return m_ResolveFramebuffer;
+    }
 
 private:
     ~CSwapChain() override {
         CGLStateCache& state = GLStateCacheOf(m_pDevice);
         state.DeleteFramebuffer(m_Framebuffer);
+        state.DeleteFramebuffer(m_ResolveFramebuffer);
         state.DeleteBuffer(m_PresentedPixels);
     }
 };
@@ -39,14 +58,14 @@ GLenum DepthAttachment(DXGI_FORMAT format) {
     return format == DXGI_FORMAT_D24_UNORM_S8_UINT ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
 }
 
-D3D10_TEXTURE2D_DESC BackBufferDesc(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags) {
+D3D10_TEXTURE2D_DESC BackBufferDesc(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags, UINT samples = 1) {
     D3D10_TEXTURE2D_DESC desc = {};
     desc.Width                = width;
     desc.Height               = height;
     desc.MipLevels            = 1;
     desc.ArraySize            = 1;
     desc.Format               = format;
-    desc.SampleDesc.Count     = 1;
+    desc.SampleDesc.Count     = samples;
     desc.Usage                = D3D10_USAGE_DEFAULT;
     desc.BindFlags            = bindFlags;
     return desc;
@@ -77,13 +96,13 @@ bool WindowHasFormats(ID3D10Device* pDevice, DXGI_FORMAT colorFormat, DXGI_FORMA
 HRESULT D3D10CreateWindowSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                                    DXGI_FORMAT depthFormat, int windowWidth, int windowHeight,
                                    IDXGISwapChain** ppSwapChain, ID3D10RenderTargetView** ppRenderTargetView,
-                                   ID3D10DepthStencilView** ppDepthStencilView) {
+                                   ID3D10DepthStencilView** ppDepthStencilView, UINT sampleCount) {
     if (!pDevice || !ppSwapChain || !ppRenderTargetView || width == 0 || height == 0) return E_INVALIDARG;
-    bool fits     = WindowHasFormats(pDevice, colorFormat, depthFormat);
+    bool fits     = sampleCount <= 1 && WindowHasFormats(pDevice, colorFormat, depthFormat);
     bool sameSize = windowWidth == static_cast<int>(width) && windowHeight == static_cast<int>(height);
     if (!fits || !sameSize) {
         HRESULT hr = D3D10CreateSwapChain(pDevice, width, height, colorFormat, depthFormat, ppSwapChain,
-                                          ppRenderTargetView, ppDepthStencilView);
+                                          ppRenderTargetView, ppDepthStencilView, sampleCount);
         if (SUCCEEDED(hr)) static_cast<CSwapChain*>(*ppSwapChain)->m_bFitsWindow = fits;
         return hr;
     }
@@ -114,33 +133,48 @@ void D3D10KeepPresentedFrames(IDXGISwapChain* pSwapChain) {
 
 HRESULT D3D10CreateSwapChain(ID3D10Device* pDevice, UINT width, UINT height, DXGI_FORMAT colorFormat,
                              DXGI_FORMAT depthFormat, IDXGISwapChain** ppSwapChain,
-                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView) {
-    if (!pDevice || !ppSwapChain || !ppRenderTargetView) return E_INVALIDARG;
+                             ID3D10RenderTargetView** ppRenderTargetView, ID3D10DepthStencilView** ppDepthStencilView,
+                             UINT sampleCount) {
+    if (!pDevice || !ppSwapChain || !ppRenderTargetView || sampleCount == 0) return E_INVALIDARG;
     if (depthFormat != DXGI_FORMAT_UNKNOWN && depthFormat != DXGI_FORMAT_D24_UNORM_S8_UINT &&
         depthFormat != DXGI_FORMAT_D32_FLOAT)
         return E_INVALIDARG;
     CSwapChain* chain = new CSwapChain(pDevice);
     chain->m_Width    = width;
     chain->m_Height   = height;
-    D3D10_TEXTURE2D_DESC colorDesc =
-        BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
-    HRESULT hr = CreateGLTexture2D(pDevice, &colorDesc, nullptr, chain->m_pColor.Receive());
+    // A multisampled colour buffer is drawn into only; its resolved copy is read.
+    const bool multi     = sampleCount > 1;
+    const UINT colorBind = D3D10_BIND_RENDER_TARGET | (multi ? 0u : static_cast<UINT>(D3D10_BIND_SHADER_RESOURCE));
+    D3D10_TEXTURE2D_DESC colorDesc = BackBufferDesc(width, height, colorFormat, colorBind, sampleCount);
+    HRESULT              hr        = CreateGLTexture2D(pDevice, &colorDesc, nullptr, chain->m_pColor.Receive());
     if (SUCCEEDED(hr) && depthFormat != DXGI_FORMAT_UNKNOWN) {
-        D3D10_TEXTURE2D_DESC depthDesc = BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL);
+        D3D10_TEXTURE2D_DESC depthDesc =
+            BackBufferDesc(width, height, depthFormat, D3D10_BIND_DEPTH_STENCIL, sampleCount);
         hr = CreateGLTexture2D(pDevice, &depthDesc, nullptr, chain->m_pDepthStencil.Receive());
+    }
+    if (SUCCEEDED(hr) && multi) {
+        D3D10_TEXTURE2D_DESC resolvedDesc =
+            BackBufferDesc(width, height, colorFormat, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
+        hr = CreateGLTexture2D(pDevice, &resolvedDesc, nullptr, chain->m_pResolved.Receive());
     }
     if (FAILED(hr)) {
         chain->Release();
         return hr;
     }
 
+    const GLenum target = multi ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     glGenFramebuffers(1, &chain->m_Framebuffer);
     GLStateCacheOf(pDevice).BindFramebuffer(chain->m_Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, chain->m_pColor->m_Name, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, chain->m_pColor->m_Name, 0);
     if (chain->m_pDepthStencil)
-        glFramebufferTexture2D(GL_FRAMEBUFFER, DepthAttachment(depthFormat), GL_TEXTURE_2D,
-                               chain->m_pDepthStencil->m_Name, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, DepthAttachment(depthFormat), target, chain->m_pDepthStencil->m_Name, 0);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (multi && status == GL_FRAMEBUFFER_COMPLETE) {
+        glGenFramebuffers(1, &chain->m_ResolveFramebuffer);
+        GLStateCacheOf(pDevice).BindFramebuffer(chain->m_ResolveFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, chain->m_pResolved->m_Name, 0);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
     D3D10RebindOutput(pDevice);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         chain->Release();
@@ -189,8 +223,9 @@ void D3D10PresentSwapChain(ID3D10Device* pDevice, IDXGISwapChain* pSwapChain, in
         chain->m_bPresented = true;
         return;
     }
+    GLuint shown = chain->ShownFramebuffer();
     state.BindFramebuffer(0);
-    state.BindReadFramebuffer(chain->m_Framebuffer);
+    state.BindReadFramebuffer(shown);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // The blit obeys the scissor test and discard; the copy is whole.
     state.SetClearMasks(true, false, false);
@@ -212,12 +247,14 @@ bool D3D10ReadSwapChain(IDXGISwapChain* pSwapChain, std::vector<uint8_t>* pRgba,
         glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bottomUp.size()), bottomUp.data());
         state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     } else {
+        GLuint shown = chain->m_bOnWindow ? 0 : chain->ShownFramebuffer();
         state.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        state.BindReadFramebuffer(chain->m_Framebuffer);
+        state.BindReadFramebuffer(shown);
         glReadBuffer(chain->m_bOnWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
         state.SetPixelStore(GL_PACK_ALIGNMENT, 1);
         state.SetPixelStore(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, chain->m_Width, chain->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        if (chain->m_ResolveFramebuffer) D3D10RebindOutput(chain->m_pDevice);
     }
     pRgba->resize(bottomUp.size());
     for (UINT row = 0; row < chain->m_Height; ++row)

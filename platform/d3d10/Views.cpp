@@ -42,7 +42,7 @@ GLuint TextureFor(CTextureStorage& t, const SRange& r, GLenum glFormat, bool* ma
     glGenTextures(1, &view);
     glTextureView(view, r.target, t.m_Name, glFormat, r.firstLevel, r.levels, r.firstLayer, r.layers);
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &view);
+        GLStateCacheOf(t.m_pStorageDevice).DeleteTexture(view);
         *fault = "GL refused the texture view";
         return 0;
     }
@@ -366,7 +366,7 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
     fault           = Attach(*t, ViewGLFormat(*t, *FindGLFormat(desc.Format)), level, first, layers, &attachment, &own);
     if (!fault.empty()) return Refuse(kCall, fault);
     if (!ppView) {
-        if (own) glDeleteTextures(1, &own);
+        GLStateCacheOf(pDevice).DeleteTexture(own);
         return S_FALSE;
     }
     CRenderTargetView* view = new CRenderTargetView(pDevice, pResource, desc);
@@ -431,7 +431,7 @@ HRESULT CreateGLDepthStencilView(ID3D10Device* pDevice, ID3D10Resource* pResourc
     fault           = Attach(*t, t->m_StorageFormat, level, first, layers, &attachment, &own);
     if (!fault.empty()) return Refuse(kCall, fault);
     if (!ppView) {
-        if (own) glDeleteTextures(1, &own);
+        GLStateCacheOf(pDevice).DeleteTexture(own);
         return S_FALSE;
     }
     CDepthStencilView* view = new CDepthStencilView(pDevice, pResource, desc);

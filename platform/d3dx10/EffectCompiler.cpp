@@ -159,6 +159,7 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
+    std::map<uint32_t, uint32_t> elements;  // pixel outputs so far of each SV_Target index
     for (size_t i = 0; i < count; ++i) {
         const char* semantic =
             spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
@@ -166,8 +167,12 @@ void NameOutputs(spvc_compiler compiler, spvc_resources resources, EFxStage stag
         uint32_t    index = 0;
         SplitSemantic(semantic ? semantic : "", &name, &index);
         if (stage == EFxStage::Pixel) {
-            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
-            spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(index)).c_str());
+            // An array output (float4 c[2] : SV_Target0) arrives as one
+            // variable an element, each with the array's semantic: element
+            // k writes target index + k, as on the platform.
+            uint32_t target = index + elements[index]++;
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, target);
+            spvc_compiler_set_name(compiler, list[i].id, ("fx_target" + std::to_string(target)).c_str());
         } else {
             SStageOutput output;
             output.m_Semantic = name;

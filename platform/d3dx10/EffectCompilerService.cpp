@@ -290,9 +290,7 @@ bool CEffectCompilerService::StartLocked() {
         int   status = 0;
         pid_t done   = waitpid(m_Pid, &status, WNOHANG);
         if (done != m_Pid && !(done < 0 && errno == ECHILD)) return true;
-        close(m_Socket);
-        m_Socket = -1;
-        m_Pid    = -1;
+        StopLocked(false);  // closes its socket; there is nothing left to wait for
     }
     if (!m_Searched) {
         m_ProgramFd = FindHelper(m_Candidates, &m_Program);

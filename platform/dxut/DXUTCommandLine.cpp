@@ -66,6 +66,7 @@ const SIntegerRule kPixels      = {1, INT_MAX, L"a number of pixels, 1 or more",
 const SIntegerRule kIndex       = {0, INT_MAX, L"0 or more", L"0"};
 const SIntegerRule kApi         = {9, 10, L"9 or 10", L"10"};
 const SIntegerRule kVsync       = {0, 1, L"0 or 1", L"1, waiting for vertical sync"};
+const SIntegerRule kSamples     = {1, 64, L"a number of samples, 1 to 64", L"one sample"};
 const SIntegerRule kFrames      = {0, INT_MAX, L"a number of frames, 0 or more", nullptr};
 
 // The whole value as a decimal integer within the rule's range, read without
@@ -132,6 +133,7 @@ const SOption kOptions[] = {
     {L"forcehwvp", FLAG(bForceHWVP)},
     {L"forceswvp", FLAG(bForceSWVP)},
     NUMBER(L"forcevsync", nForceVsync, kVsync),
+    NUMBER(L"multisample", nMultisample, kSamples),
     NUMBER(L"width", nWidth, kPixels),
     NUMBER(L"height", nHeight, kPixels),
     {L"startx",
@@ -179,6 +181,7 @@ const char kUsage[] =
     "  -startx:N, -starty:N          window position\n"
     "  -output:N                     the monitor used in full screen\n"
     "  -forcevsync:0|1               present without or with waiting for vertical sync\n"
+    "  -multisample:N                N samples per pixel (the most the driver has up to N)\n"
     "  -constantframetime[:seconds]  fixed time step (0.0333 when no value is given)\n"
     "  -quitafterframe:N             end after N frames (0: never; anything but a\n"
     "                                number of frames ends the run with exit code 1)\n"

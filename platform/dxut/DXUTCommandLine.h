@@ -58,6 +58,7 @@ struct DXUTCommandLineOptions {
     bool         bForceHWVP     = false;
     bool         bForceSWVP     = false;
     int          nForceVsync    = -1;
+    int          nMultisample   = 0;  // samples per pixel of the back buffer; 0 or 1: one
     int          nWidth         = 0;  // 0: not given
     int          nHeight        = 0;
     bool         bStartX = false, bStartY = false;

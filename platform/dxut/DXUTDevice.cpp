@@ -38,7 +38,7 @@ DXUTDeviceSettings DefaultSettings(bool bWindowed, int nWidth, int nHeight) {
     d.sd.BufferDesc.Height      = nHeight > 0 ? nHeight : 480;
     d.sd.BufferDesc.RefreshRate = {60, 1};
     d.sd.BufferDesc.Format      = DXGI_FORMAT_R8G8B8A8_UNORM;
-    d.sd.SampleDesc             = {1, 0};
+    d.sd.SampleDesc             = {o.nMultisample > 1 ? static_cast<UINT>(o.nMultisample) : 1u, 0};
     d.sd.BufferCount            = 1;
     d.sd.OutputWindow           = DXUTGetHWND();
     d.sd.Windowed               = bWindowed;
@@ -117,9 +117,14 @@ HRESULT CreateSwapChainObjects() {
     DXGI_FORMAT depthFormat          = d.AutoCreateDepthStencil ? d.AutoDepthStencilFormat : DXGI_FORMAT_UNKNOWN;
     int         windowWidth = 0, windowHeight = 0;
     glfwGetFramebufferSize(s.pWindow, &windowWidth, &windowHeight);
+    // The most samples the driver renders up to the count asked for.
+    UINT samples = std::max(1u, d.sd.SampleDesc.Count), levels = 0;
+    while (samples > 1 &&
+           (FAILED(s.pDevice->CheckMultisampleQualityLevels(d.sd.BufferDesc.Format, samples, &levels)) || !levels))
+        --samples;
     HRESULT hr = D3D10CreateWindowSwapChain(s.pDevice, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height,
                                             d.sd.BufferDesc.Format, depthFormat, windowWidth, windowHeight,
-                                            &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView);
+                                            &s.pSwapChain, &s.pRenderTargetView, &s.pDepthStencilView, samples);
     if (FAILED(hr)) return hr;
     if (!s.options.strCapture.empty()) D3D10KeepPresentedFrames(s.pSwapChain);
     // Some drivers take a resized window's size for its buffers only at a
@@ -128,7 +133,7 @@ HRESULT CreateSwapChainObjects() {
     s.backBufferDesc.Width      = d.sd.BufferDesc.Width;
     s.backBufferDesc.Height     = d.sd.BufferDesc.Height;
     s.backBufferDesc.Format     = d.sd.BufferDesc.Format;
-    s.backBufferDesc.SampleDesc = d.sd.SampleDesc;
+    s.backBufferDesc.SampleDesc = {samples, 0};
     D3D10SetRenderTarget(s.pDevice, s.pRenderTargetView, s.pDepthStencilView);
     D3D10_VIEWPORT viewport = {0, 0, d.sd.BufferDesc.Width, d.sd.BufferDesc.Height, 0.0f, 1.0f};
     s.pDevice->RSSetViewports(1, &viewport);

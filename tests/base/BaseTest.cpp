@@ -22,6 +22,7 @@
 #include "base/PngFile.h"
 #include "base/StandardStreams.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Sanitizer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -310,6 +311,9 @@ TEST(PngFile, SaysWhenThePictureIsTooLargeOrTheMemoryIsShort) {
     ASSERT_TRUE(WritePngFile(dir + "/small.png", 4, 4, 3, small.data(), 12, &reason)) << reason;
     EXPECT_FALSE(WritePngFile(dir + "/huge.png", 70000, 70000, 3, small.data(), 210000, &reason));
     EXPECT_EQ(reason, "the picture could not be encoded: 70000 x 70000 is more than the PNG encoder takes");
+#ifdef TEST_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit stops the sanitizer's allocator before the encoder";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

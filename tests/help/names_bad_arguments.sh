@@ -21,6 +21,8 @@ cases=(
   "$capture|--mode 0 out.png|2|brelmont-capture: --mode 0: not a menu entry that draws (1 to 12)"
   "$capture|--mode 99 out.png|2|brelmont-capture: --mode 99: not a menu entry that draws (1 to 12)"
   "$capture|--version out.png|2|brelmont-capture: --version takes no other arguments"
+  "$capture|--frames 1 out.png -display :77|2|brelmont-capture: -display: unknown option"
+  "$capture|--frames 1 out.png -- -display :77|1|freeglut ($capture): failed to open display ':77'"
   "$trace|--idle x|2|cloth-trace: --idle x: not a count of 0 or more"
   "$trace|--idle -1|2|cloth-trace: --idle -1: not a count of 0 or more"
   "$trace|--mode 9x|2|cloth-trace: --mode 9x: not a menu value"

@@ -35,6 +35,7 @@
 #include "tests/support/Image.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ReadFile.h"
+#include "tests/support/Sanitizer.h"
 #include "tests/support/SdkMeshTestFile.h"
 #include "tests/support/TempFolder.h"
 
@@ -583,21 +584,13 @@ struct SRun {
     std::string m_How;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOSTILE_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 // Bounds the memory of the child: its address space, or, in a build under
 // AddressSanitizer (whose shadow memory alone takes terabytes of address
 // space, so such a limit stops the child before main), the sanitizer's own
 // heap: an allocation beyond the limit, or made while the child holds more,
 // fails as it would under the address-space limit.
 void LimitChildMemory(CChildProcess* child) {
-#ifdef HOSTILE_UNDER_ADDRESS_SANITIZER
+#ifdef TEST_UNDER_ADDRESS_SANITIZER
     const std::string megabytes = std::to_string(kMemoryLimit >> 20);
     const char*       inherited = std::getenv("ASAN_OPTIONS");
     child->Set("ASAN_OPTIONS", std::string(inherited ? inherited : "") + (inherited ? ":" : "") +

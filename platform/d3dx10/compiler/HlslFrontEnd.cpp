@@ -63,17 +63,14 @@ void ReleaseInclude(void* user, shaderc_include_result* result) {
 }
 
 // Resources with a register(...) of their own go to descriptor set 1 at
-// kRegisterBindingBase of their class plus the register; the others stay in
-// set 0, so that reflection can give them the slots left free.
+// RegisterBinding, the others stay in set 0, so that reflection can give
+// them the slots left free. Registers are mapped well past what a stage has
+// (kMappedRegisters), so that one past the limit shows as one and is refused.
 void MapExplicitRegisters(shaderc_compile_options_t o) {
-    const struct {
-        char     m_Class;
-        unsigned m_Count;
-    } kClasses[] = {{'t', 128}, {'s', 16}, {'b', 14}};
-    for (const auto& c : kClasses) {
-        for (unsigned i = 0; i < c.m_Count; ++i) {
-            std::string reg     = c.m_Class + std::to_string(i);
-            std::string binding = std::to_string(RegisterBinding(c.m_Class, i));
+    for (char kind : {'t', 's', 'b'}) {
+        for (unsigned i = 0; i < kMappedRegisters; ++i) {
+            std::string reg     = kind + std::to_string(i);
+            std::string binding = std::to_string(RegisterBinding(kind, i));
             shaderc_compile_options_set_hlsl_register_set_and_binding(o, reg.c_str(), "1", binding.c_str());
         }
     }

@@ -16,8 +16,9 @@ const size_t kMaxPreprocessedBytes = 64u << 20;
 // Where a resource declared with register(<kind><index>) lands when
 // registers are kept: descriptor set 1, this binding ('t' textures, 's'
 // samplers, 'b' constant buffers). Resources without one are in set 0.
+const unsigned  kMappedRegisters = 1000;
 inline unsigned RegisterBinding(char kind, unsigned index) {
-    return (kind == 't' ? 0u : kind == 's' ? 1000u : 2000u) + index;
+    return (kind == 't' ? 0u : kind == 's' ? 1u : 2u) * kMappedRegisters + index;
 }
 
 using MacroList = std::vector<std::pair<std::string, std::string>>;

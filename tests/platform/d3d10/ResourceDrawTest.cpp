@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
 #include "platform/d3d10/RefPtr.h"
 #include "tests/support/EffectTest.h"
@@ -900,6 +901,85 @@ TEST_F(ResourceDraw, EventsTimestampsAndPipelineStatistics) {
         EXPECT_EQ(counts.CInvocations, 2u);
         EXPECT_GE(counts.PSInvocations, 32u * 32u);
     }
+}
+
+// A back buffer of 4 samples is resolved when it is read: the edge of a
+// white triangle on black lies between the two.
+TEST_F(ResourceDraw, AMultisampledBackBufferResolvesWhenRead) {
+    UINT levels = 0;
+    ASSERT_EQ(m_pDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 4, &levels), S_OK);
+    if (levels == 0) GTEST_SKIP() << "no 4-sample targets on this context";
+    CRefPtr<IDXGISwapChain>         chain;
+    CRefPtr<ID3D10RenderTargetView> rtv;
+    CRefPtr<ID3D10DepthStencilView> dsv;
+    ASSERT_EQ(D3D10CreateSwapChain(m_pDevice, 8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                   chain.Receive(), rtv.Receive(), dsv.Receive(), 4),
+              S_OK);
+    const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    m_pDevice->ClearRenderTargetView(rtv.Get(), black);
+    m_pDevice->ClearDepthStencilView(dsv.Get(), D3D10_CLEAR_DEPTH, 1, 0);
+    D3D10SetRenderTarget(m_pDevice, rtv.Get(), dsv.Get());
+    D3D10_VIEWPORT viewport = {0, 0, 8, 8, 0, 1};
+    m_pDevice->RSSetViewports(1, &viewport);
+    ID3D10EffectPass* pass = Pass("Culled");
+    CVertexInput      input(m_pDevice, pass,
+                            {{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0}});
+    auto              v = input.Bind(0, {-1, 1, 1, 1, -1, -0.9f}, 8);
+    m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    SetColour("Colour", white);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    m_pDevice->Draw(3, 0);
+    std::vector<uint8_t> rgba;
+    UINT                 w = 0, h = 0;
+    ASSERT_TRUE(D3D10ReadSwapChain(chain.Get(), &rgba, &w, &h));
+    ASSERT_EQ(w, 8u);
+    int between = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int value = rgba[(y * 8 + x) * 4];
+            if (x + y < 6) {
+                EXPECT_EQ(value, 255) << x << "," << y;
+            }
+            if (x + y > 8) {
+                EXPECT_EQ(value, 0) << x << "," << y;
+            }
+            between += value > 0 && value < 255;
+        }
+    }
+    EXPECT_GE(between, 4) << "edge pixels between white and black";
+    D3D10SetRenderTarget(m_pDevice, nullptr, nullptr);
+}
+
+// A typeless texture drawn through an sRGB view (which encodes) and read
+// through a UNORM one (which does not decode): linear 0.25 is stored and
+// read as 137 / 255.
+TEST_F(ResourceDraw, ATypelessTextureCastBetweenItsViews) {
+    D3D10_TEXTURE2D_DESC d =
+        Desc(1, 1, DXGI_FORMAT_R8G8B8A8_TYPELESS, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE);
+    CRefPtr<ID3D10Texture2D> texture;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, texture.Receive()), S_OK);
+    D3D10_RENDER_TARGET_VIEW_DESC rd = {};
+    rd.Format                        = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+    rd.ViewDimension                 = D3D10_RTV_DIMENSION_TEXTURE2D;
+    CRefPtr<ID3D10RenderTargetView> srgb;
+    ASSERT_EQ(m_pDevice->CreateRenderTargetView(texture.Get(), &rd, srgb.Receive()), S_OK);
+    const float quarter[4] = {0.25f, 0.25f, 0.25f, 1};
+    SetColour("Colour", quarter);
+    ID3D10RenderTargetView* views[] = {srgb.Get()};
+    DrawFull("Solid", 1, views, 1, 1);
+    D3D10_SHADER_RESOURCE_VIEW_DESC sd = {};
+    sd.Format                          = DXGI_FORMAT_R8G8B8A8_UNORM;
+    sd.ViewDimension                   = D3D10_SRV_DIMENSION_TEXTURE2D;
+    sd.Texture2D                       = {0, 1};
+    CRefPtr<ID3D10ShaderResourceView> unorm;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), &sd, unorm.Receive()), S_OK);
+    CRefPtr<ID3D10RenderTargetView> outView;
+    CRefPtr<ID3D10Texture2D>        out = Target(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, &outView);
+    SetResource("TexF", unorm.Get());
+    ID3D10RenderTargetView* outViews[] = {outView.Get()};
+    DrawFull("LoadF", 1, outViews, 1, 1);
+    SetResource("TexF", nullptr);
+    ExpectNear(Floats(out.Get()), {137 / 255.f, 137 / 255.f, 137 / 255.f, 1}, 0.5f / 255, "cast");
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ TEST_F(ResourceRules, PitchesUpdatesAndRegionCopiesAsATable) {
         {DXGI_FORMAT_R16G16B16A16_FLOAT, 3, 2, 24, 2},
         {DXGI_FORMAT_R10G10B10A2_UNORM, 5, 1, 20, 1},
         {DXGI_FORMAT_R8_UNORM, 7, 3, 7, 3},
+        {DXGI_FORMAT_R8G8_UINT, 3, 2, 6, 2},
+        {DXGI_FORMAT_R16G16B16A16_UINT, 2, 1, 16, 1},
     };
     for (const SCase& c : kCases) {
         std::vector<uint8_t> bytes(c.rowPitch * c.rows);
@@ -431,6 +433,24 @@ TEST_F(ResourceRules, FormatSupportAndMultisampleLevels) {
         desc.SampleDesc.Count = count;
         EXPECT_EQ(m_pDevice->CreateTexture2D(&desc, nullptr, nullptr), can ? S_FALSE : E_INVALIDARG) << count;
     }
+}
+
+// A plain WRITE keeps what it does not overwrite; WRITE_DISCARD then READ
+// sees only what was written.
+TEST_F(ResourceRules, MapWriteKeepsTheRestOfTheSubresource) {
+    const uint8_t            texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    D3D10_SUBRESOURCE_DATA   data      = {texels, 8, 0};
+    D3D10_TEXTURE2D_DESC     desc      = Staging(2, 1, DXGI_FORMAT_R8G8B8A8_UNORM);
+    CRefPtr<ID3D10Texture2D> texture;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&desc, &data, texture.Receive()), S_OK);
+    D3D10_MAPPED_TEXTURE2D mapped = {};
+    ASSERT_EQ(texture->Map(0, D3D10_MAP_WRITE, 0, &mapped), S_OK);
+    static_cast<uint8_t*>(mapped.pData)[0] = 99;
+    texture->Unmap(0);
+    ASSERT_EQ(texture->Map(0, D3D10_MAP_READ, 0, &mapped), S_OK);
+    const uint8_t* p = static_cast<const uint8_t*>(mapped.pData);
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 8), (std::vector<uint8_t>{99, 2, 3, 4, 5, 6, 7, 8}));
+    texture->Unmap(0);
 }
 
 }  // namespace

@@ -167,6 +167,32 @@ float4 PS(float4 p : SV_Position, float2 uv : TEXCOORD3) : SV_Target1 {
     EXPECT_EQ(reflection->GetOutputParameterDesc(1, &p), E_INVALIDARG);
 }
 
+// A register at the last slot of its kind is kept; one past it is refused.
+TEST(ShaderReflectionTest, RegistersAtTheLimitAndOnePast) {
+    const struct {
+        const char* m_Declaration;
+        const char* m_Use;
+        bool        m_Ok;
+    } kCases[] = {
+        {"Texture2D t : register(t127);", "t.Load(int3(0, 0, 0))", true},
+        {"Texture2D t : register(t128);", "t.Load(int3(0, 0, 0))", false},
+        {"Texture2D t; SamplerState s : register(s15);", "t.Sample(s, float2(0, 0))", true},
+        {"Texture2D t; SamplerState s : register(s16);", "t.Sample(s, float2(0, 0))", false},
+        {"cbuffer C : register(b13) { float4 c; };", "c", true},
+        {"cbuffer C : register(b14) { float4 c; };", "c", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.m_Declaration);
+        std::string source = std::string(c.m_Declaration) + "\nfloat4 PS() : SV_Target { return " + c.m_Use + "; }\n";
+        CRefPtr<ID3D10Blob> blob;
+        std::string         errors;
+        EXPECT_EQ(Compile(source, "PS", "ps_4_0", &blob, &errors), c.m_Ok ? S_OK : E_FAIL) << errors;
+        if (!c.m_Ok) {
+            EXPECT_NE(errors.find("past the"), std::string::npos) << errors;
+        }
+    }
+}
+
 // An include handler that serves files from memory and counts its calls.
 class CMemoryIncludes final : public ID3D10Include {
 public:

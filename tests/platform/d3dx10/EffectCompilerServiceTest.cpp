@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -199,6 +200,12 @@ TEST_F(EffectCompilerService, AHelperThatDiedBetweenRequestsIsReplaced) {
             if (c.m_ChildrenReaped) sigaction(SIGCHLD, &previous, nullptr);
             EXPECT_TRUE(created);
             EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
+            // And the other way: the live helper is kept, whatever an
+            // earlier call left in errno.
+            const pid_t replacement = g_EffectCompilerService.HelperPid();
+            errno                   = ECHILD;
+            EXPECT_TRUE(g_EffectCompilerService.Start());
+            EXPECT_EQ(g_EffectCompilerService.HelperPid(), replacement);
             SAFE_RELEASE(m_pEffect);
         }
     }

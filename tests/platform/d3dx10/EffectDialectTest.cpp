@@ -3,6 +3,7 @@
 // construct must give; layouts checked against offsets worked out by hand.
 #include <gtest/gtest.h>
 
+#include "platform/d3d10/RefPtr.h"
 #include "tests/support/EffectTest.h"
 
 namespace {
@@ -169,6 +170,60 @@ technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelS
         EXPECT_EQ(m_Window.Pixel(at.first, at.second), (std::vector<int>{255, 255, 255, 255}))
             << at.first << "," << at.second;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The colour of a 1x1 RGBA8 render target, through a staging copy.
+std::vector<int> TargetColour(ID3D10Device* device, ID3D10Texture2D* texture) {
+    D3D10_TEXTURE2D_DESC d{};
+    texture->GetDesc(&d);
+    d.Usage          = D3D10_USAGE_STAGING;
+    d.BindFlags      = 0;
+    d.CPUAccessFlags = D3D10_CPU_ACCESS_READ;
+    CRefPtr<ID3D10Texture2D> staging;
+    EXPECT_EQ(device->CreateTexture2D(&d, nullptr, staging.Receive()), S_OK);
+    if (!staging) return {};
+    device->CopyResource(staging.Get(), texture);
+    D3D10_MAPPED_TEXTURE2D mapped{};
+    EXPECT_EQ(staging->Map(0, D3D10_MAP_READ, 0, &mapped), S_OK);
+    const uint8_t*   p = static_cast<const uint8_t*>(mapped.pData);
+    std::vector<int> out(p, p + 4);
+    staging->Unmap(0);
+    return out;
+}
+
+// An array output writes one target an element: c[k] : SV_Target0 is SV_Target<k>.
+TEST_F(EffectDialect, ArrayOutputsWriteConsecutiveTargets) {
+    ASSERT_TRUE(Create(std::string(kHeader) + R"(
+struct Targets { float4 c[2] : SV_Target0; float4 last : SV_Target2; };
+Targets PS() { Targets o; o.c[0] = float4(1, 0, 0, 1); o.c[1] = float4(0, 1, 0, 1); o.last = float4(0, 0, 1, 1); return o; }
+PASS
+)"));
+    ID3D10Device*                   device = m_Window.Device();
+    CRefPtr<ID3D10Texture2D>        textures[3];
+    CRefPtr<ID3D10RenderTargetView> views[3];
+    ID3D10RenderTargetView*         bound[3];
+    for (int i = 0; i < 3; ++i) {
+        D3D10_TEXTURE2D_DESC d = {
+            1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET, 0, 0};
+        ASSERT_EQ(device->CreateTexture2D(&d, nullptr, textures[i].Receive()), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(textures[i].Get(), nullptr, views[i].Receive()), S_OK);
+        bound[i] = views[i].Get();
+    }
+    device->OMSetRenderTargets(3, bound, nullptr);
+    D3D10_VIEWPORT viewport = {0, 0, 1, 1, 0, 1};
+    device->RSSetViewports(1, &viewport);
+    ID3D10EffectPass*        pass = Pass("T");
+    const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+    CDeviceMesh              mesh(&m_Window, pass, PositionLayout(), 12, quad);
+    ASSERT_TRUE(mesh.Ok());
+    mesh.Draw(pass, D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const std::vector<int> expected[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TargetColour(device, textures[i].Get()), expected[i]) << "target " << i;
+    device->OMSetRenderTargets(0, nullptr, nullptr);
 }
 
 }  // namespace

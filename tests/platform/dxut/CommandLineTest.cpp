@@ -42,6 +42,7 @@ TEST(CommandLine, Table) {
          [](const O& o) { return o.bForceHAL && o.bForceREF && o.bForcePureHWVP && o.bForceHWVP && o.bForceSWVP; },
          {}},
         {L"-forcevsync:0", [](const O& o) { return o.nForceVsync == 0; }, {}},
+        {L"-multisample:4", [](const O& o) { return o.nMultisample == 4; }, {}},
         {L"-width:800 -HEIGHT:600", [](const O& o) { return o.nWidth == 800 && o.nHeight == 600; }, {}},
         {L"-startx:10 /starty:-20",
          [](const O& o) { return o.bStartX && o.nStartX == 10 && o.bStartY && o.nStartY == -20; },
