@@ -462,7 +462,7 @@ TEST_F(ResourceRules, VolumeSlicesUploadMapAndRenderAlone) {
             for (int x = 0; x < 2; ++x) padded[z * 12 + y * 4 + x] = static_cast<uint8_t>(z * 10 + y * 2 + x);
     D3D10_SUBRESOURCE_DATA data = {padded.data(), 4, 12};
     D3D10_TEXTURE3D_DESC   desc = {
-          2, 2, 4, 1, DXGI_FORMAT_R8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE,
+          2, 2, 2, 1, DXGI_FORMAT_R8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE,
           0, 0};
     CRefPtr<ID3D10Texture3D> volume;
     ASSERT_EQ(m_pDevice->CreateTexture3D(&desc, &data, volume.Receive()), S_OK);
