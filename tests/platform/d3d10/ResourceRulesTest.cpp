@@ -453,4 +453,46 @@ TEST_F(ResourceRules, MapWriteKeepsTheRestOfTheSubresource) {
     texture->Unmap(0);
 }
 
+// A volume's slices from padded rows and slices, read back through a
+// staging volume's map; a render target of one slice changes it alone.
+TEST_F(ResourceRules, VolumeSlicesUploadMapAndRenderAlone) {
+    std::vector<uint8_t> padded(2 * 12, 0xEE);  // 2 slices 12 bytes apart, rows 4 apart, 2 x 2 texels
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) padded[z * 12 + y * 4 + x] = static_cast<uint8_t>(z * 10 + y * 2 + x);
+    D3D10_SUBRESOURCE_DATA data = {padded.data(), 4, 12};
+    D3D10_TEXTURE3D_DESC   desc = {
+          2, 2, 2, 1, DXGI_FORMAT_R8_UNORM, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET | D3D10_BIND_SHADER_RESOURCE,
+          0, 0};
+    CRefPtr<ID3D10Texture3D> volume;
+    ASSERT_EQ(m_pDevice->CreateTexture3D(&desc, &data, volume.Receive()), S_OK);
+    D3D10_RENDER_TARGET_VIEW_DESC rd = {};
+    rd.Format                        = DXGI_FORMAT_R8_UNORM;
+    rd.ViewDimension                 = D3D10_RTV_DIMENSION_TEXTURE3D;
+    rd.Texture3D                     = {0, 1, 1};
+    CRefPtr<ID3D10RenderTargetView> slice;
+    ASSERT_EQ(m_pDevice->CreateRenderTargetView(volume.Get(), &rd, slice.Receive()), S_OK);
+    const float white[4] = {1, 1, 1, 1};
+    m_pDevice->ClearRenderTargetView(slice.Get(), white);
+
+    D3D10_TEXTURE3D_DESC staging = desc;
+    staging.Usage                = D3D10_USAGE_STAGING;
+    staging.BindFlags            = 0;
+    staging.CPUAccessFlags       = D3D10_CPU_ACCESS_READ;
+    CRefPtr<ID3D10Texture3D> copy;
+    ASSERT_EQ(m_pDevice->CreateTexture3D(&staging, nullptr, copy.Receive()), S_OK);
+    m_pDevice->CopyResource(copy.Get(), volume.Get());
+    D3D10_MAPPED_TEXTURE3D mapped = {};
+    ASSERT_EQ(copy->Map(0, D3D10_MAP_READ, 0, &mapped), S_OK);
+    EXPECT_EQ(mapped.RowPitch, 2u);
+    EXPECT_EQ(mapped.DepthPitch, 4u);
+    const uint8_t* p = static_cast<const uint8_t*>(mapped.pData);
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(p[z * mapped.DepthPitch + y * mapped.RowPitch + x], z == 1 ? 255 : z * 10 + y * 2 + x)
+                    << x << "," << y << "," << z;
+    copy->Unmap(0);
+}
+
 }  // namespace

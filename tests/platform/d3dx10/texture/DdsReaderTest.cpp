@@ -96,6 +96,7 @@ TEST(DdsReader, LegacyPixelFormatsAsATable) {
         {"565", Legacy(2, 2, {0x40, 0, 16, 0xF800, 0x7E0, 0x1F, 0}, 8), DXGI_FORMAT_B5G6R5_UNORM, 8},
         {"luminance", Legacy(2, 2, {0x20000, 0, 8, 0xFF, 0, 0, 0}, 4), DXGI_FORMAT_R8_UNORM, 4},
         {"alpha", Legacy(2, 2, {0x2, 0, 8, 0, 0, 0, 0xFF}, 4), DXGI_FORMAT_A8_UNORM, 4},
+        {"luminance and alpha", Legacy(2, 2, {0x20001, 0, 16, 0xFF, 0, 0, 0xFF00}, 8), DXGI_FORMAT_R8G8_UNORM, 8},
         {"half float", Legacy(1, 1, {0x4, 113}, 8), DXGI_FORMAT_R16G16B16A16_FLOAT, 8},
         {"cube of 565", Legacy(1, 1, {0x40, 0, 16, 0xF800, 0x7E0, 0x1F, 0}, 12, 0x200 | 0xFC00),
          DXGI_FORMAT_B5G6R5_UNORM, 12},
@@ -142,6 +143,7 @@ TEST(DdsReader, RefusalsNameTheirReason) {
         {"an unknown format", WriteDdsImage(unknown), "unsupported format"},
         {"a partial cube", Legacy(1, 1, {0x40, 0, 16, 0xF800, 0x7E0, 0x1F, 0}, 12, 0x200 | 0x400), "six faces"},
         {"a four-character code not known", Legacy(4, 4, {0x4, Code("ABCD")}, 8), "unsupported pixel format"},
+        {"alpha bits with no colour", Legacy(2, 2, {0x1, 0, 16, 0, 0, 0, 0xFF00}, 8), "unsupported pixel format"},
     };
     for (const SCase& c : kCases) {
         SDdsImage   got;
