@@ -108,7 +108,8 @@ void UpdateGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstSu
     static const char* kCall = "UpdateSubresource";
     if (!pDst || !pSrcData) return;
     if (CBuffer* b = dynamic_cast<CBuffer*>(pDst)) {
-        if (b->m_Desc.Usage != D3D10_USAGE_DEFAULT) return Refuse(kCall, "UpdateSubresource writes DEFAULT resources only");
+        if (b->m_Desc.Usage != D3D10_USAGE_DEFAULT)
+            return Refuse(kCall, "UpdateSubresource writes DEFAULT resources only");
         if (dstSubresource) return Refuse(kCall, "a buffer has one subresource");
         UINT left = pDstBox ? pDstBox->left : 0, right = pDstBox ? pDstBox->right : b->m_Desc.ByteWidth;
         if ((b->m_Desc.BindFlags & D3D10_BIND_CONSTANT_BUFFER) && pDstBox)
@@ -123,7 +124,8 @@ void UpdateGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstSu
     if (!t || !t->m_pFormat) return;
     UINT level = 0, slice = 0;
     if (!t->Locate(dstSubresource, &level, &slice)) return Refuse(kCall, "a subresource past the texture's last");
-    if (t->m_Shape.usage != D3D10_USAGE_DEFAULT) return Refuse(kCall, "UpdateSubresource writes DEFAULT resources only");
+    if (t->m_Shape.usage != D3D10_USAGE_DEFAULT)
+        return Refuse(kCall, "UpdateSubresource writes DEFAULT resources only");
     if (t->m_Shape.sampleCount > 1 || (t->m_Shape.bindFlags & D3D10_BIND_DEPTH_STENCIL))
         return Refuse(kCall, "a multisampled or depth-stencil texture is not updated from memory");
     D3D10_BOX       box   = pDstBox ? *pDstBox : t->Whole(level);
