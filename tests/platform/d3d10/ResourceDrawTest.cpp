@@ -792,6 +792,19 @@ TEST_F(ResourceDraw, OcclusionCountsTheirOwnFrame) {
         EXPECT_EQ(samples, frame.samples);
     }
     EXPECT_EQ(query->GetData(&samples, 4, 0), E_INVALIDARG);
+
+    // A query released while begun ends there: the next one counts.
+    query->Begin();
+    query.Reset();
+    ASSERT_EQ(m_pDevice->CreateQuery(&desc, query.Receive()), S_OK);
+    m_Window.Clear(0, 0, 0, 0);
+    auto v = input.Bind(0, Quad(-0.5f, -0.5f, 0.5f, 0.5f), 8);
+    ASSERT_EQ(pass->Apply(0), S_OK);
+    query->Begin();
+    m_pDevice->Draw(6, 0);
+    query->End();
+    ASSERT_TRUE(Result(query.Get(), &samples));
+    EXPECT_EQ(samples, 1024u);
     EXPECT_EQ(query->GetData(nullptr, 0, D3D10_ASYNC_GETDATA_DONOTFLUSH), S_OK);
 }
 

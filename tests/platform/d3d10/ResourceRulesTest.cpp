@@ -322,6 +322,7 @@ TEST_F(ResourceRules, PitchesUpdatesAndRegionCopiesAsATable) {
         {DXGI_FORMAT_R8_UNORM, 7, 3, 7, 3},
         {DXGI_FORMAT_R8G8_UINT, 3, 2, 6, 2},
         {DXGI_FORMAT_R16G16B16A16_UINT, 2, 1, 16, 1},
+        {DXGI_FORMAT_B8G8R8A8_TYPELESS, 3, 2, 12, 2},
     };
     for (const SCase& c : kCases) {
         std::vector<uint8_t> bytes(c.rowPitch * c.rows);
@@ -409,6 +410,9 @@ TEST_F(ResourceRules, FormatSupportAndMultisampleLevels) {
          D3D10_FORMAT_SUPPORT_RENDER_TARGET | D3D10_FORMAT_SUPPORT_TEXTURE1D},
         {DXGI_FORMAT_R24_UNORM_X8_TYPELESS, D3D10_FORMAT_SUPPORT_SHADER_SAMPLE_COMPARISON,
          D3D10_FORMAT_SUPPORT_DEPTH_STENCIL},
+        {DXGI_FORMAT_R16G16_UNORM, D3D10_FORMAT_SUPPORT_CPU_LOCKABLE, 0},
+        {DXGI_FORMAT_R8G8B8A8_TYPELESS, D3D10_FORMAT_SUPPORT_TEXTURE2D | D3D10_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT,
+         D3D10_FORMAT_SUPPORT_CPU_LOCKABLE | D3D10_FORMAT_SUPPORT_RENDER_TARGET},
     };
     for (const SCase& c : kCases) {
         UINT support = 0;
