@@ -122,7 +122,9 @@ TEST_F(Package, HoldsTheProgramsWithManPagesTheHelpersTheMediaAndTheDocs) {
     const std::set<std::string> programs = Contents(s_Deb), data = Contents(s_DataDeb), dev = Contents(s_DevDeb);
     for (const std::string& file : programs) {
         EXPECT_EQ(file.find("/media/"), std::string::npos) << file;
-        if (file.find(".png") != std::string::npos) EXPECT_NE(file.find("/icons/"), std::string::npos) << file;
+        if (file.find(".png") != std::string::npos) {
+            EXPECT_NE(file.find("/icons/"), std::string::npos) << file;
+        }
         EXPECT_EQ(file.find("/include/"), std::string::npos) << file;
     }
     for (const std::string& file : data)
@@ -134,8 +136,8 @@ TEST_F(Package, HoldsTheProgramsWithManPagesTheHelpersTheMediaAndTheDocs) {
         EXPECT_TRUE(dev.count(std::string("/usr/include/d3d10gl/") + header)) << header;
     const std::string multiarch =
         "/usr/lib/" + RunIn("/", "dpkg-architecture -qDEB_HOST_MULTIARCH | tr -d '\\n'").m_Stdout;
-    for (const std::string file : {multiarch + "/libd3d10gl.a", multiarch + "/pkgconfig/d3d10gl.pc",
-                                   multiarch + "/cmake/D3D10GL/D3D10GLConfig.cmake"})
+    for (const std::string& file : {multiarch + "/libd3d10gl.a", multiarch + "/pkgconfig/d3d10gl.pc",
+                                    multiarch + "/cmake/D3D10GL/D3D10GLConfig.cmake"})
         EXPECT_TRUE(dev.count(file)) << file;
 }
 
