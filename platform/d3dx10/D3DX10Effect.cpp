@@ -96,6 +96,16 @@ private:
     };
     SPassArguments Arguments() const;
     HRESULT        ApplyStates();
+    // The device's objects for these descriptions; the kind of the one the
+    // device refuses, or null.
+    const char* CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil, SFxBlendDesc blend,
+                             const SFxRasterizerDesc& rasterizer);
+    // Remakes the state objects when a state value that reads variables
+    // has changed since the last Apply.
+    void UpdateStates();
+
+    std::vector<const SFxStateExpression*> m_StateExpressions;  // of the pass's three states
+    std::vector<double>                    m_StateValues;       // what they gave at the last Apply
 
     CEffect*              m_Effect;
     const SEffectProgram* m_Program;
@@ -383,38 +393,85 @@ CEffectPass::SPassArguments CEffectPass::Arguments() const {
     return a;
 }
 
+namespace {
+
+const SFxDepthStencilDesc kDefaultDepthStencil;
+const SFxBlendDesc        kDefaultBlend;
+const SFxRasterizerDesc   kDefaultRasterizer;
+
+template <class Desc>
+const Desc& StateOf(const std::vector<Desc>& states, int index, const Desc& defaults) {
+    return index >= 0 ? states[static_cast<size_t>(index)] : defaults;
+}
+
+}  // namespace
+
 bool CEffectPass::MakeStates(ID3D10Device* device, const SFxEffectSource& source, std::string* errors) {
-    static const SFxDepthStencilDesc kDefaultDepthStencil;
-    static const SFxBlendDesc        kDefaultBlend;
-    static const SFxRasterizerDesc   kDefaultRasterizer;
-    int                        ds = m_Desc->m_DepthStencil, blend = m_Desc->m_Blend, raster = m_Desc->m_Rasterizer;
-    const SFxDepthStencilDesc& depthStencil =
-        ds >= 0 ? source.m_DepthStencilStates[static_cast<size_t>(ds)] : kDefaultDepthStencil;
-    // Without a pixel shader no colour is written, and primitives are
-    // rasterized only for the depth and stencil tests: with both off nothing
-    // reaches the rasterizer (stream output still runs).
-    SFxBlendDesc blendDesc = blend >= 0 ? source.m_BlendStates[static_cast<size_t>(blend)] : kDefaultBlend;
-    const bool   noPixels  = m_Desc->m_Shaders[2].m_Null;
-    if (noPixels) {
-        for (uint8_t& mask : blendDesc.m_WriteMask) mask = 0;
+    for (const SFxStateExpression& e : source.m_StateExpressions) {
+        int used = e.m_Kind == EFxStateKind::DepthStencil ? m_Desc->m_DepthStencil
+                   : e.m_Kind == EFxStateKind::Blend      ? m_Desc->m_Blend
+                                                          : m_Desc->m_Rasterizer;
+        if (used == e.m_State) m_StateExpressions.push_back(&e);
     }
-    m_Discard = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
-    const SFxRasterizerDesc& rasterizer =
-        raster >= 0 ? source.m_RasterizerStates[static_cast<size_t>(raster)] : kDefaultRasterizer;
-    const D3D10_DEPTH_STENCIL_DESC depthStencilDesc = DeviceDesc(depthStencil);
-    const D3D10_BLEND_DESC         deviceBlendDesc  = DeviceDesc(blendDesc);
-    const D3D10_RASTERIZER_DESC    rasterizerDesc   = DeviceDesc(rasterizer);
-    const char*                    refused          = nullptr;
-    if (FAILED(device->CreateDepthStencilState(&depthStencilDesc, m_pDepthStencil.Receive())))
-        refused = "depth-stencil";
-    else if (FAILED(device->CreateBlendState(&deviceBlendDesc, m_pBlend.Receive())))
-        refused = "blend";
-    else if (FAILED(device->CreateRasterizerState(&rasterizerDesc, m_pRasterizer.Receive())))
-        refused = "rasterizer";
+    const char* refused =
+        CreateStates(device, StateOf(source.m_DepthStencilStates, m_Desc->m_DepthStencil, kDefaultDepthStencil),
+                     StateOf(source.m_BlendStates, m_Desc->m_Blend, kDefaultBlend),
+                     StateOf(source.m_RasterizerStates, m_Desc->m_Rasterizer, kDefaultRasterizer));
     if (!refused) return true;
     *errors += source.m_Files[0] + ":" + std::to_string(m_Desc->m_Line) + ": error: the device refuses the " + refused +
                " state of pass '" + m_Desc->m_Name + "'\n";
     return false;
+}
+
+const char* CEffectPass::CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil, SFxBlendDesc blend,
+                                      const SFxRasterizerDesc& rasterizer) {
+    // Without a pixel shader no colour is written, and primitives are
+    // rasterized only for the depth and stencil tests: with both off nothing
+    // reaches the rasterizer (stream output still runs).
+    const bool noPixels = m_Desc->m_Shaders[2].m_Null;
+    if (noPixels) {
+        for (uint8_t& mask : blend.m_WriteMask) mask = 0;
+    }
+    m_Discard = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
+    const D3D10_DEPTH_STENCIL_DESC depthStencilDesc = DeviceDesc(depthStencil);
+    const D3D10_BLEND_DESC         deviceBlendDesc  = DeviceDesc(blend);
+    const D3D10_RASTERIZER_DESC    rasterizerDesc   = DeviceDesc(rasterizer);
+    if (FAILED(device->CreateDepthStencilState(&depthStencilDesc, m_pDepthStencil.Receive()))) return "depth-stencil";
+    if (FAILED(device->CreateBlendState(&deviceBlendDesc, m_pBlend.Receive()))) return "blend";
+    if (FAILED(device->CreateRasterizerState(&rasterizerDesc, m_pRasterizer.Receive()))) return "rasterizer";
+    return nullptr;
+}
+
+void CEffectPass::UpdateStates() {
+    std::vector<double> values, one;
+    for (const SFxStateExpression* e : m_StateExpressions) {
+        // One that cannot be read is left at the state's own value.
+        if (!m_Effect->Evaluate(e->m_Value, &one)) one.clear();
+        values.push_back(static_cast<double>(one.size()));
+        values.insert(values.end(), one.begin(), one.end());
+    }
+    if (values == m_StateValues) return;
+    const SFxEffectSource& source = m_Effect->Source();
+    SFxDepthStencilDesc    depthStencil =
+        StateOf(source.m_DepthStencilStates, m_Desc->m_DepthStencil, kDefaultDepthStencil);
+    SFxBlendDesc      blend      = StateOf(source.m_BlendStates, m_Desc->m_Blend, kDefaultBlend);
+    SFxRasterizerDesc rasterizer = StateOf(source.m_RasterizerStates, m_Desc->m_Rasterizer, kDefaultRasterizer);
+    size_t            at         = 0;
+    std::string       ignored;  // a value out of a field's range leaves the field as it is
+    for (const SFxStateExpression* e : m_StateExpressions) {
+        size_t n = static_cast<size_t>(values[at++]);
+        if (n) {
+            std::vector<double> v(values.begin() + static_cast<long>(at), values.begin() + static_cast<long>(at + n));
+            switch (e->m_Kind) {
+            case EFxStateKind::DepthStencil: SetFxStateField(&depthStencil, e->m_Field, e->m_Index, v, &ignored); break;
+            case EFxStateKind::Blend: SetFxStateField(&blend, e->m_Field, e->m_Index, v, &ignored); break;
+            default: SetFxStateField(&rasterizer, e->m_Field, e->m_Index, v, &ignored); break;
+            }
+        }
+        at += n;
+    }
+    if (CreateStates(m_Effect->Device(), depthStencil, blend, rasterizer)) return;
+    m_StateValues = std::move(values);
 }
 
 HRESULT CEffectPass::Apply(UINT) {
@@ -435,7 +492,8 @@ HRESULT CEffectPass::ApplyStates() {
     // vertex; GL's own convention stays for the rest (the rasterizer's
     // rounding follows the provoking vertex on some drivers).
     state.SetProvokingVertex(m_Program && m_Program->m_Flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
-    // Arguments that read variables take their values now.
+    // Arguments and state values that read variables take their values now.
+    if (!m_StateExpressions.empty()) UpdateStates();
     const SPassArguments arguments = Arguments();
     device->OMSetDepthStencilState(m_pDepthStencil.Get(), arguments.m_StencilRef);
     device->OMSetBlendState(m_pBlend.Get(), arguments.m_BlendFactor, arguments.m_SampleMask);

@@ -436,9 +436,10 @@ private:
         }
     }
 
-    // { Field[index] = value; ... } of a state object or sampler, into desc.
+    // { Field[index] = value; ... } of a state object or sampler, into desc:
+    // the state at index state of kind's list, or a sampler (state < 0).
     template <class Desc>
-    bool ParseStateFields(Desc* desc) {
+    bool ParseStateFields(Desc* desc, EFxStateKind kind = EFxStateKind::Sampler, int state = -1) {
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
             const SFxToken& fieldToken = Peek();
@@ -463,9 +464,43 @@ private:
             // Direct3D 10 ignores a texture named in a sampler's body.
             if (!m_Strict && std::is_same<Desc, SFxSamplerDesc>::value && EqualsAsciiNoCase(field, "Texture")) continue;
             std::string message;
-            if (!SetFxStateField(desc, field, index, value, &message)) return Fail(fieldToken, message);
+            if (!SetFxStateField(desc, field, index, value, &message) &&
+                !ParseStateExpression(fieldToken, desc, kind, state, field, index, value, message)) {
+                return false;
+            }
         }
         Next();
+        return true;
+    }
+
+    // A state value that is no literal: an expression over the variables
+    // declared so far. One that reads none is folded into desc; the others
+    // are kept for Apply. literalMessage is what the literal reading said.
+    template <class Desc>
+    bool ParseStateExpression(const SFxToken& at, Desc* desc, EFxStateKind kind, int state, const std::string& field,
+                              int index, const std::vector<SFxToken>& value, const std::string& literalMessage) {
+        int         components = 1;
+        std::string message;
+        if (!CheckFxStateField(kind, field, index, &components, &message)) return Fail(at, message);
+        SFxExpression e;
+        if (!ParseFxExpression(value, m_Out->m_Variables, &e, &message)) {
+            return Fail(at, literalMessage + ": " + message);
+        }
+        int n = e.m_Type.m_Components;
+        if (n != 1 && n != components) {
+            return Fail(at, "state '" + field + "': " + FxExprTypeName(e.m_Type) + " where " +
+                                (components == 1 ? "a scalar" : "a float" + std::to_string(components)) +
+                                " is expected");
+        }
+        if (e.m_Constant) {
+            std::vector<double> folded;
+            EvaluateFxExpression(e, nullptr, &folded);
+            if (folded.size() != static_cast<size_t>(components)) folded.assign(components, folded[0]);
+            if (!SetFxStateField(desc, field, index, folded, &message)) return Fail(at, literalMessage);
+            return true;
+        }
+        if (state < 0) return Fail(at, "state '" + field + "': a sampler's values cannot read variables");
+        m_Out->m_StateExpressions.push_back({kind, state, field, index, std::move(e)});
         return true;
     }
 
@@ -475,13 +510,17 @@ private:
         return true;
     }
 
+    static EFxStateKind KindOf(const SFxDepthStencilDesc&) { return EFxStateKind::DepthStencil; }
+    static EFxStateKind KindOf(const SFxBlendDesc&) { return EFxStateKind::Blend; }
+    static EFxStateKind KindOf(const SFxRasterizerDesc&) { return EFxStateKind::Rasterizer; }
+
     // A new state object in list, with the fields of its body if it has one;
     // *index is where it lies in list.
     template <class Desc>
     bool ParseStateBody(std::vector<Desc>* list, int* index) {
         list->emplace_back();
         *index = static_cast<int>(list->size() - 1);
-        return Peek().Is(";") || ParseStateFields(&list->back());
+        return Peek().Is(";") || ParseStateFields(&list->back(), KindOf(list->back()), *index);
     }
 
     // DepthStencilState | BlendState | RasterizerState Name [<annotations>] [{ fields }] ;

@@ -97,6 +97,16 @@ struct SFxPass {
     std::optional<SFxExpression> m_SampleMaskExpression;
 };
 
+// A state object's field whose value reads effect variables: evaluated when
+// a pass using the state is applied (the state's own field holds nothing).
+struct SFxStateExpression {
+    EFxStateKind  m_Kind  = EFxStateKind::DepthStencil;
+    int           m_State = 0;  // index into the states of its kind
+    std::string   m_Field;
+    int           m_Index = 0;
+    SFxExpression m_Value;
+};
+
 struct SFxTechnique {
     std::string              m_Name;
     int                      m_Line = 0;
@@ -112,6 +122,7 @@ struct SFxEffectSource {
     std::vector<SFxBlendDesc>        m_BlendStates;
     std::vector<SFxRasterizerDesc>   m_RasterizerStates;
     std::vector<SFxSamplerDesc>      m_Samplers;
+    std::vector<SFxStateExpression>  m_StateExpressions;
     std::vector<SFxStruct>           m_Structs;
     std::vector<SFxFunctionInfo>     m_Functions;
     std::map<std::string, int>       m_BufferSlots;  // register(b#) of the cbuffers that name one

@@ -1,7 +1,9 @@
 #include "platform/d3dx10/parser/FxStates.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,10 +270,11 @@ std::string ValueText(const std::vector<SFxToken>& value) {
     return s;
 }
 
-// Finds field (without regard to case) among fields and reads value into it.
+// Finds field (without regard to case) among fields; null with a message
+// for an unknown field or an index out of its range.
 template <class Desc, size_t N>
-bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
-              const std::vector<SFxToken>& value, std::string* message) {
+const SFxField<Desc>* FindField(const SFxField<Desc> (&fields)[N], const std::string& field, int index,
+                                std::string* message) {
     const SFxField<Desc>* f = nullptr;
     for (const SFxField<Desc>& candidate : fields) {
         if (EqualsAsciiNoCase(field, candidate.m_Name)) {
@@ -281,17 +284,47 @@ bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& 
     }
     if (!f) {
         *message = "unknown state '" + field + "'";
-        return false;
+        return nullptr;
     }
     if (index < 0 || index >= f->m_Count) {
         *message = "index " + std::to_string(index) + " out of range for state '" + field + "'";
-        return false;
+        return nullptr;
     }
+    return f;
+}
+
+// Finds field among fields and reads value into it.
+template <class Desc, size_t N>
+bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
+              const std::vector<SFxToken>& value, std::string* message) {
+    const SFxField<Desc>* f = FindField(fields, field, index, message);
+    if (!f) return false;
     if (!f->m_Read(desc, index, value)) {
         *message = "invalid value '" + ValueText(value) + "' for state '" + field + "'";
         return false;
     }
     return true;
+}
+
+// Numbers as the tokens that write them: "-" "2", or "(" a "," b ... ")".
+std::vector<SFxToken> NumberTokens(const std::vector<double>& value) {
+    std::vector<SFxToken> tokens;
+    auto                  add = [&tokens](EFxToken kind, const std::string& text) {
+        SFxToken t;
+        t.m_Kind = kind;
+        t.m_Text = text;
+        tokens.push_back(t);
+    };
+    if (value.size() != 1) add(EFxToken::Punct, "(");
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (i) add(EFxToken::Punct, ",");
+        if (std::signbit(value[i])) add(EFxToken::Punct, "-");
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.17g", std::fabs(value[i]));
+        add(EFxToken::Number, text);
+    }
+    if (value.size() != 1) add(EFxToken::Punct, ")");
+    return tokens;
 }
 
 }  // namespace
@@ -373,4 +406,36 @@ bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int inde
 bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message) {
     return SetField(kSamplerFields, desc, field, index, value, message);
+}
+
+bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message) {
+    return SetField(kDepthStencilFields, desc, field, index, NumberTokens(value), message);
+}
+
+bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message) {
+    return SetField(kBlendFields, desc, field, index, NumberTokens(value), message);
+}
+
+bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message) {
+    return SetField(kRasterizerFields, desc, field, index, NumberTokens(value), message);
+}
+
+bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message) {
+    return SetField(kSamplerFields, desc, field, index, NumberTokens(value), message);
+}
+
+bool CheckFxStateField(EFxStateKind kind, const std::string& field, int index, int* components, std::string* message) {
+    bool found = false;
+    switch (kind) {
+    case EFxStateKind::DepthStencil: found = FindField(kDepthStencilFields, field, index, message) != nullptr; break;
+    case EFxStateKind::Blend: found = FindField(kBlendFields, field, index, message) != nullptr; break;
+    case EFxStateKind::Rasterizer: found = FindField(kRasterizerFields, field, index, message) != nullptr; break;
+    case EFxStateKind::Sampler: found = FindField(kSamplerFields, field, index, message) != nullptr; break;
+    }
+    *components = EqualsAsciiNoCase(field, "BorderColor") ? 4 : 1;
+    return found;
 }

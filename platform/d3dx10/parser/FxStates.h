@@ -128,6 +128,21 @@ bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int inde
 bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<SFxToken>& value,
                      std::string* message);
 
+// The same from numbers, an evaluated expression's components: one, or four
+// for BorderColor.
+bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message);
+bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message);
+bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message);
+bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
+                     std::string* message);
+
+// Whether Name[index] is a field of kind's state objects, with the number of
+// components its value has in *components; false with a message otherwise.
+bool CheckFxStateField(EFxStateKind kind, const std::string& field, int index, int* components, std::string* message);
+
 // Reads a number token sequence: [-] Number | TRUE | FALSE. Suffixes f, h, u, l
 // are accepted; hexadecimal integers too.
 bool ParseFxNumber(const std::vector<SFxToken>& value, double* out);

@@ -150,4 +150,139 @@ TEST_F(EffectStateExpression, IllTypedArgumentsAreRefusedWithTheirLine) {
     }
 }
 
+const char* const kStateValueEffect = R"(
+bool g_DepthOn = true;
+uint g_Mask = 15;
+int  g_Bias = 1;
+bool g_On = false;
+
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+
+DepthStencilState DS { DepthEnable = g_DepthOn; StencilReadMask = g_Mask & 0xFF; StencilWriteMask = 0x30 | 3; };
+BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; };
+RasterizerState RS { DepthBias = g_Bias * 2; CullMode = NONE; };
+
+technique10 T { pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, PS()));
+    SetDepthStencilState(DS, 0); SetBlendState(BS, float4(0, 0, 0, 0), 0xFFFFFFFF); SetRasterizerState(RS);
+} }
+)";
+
+enum class EStateField {
+    DepthEnable,
+    StencilReadMask,
+    StencilWriteMask,
+    BlendEnable0,
+    WriteMask0,
+    DepthBias,
+    CullMode
+};
+
+// A field of the states the device holds now.
+int DeviceField(ID3D10Device* device, EStateField field) {
+    ID3D10DepthStencilState* ds     = nullptr;
+    ID3D10BlendState*        blend  = nullptr;
+    ID3D10RasterizerState*   raster = nullptr;
+    UINT                     ref = 0, mask = 0;
+    float                    factor[4];
+    device->OMGetDepthStencilState(&ds, &ref);
+    device->OMGetBlendState(&blend, factor, &mask);
+    device->RSGetState(&raster);
+    D3D10_DEPTH_STENCIL_DESC d{};
+    D3D10_BLEND_DESC         b{};
+    D3D10_RASTERIZER_DESC    r{};
+    if (ds) ds->GetDesc(&d);
+    if (blend) blend->GetDesc(&b);
+    if (raster) raster->GetDesc(&r);
+    SAFE_RELEASE(ds);
+    SAFE_RELEASE(blend);
+    SAFE_RELEASE(raster);
+    switch (field) {
+    case EStateField::DepthEnable: return d.DepthEnable;
+    case EStateField::StencilReadMask: return d.StencilReadMask;
+    case EStateField::StencilWriteMask: return d.StencilWriteMask;
+    case EStateField::BlendEnable0: return b.BlendEnable[0];
+    case EStateField::WriteMask0: return b.RenderTargetWriteMask[0];
+    case EStateField::DepthBias: return r.DepthBias;
+    case EStateField::CullMode: return r.CullMode;
+    }
+    return -1;
+}
+
+// State values that read variables follow them from one Apply to the next;
+// constant ones are folded and literal ones stay.
+TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
+    ID3D10Effect* effect = nullptr;
+    std::string   errors;
+    ASSERT_EQ(m_Window.CreateEffect(kStateValueEffect, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors), S_OK)
+        << errors;
+    ID3D10EffectPass* pass   = effect->GetTechniqueByName("T")->GetPassByIndex(0);
+    ID3D10Device*     device = m_Window.Device();
+    const struct {
+        const char* variable;  // null: none set
+        int         value;
+        EStateField field;
+        int         expected;
+    } rows[] = {
+        {nullptr, 0, EStateField::DepthEnable, 1},
+        {nullptr, 0, EStateField::StencilReadMask, 15},
+        {nullptr, 0, EStateField::DepthBias, 2},
+        {nullptr, 0, EStateField::BlendEnable0, 0},
+        {nullptr, 0, EStateField::StencilWriteMask, 0x33},
+        {nullptr, 0, EStateField::CullMode, D3D10_CULL_NONE},
+        {"g_DepthOn", 0, EStateField::DepthEnable, 0},
+        {"g_DepthOn", 1, EStateField::DepthEnable, 1},
+        {"g_Mask", 0x1F3, EStateField::StencilReadMask, 0xF3},
+        {"g_Mask", 0x0A, EStateField::WriteMask0, 0x0A},
+        {"g_Mask", 0x0A, EStateField::StencilReadMask, 0x0A},
+        {"g_Bias", -3, EStateField::DepthBias, -6},
+        {"g_On", 1, EStateField::BlendEnable0, 1},
+        {"g_On", 0, EStateField::BlendEnable0, 0},
+        {"g_On", 0, EStateField::StencilWriteMask, 0x33},
+    };
+    for (const auto& row : rows) {
+        if (row.variable) {
+            ID3D10EffectScalarVariable* v = effect->GetVariableByName(row.variable)->AsScalar();
+            if (std::string(row.variable) == "g_Mask")
+                ASSERT_EQ(v->SetRawValue(&row.value, 0, 4), S_OK);
+            else if (std::string(row.variable) == "g_Bias")
+                ASSERT_EQ(v->SetInt(row.value), S_OK);
+            else
+                ASSERT_EQ(v->SetBool(row.value != 0), S_OK);
+        }
+        ASSERT_EQ(pass->Apply(0), S_OK);
+        EXPECT_EQ(DeviceField(device, row.field), row.expected)
+            << (row.variable ? row.variable : "initial") << " = " << row.value;
+    }
+    SAFE_RELEASE(effect);
+}
+
+// State values that do not type are refused at creation, naming the line.
+TEST_F(EffectStateExpression, IllTypedStateValuesAreRefusedWithTheirLine) {
+    const struct {
+        const char* state;
+        const char* message;
+    } rows[] = {
+        {"DepthStencilState S { DepthEnable = Colour; };", "state 'DepthEnable': float4 where a scalar is expected"},
+        {"DepthStencilState S { StencilReadMask = Missing & 1; };", "undeclared identifier 'Missing'"},
+        {"BlendState S { BlendEnable[0] = Tex; };", "'Tex' (Texture2D) is not a scalar or vector variable"},
+        {"RasterizerState S { DepthBias = Strength & 1; };", "'&' needs integer operands"},
+        {"RasterizerState S { CullMode = Strength ? ; };", "invalid value"},
+        {"DepthStencilState S { DepthFunc = 4 + 5; };", "invalid value '4 + 5' for state 'DepthFunc'"},
+        {"SamplerState S { MipLODBias = Strength; };", "a sampler's values cannot read variables"},
+    };
+    for (const auto& row : rows) {
+        std::string text = "float4 Colour; float Strength; Texture2D Tex;\n" + std::string(row.state) +
+                           "\nfloat4 VS() : SV_Position { return Colour; }\n"
+                           "technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); } }\n";
+        ID3D10Effect* effect = nullptr;
+        std::string   errors;
+        EXPECT_NE(m_Window.CreateEffect(text, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors), S_OK) << row.state;
+        EXPECT_NE(errors.find(":2: error: "), std::string::npos) << errors;
+        EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
+        SAFE_RELEASE(effect);
+    }
+}
+
 }  // namespace
