@@ -15,7 +15,7 @@
 
 namespace {
 
-// GL as the specification has it, for the calls the cache makes: deleting
+// GL as its reference pages describe it, for the calls the cache makes: deleting
 // an object unbinds it from the context (and from the bound vertex array),
 // and a vertex array first bound under a freed name starts from the
 // defaults. Names come back lowest first once deleted.
