@@ -245,6 +245,60 @@ std::string Attach(CTextureStorage& t, GLenum glFormat, UINT level, UINT firstLa
     return "";
 }
 
+// Where an output view writes: the mip level, the layers, and the kind of
+// resource its dimension asks for.
+struct SOutputSlice {
+    UINT                     level = 0, first = 0, layers = 1;
+    D3D10_RESOURCE_DIMENSION need  = D3D10_RESOURCE_DIMENSION_TEXTURE2D;
+    bool                     multi = false;
+};
+
+// The dimensions render-target and depth-stencil views share, under each
+// kind's own enum values.
+struct SRenderTargetDimensions {
+    static constexpr D3D10_RTV_DIMENSION k1D        = D3D10_RTV_DIMENSION_TEXTURE1D,
+                                         k1DArray   = D3D10_RTV_DIMENSION_TEXTURE1DARRAY,
+                                         k2D        = D3D10_RTV_DIMENSION_TEXTURE2D,
+                                         k2DArray   = D3D10_RTV_DIMENSION_TEXTURE2DARRAY,
+                                         k2DMS      = D3D10_RTV_DIMENSION_TEXTURE2DMS,
+                                         k2DMSArray = D3D10_RTV_DIMENSION_TEXTURE2DMSARRAY;
+};
+struct SDepthStencilDimensions {
+    static constexpr D3D10_DSV_DIMENSION k1D        = D3D10_DSV_DIMENSION_TEXTURE1D,
+                                         k1DArray   = D3D10_DSV_DIMENSION_TEXTURE1DARRAY,
+                                         k2D        = D3D10_DSV_DIMENSION_TEXTURE2D,
+                                         k2DArray   = D3D10_DSV_DIMENSION_TEXTURE2DARRAY,
+                                         k2DMS      = D3D10_DSV_DIMENSION_TEXTURE2DMS,
+                                         k2DMSArray = D3D10_DSV_DIMENSION_TEXTURE2DMSARRAY;
+};
+
+// False for a dimension outside the shared ones.
+template <class Dimensions, class Desc>
+bool SharedOutputSlice(const Desc& desc, SOutputSlice* out) {
+    SOutputSlice& o = *out;
+    switch (desc.ViewDimension) {
+    case Dimensions::k1D:
+        o.need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
+        o.level = desc.Texture1D.MipSlice;
+        return true;
+    case Dimensions::k1DArray:
+        o.need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
+        o.level = desc.Texture1DArray.MipSlice, o.first = desc.Texture1DArray.FirstArraySlice,
+        o.layers = desc.Texture1DArray.ArraySize;
+        return true;
+    case Dimensions::k2D: o.level = desc.Texture2D.MipSlice; return true;
+    case Dimensions::k2DArray:
+        o.level = desc.Texture2DArray.MipSlice, o.first = desc.Texture2DArray.FirstArraySlice,
+        o.layers = desc.Texture2DArray.ArraySize;
+        return true;
+    case Dimensions::k2DMS: o.multi = true; return true;
+    case Dimensions::k2DMSArray:
+        o.multi = true, o.first = desc.Texture2DMSArray.FirstArraySlice, o.layers = desc.Texture2DMSArray.ArraySize;
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 CShaderResourceView::~CShaderResourceView() {
@@ -328,42 +382,22 @@ HRESULT CreateGLRenderTargetView(ID3D10Device* pDevice, ID3D10Resource* pResourc
     }
     std::string fault = OutputFormat(*t, &desc.Format, kFormatRender, "a render target");
     if (!fault.empty()) return Refuse(kCall, fault);
-    UINT                     level = 0, first = 0, layers = 1;
-    D3D10_RESOURCE_DIMENSION need  = D3D10_RESOURCE_DIMENSION_TEXTURE2D;
-    bool                     multi = false;
-    UINT                     wSize = 0;
-    switch (desc.ViewDimension) {
-    case D3D10_RTV_DIMENSION_TEXTURE1D:
-        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
-        level = desc.Texture1D.MipSlice;
-        break;
-    case D3D10_RTV_DIMENSION_TEXTURE1DARRAY:
-        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
-        level = desc.Texture1DArray.MipSlice, first = desc.Texture1DArray.FirstArraySlice,
-        layers = desc.Texture1DArray.ArraySize;
-        break;
-    case D3D10_RTV_DIMENSION_TEXTURE2D: level = desc.Texture2D.MipSlice; break;
-    case D3D10_RTV_DIMENSION_TEXTURE2DARRAY:
-        level = desc.Texture2DArray.MipSlice, first = desc.Texture2DArray.FirstArraySlice,
-        layers = desc.Texture2DArray.ArraySize;
-        break;
-    case D3D10_RTV_DIMENSION_TEXTURE2DMS: multi = true; break;
-    case D3D10_RTV_DIMENSION_TEXTURE2DMSARRAY:
-        multi = true, first = desc.Texture2DMSArray.FirstArraySlice, layers = desc.Texture2DMSArray.ArraySize;
-        break;
-    case D3D10_RTV_DIMENSION_TEXTURE3D:
-        need  = D3D10_RESOURCE_DIMENSION_TEXTURE3D;
-        level = desc.Texture3D.MipSlice, first = desc.Texture3D.FirstWSlice, wSize = desc.Texture3D.WSize;
-        layers = wSize == kAllMips && level < s.mipLevels ? t->Depth(level) - std::min(first, t->Depth(level)) : wSize;
-        desc.Texture3D.WSize = layers;
-        break;
-    default: return Refuse(kCall, "a view dimension this resource cannot have");
+    SOutputSlice o;
+    if (desc.ViewDimension == D3D10_RTV_DIMENSION_TEXTURE3D) {
+        const UINT wSize = desc.Texture3D.WSize;
+        o.need           = D3D10_RESOURCE_DIMENSION_TEXTURE3D;
+        o.level = desc.Texture3D.MipSlice, o.first = desc.Texture3D.FirstWSlice;
+        o.layers = wSize == kAllMips && o.level < s.mipLevels ? t->Depth(o.level) - std::min(o.first, t->Depth(o.level))
+                                                              : wSize;
+        desc.Texture3D.WSize = o.layers;
+    } else if (!SharedOutputSlice<SRenderTargetDimensions>(desc, &o)) {
+        return Refuse(kCall, "a view dimension this resource cannot have");
     }
-    if (need != s.dimension || multi != (s.sampleCount > 1))
+    if (o.need != s.dimension || o.multi != (s.sampleCount > 1))
         return Refuse(kCall, "the view's dimension does not match the resource's");
     SAttachment attachment;
     GLuint      own = 0;
-    fault           = Attach(*t, ViewGLFormat(*t, *FindGLFormat(desc.Format)), level, first, layers, &attachment, &own);
+    fault = Attach(*t, ViewGLFormat(*t, *FindGLFormat(desc.Format)), o.level, o.first, o.layers, &attachment, &own);
     if (!fault.empty()) return Refuse(kCall, fault);
     if (!ppView) {
         GLStateCacheOf(pDevice).DeleteTexture(own);
@@ -400,35 +434,14 @@ HRESULT CreateGLDepthStencilView(ID3D10Device* pDevice, ID3D10Resource* pResourc
     }
     std::string fault = OutputFormat(*t, &desc.Format, kFormatDepth, "a depth-stencil view");
     if (!fault.empty()) return Refuse(kCall, fault);
-    UINT                     level = 0, first = 0, layers = 1;
-    D3D10_RESOURCE_DIMENSION need  = D3D10_RESOURCE_DIMENSION_TEXTURE2D;
-    bool                     multi = false;
-    switch (desc.ViewDimension) {
-    case D3D10_DSV_DIMENSION_TEXTURE1D:
-        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
-        level = desc.Texture1D.MipSlice;
-        break;
-    case D3D10_DSV_DIMENSION_TEXTURE1DARRAY:
-        need  = D3D10_RESOURCE_DIMENSION_TEXTURE1D;
-        level = desc.Texture1DArray.MipSlice, first = desc.Texture1DArray.FirstArraySlice,
-        layers = desc.Texture1DArray.ArraySize;
-        break;
-    case D3D10_DSV_DIMENSION_TEXTURE2D: level = desc.Texture2D.MipSlice; break;
-    case D3D10_DSV_DIMENSION_TEXTURE2DARRAY:
-        level = desc.Texture2DArray.MipSlice, first = desc.Texture2DArray.FirstArraySlice,
-        layers = desc.Texture2DArray.ArraySize;
-        break;
-    case D3D10_DSV_DIMENSION_TEXTURE2DMS: multi = true; break;
-    case D3D10_DSV_DIMENSION_TEXTURE2DMSARRAY:
-        multi = true, first = desc.Texture2DMSArray.FirstArraySlice, layers = desc.Texture2DMSArray.ArraySize;
-        break;
-    default: return Refuse(kCall, "a view dimension this resource cannot have");
-    }
-    if (need != s.dimension || multi != (s.sampleCount > 1))
+    SOutputSlice o;
+    if (!SharedOutputSlice<SDepthStencilDimensions>(desc, &o))
+        return Refuse(kCall, "a view dimension this resource cannot have");
+    if (o.need != s.dimension || o.multi != (s.sampleCount > 1))
         return Refuse(kCall, "the view's dimension does not match the resource's");
     SAttachment attachment;
     GLuint      own = 0;
-    fault           = Attach(*t, t->m_StorageFormat, level, first, layers, &attachment, &own);
+    fault           = Attach(*t, t->m_StorageFormat, o.level, o.first, o.layers, &attachment, &own);
     if (!fault.empty()) return Refuse(kCall, fault);
     if (!ppView) {
         GLStateCacheOf(pDevice).DeleteTexture(own);
