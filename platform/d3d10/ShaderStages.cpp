@@ -100,7 +100,8 @@ CShaderStages::SProgram CShaderStages::Link() {
     const SGlslStage* stages[3] = {};
     for (int s = 0; s < 3; ++s) {
         if (!codes[s]) continue;
-        stages[s] = &codes[s]->Glsl(s == 2 && geometry ? "gs" : kPrevious[s]);
+        CShaderCode* next = s == 0 && codes[1] ? codes[1] : s < 2 ? codes[2] : nullptr;
+        stages[s]         = &codes[s]->Glsl(s == 2 && geometry ? "gs" : kPrevious[s], next);
         if (!stages[s]->m_Shader) return out;
     }
     GLuint program = glCreateProgram();

@@ -294,6 +294,87 @@ float4 PS(V v) : SV_Target { return v.colour; }
     EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{255, 0, 0}));
 }
 
+// Stages meet by semantic as Direct3D 10 links them, whatever each one
+// declares. The vertex shader writes TEXCOORD0 = (x at the pixel, 1, 0.25,
+// 0.75) with x 0 at the left edge and 1 at the right, TEXCOORD1 = (0.25,
+// 0.5) and TEXCOORD2 = the bits of (0.5, 0.25); each consumer reads them its
+// own way. Pixel (48, 16) lies at x = 0.7578 (193 of 255).
+const char kLinkShaders[] = R"(
+struct VOut { float4 pos : SV_Position; float4 t : TEXCOORD0; float2 s : TEXCOORD1; uint2 bits : TEXCOORD2; };
+VOut VS(float2 p : POSITION) {
+    VOut o;
+    o.pos  = float4(p, 0.5, 1);
+    o.t    = float4(p.x * 0.5 + 0.5, 1, 0.25, 0.75);
+    o.s    = float2(0.25, 0.5);
+    o.bits = uint2(0x3f000000, 0x3e800000);
+    return o;
+}
+float4 ReadsFewer(float4 pos : SV_Position, float2 t : TEXCOORD0) : SV_Target { return float4(t.y, t.x, 0, 1); }
+float4 ReadsMore(float4 pos : SV_Position, float4 s : TEXCOORD1) : SV_Target { return s.zwxy; }
+float4 ReadsBits(float4 pos : SV_Position, uint4 t : TEXCOORD0) : SV_Target {
+    return float4(t.y == 0x3f800000 ? 1 : 0, t.z == 0x3e800000 ? 1 : 0, t.w == 0x3f400000 ? 1 : 0, 1);
+}
+float4 ReadsFloats(float4 pos : SV_Position, float2 bits : TEXCOORD2) : SV_Target { return float4(bits, 0, 1); }
+float4 ReadsMissing(float4 pos : SV_Position, float4 c : COLOR3) : SV_Target { return float4(c.w, c.x + 0.5, c.y + c.z, 1); }
+float4 ReadsFlat(float4 pos : SV_Position, nointerpolation float4 t : TEXCOORD0) : SV_Target {
+    return float4(t.x, t.y, 0, 1);
+}
+struct GIn { float4 pos : SV_Position; float4 q : TEXCOORD1; };
+struct GOut { float4 pos : SV_Position; float4 c : COLOR0; };
+[maxvertexcount(3)]
+void GS(triangle GIn v[3], inout TriangleStream<GOut> output) {
+    for (int i = 0; i < 3; ++i) { GOut o; o.pos = v[i].pos; o.c = v[i].q.zwxy; output.Append(o); }
+}
+float4 Colour(GOut i) : SV_Target { return i.c; }
+)";
+
+// Each consumer with what it sees at (48, 16); the vertex shader is made once,
+// so its GL stage for one consumer must not serve the next.
+TEST_F(ShaderStagesTest, StagesLinkBySemanticWhateverTypeAndInterpolationEachDeclares) {
+    const struct {
+        const char*      m_Pixel;
+        bool             m_Geometry;
+        std::vector<int> m_Shown;
+        const char*      m_Why;
+    } kCases[] = {
+        {"ReadsFewer", false, {255, 193, 0}, "the first components of a wider output"},
+        {"ReadsMore", false, {0, 255, 64}, "missing components read z 0, w 1"},
+        {"ReadsBits", false, {255, 255, 255}, "a float output read as uint keeps its bits"},
+        {"ReadsFloats", false, {128, 64, 0}, "a uint output read as float keeps its bits"},
+        {"ReadsMissing", false, {255, 128, 0}, "an input nobody writes reads (0, 0, 0, 1)"},
+        {"ReadsFlat", false, {0, 255, 0}, "nointerpolation: the first vertex's x, 0"},
+        {"Colour", true, {0, 255, 64}, "a geometry stage's input array reads z 0, w 1"},
+        {"ReadsMissing", true, {255, 128, 0}, "after a geometry stage: (0, 0, 0, 1)"},
+        {"ReadsFewer", false, {255, 193, 0}, "the first consumer again, after the others"},
+    };
+    CRefPtr<ID3D10Blob> vsBlob, gsBlob;
+    std::string         errors;
+    ASSERT_EQ(Compile(kLinkShaders, "VS", "vs_4_0", &vsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(kLinkShaders, "GS", "gs_4_0", &gsBlob, &errors), S_OK) << errors;
+    CRefPtr<ID3D10VertexShader>   vs;
+    CRefPtr<ID3D10GeometryShader> gs;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateGeometryShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), gs.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+    m_pDevice->VSSetShader(vs.Get());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.m_Pixel) + ": " + c.m_Why);
+        CRefPtr<ID3D10Blob>        psBlob;
+        CRefPtr<ID3D10PixelShader> ps;
+        ASSERT_EQ(Compile(kLinkShaders, c.m_Pixel, "ps_4_0", &psBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), ps.Receive()),
+                  S_OK);
+        m_pDevice->GSSetShader(c.m_Geometry ? gs.Get() : nullptr);
+        m_pDevice->PSSetShader(ps.Get());
+        Clear();
+        m_pDevice->Draw(6, 0);
+        std::vector<int> shown = At(Pixels(), 48, 16);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], c.m_Shown[k], 1) << "component " << k;
+        m_pDevice->PSSetShader(nullptr);
+    }
+    m_pDevice->GSSetShader(nullptr);
+}
+
 // Stream output from a vertex shader's blob in the geometry stage's place:
 // the positions it writes are captured, then drawn again with DrawAuto.
 TEST_F(ShaderStagesTest, AVertexShaderStreamsOutThroughTheGeometryStage) {
