@@ -145,21 +145,26 @@ void NameResources(spvc_compiler compiler, spvc_resources resources, spvc_variab
 
 // The blob's SPIR-V linked to the stage after it (null: none): its outputs
 // given what that stage reads, and a pixel shader's integer inputs flat.
-bool LinkedSpirv(const SShaderBlob& blob, const std::vector<SStageVarying>* next, std::vector<uint32_t>* spirv,
+// Stream output's captures are added first, from the stage's own outputs.
+bool LinkedSpirv(const SShaderBlob& blob, const SStreamOutDeclaration& streamOut,
+                 const std::vector<SStageVarying>* next, std::vector<uint32_t>* spirv,
                  std::map<uint32_t, std::string>* linked, std::string* error) {
     CSpirvModule module;
     if (!module.Parse(blob.m_Spirv, error)) return false;
     if (blob.m_Stage == EShaderStage::Pixel) SetInputInterpolation(module);
-    if (next) *linked = LinkOutputsTo(module, *next);
+    if (!AddStreamOutCaptures(module, streamOut.m_Captures, linked, error)) return false;
+    if (next) {
+        for (auto& name : LinkOutputsTo(module, *next)) (*linked)[name.first] = name.second;
+    }
     *spirv = module.Write();
     return true;
 }
 
-bool CrossCompile(const SShaderBlob& blob, const char* previousStage, const std::vector<SStageVarying>* next,
-                  SGlslStage* out, std::string* glsl, std::string* error) {
+bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOut, const char* previousStage,
+                  const std::vector<SStageVarying>* next, SGlslStage* out, std::string* glsl, std::string* error) {
     std::vector<uint32_t>           spirv;
     std::map<uint32_t, std::string> linked;
-    if (!LinkedSpirv(blob, next, &spirv, &linked, error)) return false;
+    if (!LinkedSpirv(blob, streamOut, next, &spirv, &linked, error)) return false;
     const CCLocaleScope   cLocale;
     SCross                cross;
     spvc_parsed_ir        ir        = nullptr;
@@ -207,68 +212,6 @@ bool CrossCompile(const SShaderBlob& blob, const char* previousStage, const std:
 
 std::atomic<uint64_t> g_NextSerial{1};
 
-// The declaration's entries as transform-feedback varyings of the stage's
-// outputs: whole outputs, and gaps where the context can skip components.
-bool StreamOutVaryings(const SShaderBlob& blob, const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
-                       SStreamOutDeclaration* out, std::string* error) {
-    bool canSkip = epoxy_gl_version() >= 40 || epoxy_has_gl_extension("GL_ARB_transform_feedback3");
-    UINT bytes   = 0;
-    for (UINT i = 0; i < count; ++i) {
-        const D3D10_SO_DECLARATION_ENTRY& e = entries[i];
-        if (e.OutputSlot != 0) {
-            *error = "entry " + std::to_string(i) + " writes output slot " + std::to_string(e.OutputSlot) +
-                     "; one buffer (slot 0) is offered";
-            return false;
-        }
-        if (e.ComponentCount < 1 || e.ComponentCount > 4 || e.StartComponent + e.ComponentCount > 4) {
-            *error = "entry " + std::to_string(i) + " has components " + std::to_string(e.StartComponent) + ".." +
-                     std::to_string(e.StartComponent + e.ComponentCount) + " outside 0..4";
-            return false;
-        }
-        bytes += 4u * e.ComponentCount;
-        if (!e.SemanticName) {
-            if (!canSkip) {
-                *error = "entry " + std::to_string(i) + " is a gap, which this context cannot leave";
-                return false;
-            }
-            out->m_Varyings.push_back("gl_SkipComponents" + std::to_string(e.ComponentCount));
-            continue;
-        }
-        const SShaderParameter* output = nullptr;
-        for (const SShaderParameter& p : blob.m_Outputs)
-            if (p.m_SemanticIndex == e.SemanticIndex && EqualsAsciiNoCase(p.m_SemanticName, e.SemanticName))
-                output = &p;
-        if (!output) {
-            *error = std::string("entry ") + std::to_string(i) + " names " + e.SemanticName +
-                     std::to_string(e.SemanticIndex) + ", which the shader does not output";
-            return false;
-        }
-        UINT components = 0;
-        for (UINT m = output->m_Mask; m; m >>= 1) components += m & 1;
-        if (e.StartComponent != 0 || e.ComponentCount != components) {
-            *error = std::string("entry ") + std::to_string(i) + " captures part of " + e.SemanticName +
-                     std::to_string(e.SemanticIndex) + "; only whole outputs are captured";
-            return false;
-        }
-        out->m_Varyings.push_back(GlslOutputName(blob.m_Stage, output->m_SemanticName, output->m_SemanticIndex));
-    }
-    if (stride != 0 && stride < bytes) {
-        *error =
-            "the stride " + std::to_string(stride) + " is less than the entries' " + std::to_string(bytes) + " bytes";
-        return false;
-    }
-    if (stride > bytes) {
-        if (!canSkip) {
-            *error = "a stride past the entries needs gaps, which this context cannot leave";
-            return false;
-        }
-        for (UINT gap = stride - bytes; gap > 0; gap -= std::min(gap, 16u))
-            out->m_Varyings.push_back("gl_SkipComponents" + std::to_string(std::min(gap, 16u) / 4));
-    }
-    out->m_VertexBytes = std::max(stride, bytes);
-    return true;
-}
-
 }  // namespace
 
 std::string GlslOutputName(EShaderStage stage, const std::string& semanticName, uint32_t semanticIndex) {
@@ -298,15 +241,19 @@ const std::vector<SStageVarying>& CShaderCode::Inputs() {
     return *m_Inputs;
 }
 
-const SGlslStage& CShaderCode::Glsl(const char* previousStage, CShaderCode* next) {
-    const char*                  previous = previousStage && previousStage[0] == 'g' ? "gs" : "vs";
+const SGlslStage& CShaderCode::Glsl(const char* previousStage, CShaderCode* next,
+                                    const SStreamOutDeclaration* streamOut) {
+    const char*                       previous   = previousStage && previousStage[0] == 'g' ? "gs" : "vs";
     const std::vector<SStageVarying>* nextInputs = next ? &next->Inputs() : nullptr;
-    std::string                  key = std::string(previous) + "|" + (next ? next->m_InputsKey : std::string("-"));
+    std::string key = std::string(previous) + "|" + (next ? next->m_InputsKey : std::string("-")) + "|";
+    if (streamOut)
+        for (const SStreamOutCapture& c : streamOut->m_Captures)
+            key += c.m_Key + "." + std::to_string(c.m_Start) + "." + std::to_string(c.m_Count) + ";";
     std::unique_ptr<SGlslStage>& stage = m_Stages[key];
     if (stage) return *stage;
     stage = std::make_unique<SGlslStage>();
     std::string glsl, error;
-    if (!CrossCompile(m_Blob, previous, nextInputs, stage.get(), &glsl, &error)) {
+    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(), &glsl, &error)) {
         Say("Shader '" + m_Blob.m_Entry + "': " + error);
         return *stage;
     }
@@ -332,9 +279,10 @@ HRESULT CreateGLShader(ID3D10Device* pDevice, EShaderStage stage, const void* pB
     SStreamOutDeclaration declaration;
     if (streamOut) {
         std::string error;
-        if ((entries > 0 && !pDeclaration) || entries == 0 ||
-            !StreamOutVaryings(blob, pDeclaration, entries, stride, &declaration, &error)) {
-            Say(std::string(caller) + ": " + (error.empty() ? "no declaration entries" : error));
+        if (!MatchStreamOut(blob, pDeclaration, entries, stride,
+                            std::string("d3d_") + kStagePrefixes[static_cast<int>(blob.m_Stage)] + "_", &declaration,
+                            &error)) {
+            Say(std::string(caller) + ": " + error);
             return E_INVALIDARG;
         }
     }

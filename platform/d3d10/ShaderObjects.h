@@ -14,6 +14,7 @@
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
 #include "platform/d3d10/StageLink.h"
+#include "platform/d3d10/StreamOutCapture.h"
 
 // A uniform block of the GL stage: the constant buffer of a slot.
 struct SGlslBlock {
@@ -37,13 +38,6 @@ struct SGlslStage {
     bool                      m_Flat = false;  // passes a nointerpolation value on
 };
 
-// What a stream-output declaration captures: transform-feedback varyings
-// of the stage that streams out, interleaved in one buffer.
-struct SStreamOutDeclaration {
-    std::vector<std::string> m_Varyings;
-    UINT                     m_VertexBytes = 0;
-};
-
 class CShaderCode {
 public:
     explicit CShaderCode(SShaderBlob&& blob);
@@ -55,8 +49,9 @@ public:
     uint64_t Serial() const { return m_Serial; }
     // The GL stage, its inputs named after the stage before it ("vs", "gs";
     // unused for a vertex shader), its outputs linked to what next reads
-    // (null: no stage follows); made at first use, one per neighbourhood.
-    const SGlslStage& Glsl(const char* previousStage, CShaderCode* next);
+    // (null: no stage follows) and given the outputs streamOut captures
+    // (null: none); made at first use, one per neighbourhood.
+    const SGlslStage& Glsl(const char* previousStage, CShaderCode* next, const SStreamOutDeclaration* streamOut);
     // The stage's inputs as linking reads them.
     const std::vector<SStageVarying>& Inputs();
 

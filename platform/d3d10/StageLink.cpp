@@ -71,13 +71,11 @@ std::vector<SStageVarying> StageVaryings(const CSpirvModule& module, SpvStorageC
         std::string semantic = module.DecorationString(id, SpvDecorationHlslSemanticGOOGLE);
         if (semantic.empty() || module.HasDecoration(id, SpvDecorationBuiltIn)) continue;
         SStageVarying v;
-        v.m_Id = id;
-        std::string name;
+        std::string   name;
         uint32_t    index = 0;
         SplitVaryingSemantic(semantic, &name, &index);
-        v.m_Key                  = SemanticKey(name, index);
-        const SSpirvInstruction* pointer = module.Definition(i.Operand(0));
-        Describe(module, pointer ? pointer->Operand(2) : 0, perVertex, &v);
+        v       = DescribeVariable(module, id, perVertex);
+        v.m_Key = SemanticKey(name, index);
         for (const auto& d : kInterpolations)
             if (module.HasDecoration(id, d.m_Decoration)) v.m_Interpolation |= d.m_Bit;
         // A pixel shader's integer inputs are never interpolated.
@@ -86,6 +84,15 @@ std::vector<SStageVarying> StageVaryings(const CSpirvModule& module, SpvStorageC
         out.push_back(v);
     }
     return out;
+}
+
+SStageVarying DescribeVariable(const CSpirvModule& module, uint32_t variable, bool perVertex) {
+    SStageVarying            v;
+    const SSpirvInstruction* var     = module.Definition(variable);
+    const SSpirvInstruction* pointer = var ? module.Definition(var->Operand(0)) : nullptr;
+    v.m_Id                           = variable;
+    Describe(module, pointer ? pointer->Operand(2) : 0, perVertex, &v);
+    return v;
 }
 
 void SetInputInterpolation(CSpirvModule& module) {

@@ -45,6 +45,9 @@ std::string SemanticKey(const std::string& name, uint32_t index);
 std::vector<SStageVarying> StageVaryings(const CSpirvModule& module, SpvStorageClass storage);
 // A pixel shader's integer inputs made flat: they are never interpolated.
 void SetInputInterpolation(CSpirvModule& module);
+// One variable described as a varying (its type; key and interpolation
+// left empty); perVertex: an array over a primitive's vertices.
+SStageVarying DescribeVariable(const CSpirvModule& module, uint32_t variable, bool perVertex);
 // What linking reads of a consumer's inputs, as text: equal keys, equal links.
 std::string VaryingsKey(const std::vector<SStageVarying>& varyings);
 
