@@ -91,7 +91,7 @@ SStageVarying DescribeVariable(const CSpirvModule& module, uint32_t variable, bo
     const SSpirvInstruction* var     = module.Definition(variable);
     const SSpirvInstruction* pointer = var ? module.Definition(var->Operand(0)) : nullptr;
     v.m_Id                           = variable;
-    Describe(module, pointer ? pointer->Operand(2) : 0, perVertex, &v);
+    if (pointer) Describe(module, pointer->Operand(2), perVertex, &v);
     return v;
 }
 
