@@ -161,7 +161,8 @@ float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
 float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
 
 DepthStencilState DS { DepthEnable = g_DepthOn; StencilReadMask = g_Mask & 0xFF; StencilWriteMask = 0x30 | 3; };
-BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; RenderTargetWriteMask[1] = g_Mask * 0.5; };
+BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; RenderTargetWriteMask[1] = g_Mask * 0.5;
+                RenderTargetWriteMask[2] = 2.5 * 3; };
 RasterizerState RS { DepthBias = g_Bias * 2 + g_Frac; CullMode = NONE; };
 
 technique10 T { pass P0 {
@@ -177,6 +178,7 @@ enum class EStateField {
     BlendEnable0,
     WriteMask0,
     WriteMask1,
+    WriteMask2,
     DepthBias,
     CullMode
 };
@@ -207,6 +209,7 @@ int DeviceField(ID3D10Device* device, EStateField field) {
     case EStateField::BlendEnable0: return b.BlendEnable[0];
     case EStateField::WriteMask0: return b.RenderTargetWriteMask[0];
     case EStateField::WriteMask1: return b.RenderTargetWriteMask[1];
+    case EStateField::WriteMask2: return b.RenderTargetWriteMask[2];
     case EStateField::DepthBias: return r.DepthBias;
     case EStateField::CullMode: return r.CullMode;
     }
@@ -230,17 +233,26 @@ TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
         EStateField field;
         int         expected;
     } rows[] = {
-        {nullptr, 0, EStateField::DepthEnable, 1},         {nullptr, 0, EStateField::StencilReadMask, 15},
-        {nullptr, 0, EStateField::DepthBias, 2},           {nullptr, 0, EStateField::BlendEnable0, 0},
-        {nullptr, 0, EStateField::StencilWriteMask, 0x33}, {nullptr, 0, EStateField::CullMode, D3D10_CULL_NONE},
-        {nullptr, 0, EStateField::WriteMask1, 7},          {"g_DepthOn", 0, EStateField::DepthEnable, 0},
-        {"g_DepthOn", 1, EStateField::DepthEnable, 1},     {"g_Mask", 0x1F3, EStateField::StencilReadMask, 0xF3},
-        {"g_Mask", 0x0A, EStateField::WriteMask0, 0x0A},   {"g_Mask", 0x0A, EStateField::StencilReadMask, 0x0A},
-        {"g_Mask", 0x0A, EStateField::WriteMask1, 5},      {"g_Bias", -3, EStateField::DepthBias, -6},
+        {nullptr, 0, EStateField::DepthEnable, 1},
+        {nullptr, 0, EStateField::StencilReadMask, 15},
+        {nullptr, 0, EStateField::DepthBias, 2},
+        {nullptr, 0, EStateField::BlendEnable0, 0},
+        {nullptr, 0, EStateField::StencilWriteMask, 0x33},
+        {nullptr, 0, EStateField::CullMode, D3D10_CULL_NONE},
+        {nullptr, 0, EStateField::WriteMask1, 7},
+        {nullptr, 0, EStateField::WriteMask2,
+         7},  // folded at creation          {"g_DepthOn", 0, EStateField::DepthEnable, 0},
+        {"g_DepthOn", 1, EStateField::DepthEnable, 1},
+        {"g_Mask", 0x1F3, EStateField::StencilReadMask, 0xF3},
+        {"g_Mask", 0x0A, EStateField::WriteMask0, 0x0A},
+        {"g_Mask", 0x0A, EStateField::StencilReadMask, 0x0A},
+        {"g_Mask", 0x0A, EStateField::WriteMask1, 5},
+        {"g_Bias", -3, EStateField::DepthBias, -6},
         {"g_Frac", 75, EStateField::DepthBias, -5},   // -6 + 0.75
         {"g_Frac", -60, EStateField::DepthBias, -6},  // -6 - 0.6
         {"g_Frac", 260, EStateField::DepthBias, -3},  // -6 + 2.6
-        {"g_On", 1, EStateField::BlendEnable0, 1},         {"g_On", 0, EStateField::BlendEnable0, 0},
+        {"g_On", 1, EStateField::BlendEnable0, 1},
+        {"g_On", 0, EStateField::BlendEnable0, 0},
         {"g_On", 0, EStateField::StencilWriteMask, 0x33},
     };
     for (const auto& row : rows) {
