@@ -8,15 +8,17 @@
 
 namespace {
 
-// OpCapability Shader; OpMemoryModel Logical GLSL450; %1 = OpTypeFloat 32;
-// OpEntryPoint Vertex %9 "m"; bound 10.
+// OpCapability Shader; OpMemoryModel Logical GLSL450; OpEntryPoint Vertex
+// %9 "m"; %2 = OpTypeVoid; %1 = OpTypeFloat 32; a function; bound 10. No
+// annotation: decorations go before the first type.
 std::vector<uint32_t> Module() {
     return {SpvMagicNumber, 0x0001'0000u, 0, 10, 0,
             2u << 16 | SpvOpCapability, SpvCapabilityShader,
             3u << 16 | SpvOpMemoryModel, SpvAddressingModelLogical, SpvMemoryModelGLSL450,
             4u << 16 | SpvOpEntryPoint, SpvExecutionModelVertex, 9, 'm',
+            2u << 16 | SpvOpTypeVoid, 2,
             3u << 16 | SpvOpTypeFloat, 1, 32,
-            5u << 16 | SpvOpFunction, 0, 9, 0, 0};
+            5u << 16 | SpvOpFunction, 2, 9, 0, 0};
 }
 
 TEST(SpirvModule, ReadsAndWritesBackEveryWord) {
@@ -26,6 +28,10 @@ TEST(SpirvModule, ReadsAndWritesBackEveryWord) {
     EXPECT_EQ(module.Write(), Module());
     EXPECT_EQ(module.ExecutionModel(), SpvExecutionModelVertex);
     EXPECT_EQ(module.EntryFunction(), 9u);
+    ASSERT_NE(module.Definition(1), nullptr);
+    EXPECT_EQ(module.Definition(1)->Opcode(), SpvOpTypeFloat);
+    EXPECT_EQ(module.Definition(0), nullptr);  // however many instructions define nothing
+    EXPECT_EQ(module.Definition(5), nullptr);
 }
 
 TEST(SpirvModule, RefusesWordsThatAreNotAWholeModule) {
@@ -63,10 +69,12 @@ TEST(SpirvModule, FindsTypesBeforeAddingThem) {
     EXPECT_EQ(words[3], 10u + 5u);  // vec2, two constants, a pointer type, the variable
     CSpirvModule reread;
     ASSERT_TRUE(reread.Parse(words, &error)) << error;
-    size_t decorations = 0, function = 0, last = 0;
+    size_t decorations = 0, function = 0, last = 0, firstType = 0, decoration = 0;
     for (size_t i = 0; i < reread.Instructions().size(); ++i) {
         const SSpirvInstruction& in = reread.Instructions()[i];
         decorations += in.Opcode() == SpvOpDecorate;
+        if (in.Opcode() == SpvOpDecorate) decoration = i;
+        if (in.Opcode() == SpvOpTypeVoid) firstType = i;
         if (in.Opcode() == SpvOpFunction) function = i;
         if (in.Result() && in.Opcode() != SpvOpFunction) last = i;
         if (in.Opcode() == SpvOpEntryPoint) {
@@ -74,6 +82,7 @@ TEST(SpirvModule, FindsTypesBeforeAddingThem) {
         }
     }
     EXPECT_EQ(decorations, 1u);
+    EXPECT_LT(decoration, firstType);
     EXPECT_LT(last, function);
     module.Undecorate(variable, SpvDecorationFlat);
     EXPECT_FALSE(module.HasDecoration(variable, SpvDecorationFlat));
