@@ -495,7 +495,7 @@ const UINT  kQuadVertexCount = 6;
 
 // Quad vertex v's value of one of the streamer's outputs (component c).
 float Streamed(const char* output, UINT v, UINT c) {
-    float x = kQuadVertices[2 * v], y = kQuadVertices[2 * v + 1];
+    float       x = kQuadVertices[2 * v], y = kQuadVertices[2 * v + 1];
     std::string o = output;
     if (o == "pos") return c == 0 ? x * 0.5f + 0.5f : c == 1 ? y * 0.5f + 0.5f : c == 2 ? 0.5f : 1.0f;
     if (o == "uv") return c == 0 ? x : y;
@@ -514,9 +514,9 @@ protected:
         std::string errors;
         ASSERT_EQ(Compile(kStreamShaders, "PassOn", "gs_4_0", &m_GsBlob, &errors), S_OK) << errors;
         for (auto& target : m_Targets) {
-            std::vector<float>     fill(64, kSentinel);
-            D3D10_BUFFER_DESC      desc = {256, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER,
-                                           0, 0};
+            std::vector<float> fill(64, kSentinel);
+            D3D10_BUFFER_DESC  desc = {256, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER, 0,
+                                       0};
             D3D10_SUBRESOURCE_DATA data = {fill.data(), 0, 0};
             ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, target.Receive()), S_OK);
         }
@@ -640,8 +640,9 @@ TEST_F(StreamOutTest, SeveralBuffersFillAndAppendEachAtItsOwnStride) {
         CRefPtr<ID3D10InputLayout>  layout;
         ASSERT_EQ(Compile("float4 Same(float4 p : POSITION) : SV_Position { return p; }", "Same", "vs_4_0", &sameBlob),
                   S_OK);
-        ASSERT_EQ(m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
-                  S_OK);
+        ASSERT_EQ(
+            m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
+            S_OK);
         const D3D10_INPUT_ELEMENT_DESC element = {
             "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
         ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(),
