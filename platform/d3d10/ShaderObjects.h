@@ -12,6 +12,7 @@
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3d10/ShaderChecks.h"
 
 // A uniform block of the GL stage: the constant buffer of a slot.
 struct SGlslBlock {

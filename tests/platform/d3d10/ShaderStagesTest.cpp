@@ -376,8 +376,8 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
     EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
 }
 
-// An effect pass's Apply sets every stage: shader objects bound before give
-// way to the pass's program, and shader objects set after Apply win.
+// An effect pass's Apply sets the stages it names with shader objects of
+// its own: those bound before give way to them, and those set after Apply win.
 TEST_F(ShaderStagesTest, ApplySetsThePassShadersAndShadersSetAfterItWin) {
     const char effect[] = R"(
 float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }
@@ -418,7 +418,7 @@ technique10 T {
     ASSERT_EQ(pEffect->GetTechniqueByName("T")->GetPassByIndex(0)->Apply(0), S_OK);
     CRefPtr<ID3D10VertexShader> bound;
     m_pDevice->VSGetShader(bound.Receive());
-    EXPECT_FALSE(bound);
+    EXPECT_TRUE(bound && bound.Get() != vs.Get());
     Clear();
     m_pDevice->Draw(6, 0);
     EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{0, 0, 255}));

@@ -330,7 +330,7 @@ TEST_F(EffectStreamOut, BadDeclarationsAreErrors) {
         const char* m_Message;
     };
     const SCase kCases[] = {
-        {"POSITION.xyz; TEXCOORD9", "the stage has no output 'TEXCOORD9' to stream out"},
+        {"POSITION.xyz; TEXCOORD9", "names TEXCOORD9, which the shader does not output"},
         {"POSITION.zx", "must be among x, y, z, w in that order"},
         {"POSITION.xx", "must be among x, y, z, w in that order"},
         {"POSITION.xyy", "must be among x, y, z, w in that order"},
