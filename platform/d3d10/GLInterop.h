@@ -26,8 +26,10 @@ GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log);
 std::string GLProgramLog(GLuint program);
 // The GLSL 330 source the device makes of a compiled shader blob, its
 // inputs named after the stage before it ("vs" or "gs"; unused for a vertex
-// shader); "" with the reason in *error. For tools and benchmarks.
-std::string GLSourceOfShaderBlob(const void* blob, size_t size, const char* previousStage, std::string* error);
+// shader), its outputs linked to the inputs of the blob of the stage after
+// it (null: none); "" with the reason in *error. For tools and benchmarks.
+std::string GLSourceOfShaderBlob(const void* blob, size_t size, const char* previousStage, const void* nextBlob,
+                                 size_t nextSize, std::string* error);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects

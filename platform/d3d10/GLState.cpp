@@ -325,14 +325,7 @@ void CGLStateCache::UseProgram(GLuint program) {
     if (Send(m_Program, program)) glUseProgram(program);
 }
 
-GLuint CGLStateCache::Program() {
-    if (!m_Program.known) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        m_Program.Changed(static_cast<GLuint>(program));
-    }
-    return std::get<0>(m_Program.value);
-}
+GLuint CGLStateCache::Program() const { return m_Program.known ? std::get<0>(m_Program.value) : 0; }
 
 void CGLStateCache::RegisterStreamOutProgram(GLuint program, const SGLStreamOutProgram& output) {
     m_StreamOutPrograms[program] = output;

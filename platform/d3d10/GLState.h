@@ -157,8 +157,9 @@ public:
     void SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height);
 
     void UseProgram(GLuint program);
-    // The program in use, as last set (asked of GL when not known).
-    GLuint Program();
+    // The program in use as last set through the cache; 0 when none is
+    // known (GL is not asked: a program set behind the cache streams nothing out).
+    GLuint Program() const;
     // What a linked program with transform-feedback varyings writes
     // (interleaved, gl_NextBuffer between slots), recorded when it is linked;
     // draws with stream-output targets capture only while such a program is

@@ -79,20 +79,27 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
     for (const SFxTechnique& t : source.m_Techniques) {
         for (const SFxPass& p : t.m_Passes) {
             std::vector<const SShaderBlob*>             stages;
-            std::vector<std::pair<GLenum, std::string>> program;
-            bool                                        gs = false;
+            std::vector<std::vector<uint8_t>>           bytes;
+            std::vector<const char*>                    previous;
+            std::vector<GLenum>                         types;
             for (int s = 0; s < 3; ++s) {
                 if (p.m_Shaders[s].m_Null) continue;
                 const SShaderBlob* blob =
                     compiler.Compile(source.m_Hlsl, CompiledStage(p.m_Shaders[s], s), p.m_Shaders[s], &errors);
                 if (!blob) return {};
-                std::vector<uint8_t> bytes = EncodeShaderBlob(*blob);
-                std::string          glsl =
-                    GLSourceOfShaderBlob(bytes.data(), bytes.size(), s == 2 && gs ? "gs" : "vs", &errors);
-                if (glsl.empty()) return {};
-                gs |= s == 1;
+                previous.push_back(s == 2 && !types.empty() && types.back() == GL_GEOMETRY_SHADER ? "gs" : "vs");
                 stages.push_back(blob);
-                program.emplace_back(kTypes[s], glsl);
+                bytes.push_back(EncodeShaderBlob(*blob));
+                types.push_back(kTypes[s]);
+            }
+            std::vector<std::pair<GLenum, std::string>> program;
+            for (size_t i = 0; i < stages.size(); ++i) {
+                const bool  last = i + 1 == stages.size();
+                std::string glsl = GLSourceOfShaderBlob(bytes[i].data(), bytes[i].size(), previous[i],
+                                                        last ? nullptr : bytes[i + 1].data(),
+                                                        last ? 0 : bytes[i + 1].size(), &errors);
+                if (glsl.empty()) return {};
+                program.emplace_back(types[i], glsl);
             }
             if (seen.insert(stages).second) programs.push_back(program);
         }

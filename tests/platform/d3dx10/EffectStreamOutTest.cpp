@@ -334,7 +334,7 @@ TEST_F(EffectStreamOut, BadDeclarationsAreErrors) {
         {"POSITION.zx", "must be among x, y, z, w in that order"},
         {"POSITION.xx", "must be among x, y, z, w in that order"},
         {"POSITION.xyy", "must be among x, y, z, w in that order"},
-        {"POSITION.xyzw", "names components that the output's 3 do not have"},
+        {"POSITION.xyzw", "captures components the output does not write; it writes xyz"},
         {"$SKIP2.x", "the only gap is $SKIP"},
         {"POSITION;; TIMER", "an empty entry"},
         {" ", "no entries"},
