@@ -79,14 +79,13 @@ bool MatchStreamOut(const SShaderBlob& blob, const D3D10_SO_DECLARATION_ENTRY* e
             if (p.m_SemanticIndex == e.SemanticIndex && EqualsAsciiNoCase(p.m_SemanticName, e.SemanticName))
                 output = &p;
         if (!output) {
-            *error = StreamOutEntryName(e, i) + " names " + e.SemanticName + std::to_string(e.SemanticIndex) +
-                     ", which the shader does not output";
+            *error = StreamOutEntryName(e, i) + ": the shader has no output of that semantic";
             return false;
         }
         UINT written = WrittenComponents(*output);
         if (e.StartComponent + e.ComponentCount > written) {
-            *error = StreamOutEntryName(e, i) + " captures components the output does not write; it writes " +
-                     std::string("xyzw").substr(0, written);
+            *error = StreamOutEntryName(e, i) + " captures " + StreamOutEntryMask(e) +
+                     ", which the output does not write; it writes " + std::string("xyzw").substr(0, written);
             return false;
         }
         SStreamOutCapture capture;

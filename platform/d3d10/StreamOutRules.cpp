@@ -40,15 +40,13 @@ bool StreamOutMaskComponents(const std::string& mask, BYTE* start, BYTE* count, 
 }
 
 std::string StreamOutEntryName(const D3D10_SO_DECLARATION_ENTRY& e, UINT index) {
-    std::string name = "entry " + std::to_string(index) + " (";
-    if (!e.SemanticName) return name + "a gap of " + std::to_string(e.ComponentCount) + ")";
-    return name + e.SemanticName + std::to_string(e.SemanticIndex) + "." + Letters(e.StartComponent, e.ComponentCount) +
-           ")";
+    return "entry " + std::to_string(index) + " (" +
+           (e.SemanticName ? e.SemanticName + std::to_string(e.SemanticIndex) : std::string("a gap")) + ")";
 }
 
-bool CheckStreamOutDeclaration(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
-                               UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT], std::string* error) {
-    for (UINT s = 0; s < D3D10_SO_BUFFER_SLOT_COUNT; ++s) slotBytes[s] = 0;
+std::string StreamOutEntryMask(const D3D10_SO_DECLARATION_ENTRY& e) { return Letters(e.StartComponent, e.ComponentCount); }
+
+bool CheckStreamOutEntries(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, std::string* error) {
     if (!entries || count == 0) {
         *error = "no declaration entries";
         return false;
@@ -66,25 +64,34 @@ bool CheckStreamOutDeclaration(const D3D10_SO_DECLARATION_ENTRY* entries, UINT c
             return false;
         }
         if (e.ComponentCount < 1 || e.ComponentCount > 4 || e.StartComponent + e.ComponentCount > 4) {
-            *error = "entry " + std::to_string(i) + " has components " + std::to_string(e.StartComponent) + ".." +
+            *error = StreamOutEntryName(e, i) + " has components " + std::to_string(e.StartComponent) + ".." +
                      std::to_string(e.StartComponent + e.ComponentCount) + " outside 0..4";
             return false;
         }
         ++perSlot[e.OutputSlot];
-        slotBytes[e.OutputSlot] += 4u * e.ComponentCount;
     }
     UINT slots = 0;
     for (UINT n : perSlot) slots += n > 0;
-    if (slots > 1) {
-        for (UINT i = 0; i < count; ++i) {
-            if (perSlot[entries[i].OutputSlot] > 1 || !entries[i].SemanticName) {
-                *error = StreamOutEntryName(entries[i], i) +
-                         ": with more than one output slot, each slot takes one entry and none is a gap";
-                return false;
-            }
+    for (UINT i = 0; slots > 1 && i < count; ++i) {
+        if (perSlot[entries[i].OutputSlot] > 1 || !entries[i].SemanticName) {
+            *error = StreamOutEntryName(entries[i], i) +
+                     ": with more than one output slot, each slot takes one entry and none is a gap";
+            return false;
         }
     }
-    if (slots == 1 && perSlot[0] > 0) {
+    return true;
+}
+
+bool CheckStreamOutDeclaration(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
+                               UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT], std::string* error) {
+    for (UINT s = 0; s < D3D10_SO_BUFFER_SLOT_COUNT; ++s) slotBytes[s] = 0;
+    if (!CheckStreamOutEntries(entries, count, error)) return false;
+    bool onlySlot0 = true;
+    for (UINT i = 0; i < count; ++i) {
+        slotBytes[entries[i].OutputSlot] += 4u * entries[i].ComponentCount;
+        onlySlot0 &= entries[i].OutputSlot == 0;
+    }
+    if (onlySlot0) {
         // The stride is the platform's only where slot 0 takes every entry.
         if (stride % 4 != 0) {
             *error = "the stride " + std::to_string(stride) + " is not a whole number of 4-byte components";

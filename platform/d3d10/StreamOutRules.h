@@ -17,12 +17,15 @@ bool StreamOutMaskComponents(const std::string& mask, BYTE* start, BYTE* count, 
 
 // At most 64 entries; each of 1 to 4 components within x..w, into output
 // slot 0 to 3; when more than one slot is named, each takes exactly one
-// entry and none is a gap; at most 64 components a buffer per vertex. The
+// entry and none is a gap. False with the reason, naming the entry, in error.
+bool CheckStreamOutEntries(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, std::string* error);
+// CheckStreamOutEntries, and at most 64 components a buffer per vertex. The
 // stride counts only when every entry goes to slot 0 (0: the entries'
 // bytes), in whole components and no less than the entries. A vertex's
-// bytes in each slot in slotBytes. False with the reason, naming the
-// entry, in error.
+// bytes in each slot in slotBytes.
 bool CheckStreamOutDeclaration(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
                                UINT slotBytes[D3D10_SO_BUFFER_SLOT_COUNT], std::string* error);
-// "entry 2 (TEXCOORD1.yz)", "entry 0 (a gap of 3)": how errors name an entry.
+// "entry 2 (TEXCOORD1)", "entry 0 (a gap)": how errors name an entry.
 std::string StreamOutEntryName(const D3D10_SO_DECLARATION_ENTRY& entry, UINT index);
+// "yz": the letters of an entry's components.
+std::string StreamOutEntryMask(const D3D10_SO_DECLARATION_ENTRY& entry);

@@ -19,6 +19,7 @@
 #include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
+#include "platform/d3dx10/EffectSamplerValues.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectStreamOut.h"
 #include "platform/d3dx10/EffectVariable.h"
@@ -37,6 +38,14 @@ struct SConstantBuffer : SBlockStorage {
     CEffectVariable* m_Variable = nullptr;
 };
 
+// A sampler slot a stage reads: the effect's fixed sampler object (null for
+// the default), or the sampler whose values read variables.
+struct SPassSampler {
+    UINT                  m_Slot   = 0;
+    ID3D10SamplerState*   m_Object = nullptr;
+    CEffectSamplerValues* m_Values = nullptr;
+};
+
 // What a pass sets in one stage: the shader (null for none) and, at the
 // slots its reflection gives, the effect's constant buffers, textures and
 // samplers it reads.
@@ -45,7 +54,7 @@ struct SPassStage {
     CRefPtr<ID3D10DeviceChild>                        m_Shader;
     std::vector<std::pair<UINT, SConstantBuffer*>>    m_Buffers;
     std::vector<std::pair<UINT, CEffectVariable*>>    m_Textures;  // null: a texture the effect lacks
-    std::vector<std::pair<UINT, ID3D10SamplerState*>> m_Samplers;  // the effect's; null for the default
+    std::vector<SPassSampler>                         m_Samplers;
 };
 
 // A pass's input signature: the vertex shader's inputs (not the system
@@ -282,6 +291,10 @@ public:
             out);
     }
 
+    FFxEvaluate Evaluator() {
+        return [this](const SFxExpression& e, std::vector<double>* out) { return Evaluate(e, out); };
+    }
+
     ID3D10Device* Device() const { return m_Device.Get(); }
 
 private:
@@ -289,17 +302,23 @@ private:
     // element of a sampler array (each a sampler of its own to the
     // compiler); the defaults for none.
     ID3D10SamplerState* SamplerObjectOf(const std::string& name) {
+        int index = SamplerIndexOf(name);
+        return index >= 0 ? m_SamplerObjects[static_cast<size_t>(index)].Get() : nullptr;
+    }
+    int SamplerIndexOf(const std::string& name) const {
         std::string array;
         int         element = 0;
         bool        split   = FxSplitSamplerElementName(name, &array, &element);
         for (const SFxVariable& v : m_Source.m_Variables) {
-            if (v.m_Kind != EFxVariableKind::Sampler || v.m_Sampler < 0) continue;
-            if (v.m_Name == name) return m_SamplerObjects[static_cast<size_t>(v.m_Sampler)].Get();
-            if (split && v.m_Name == array && element < v.m_Elements) {
-                return m_SamplerObjects[static_cast<size_t>(v.m_Sampler + element)].Get();
-            }
+            if (v.m_Kind != EFxVariableKind::Sampler || v.m_Sampler < 0 || name.empty()) continue;
+            if (v.m_Name == name) return v.m_Sampler;
+            if (split && v.m_Name == array && element < v.m_Elements) return v.m_Sampler + element;
         }
-        return nullptr;
+        return -1;
+    }
+    CEffectSamplerValues* SamplerValuesOf(const std::string& name) {
+        int index = name.empty() ? -1 : SamplerIndexOf(name);
+        return index >= 0 ? m_SamplerValues[static_cast<size_t>(index)].get() : nullptr;
     }
 
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -340,6 +359,7 @@ private:
     std::vector<std::unique_ptr<CEffectVariable>>         m_BufferVariables;
     std::map<std::string, std::unique_ptr<SShaderObject>> m_Shaders;
     std::vector<CRefPtr<ID3D10SamplerState>>              m_SamplerObjects;
+    std::vector<std::unique_ptr<CEffectSamplerValues>>    m_SamplerValues;  // by sampler; null for fixed ones
 };
 
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
@@ -361,10 +381,13 @@ CEffectPass::SPassArguments CEffectPass::Arguments() const {
     a.m_SampleMask = m_Desc->m_SampleMask;
     std::copy(m_Desc->m_BlendFactor, m_Desc->m_BlendFactor + 4, a.m_BlendFactor);
     std::vector<double> v;
-    if (m_Desc->m_StencilRefExpression && m_Effect->Evaluate(*m_Desc->m_StencilRefExpression, &v))
-        a.m_StencilRef = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
-    if (m_Desc->m_SampleMaskExpression && m_Effect->Evaluate(*m_Desc->m_SampleMaskExpression, &v))
-        a.m_SampleMask = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
+    uint32_t            whole = 0;
+    if (m_Desc->m_StencilRefExpression && m_Effect->Evaluate(*m_Desc->m_StencilRefExpression, &v) &&
+        FxStateInteger(v[0], &whole))
+        a.m_StencilRef = whole;
+    if (m_Desc->m_SampleMaskExpression && m_Effect->Evaluate(*m_Desc->m_SampleMaskExpression, &v) &&
+        FxStateInteger(v[0], &whole))
+        a.m_SampleMask = whole;
     if (m_Desc->m_BlendFactorExpression && m_Effect->Evaluate(*m_Desc->m_BlendFactorExpression, &v)) {
         for (size_t i = 0; i < 4; ++i) a.m_BlendFactor[i] = static_cast<float>(v[v.size() == 1 ? 0 : i]);
     }
@@ -386,6 +409,7 @@ const Desc& StateOf(const std::vector<Desc>& states, int index, const Desc& defa
 
 bool CEffectPass::MakeStates(ID3D10Device* device, const SFxEffectSource& source, std::string* errors) {
     for (const SFxStateExpression& e : source.m_StateExpressions) {
+        if (e.m_Kind == EFxStateKind::Sampler) continue;
         int used = e.m_Kind == EFxStateKind::DepthStencil ? m_Desc->m_DepthStencil
                    : e.m_Kind == EFxStateKind::Blend      ? m_Desc->m_Blend
                                                           : m_Desc->m_Rasterizer;
@@ -497,7 +521,10 @@ void CEffectPass::ApplyStage(int s) {
         ID3D10ShaderResourceView* view = t.second ? t.second->Resource() : nullptr;
         (device->*calls.m_SetResources)(t.first, 1, &view);
     }
-    for (const auto& sampler : stage.m_Samplers) (device->*calls.m_SetSamplers)(sampler.first, 1, &sampler.second);
+    for (const SPassSampler& s : stage.m_Samplers) {
+        ID3D10SamplerState* sampler = s.m_Values ? s.m_Values->Current(device, m_Effect->Evaluator()) : s.m_Object;
+        (device->*calls.m_SetSamplers)(s.m_Slot, 1, &sampler);
+    }
 }
 
 // The constant buffers as Direct3D 10 packs them, from the declarations in
@@ -626,40 +653,28 @@ const SShaderObject* CEffect::ShaderObject(CEffectCompiler* compiler, const SFxS
                 Where(shader.m_Line) + "stream-output declaration \"" + shader.m_StreamOut + "\": " + reason + "\n";
             return nullptr;
         }
-        std::vector<D3D10_SO_DECLARATION_ENTRY> declaration;
-        bool                                    slots = false;
-        for (const SStreamOutEntry& e : entries) {
-            D3D10_SO_DECLARATION_ENTRY d{};
-            const bool                 gap = e.m_Semantic == "$SKIP";
-            d.SemanticName                 = gap ? nullptr : e.m_Semantic.c_str();
-            d.SemanticIndex                = e.m_Index;
-            d.OutputSlot                   = static_cast<BYTE>(e.m_Slot);
+        // A whole output takes the components it writes; POSITION0 names
+        // the position where no output carries it.
+        std::vector<D3D10_SO_DECLARATION_ENTRY> declaration = DeviceStreamOutDeclaration(entries);
+        bool                                    slots       = false;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const SStreamOutEntry&      e = entries[i];
+            D3D10_SO_DECLARATION_ENTRY& d = declaration[i];
             slots |= e.m_Slot != 0;
-            // POSITION0 names the position where no output carries it.
+            if (!d.SemanticName) continue;
             const SShaderParameter* output = nullptr;
             for (const SShaderParameter& p : made->m_Blob.m_Outputs) {
-                if (!gap && p.m_SemanticIndex == e.m_Index && EqualsAsciiNoCase(p.m_SemanticName, e.m_Semantic))
-                    output = &p;
+                if (p.m_SemanticIndex == e.m_Index && EqualsAsciiNoCase(p.m_SemanticName, e.m_Semantic)) output = &p;
             }
             for (const SShaderParameter& p : made->m_Blob.m_Outputs) {
-                if (!output && !gap && e.m_Semantic == "POSITION" && e.m_Index == 0 &&
-                    p.m_SystemValue == D3D10_NAME_POSITION)
+                if (!output && e.m_Semantic == "POSITION" && e.m_Index == 0 && p.m_SystemValue == D3D10_NAME_POSITION)
                     output = &p;
             }
-            if (output) d.SemanticName = output->m_SemanticName.c_str();
-            if (gap) {
-                d.ComponentCount = static_cast<BYTE>(e.m_SkipCount);
-            } else if (!e.m_Components.empty()) {
-                d.StartComponent = static_cast<BYTE>(std::string("xyzw").find(e.m_Components[0]));
-                d.ComponentCount = static_cast<BYTE>(e.m_Components.size());
-            } else {
-                d.ComponentCount = 4;
-                if (output) {
-                    d.ComponentCount = 0;
-                    for (UINT m = output->m_Mask; m; m >>= 1) d.ComponentCount += m & 1;
-                }
-            }
-            declaration.push_back(d);
+            if (!output) continue;
+            d.SemanticName = output->m_SemanticName.c_str();
+            if (!e.m_Components.empty()) continue;
+            d.ComponentCount = 0;
+            for (UINT m = output->m_Mask; m; m >>= 1) d.ComponentCount += m & 1;
         }
         UINT stride = 0;
         if (!slots) {
@@ -716,7 +731,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, const SFxTechnique& technique
         }
         for (const SShaderResource& r : object->m_Blob.m_Resources) {
             if (r.m_Type == D3D10_SIT_SAMPLER)
-                stage.m_Samplers.emplace_back(r.m_Slot, SamplerObjectOf(r.m_Name));
+                stage.m_Samplers.push_back(SPassSampler{r.m_Slot, SamplerObjectOf(r.m_Name), SamplerValuesOf(r.m_Name)});
             else if (r.m_Type == D3D10_SIT_TEXTURE)
                 stage.m_Textures.emplace_back(r.m_Slot, FindVariable(r.m_Name, EFxVariableKind::Texture));
         }
@@ -746,6 +761,9 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
     for (const SFxSamplerDesc& desc : m_Source.m_Samplers) {
+        auto values = std::make_unique<CEffectSamplerValues>(desc, static_cast<int>(m_SamplerValues.size()),
+                                                             m_Source.m_StateExpressions);
+        m_SamplerValues.push_back(values->ReadsVariables() ? std::move(values) : nullptr);
         const D3D10_SAMPLER_DESC deviceDesc = DeviceDesc(desc);
         m_SamplerObjects.emplace_back();
         if (FAILED(m_Device->CreateSamplerState(&deviceDesc, m_SamplerObjects.back().Receive()))) {

@@ -36,12 +36,15 @@ public:
     // some erroneous sources), so that Compile then finds them; failures are
     // left for Compile to report in order.
     void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
+    // The stream functions of the effect whose HLSL the compiles are given.
+    void SetStreamFunctions(const std::vector<SFxStreamFunction>& functions) { m_StreamFunctions = functions; }
 
 private:
     std::string                                         m_FileName;
     std::map<std::string, std::vector<uint32_t>>        m_Spirv;
     std::map<std::string, std::string>                  m_SpirvErrors;
     std::map<std::string, std::unique_ptr<SShaderBlob>> m_Blobs;
+    std::vector<SFxStreamFunction>                      m_StreamFunctions;
 };
 
 // The vertex inputs a vertex stage may read, as Direct3D 10 limits them

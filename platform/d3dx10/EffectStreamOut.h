@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d10/D3D10.h"
+
 // One entry of a declaration: "TEXCOORD0.xy", "POSITION", "$SKIP.xy",
 // "1:NORMAL.xyz" (into output slot 1).
 struct SStreamOutEntry {
@@ -16,10 +18,8 @@ struct SStreamOutEntry {
     int         m_Slot      = 0;  // the output buffer, 0 to 3
 };
 
-// The platform's limits on a declaration.
-const int kStreamOutSlots            = 4;   // output buffers
-const int kStreamOutMaxEntries       = 64;  // entries, gaps included
-const int kStreamOutBufferComponents = 64;  // components one buffer takes per vertex
+// Output buffers; the other limits are the device's (StreamOutRules.h).
+const int kStreamOutSlots = 4;
 
 // Entries separated by ';' (spaces and an empty last entry allowed); a mask
 // names contiguous components in xyzw order ("yzw", not "yw"); a gap without
@@ -29,3 +29,7 @@ const int kStreamOutBufferComponents = 64;  // components one buffer takes per v
 // in error.
 bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStreamOutEntry>* entries,
                                std::string* error);
+
+// The entries as the device's declaration (the names point into entries);
+// an entry for a whole output takes x..w.
+std::vector<D3D10_SO_DECLARATION_ENTRY> DeviceStreamOutDeclaration(const std::vector<SStreamOutEntry>& entries);

@@ -299,15 +299,18 @@ float4 PS(V v) : SV_Target { return v.colour; }
 }
 
 // Stages meet by semantic as Direct3D 10 links them, whatever each one
-// declares. The vertex shader writes TEXCOORD0 = (x at the pixel, 1, 0.25,
-// 0.75) with x 0 at the left edge and 1 at the right, TEXCOORD1 = (0.25,
-// 0.5) and TEXCOORD2 = the bits of (0.5, 0.25); each consumer reads them its
-// own way. Pixel (48, 16) lies at x = 0.7578 (193 of 255).
+// declares. The vertex shader writes TEXCOORD0 = (x, 1, 0.25, 0.75) with x
+// 0 at the left edge and 1 at the right, TEXCOORD1 = (0.25, 0.5) and
+// TEXCOORD2 = the bits of (0.5, 0.25); each consumer reads them its own way.
+// Its w is 1 at the left edge and 3 at the right. Pixel (48, 16) lies in the
+// lower-right triangle at barycentrics 0.2422 (left, w 1), 0.7422 and
+// 0.0156 (right): x is 0.7578 (193 of 255) interpolated in screen space and
+// (0.7578 / 3) / (0.2422 + 0.7578 / 3) = 0.5105 (130) with perspective.
 const char kLinkShaders[] = R"(
 struct VOut { float4 pos : SV_Position; float4 t : TEXCOORD0; float2 s : TEXCOORD1; uint2 bits : TEXCOORD2; };
 VOut VS(float2 p : POSITION) {
     VOut o;
-    o.pos  = float4(p, 0.5, 1);
+    o.pos  = float4(p, 0.5, 1) * (2 + p.x);
     o.t    = float4(p.x * 0.5 + 0.5, 1, 0.25, 0.75);
     o.s    = float2(0.25, 0.5);
     o.bits = uint2(0x3f000000, 0x3e800000);
@@ -322,6 +325,9 @@ float4 ReadsFloats(float4 pos : SV_Position, float2 bits : TEXCOORD2) : SV_Targe
 float4 ReadsMissing(float4 pos : SV_Position, float4 c : COLOR3) : SV_Target { return float4(c.w, c.x + 0.5, c.y + c.z, 1); }
 float4 ReadsFlat(float4 pos : SV_Position, nointerpolation float4 t : TEXCOORD0) : SV_Target {
     return float4(t.x, t.y, 0, 1);
+}
+float4 ReadsLinear(float4 pos : SV_Position, noperspective float4 t : TEXCOORD0) : SV_Target {
+    return float4(t.y, t.x, 0, 1);
 }
 struct GIn { float4 pos : SV_Position; float4 q : TEXCOORD1; };
 struct GOut { float4 pos : SV_Position; float4 c : COLOR0; };
@@ -341,15 +347,16 @@ TEST_F(ShaderStagesTest, StagesLinkBySemanticWhateverTypeAndInterpolationEachDec
         std::vector<int> m_Shown;
         const char*      m_Why;
     } kCases[] = {
-        {"ReadsFewer", false, {255, 193, 0}, "the first components of a wider output"},
+        {"ReadsFewer", false, {255, 130, 0}, "the first components of a wider output"},
         {"ReadsMore", false, {0, 255, 64}, "missing components read z 0, w 1"},
         {"ReadsBits", false, {255, 255, 255}, "a float output read as uint keeps its bits"},
         {"ReadsFloats", false, {128, 64, 0}, "a uint output read as float keeps its bits"},
         {"ReadsMissing", false, {255, 128, 0}, "an input nobody writes reads (0, 0, 0, 1)"},
         {"ReadsFlat", false, {0, 255, 0}, "nointerpolation: the first vertex's x, 0"},
+        {"ReadsLinear", false, {255, 193, 0}, "noperspective: x in screen space"},
         {"Colour", true, {0, 255, 64}, "a geometry stage's input array reads z 0, w 1"},
         {"ReadsMissing", true, {255, 128, 0}, "after a geometry stage: (0, 0, 0, 1)"},
-        {"ReadsFewer", false, {255, 193, 0}, "the first consumer again, after the others"},
+        {"ReadsFewer", false, {255, 130, 0}, "the first consumer again, after the others"},
     };
     CRefPtr<ID3D10Blob> vsBlob, gsBlob;
     std::string         errors;
@@ -403,7 +410,7 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
         UINT                       m_Stride;
         const char*                m_Says;
     } kRefused[] = {
-        {{"TEXCOORD", 0, 0, 4, 0}, 0, "entry 0 (TEXCOORD0.xyzw) names TEXCOORD0, which the shader does not output"},
+        {{"TEXCOORD", 0, 0, 4, 0}, 0, "entry 0 (TEXCOORD0): the shader has no output of that semantic"},
         {{"SV_POSITION", 0, 0, 4, 4}, 0, "writes output slot 4"},
         {{"SV_POSITION", 0, 3, 2, 0}, 0, "has components 3..5 outside 0..4"},
         {{"SV_POSITION", 0, 0, 4, 0}, 12, "the stride 12 is less than the entries' 16 bytes"},
@@ -588,10 +595,10 @@ TEST_F(StreamOutTest, EntriesPastWhatTheOutputWritesAreRefused) {
         const char*                m_Says;
     } kCases[] = {
         {{"TEXCOORD", 0, 1, 1, 0}, ""},
-        {{"TEXCOORD", 0, 1, 2, 0}, "entry 0 (TEXCOORD0.yz) captures components the output does not write; it writes xy"},
+        {{"TEXCOORD", 0, 1, 2, 0}, "entry 0 (TEXCOORD0) captures yz, which the output does not write; it writes xy"},
         {{"TEXCOORD", 1, 0, 1, 0}, ""},
-        {{"TEXCOORD", 1, 0, 2, 0}, "entry 0 (TEXCOORD1.xy) captures components the output does not write; it writes x"},
-        {{"NORMAL", 0, 0, 1, 0}, "entry 0 (NORMAL0.x) names NORMAL0, which the shader does not output"},
+        {{"TEXCOORD", 1, 0, 2, 0}, "entry 0 (TEXCOORD1) captures xy, which the output does not write; it writes x"},
+        {{"NORMAL", 0, 0, 1, 0}, "entry 0 (NORMAL0): the shader has no output of that semantic"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.m_Says);

@@ -68,17 +68,17 @@ TEST(StreamOutRules, DeclarationsFollowThePlatformsLimits) {
         {seventeenGaps, 0, "output slot 0 takes 68 components a vertex; a buffer takes at most 64", {}},
         {{one}, 260, "output slot 0 takes 65 components a vertex", {}},
         {{Entry("POSITION", 0, 4, 3)}, 0, "", {0, 0, 0, 16}},
-        {{Entry("POSITION", 0, 4, 4)}, 0, "entry 0 (POSITION0.xyzw) writes output slot 4; the slots are 0 to 3", {}},
-        {{Entry("POSITION", 0, 0)}, 0, "entry 0 has components 0..0 outside 0..4", {}},
-        {{Entry("POSITION", 3, 2)}, 0, "entry 0 has components 3..5 outside 0..4", {}},
-        {{Entry("POSITION", 0, 5)}, 0, "entry 0 has components 0..5 outside 0..4", {}},
+        {{Entry("POSITION", 0, 4, 4)}, 0, "entry 0 (POSITION0) writes output slot 4; the slots are 0 to 3", {}},
+        {{Entry("POSITION", 0, 0)}, 0, "entry 0 (POSITION0) has components 0..0 outside 0..4", {}},
+        {{Entry("POSITION", 3, 2)}, 0, "entry 0 (POSITION0) has components 3..5 outside 0..4", {}},
+        {{Entry("POSITION", 0, 5)}, 0, "entry 0 (POSITION0) has components 0..5 outside 0..4", {}},
         // Several slots: one entry each, no gap; the stride does not count.
         {{Entry("POSITION", 0, 3, 0), Entry("TIMER", 0, 1, 3)}, 4, "", {12, 0, 0, 4}},
         {{Entry("POSITION", 0, 3, 0), Entry("TIMER", 0, 1, 1), Entry("POSITION", 0, 1, 1)},
          0,
-         "entry 1 (TIMER0.x): with more than one output slot, each slot takes one entry and none is a gap",
+         "entry 1 (TIMER0): with more than one output slot, each slot takes one entry and none is a gap",
          {}},
-        {{Entry("POSITION", 0, 3, 0), Entry(nullptr, 0, 2, 1)}, 0, "entry 1 (a gap of 2): with more than one", {}},
+        {{Entry("POSITION", 0, 3, 0), Entry(nullptr, 0, 2, 1)}, 0, "entry 1 (a gap): with more than one", {}},
         {{}, 0, "no declaration entries", {}},
     };
     for (const auto& c : kCases) {
