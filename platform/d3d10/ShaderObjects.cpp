@@ -96,9 +96,9 @@ bool NameInterface(spvc_compiler compiler, spvc_resources resources, const SShad
         out->m_Flat |= IsFlat(compiler, list[i].id);
         auto key = linked.find(list[i].id);
         if (key != linked.end()) {
-            spvc_compiler_set_name(compiler, list[i].id,
-                                   (std::string("d3d_") + kStagePrefixes[static_cast<int>(stage)] + "_" + key->second)
-                                       .c_str());
+            spvc_compiler_set_name(
+                compiler, list[i].id,
+                (std::string("d3d_") + kStagePrefixes[static_cast<int>(stage)] + "_" + key->second).c_str());
         } else if (stage == EShaderStage::Pixel) {
             // An array output (float4 c[2] : SV_Target0) arrives as one
             // variable an element, each with the array's semantic: element
@@ -299,7 +299,8 @@ const SGlslStage& CShaderCode::Glsl(const char* previousStage, CShaderCode* next
     if (stage) return *stage;
     stage = std::make_unique<SGlslStage>();
     std::string glsl, error;
-    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(), &glsl, &error)) {
+    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(),
+                      &glsl, &error)) {
         Say("Shader '" + m_Blob.m_Entry + "': " + error);
         return *stage;
     }

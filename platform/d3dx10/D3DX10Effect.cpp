@@ -50,11 +50,11 @@ struct SPassSampler {
 // slots its reflection gives, the effect's constant buffers, textures and
 // samplers it reads.
 struct SPassStage {
-    bool                                              m_Named = false;  // the pass sets this stage
-    CRefPtr<ID3D10DeviceChild>                        m_Shader;
-    std::vector<std::pair<UINT, SConstantBuffer*>>    m_Buffers;
-    std::vector<std::pair<UINT, CEffectVariable*>>    m_Textures;  // null: a texture the effect lacks
-    std::vector<SPassSampler>                         m_Samplers;
+    bool                                           m_Named = false;  // the pass sets this stage
+    CRefPtr<ID3D10DeviceChild>                     m_Shader;
+    std::vector<std::pair<UINT, SConstantBuffer*>> m_Buffers;
+    std::vector<std::pair<UINT, CEffectVariable*>> m_Textures;  // null: a texture the effect lacks
+    std::vector<SPassSampler>                      m_Samplers;
 };
 
 // A pass's input signature: the vertex shader's inputs (not the system
@@ -731,7 +731,8 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, const SFxTechnique& technique
         }
         for (const SShaderResource& r : object->m_Blob.m_Resources) {
             if (r.m_Type == D3D10_SIT_SAMPLER)
-                stage.m_Samplers.push_back(SPassSampler{r.m_Slot, SamplerObjectOf(r.m_Name), SamplerValuesOf(r.m_Name)});
+                stage.m_Samplers.push_back(
+                    SPassSampler{r.m_Slot, SamplerObjectOf(r.m_Name), SamplerValuesOf(r.m_Name)});
             else if (r.m_Type == D3D10_SIT_TEXTURE)
                 stage.m_Textures.emplace_back(r.m_Slot, FindVariable(r.m_Name, EFxVariableKind::Texture));
         }

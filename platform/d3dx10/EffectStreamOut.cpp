@@ -85,8 +85,8 @@ std::vector<D3D10_SO_DECLARATION_ENTRY> DeviceStreamOutDeclaration(const std::ve
     for (const SStreamOutEntry& e : entries) {
         size_t start = e.m_Components.empty() ? 0 : std::string("xyzw").find(e.m_Components[0]);
         size_t count = e.m_SkipCount > 0 ? e.m_SkipCount : e.m_Components.empty() ? 4 : e.m_Components.size();
-        declaration.push_back({e.m_SkipCount > 0 ? nullptr : e.m_Semantic.c_str(), e.m_Index,
-                               static_cast<BYTE>(start), static_cast<BYTE>(count), static_cast<BYTE>(e.m_Slot)});
+        declaration.push_back({e.m_SkipCount > 0 ? nullptr : e.m_Semantic.c_str(), e.m_Index, static_cast<BYTE>(start),
+                               static_cast<BYTE>(count), static_cast<BYTE>(e.m_Slot)});
     }
     return declaration;
 }

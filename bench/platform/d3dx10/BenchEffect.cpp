@@ -78,10 +78,10 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
     std::set<std::vector<const SShaderBlob*>> seen;
     for (const SFxTechnique& t : source.m_Techniques) {
         for (const SFxPass& p : t.m_Passes) {
-            std::vector<const SShaderBlob*>             stages;
-            std::vector<std::vector<uint8_t>>           bytes;
-            std::vector<const char*>                    previous;
-            std::vector<GLenum>                         types;
+            std::vector<const SShaderBlob*>   stages;
+            std::vector<std::vector<uint8_t>> bytes;
+            std::vector<const char*>          previous;
+            std::vector<GLenum>               types;
             for (int s = 0; s < 3; ++s) {
                 if (p.m_Shaders[s].m_Null) continue;
                 const SShaderBlob* blob =
@@ -95,9 +95,9 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
             std::vector<std::pair<GLenum, std::string>> program;
             for (size_t i = 0; i < stages.size(); ++i) {
                 const bool  last = i + 1 == stages.size();
-                std::string glsl = GLSourceOfShaderBlob(bytes[i].data(), bytes[i].size(), previous[i],
-                                                        last ? nullptr : bytes[i + 1].data(),
-                                                        last ? 0 : bytes[i + 1].size(), &errors);
+                std::string glsl =
+                    GLSourceOfShaderBlob(bytes[i].data(), bytes[i].size(), previous[i],
+                                         last ? nullptr : bytes[i + 1].data(), last ? 0 : bytes[i + 1].size(), &errors);
                 if (glsl.empty()) return {};
                 program.emplace_back(types[i], glsl);
             }
