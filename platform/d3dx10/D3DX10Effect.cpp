@@ -605,7 +605,10 @@ void CEffect::PlaceVariables(SShaderBlob* blob) {
                     variable = e.get();
             }
             SCbType type;
-            if (!declared || !variable || !CbTypeOf(*declared, m_Source.m_Structs, &type)) return;
+            if (!declared || !variable || !CbTypeOf(*declared, m_Source.m_Structs, &type)) {
+                moved = false;  // a member the effect does not know: the blob's own reading stays
+                break;
+            }
             D3D10_EFFECT_VARIABLE_DESC desc{};
             variable->GetDesc(&desc);
             whole.m_Members.push_back(SCbMember{v.m_Name, type});
