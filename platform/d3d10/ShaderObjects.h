@@ -59,8 +59,8 @@ public:
     SStreamOutDeclaration m_StreamOut;  // a geometry shader object's; empty without
 
 private:
-    SShaderBlob                 m_Blob;
-    uint64_t                    m_Serial;
+    SShaderBlob m_Blob;
+    uint64_t    m_Serial;
     // By the stage before it and what the stage after it reads.
     std::map<std::string, std::unique_ptr<SGlslStage>> m_Stages;
     std::unique_ptr<std::vector<SStageVarying>>        m_Inputs;
