@@ -14,6 +14,7 @@
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3d10/ShaderChecks.h"
 #include "platform/d3d10/StageLink.h"
 #include "platform/d3d10/StreamOutCapture.h"
 
@@ -59,8 +60,8 @@ public:
     SStreamOutDeclaration m_StreamOut;  // a geometry shader object's; empty without
 
 private:
-    SShaderBlob                 m_Blob;
-    uint64_t                    m_Serial;
+    SShaderBlob m_Blob;
+    uint64_t    m_Serial;
     // By the stage before it and what the stage after it reads.
     std::map<std::string, std::unique_ptr<SGlslStage>> m_Stages;
     std::unique_ptr<std::vector<SStageVarying>>        m_Inputs;

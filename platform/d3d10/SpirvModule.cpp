@@ -5,9 +5,9 @@ namespace {
 const size_t kHeaderWords = 5;
 
 bool IsAnnotation(SpvOp op) {
-    return op == SpvOpDecorate || op == SpvOpMemberDecorate || op == SpvOpDecorationGroup ||
-           op == SpvOpGroupDecorate || op == SpvOpGroupMemberDecorate || op == SpvOpDecorateId ||
-           op == SpvOpDecorateString || op == SpvOpMemberDecorateString;
+    return op == SpvOpDecorate || op == SpvOpMemberDecorate || op == SpvOpDecorationGroup || op == SpvOpGroupDecorate ||
+           op == SpvOpGroupMemberDecorate || op == SpvOpDecorateId || op == SpvOpDecorateString ||
+           op == SpvOpMemberDecorateString;
 }
 
 }  // namespace
