@@ -14,6 +14,7 @@
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3d10/ShaderChecks.h"
 #include "platform/d3d10/StageLink.h"
 #include "platform/d3d10/StreamOutCapture.h"
 
