@@ -5,21 +5,10 @@
 
 namespace {
 
-const GLenum kCapNames[] = {GL_DEPTH_TEST,
-                            GL_STENCIL_TEST,
-                            GL_BLEND,
-                            GL_SAMPLE_ALPHA_TO_COVERAGE,
-                            GL_SAMPLE_MASK,
-                            GL_CULL_FACE,
-                            GL_POLYGON_OFFSET_FILL,
-                            GL_POLYGON_OFFSET_LINE,
-                            GL_POLYGON_OFFSET_POINT,
-                            GL_DEPTH_CLAMP,
-                            GL_SCISSOR_TEST,
-                            GL_LINE_SMOOTH,
-                            GL_RASTERIZER_DISCARD,
-                            GL_PRIMITIVE_RESTART,
-                            GL_FRAMEBUFFER_SRGB};
+const GLenum kCapNames[] = {
+    GL_DEPTH_TEST,          GL_STENCIL_TEST,        GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_MASK,     GL_CULL_FACE,
+    GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT,     GL_DEPTH_CLAMP,     GL_SCISSOR_TEST,
+    GL_LINE_SMOOTH,         GL_RASTERIZER_DISCARD,  GL_PRIMITIVE_RESTART,        GL_FRAMEBUFFER_SRGB};
 
 // The slot of a buffer target in the cache; -1 for one it does not keep.
 int BufferSlot(GLenum target) {
@@ -87,12 +76,12 @@ void CGLStateCache::Invalidate() {
         m_StencilFunc[i] = {};
         m_StencilOp[i]   = {};
     }
-    m_StencilWrite  = {};
-    m_ColourMask    = {};
-    m_BlendFunc     = {};
-    m_BlendEquation = {};
-    m_BlendColour   = {};
-    m_SampleMask    = {};
+    m_StencilWrite = {};
+    m_BlendKnown = m_ColourMasksKnown = 0;
+    m_BlendFunc                       = {};
+    m_BlendEquation                   = {};
+    m_BlendColour                     = {};
+    m_SampleMask                      = {};
     m_Fill = m_CullFace = m_FrontFace = {};
     m_PolygonOffset                   = {};
     m_RestartIndex                    = {};
@@ -213,9 +202,56 @@ void CGLStateCache::StencilWrite(GLuint mask) {
     if (Send(m_StencilWrite, mask)) glStencilMask(mask);
 }
 
-void CGLStateCache::ColourMask(uint8_t m) {
-    bool r = (m & 1) != 0, g = (m & 2) != 0, b = (m & 4) != 0, a = (m & 8) != 0;
-    if (Send(m_ColourMask, r, g, b, a)) glColorMask(r, g, b, a);
+namespace {
+
+int BitCount(unsigned bits) {
+    int n = 0;
+    for (; bits; bits &= bits - 1) ++n;
+    return n;
+}
+
+}  // namespace
+
+void CGLStateCache::BlendEnables(uint8_t on) {
+    uint8_t differ = m_bOff ? 0xFF : static_cast<uint8_t>(~m_BlendKnown | (m_BlendOn ^ on));
+    if (!differ) return;
+    if ((on == 0 || on == 0xFF) && BitCount(differ) > 1) {
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    } else {
+        for (GLuint i = 0; i < kGLRenderTargets; ++i) {
+            if (!(differ & (1u << i))) continue;
+            if (on & (1u << i))
+                glEnablei(GL_BLEND, i);
+            else
+                glDisablei(GL_BLEND, i);
+        }
+    }
+    m_BlendOn    = on;
+    m_BlendKnown = 0xFF;
+}
+
+void CGLStateCache::ColourMasks(uint32_t masks) {
+    uint8_t differ = 0;
+    for (int i = 0; i < kGLRenderTargets; ++i) {
+        bool known = !m_bOff && (m_ColourMasksKnown & (1u << i));
+        if (!known || (((m_ColourMasks ^ masks) >> (4 * i)) & 0xF)) differ |= static_cast<uint8_t>(1u << i);
+    }
+    if (!differ) return;
+    auto bit = [masks](int target, int component) {
+        return static_cast<GLboolean>((masks >> (4 * target + component)) & 1u);
+    };
+    if (masks == (masks & 0xFu) * 0x11111111u && BitCount(differ) > 1) {
+        glColorMask(bit(0, 0), bit(0, 1), bit(0, 2), bit(0, 3));
+    } else {
+        for (int i = 0; i < kGLRenderTargets; ++i) {
+            if (differ & (1u << i)) glColorMaski(static_cast<GLuint>(i), bit(i, 0), bit(i, 1), bit(i, 2), bit(i, 3));
+        }
+    }
+    m_ColourMasks      = masks;
+    m_ColourMasksKnown = 0xFF;
 }
 
 void CGLStateCache::ActiveUnit(GLuint unit) {
@@ -245,8 +281,8 @@ void CGLStateCache::SetDepthStencil(const SGLDepthStencil& d) {
 void CGLStateCache::SetBlend(const SGLBlend& b) {
     if (!m_bOff && m_BlendRecord.Same(b)) return;
     m_BlendRecord.Set(b);
-    Enable(kCapBlend, b.enable);
-    ColourMask(b.writeMask);
+    BlendEnables(b.enable);
+    ColourMasks(b.writeMask);
     if (Send(m_BlendFunc, b.src, b.dest, b.srcAlpha, b.destAlpha))
         glBlendFuncSeparate(b.src, b.dest, b.srcAlpha, b.destAlpha);
     if (Send(m_BlendEquation, b.op, b.opAlpha)) glBlendEquationSeparate(b.op, b.opAlpha);
@@ -288,8 +324,8 @@ void CGLStateCache::SetClearMasks(bool colour, bool depth, bool stencil) {
     Enable(kCapScissorTest, false);
     Enable(kCapRasterizerDiscard, false);
     if (colour) {
-        m_ColourMask = {};
-        ColourMask(0xF);
+        m_ColourMasksKnown = 0;
+        ColourMasks(0xFFFFFFFFu);
     }
     if (depth) {
         m_DepthWrite = {};
@@ -325,14 +361,7 @@ void CGLStateCache::UseProgram(GLuint program) {
     if (Send(m_Program, program)) glUseProgram(program);
 }
 
-GLuint CGLStateCache::Program() {
-    if (!m_Program.known) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        m_Program.Changed(static_cast<GLuint>(program));
-    }
-    return std::get<0>(m_Program.value);
-}
+GLuint CGLStateCache::Program() const { return m_Program.known ? std::get<0>(m_Program.value) : 0; }
 
 void CGLStateCache::RegisterStreamOutProgram(GLuint program, const SGLStreamOutProgram& output) {
     m_StreamOutPrograms[program] = output;

@@ -38,19 +38,21 @@ struct SGLDepthStencil {
     }
 };
 
-// Blending of the one bound render target.
+// Blending of the eight render targets: one blend function for all, each
+// target its own switch and write mask.
+const int kGLRenderTargets = 8;
 struct SGLBlend {
-    bool    enable;
-    uint8_t writeMask;  // bit 0 red .. bit 3 alpha
-    GLenum  src, dest, srcAlpha, destAlpha, op, opAlpha;
-    float   factor[4];
-    bool    alphaToCoverage;
-    GLuint  sampleMask;
-    bool    operator==(const SGLBlend& o) const {
-           return enable == o.enable && writeMask == o.writeMask && src == o.src && dest == o.dest &&
-                  srcAlpha == o.srcAlpha && destAlpha == o.destAlpha && op == o.op && opAlpha == o.opAlpha &&
-                  factor[0] == o.factor[0] && factor[1] == o.factor[1] && factor[2] == o.factor[2] &&
-                  factor[3] == o.factor[3] && alphaToCoverage == o.alphaToCoverage && sampleMask == o.sampleMask;
+    uint8_t  enable;     // bit i: blending on render target i
+    uint32_t writeMask;  // four bits per target, target i's at bit 4 i: red, green, blue, alpha
+    GLenum   src, dest, srcAlpha, destAlpha, op, opAlpha;
+    float    factor[4];
+    bool     alphaToCoverage;
+    GLuint   sampleMask;
+    bool     operator==(const SGLBlend& o) const {
+            return enable == o.enable && writeMask == o.writeMask && src == o.src && dest == o.dest &&
+                   srcAlpha == o.srcAlpha && destAlpha == o.destAlpha && op == o.op && opAlpha == o.opAlpha &&
+                   factor[0] == o.factor[0] && factor[1] == o.factor[1] && factor[2] == o.factor[2] &&
+                   factor[3] == o.factor[3] && alphaToCoverage == o.alphaToCoverage && sampleMask == o.sampleMask;
     }
 };
 
@@ -157,8 +159,9 @@ public:
     void SetScissorRect(GLint x, GLint y, GLsizei width, GLsizei height);
 
     void UseProgram(GLuint program);
-    // The program in use, as last set (asked of GL when not known).
-    GLuint Program();
+    // The program in use as last set through the cache; 0 when none is
+    // known (GL is not asked: a program set behind the cache streams nothing out).
+    GLuint Program() const;
     // What a linked program with transform-feedback varyings writes
     // (interleaved, gl_NextBuffer between slots), recorded when it is linked;
     // draws with stream-output targets capture only while such a program is
@@ -206,7 +209,6 @@ private:
     enum ECap {
         kCapDepthTest,
         kCapStencilTest,
-        kCapBlend,
         kCapAlphaToCoverage,
         kCapSampleMask,
         kCapCullFace,
@@ -236,17 +238,20 @@ private:
     bool Send(C& cached, A... values) {
         return cached.Changed(values...) || m_bOff;
     }
-    void               ForgetBuffer(GLuint buffer);
-    void               ForgetTexture(GLuint texture);
-    void               ForgetSampler(GLuint sampler);
-    void               ForgetProgram(GLuint program);
-    void               ForgetFramebuffer(GLuint framebuffer);
-    void               ForgetVertexArray(GLuint vertexArray);
-    void               Enable(ECap cap, bool on);
-    void               StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask);
-    void               DepthWrite(bool on);
-    void               StencilWrite(GLuint mask);
-    void               ColourMask(uint8_t mask);
+    void ForgetBuffer(GLuint buffer);
+    void ForgetTexture(GLuint texture);
+    void ForgetSampler(GLuint sampler);
+    void ForgetProgram(GLuint program);
+    void ForgetFramebuffer(GLuint framebuffer);
+    void ForgetVertexArray(GLuint vertexArray);
+    void Enable(ECap cap, bool on);
+    void StencilFace(int i, GLenum face, const SGLStencilFace& f, GLint ref, GLuint readMask);
+    void DepthWrite(bool on);
+    void StencilWrite(GLuint mask);
+    // Per draw buffer, each call only for the buffers that differ (one call
+    // for all when they all take the same value).
+    void               BlendEnables(uint8_t on);
+    void               ColourMasks(uint32_t masks);
     void               ActiveUnit(GLuint unit);
     SVertexArrayState* BoundVertexArray();
 
@@ -265,7 +270,9 @@ private:
     SGLCachedValue<GLenum, GLint, GLuint>          m_StencilFunc[2];
     SGLCachedValue<GLenum, GLenum, GLenum>         m_StencilOp[2];
     SGLCachedValue<GLuint>                         m_StencilWrite;
-    SGLCachedValue<bool, bool, bool, bool>         m_ColourMask;
+    uint8_t                                        m_BlendOn = 0, m_BlendKnown = 0;  // by draw buffer
+    uint32_t                                       m_ColourMasks      = 0;           // as SGLBlend's writeMask
+    uint8_t                                        m_ColourMasksKnown = 0;
     SGLCachedValue<GLenum, GLenum, GLenum, GLenum> m_BlendFunc;
     SGLCachedValue<GLenum, GLenum>                 m_BlendEquation;
     SGLCachedValue<float, float, float, float>     m_BlendColour;

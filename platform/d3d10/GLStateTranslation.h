@@ -9,7 +9,7 @@
 #include "platform/d3d10/D3D10.h"
 #include "platform/d3d10/GLState.h"
 
-// The device draws into one render target: the blend of its first.
+// Each render target's blend switch and write mask, one function for all.
 SGLBlend        GLBlendOf(const D3D10_BLEND_DESC& desc, const FLOAT factor[4], UINT sampleMask);
 SGLDepthStencil GLDepthStencilOf(const D3D10_DEPTH_STENCIL_DESC& desc, UINT stencilRef);
 SGLRasterizer   GLRasterizerOf(const D3D10_RASTERIZER_DESC& desc);

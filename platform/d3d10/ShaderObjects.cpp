@@ -11,27 +11,12 @@
 
 #include "base/AsciiText.h"
 #include "base/CLocaleScope.h"
+#include "platform/d3d10/StageLink.h"
 
 namespace {
 
 const char* const kStagePrefixes[] = {"vs", "gs", "ps"};
 const GLenum      kShaderTypes[]   = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
-
-// Semantics name GLSL variables: letters and digits kept, upper-cased.
-std::string SemanticKey(const std::string& name, uint32_t index) {
-    std::string key;
-    for (char c : name) key += AsciiIsAlnum(c) ? AsciiUpper(c) : 'x';
-    return key + std::to_string(index);
-}
-
-void SplitSemantic(const char* semantic, std::string* name, uint32_t* index) {
-    std::string s      = semantic ? semantic : "";
-    size_t      digits = s.size();
-    while (digits > 0 && AsciiIsDigit(s[digits - 1])) --digits;
-    *name              = s.substr(0, digits);
-    std::string number = s.substr(digits, 9);
-    *index             = number.empty() ? 0 : static_cast<uint32_t>(std::stoul(number));
-}
 
 GLenum Target(uint32_t dimension) {
     switch (dimension) {
@@ -57,6 +42,11 @@ struct SCross {
 
 void Say(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }
 
+std::string SemanticOf(spvc_compiler compiler, spvc_variable_id id) {
+    const char* semantic = spvc_compiler_get_decoration_string(compiler, id, SpvDecorationHlslSemanticGOOGLE);
+    return semantic ? semantic : "";
+}
+
 bool IsFlat(spvc_compiler compiler, spvc_variable_id id) {
     return spvc_compiler_has_decoration(compiler, id, SpvDecorationFlat);
 }
@@ -64,15 +54,14 @@ bool IsFlat(spvc_compiler compiler, spvc_variable_id id) {
 // Names the stage's inputs and outputs by semantic; false when a vertex
 // input finds no attribute location.
 bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStage stage, const char* previousStage,
-                   SGlslStage* out, std::string* error) {
+                   const std::map<uint32_t, std::string>& linked, SGlslStage* out, std::string* error) {
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         std::string name;
         uint32_t    index = 0;
-        SplitSemantic(spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE), &name,
-                      &index);
+        SplitVaryingSemantic(SemanticOf(compiler, list[i].id), &name, &index);
         out->m_Flat |= IsFlat(compiler, list[i].id);
         if (stage == EShaderStage::Vertex) {
             int location = GLVertexInputLocation(name, index);
@@ -92,10 +81,14 @@ bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStag
     for (size_t i = 0; i < count; ++i) {
         std::string name;
         uint32_t    index = 0;
-        SplitSemantic(spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE), &name,
-                      &index);
+        SplitVaryingSemantic(SemanticOf(compiler, list[i].id), &name, &index);
         out->m_Flat |= IsFlat(compiler, list[i].id);
-        if (stage == EShaderStage::Pixel) {
+        auto key = linked.find(list[i].id);
+        if (key != linked.end()) {
+            spvc_compiler_set_name(compiler, list[i].id,
+                                   (std::string("d3d_") + kStagePrefixes[static_cast<int>(stage)] + "_" + key->second)
+                                       .c_str());
+        } else if (stage == EShaderStage::Pixel) {
             spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
             spvc_compiler_set_name(compiler, list[i].id, ("d3d_target" + std::to_string(index)).c_str());
         } else {
@@ -150,8 +143,28 @@ void NameResources(spvc_compiler compiler, spvc_resources resources, spvc_variab
     }
 }
 
-bool CrossCompile(const SShaderBlob& blob, const char* previousStage, SGlslStage* out, std::string* glsl,
-                  std::string* error) {
+// The blob's SPIR-V linked to the stage after it (null: none): its outputs
+// given what that stage reads, and a pixel shader's integer inputs flat.
+// Stream output's captures are added first, from the stage's own outputs.
+bool LinkedSpirv(const SShaderBlob& blob, const SStreamOutDeclaration& streamOut,
+                 const std::vector<SStageVarying>* next, std::vector<uint32_t>* spirv,
+                 std::map<uint32_t, std::string>* linked, std::string* error) {
+    CSpirvModule module;
+    if (!module.Parse(blob.m_Spirv, error)) return false;
+    if (blob.m_Stage == EShaderStage::Pixel) SetInputInterpolation(module);
+    if (!AddStreamOutCaptures(module, streamOut.m_Captures, linked, error)) return false;
+    if (next) {
+        for (auto& name : LinkOutputsTo(module, *next)) (*linked)[name.first] = name.second;
+    }
+    *spirv = module.Write();
+    return true;
+}
+
+bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOut, const char* previousStage,
+                  const std::vector<SStageVarying>* next, SGlslStage* out, std::string* glsl, std::string* error) {
+    std::vector<uint32_t>           spirv;
+    std::map<uint32_t, std::string> linked;
+    if (!LinkedSpirv(blob, streamOut, next, &spirv, &linked, error)) return false;
     const CCLocaleScope   cLocale;
     SCross                cross;
     spvc_parsed_ir        ir        = nullptr;
@@ -165,7 +178,7 @@ bool CrossCompile(const SShaderBlob& blob, const char* previousStage, SGlslStage
         *error = std::string(what) + ": " + cross.m_Error;
         return false;
     };
-    if (spvc_context_parse_spirv(cross.m_Context, blob.m_Spirv.data(), blob.m_Spirv.size(), &ir) != SPVC_SUCCESS ||
+    if (spvc_context_parse_spirv(cross.m_Context, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
         spvc_context_create_compiler(cross.m_Context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
                                      &compiler) != SPVC_SUCCESS ||
         spvc_compiler_create_compiler_options(compiler, &options) != SPVC_SUCCESS) {
@@ -189,7 +202,7 @@ bool CrossCompile(const SShaderBlob& blob, const char* previousStage, SGlslStage
         spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
         return failed("reflection failed");
     }
-    if (!NameInterface(compiler, resources, blob.m_Stage, previousStage, out, error)) return false;
+    if (!NameInterface(compiler, resources, blob.m_Stage, previousStage, linked, out, error)) return false;
     NameResources(compiler, resources, dummySampler, blob, out);
     const char* text = nullptr;
     if (spvc_compiler_compile(compiler, &text) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
@@ -198,68 +211,6 @@ bool CrossCompile(const SShaderBlob& blob, const char* previousStage, SGlslStage
 }
 
 std::atomic<uint64_t> g_NextSerial{1};
-
-// The declaration's entries as transform-feedback varyings of the stage's
-// outputs: whole outputs, and gaps where the context can skip components.
-bool StreamOutVaryings(const SShaderBlob& blob, const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
-                       SStreamOutDeclaration* out, std::string* error) {
-    bool canSkip = epoxy_gl_version() >= 40 || epoxy_has_gl_extension("GL_ARB_transform_feedback3");
-    UINT bytes   = 0;
-    for (UINT i = 0; i < count; ++i) {
-        const D3D10_SO_DECLARATION_ENTRY& e = entries[i];
-        if (e.OutputSlot != 0) {
-            *error = "entry " + std::to_string(i) + " writes output slot " + std::to_string(e.OutputSlot) +
-                     "; one buffer (slot 0) is offered";
-            return false;
-        }
-        if (e.ComponentCount < 1 || e.ComponentCount > 4 || e.StartComponent + e.ComponentCount > 4) {
-            *error = "entry " + std::to_string(i) + " has components " + std::to_string(e.StartComponent) + ".." +
-                     std::to_string(e.StartComponent + e.ComponentCount) + " outside 0..4";
-            return false;
-        }
-        bytes += 4u * e.ComponentCount;
-        if (!e.SemanticName) {
-            if (!canSkip) {
-                *error = "entry " + std::to_string(i) + " is a gap, which this context cannot leave";
-                return false;
-            }
-            out->m_Varyings.push_back("gl_SkipComponents" + std::to_string(e.ComponentCount));
-            continue;
-        }
-        const SShaderParameter* output = nullptr;
-        for (const SShaderParameter& p : blob.m_Outputs)
-            if (p.m_SemanticIndex == e.SemanticIndex && EqualsAsciiNoCase(p.m_SemanticName, e.SemanticName))
-                output = &p;
-        if (!output) {
-            *error = std::string("entry ") + std::to_string(i) + " names " + e.SemanticName +
-                     std::to_string(e.SemanticIndex) + ", which the shader does not output";
-            return false;
-        }
-        UINT components = 0;
-        for (UINT m = output->m_Mask; m; m >>= 1) components += m & 1;
-        if (e.StartComponent != 0 || e.ComponentCount != components) {
-            *error = std::string("entry ") + std::to_string(i) + " captures part of " + e.SemanticName +
-                     std::to_string(e.SemanticIndex) + "; only whole outputs are captured";
-            return false;
-        }
-        out->m_Varyings.push_back(GlslOutputName(blob.m_Stage, output->m_SemanticName, output->m_SemanticIndex));
-    }
-    if (stride != 0 && stride < bytes) {
-        *error =
-            "the stride " + std::to_string(stride) + " is less than the entries' " + std::to_string(bytes) + " bytes";
-        return false;
-    }
-    if (stride > bytes) {
-        if (!canSkip) {
-            *error = "a stride past the entries needs gaps, which this context cannot leave";
-            return false;
-        }
-        for (UINT gap = stride - bytes; gap > 0; gap -= std::min(gap, 16u))
-            out->m_Varyings.push_back("gl_SkipComponents" + std::to_string(std::min(gap, 16u) / 4));
-    }
-    out->m_VertexBytes = std::max(stride, bytes);
-    return true;
-}
 
 }  // namespace
 
@@ -273,16 +224,36 @@ CShaderCode::CShaderCode(SShaderBlob&& blob) : m_Blob(std::move(blob)), m_Serial
 
 CShaderCode::~CShaderCode() {
     for (auto& stage : m_Stages)
-        if (stage && stage->m_Shader) glDeleteShader(stage->m_Shader);
+        if (stage.second->m_Shader) glDeleteShader(stage.second->m_Shader);
 }
 
-const SGlslStage& CShaderCode::Glsl(const char* previousStage) {
-    int                          which = previousStage && previousStage[0] == 'g' ? 1 : 0;
-    std::unique_ptr<SGlslStage>& stage = m_Stages[which];
+const std::vector<SStageVarying>& CShaderCode::Inputs() {
+    if (!m_Inputs) {
+        CSpirvModule module;
+        std::string  error;
+        m_Inputs = std::make_unique<std::vector<SStageVarying>>();
+        if (module.Parse(m_Blob.m_Spirv, &error)) {
+            if (m_Blob.m_Stage == EShaderStage::Pixel) SetInputInterpolation(module);
+            *m_Inputs = StageVaryings(module, SpvStorageClassInput);
+        }
+        m_InputsKey = VaryingsKey(*m_Inputs);
+    }
+    return *m_Inputs;
+}
+
+const SGlslStage& CShaderCode::Glsl(const char* previousStage, CShaderCode* next,
+                                    const SStreamOutDeclaration* streamOut) {
+    const char*                       previous   = previousStage && previousStage[0] == 'g' ? "gs" : "vs";
+    const std::vector<SStageVarying>* nextInputs = next ? &next->Inputs() : nullptr;
+    std::string key = std::string(previous) + "|" + (next ? next->m_InputsKey : std::string("-")) + "|";
+    if (streamOut)
+        for (const SStreamOutCapture& c : streamOut->m_Captures)
+            key += c.m_Key + "." + std::to_string(c.m_Start) + "." + std::to_string(c.m_Count) + ";";
+    std::unique_ptr<SGlslStage>& stage = m_Stages[key];
     if (stage) return *stage;
     stage = std::make_unique<SGlslStage>();
     std::string glsl, error;
-    if (!CrossCompile(m_Blob, which ? "gs" : "vs", stage.get(), &glsl, &error)) {
+    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(), &glsl, &error)) {
         Say("Shader '" + m_Blob.m_Entry + "': " + error);
         return *stage;
     }
@@ -308,9 +279,10 @@ HRESULT CreateGLShader(ID3D10Device* pDevice, EShaderStage stage, const void* pB
     SStreamOutDeclaration declaration;
     if (streamOut) {
         std::string error;
-        if ((entries > 0 && !pDeclaration) || entries == 0 ||
-            !StreamOutVaryings(blob, pDeclaration, entries, stride, &declaration, &error)) {
-            Say(std::string(caller) + ": " + (error.empty() ? "no declaration entries" : error));
+        if (!MatchStreamOut(blob, pDeclaration, entries, stride,
+                            std::string("d3d_") + kStagePrefixes[static_cast<int>(blob.m_Stage)] + "_", &declaration,
+                            &error)) {
+            Say(std::string(caller) + ": " + error);
             return E_INVALIDARG;
         }
     }

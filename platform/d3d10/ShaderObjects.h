@@ -6,12 +6,15 @@
 // of their semantic (GLVertexInputLocation), as input layouts expect.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3d10/StageLink.h"
+#include "platform/d3d10/StreamOutCapture.h"
 
 // A uniform block of the GL stage: the constant buffer of a slot.
 struct SGlslBlock {
@@ -35,13 +38,6 @@ struct SGlslStage {
     bool                      m_Flat = false;  // passes a nointerpolation value on
 };
 
-// What a stream-output declaration captures: transform-feedback varyings
-// of the stage that streams out, interleaved in one buffer.
-struct SStreamOutDeclaration {
-    std::vector<std::string> m_Varyings;
-    UINT                     m_VertexBytes = 0;
-};
-
 class CShaderCode {
 public:
     explicit CShaderCode(SShaderBlob&& blob);
@@ -52,15 +48,22 @@ public:
     // later at the same address (program caches key on it).
     uint64_t Serial() const { return m_Serial; }
     // The GL stage, its inputs named after the stage before it ("vs", "gs";
-    // unused for a vertex shader); made at first use.
-    const SGlslStage& Glsl(const char* previousStage);
+    // unused for a vertex shader), its outputs linked to what next reads
+    // (null: no stage follows) and given the outputs streamOut captures
+    // (null: none); made at first use, one per neighbourhood.
+    const SGlslStage& Glsl(const char* previousStage, CShaderCode* next, const SStreamOutDeclaration* streamOut);
+    // The stage's inputs as linking reads them.
+    const std::vector<SStageVarying>& Inputs();
 
     SStreamOutDeclaration m_StreamOut;  // a geometry shader object's; empty without
 
 private:
     SShaderBlob                 m_Blob;
     uint64_t                    m_Serial;
-    std::unique_ptr<SGlslStage> m_Stages[2];  // after a vertex, after a geometry stage
+    // By the stage before it and what the stage after it reads.
+    std::map<std::string, std::unique_ptr<SGlslStage>> m_Stages;
+    std::unique_ptr<std::vector<SStageVarying>>        m_Inputs;
+    std::string                                        m_InputsKey;
 };
 
 // Forgets the device's programs that link the shader of this serial.

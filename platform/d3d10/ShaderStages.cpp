@@ -100,7 +100,12 @@ CShaderStages::SProgram CShaderStages::Link() {
     const SGlslStage* stages[3] = {};
     for (int s = 0; s < 3; ++s) {
         if (!codes[s]) continue;
-        stages[s] = &codes[s]->Glsl(s == 2 && geometry ? "gs" : kPrevious[s]);
+        CShaderCode* next = s == 0 && codes[1] ? codes[1] : s < 2 ? codes[2] : nullptr;
+        // A geometry object made from a vertex shader's blob streams out
+        // what the vertex stage writes.
+        const SStreamOutDeclaration* captures =
+            streamOut && s == (geometry ? 1 : 0) ? &streamOut->m_StreamOut : nullptr;
+        stages[s] = &codes[s]->Glsl(s == 2 && geometry ? "gs" : kPrevious[s], next, captures);
         if (!stages[s]->m_Shader) return out;
     }
     GLuint program = glCreateProgram();
@@ -111,7 +116,7 @@ CShaderStages::SProgram CShaderStages::Link() {
         for (const std::string& v : streamOut->m_StreamOut.m_Varyings) varyings.push_back(v.c_str());
     if (!varyings.empty())
         glTransformFeedbackVaryings(program, static_cast<GLsizei>(varyings.size()), varyings.data(),
-                                    GL_INTERLEAVED_ATTRIBS);
+                                    streamOut->m_StreamOut.m_BufferMode);
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -125,9 +130,10 @@ CShaderStages::SProgram CShaderStages::Link() {
     if (!varyings.empty()) {
         GLint primitive = GL_POINTS;
         if (geometry) glGetProgramiv(program, GL_GEOMETRY_OUTPUT_TYPE, &primitive);
-        m_State.RegisterStreamOutProgram(
-            program,
-            SGLStreamOutProgram{geometry, static_cast<GLenum>(primitive), {streamOut->m_StreamOut.m_VertexBytes}});
+        SGLStreamOutProgram record{geometry, static_cast<GLenum>(primitive), {}};
+        std::copy(std::begin(streamOut->m_StreamOut.m_SlotBytes), std::end(streamOut->m_StreamOut.m_SlotBytes),
+                  record.slotBytes);
+        m_State.RegisterStreamOutProgram(program, record);
     }
     m_State.UseProgram(program);
     GLuint binding = 0, unit = 0;

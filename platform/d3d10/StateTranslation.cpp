@@ -69,9 +69,11 @@ const unsigned kMipLinear = 0x01, kMagLinear = 0x04, kMinLinear = 0x10, kAnisotr
 }  // namespace
 
 SGLBlend GLBlendOf(const D3D10_BLEND_DESC& desc, const FLOAT factor[4], UINT sampleMask) {
-    SGLBlend b  = {};
-    b.enable    = desc.BlendEnable[0] != FALSE;
-    b.writeMask = desc.RenderTargetWriteMask[0] & D3D10_COLOR_WRITE_ENABLE_ALL;
+    SGLBlend b = {};
+    for (int i = 0; i < kGLRenderTargets; ++i) {
+        if (desc.BlendEnable[i]) b.enable |= static_cast<uint8_t>(1u << i);
+        b.writeMask |= static_cast<uint32_t>(desc.RenderTargetWriteMask[i] & D3D10_COLOR_WRITE_ENABLE_ALL) << (4 * i);
+    }
     b.src       = BlendFactor(desc.SrcBlend);
     b.dest      = BlendFactor(desc.DestBlend);
     b.srcAlpha  = BlendFactor(desc.SrcBlendAlpha);

@@ -20,6 +20,7 @@
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/EffectProgram.h"
+#include "platform/d3dx10/EffectSamplerValues.h"
 #include "platform/d3dx10/EffectStates.h"
 #include "platform/d3dx10/EffectVariable.h"
 #include "platform/d3dx10/compiler/EffectIncludes.h"
@@ -51,9 +52,10 @@ struct SEffectBlock {
 };
 
 struct SUnitBinding {
-    CEffectVariable* m_Texture = nullptr;
-    GLuint           m_Sampler = 0;
-    GLenum           m_Target  = GL_TEXTURE_2D;
+    CEffectVariable*      m_Texture = nullptr;
+    GLuint                m_Sampler = 0;
+    CEffectSamplerValues* m_Values  = nullptr;  // a sampler whose values read variables: m_Sampler unused
+    GLenum                m_Target  = GL_TEXTURE_2D;
 };
 
 class CEffectPass final : public ID3D10EffectPass {
@@ -302,6 +304,10 @@ public:
             out);
     }
 
+    FFxEvaluate Evaluator() {
+        return [this](const SFxExpression& e, std::vector<double>* out) { return Evaluate(e, out); };
+    }
+
     CGLStateCache& State() { return m_State; }
     ID3D10Device*  Device() const { return m_Device.Get(); }
 
@@ -313,17 +319,23 @@ private:
         // A texture only loaded from has no sampler: its own parameters
         // keep it complete (point sampling for integer formats).
         if (name.empty()) return 0;
+        int index = SamplerIndexOf(name);
+        return GLSamplerOf(index >= 0 ? m_SamplerObjects[static_cast<size_t>(index)].Get() : m_DefaultSampler.Get());
+    }
+    int SamplerIndexOf(const std::string& name) const {
         std::string array;
         int         element = 0;
         bool        split   = FxSplitSamplerElementName(name, &array, &element);
         for (const SFxVariable& v : m_Source.m_Variables) {
             if (v.m_Kind != EFxVariableKind::Sampler || v.m_Sampler < 0 || name.empty()) continue;
-            if (v.m_Name == name) return GLSamplerOf(m_SamplerObjects[static_cast<size_t>(v.m_Sampler)].Get());
-            if (split && v.m_Name == array && element < v.m_Elements) {
-                return GLSamplerOf(m_SamplerObjects[static_cast<size_t>(v.m_Sampler + element)].Get());
-            }
+            if (v.m_Name == name) return v.m_Sampler;
+            if (split && v.m_Name == array && element < v.m_Elements) return v.m_Sampler + element;
         }
-        return GLSamplerOf(m_DefaultSampler.Get());
+        return -1;
+    }
+    CEffectSamplerValues* SamplerValuesOf(const std::string& name) {
+        int index = name.empty() ? -1 : SamplerIndexOf(name);
+        return index >= 0 ? m_SamplerValues[static_cast<size_t>(index)].get() : nullptr;
     }
 
     CEffectVariable* FindVariable(const std::string& name, EFxVariableKind kind) {
@@ -361,7 +373,8 @@ private:
     std::vector<std::unique_ptr<SEffectBlock>>     m_Blocks;
     std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
     std::vector<CRefPtr<ID3D10SamplerState>>                                                     m_SamplerObjects;
-    CRefPtr<ID3D10SamplerState>                                                                  m_DefaultSampler;
+    std::vector<std::unique_ptr<CEffectSamplerValues>> m_SamplerValues;  // by sampler; null for fixed ones
+    CRefPtr<ID3D10SamplerState>                        m_DefaultSampler;
 };
 
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
@@ -383,10 +396,13 @@ CEffectPass::SPassArguments CEffectPass::Arguments() const {
     a.m_SampleMask = m_Desc->m_SampleMask;
     std::copy(m_Desc->m_BlendFactor, m_Desc->m_BlendFactor + 4, a.m_BlendFactor);
     std::vector<double> v;
-    if (m_Desc->m_StencilRefExpression && m_Effect->Evaluate(*m_Desc->m_StencilRefExpression, &v))
-        a.m_StencilRef = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
-    if (m_Desc->m_SampleMaskExpression && m_Effect->Evaluate(*m_Desc->m_SampleMaskExpression, &v))
-        a.m_SampleMask = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
+    uint32_t            whole = 0;
+    if (m_Desc->m_StencilRefExpression && m_Effect->Evaluate(*m_Desc->m_StencilRefExpression, &v) &&
+        FxStateInteger(v[0], &whole))
+        a.m_StencilRef = whole;
+    if (m_Desc->m_SampleMaskExpression && m_Effect->Evaluate(*m_Desc->m_SampleMaskExpression, &v) &&
+        FxStateInteger(v[0], &whole))
+        a.m_SampleMask = whole;
     if (m_Desc->m_BlendFactorExpression && m_Effect->Evaluate(*m_Desc->m_BlendFactorExpression, &v)) {
         for (size_t i = 0; i < 4; ++i) a.m_BlendFactor[i] = static_cast<float>(v[v.size() == 1 ? 0 : i]);
     }
@@ -408,6 +424,7 @@ const Desc& StateOf(const std::vector<Desc>& states, int index, const Desc& defa
 
 bool CEffectPass::MakeStates(ID3D10Device* device, const SFxEffectSource& source, std::string* errors) {
     for (const SFxStateExpression& e : source.m_StateExpressions) {
+        if (e.m_Kind == EFxStateKind::Sampler) continue;
         int used = e.m_Kind == EFxStateKind::DepthStencil ? m_Desc->m_DepthStencil
                    : e.m_Kind == EFxStateKind::Blend      ? m_Desc->m_Blend
                                                           : m_Desc->m_Rasterizer;
@@ -503,8 +520,9 @@ HRESULT CEffectPass::ApplyStates() {
     m_Effect->BindBlocks(*m_Program);
     for (size_t i = 0; i < m_Units.size(); ++i) {
         const SUnitBinding& unit = m_Units[i];
+        GLuint sampler = unit.m_Values ? unit.m_Values->Current(device, m_Effect->Evaluator()) : unit.m_Sampler;
         state.BindTextureUnit(static_cast<GLuint>(i), unit.m_Target,
-                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, unit.m_Sampler);
+                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, sampler);
     }
     return S_OK;
 }
@@ -618,6 +636,7 @@ bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, 
             binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
             binding.m_Target  = unit.m_Target;
             binding.m_Sampler = SamplerObjectOf(unit.m_Sampler);
+            binding.m_Values  = SamplerValuesOf(unit.m_Sampler);
             p->m_Units.push_back(binding);
         }
     }
@@ -632,6 +651,9 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
     if (!TranslateEffect(path, text, defines, strict, &compiler, &m_Source, errors)) return E_FAIL;
 
     for (const SFxSamplerDesc& desc : m_Source.m_Samplers) {
+        auto values = std::make_unique<CEffectSamplerValues>(desc, static_cast<int>(m_SamplerValues.size()),
+                                                             m_Source.m_StateExpressions);
+        m_SamplerValues.push_back(values->ReadsVariables() ? std::move(values) : nullptr);
         const D3D10_SAMPLER_DESC deviceDesc = DeviceDesc(desc);
         m_SamplerObjects.emplace_back();
         if (FAILED(m_Device->CreateSamplerState(&deviceDesc, m_SamplerObjects.back().Receive()))) {

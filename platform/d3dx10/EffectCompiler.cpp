@@ -409,7 +409,8 @@ void CEffectCompiler::CompileSpirvBatch(const std::string& hlsl, const std::vect
         stages[i].m_Stage = static_cast<int>(todo[i].m_Stage);
         stages[i].m_Entry = todo[i].m_Entry;
         std::string hidden;
-        if (todo[i].m_Stage == EFxStage::Geometry) hidden = HideOtherGeometryStreams(hlsl, todo[i].m_Entry);
+        if (todo[i].m_Stage == EFxStage::Geometry)
+            hidden = HideOtherGeometryStreams(hlsl, m_StreamFunctions, todo[i].m_Entry);
         if (!hidden.empty() && hidden != hlsl) {
             std::vector<CEffectCompilerService::SStage> one = {stages[i]};
             g_EffectCompilerService.CompileSpirv(m_FileName, hidden, &one);
@@ -474,6 +475,7 @@ bool TranslateEffect(const std::string& path, const std::string& text, const D3D
         return false;
     }
     if (!ParseEffectSource(preprocessed, path, strict, source, errors)) return false;
+    compiler->SetStreamFunctions(source->m_StreamFunctions);
     if (!CheckFxBufferSizes(*source, errors)) return false;
     *errors += source->m_Warnings;
     // Every stage of every pass compiles at once; failures then report in order.

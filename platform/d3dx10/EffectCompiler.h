@@ -80,6 +80,8 @@ public:
     // some erroneous sources), so that Compile then finds them; failures are
     // left for Compile to report in order.
     void CompileSpirvBatch(const std::string& hlsl, const std::vector<SRequest>& requests);
+    // The stream functions of the effect whose HLSL the compiles are given.
+    void SetStreamFunctions(const std::vector<SFxStreamFunction>& functions) { m_StreamFunctions = functions; }
 
 private:
     bool CrossCompile(const std::vector<uint32_t>& spirv, EFxStage stage, const char* previousStage,
@@ -89,6 +91,7 @@ private:
     std::map<std::string, std::vector<uint32_t>>       m_Spirv;
     std::map<std::string, std::string>                 m_SpirvErrors;
     std::map<std::string, std::unique_ptr<SStageGlsl>> m_Glsl;
+    std::vector<SFxStreamFunction>                     m_StreamFunctions;
 };
 
 // What one stage of a pass may read, as Direct3D 10 limits it.

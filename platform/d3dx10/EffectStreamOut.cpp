@@ -1,6 +1,7 @@
 #include "platform/d3dx10/EffectStreamOut.h"
 
 #include "base/AsciiText.h"
+#include "platform/d3d10/StreamOutRules.h"
 
 namespace {
 
@@ -33,23 +34,10 @@ bool ParseEntry(const std::string& written, SStreamOutEntry* e, std::string* err
     std::string name = Trim(text.substr(0, dot));
     std::string mask = dot == std::string::npos ? "" : Trim(text.substr(dot + 1));
     if (dot != std::string::npos) {
-        const std::string order = "xyzw";
-        size_t            last  = 0;
-        for (size_t i = 0; i < mask.size(); ++i) {
-            size_t at = order.find(AsciiLower(mask[i]));
-            if (at == std::string::npos || (i > 0 && at <= last)) {
-                *error = "'" + text + "': the components must be among x, y, z, w in that order";
-                return false;
-            }
-            if (i > 0 && at != last + 1) {
-                *error = "'" + text + "': the components must be contiguous (" + order.substr(0, 1) + ".." +
-                         order.substr(3) + " without a gap)";
-                return false;
-            }
-            last = at;
-        }
-        if (mask.empty()) {
-            *error = "'" + text + "': no components after '.'";
+        BYTE        start = 0, count = 0;
+        std::string reason;
+        if (!StreamOutMaskComponents(mask, &start, &count, &reason)) {
+            *error = "'" + text + "': " + reason;
             return false;
         }
         for (char& c : mask) c = AsciiLower(c);
@@ -105,29 +93,17 @@ std::string ScalarType(const std::string& glslType) {
     return "float";
 }
 
+// The device's rules on the entries; a whole output counts as x..w here,
+// its real components are checked once the stage's outputs are known.
 bool CheckStreamOutLimits(const std::vector<SStreamOutEntry>& entries, std::string* error) {
-    if (entries.size() > static_cast<size_t>(kStreamOutMaxEntries)) {
-        *error = std::to_string(entries.size()) + " entries; a declaration holds at most " +
-                 std::to_string(kStreamOutMaxEntries);
-        return false;
-    }
-    int  count[kStreamOutSlots] = {};
-    bool gap                    = false;
+    std::vector<D3D10_SO_DECLARATION_ENTRY> declaration;
     for (const SStreamOutEntry& e : entries) {
-        ++count[e.m_Slot];
-        gap |= e.m_SkipCount > 0;
+        size_t start = e.m_Components.empty() ? 0 : std::string("xyzw").find(e.m_Components[0]);
+        size_t count = e.m_SkipCount > 0 ? e.m_SkipCount : e.m_Components.empty() ? 4 : e.m_Components.size();
+        declaration.push_back({e.m_SkipCount > 0 ? nullptr : e.m_Semantic.c_str(), e.m_Index,
+                               static_cast<BYTE>(start), static_cast<BYTE>(count), static_cast<BYTE>(e.m_Slot)});
     }
-    int slots = 0;
-    for (int s = 0; s < kStreamOutSlots; ++s) slots += count[s] > 0;
-    if (slots > 1) {
-        for (int s = 0; s < kStreamOutSlots; ++s) {
-            if (count[s] > 1 || gap) {
-                *error = "with more than one output slot, each slot takes one entry and none is a gap";
-                return false;
-            }
-        }
-    }
-    return true;
+    return CheckStreamOutEntries(declaration.data(), static_cast<UINT>(declaration.size()), error);
 }
 
 }  // namespace

@@ -18,10 +18,8 @@ struct SStreamOutEntry {
     int         m_Slot      = 0;  // the output buffer, 0 to 3
 };
 
-// The platform's limits on a declaration.
-const int kStreamOutSlots            = 4;   // output buffers
-const int kStreamOutMaxEntries       = 64;  // entries, gaps included
-const int kStreamOutBufferComponents = 64;  // components one buffer takes per vertex
+// Output buffers; the other limits are the device's (StreamOutRules.h).
+const int kStreamOutSlots = 4;
 
 // Entries separated by ';' (spaces and an empty last entry allowed); a mask
 // names contiguous components in xyzw order ("yzw", not "yw"); a gap without

@@ -6,8 +6,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// hlsl with every function that takes a PointStream, LineStream or
-// TriangleStream of a vertex type other than the entry's blanked (newlines
-// kept, so line numbers hold); hlsl itself when the entry takes no stream.
-std::string HideOtherGeometryStreams(const std::string& hlsl, const std::string& entry);
+#include "platform/d3dx10/parser/FxParser.h"
+
+// hlsl (an effect's m_Hlsl, whose stream functions are functions) with every
+// function that takes a stream of a vertex type other than the entry's
+// blanked (newlines kept, so line numbers hold); hlsl itself when the entry
+// takes no stream.
+std::string HideOtherGeometryStreams(const std::string& hlsl, const std::vector<SFxStreamFunction>& functions,
+                                     const std::string& entry);

@@ -437,9 +437,9 @@ private:
     }
 
     // { Field[index] = value; ... } of a state object or sampler, into desc:
-    // the state at index state of kind's list, or a sampler (state < 0).
+    // the state at index state of kind's list (the model's samplers for one).
     template <class Desc>
-    bool ParseStateFields(Desc* desc, EFxStateKind kind = EFxStateKind::Sampler, int state = -1) {
+    bool ParseStateFields(Desc* desc, EFxStateKind kind, int state) {
         if (!Expect("{")) return false;
         while (!Peek().Is("}")) {
             const SFxToken& fieldToken = Peek();
@@ -499,7 +499,6 @@ private:
             if (!SetFxStateField(desc, field, index, folded, &message)) return Fail(at, literalMessage);
             return true;
         }
-        if (state < 0) return Fail(at, "state '" + field + "': a sampler's values cannot read variables");
         m_Out->m_StateExpressions.push_back({kind, state, field, index, std::move(e)});
         return true;
     }
@@ -597,7 +596,7 @@ private:
         v.m_Sampler = static_cast<int>(m_Out->m_Samplers.size() - 1);
         if (Peek().Is("{")) {
             size_t begin = Peek().m_Begin;
-            if (!ParseStateFields(&m_Out->m_Samplers.back())) return false;
+            if (!ParseStateFields(&m_Out->m_Samplers.back(), EFxStateKind::Sampler, v.m_Sampler)) return false;
             Blank(begin, PrevEnd());
         }
         if (!Expect(";")) return false;
@@ -622,7 +621,10 @@ private:
                 }
                 if (!Peek().Is("{"))
                     return Fail(Peek(), "expected '{' for an element of sampler array '" + v->m_Name + "'");
-                if (!ParseStateFields(&m_Out->m_Samplers[static_cast<size_t>(v->m_Sampler + e)])) return false;
+                if (!ParseStateFields(&m_Out->m_Samplers[static_cast<size_t>(v->m_Sampler + e)], EFxStateKind::Sampler,
+                                      v->m_Sampler + e)) {
+                    return false;
+                }
                 if (!Peek().Is(",")) break;
                 Next();
             }
@@ -802,8 +804,9 @@ private:
             if (folded.empty()) return true;
             number = folded[0];
         }
-        if (number < -2147483648.0 || number > 4294967295.0) return Fail(at, "expected an integer");
-        *out = number < 0 ? static_cast<unsigned>(static_cast<int>(number)) : static_cast<unsigned>(number);
+        uint32_t whole = 0;
+        if (!FxStateInteger(number, &whole)) return Fail(at, "expected an integer");
+        *out = whole;
         return true;
     }
 
@@ -1034,7 +1037,7 @@ private:
             info.m_ReturnType = returnType;
             info.m_Line       = nameToken.m_Line;
             info.m_Begin      = first;
-            if (!ParseFunction(attributes, returnType, name)) return false;
+            if (!ParseFunction(attributes, returnType, name, &info.m_StreamVertexType)) return false;
             const SFxFunction& f = m_Functions[name];
             info.m_Semantic      = f.m_Semantic;
             info.m_End           = m_P;
@@ -1435,6 +1438,10 @@ private:
             if (t.Is("uniform")) p->m_Uniform = true;
             if (t.Is("out") || t.Is("inout")) p->m_Out = true;
             if (depth != 0 || t.m_Kind != EFxToken::Identifier) continue;
+            if ((t.Is("PointStream") || t.Is("LineStream") || t.Is("TriangleStream")) && k + 3 < param.size() &&
+                param[k + 1].Is("<") && param[k + 2].m_Kind == EFxToken::Identifier && param[k + 3].Is(">")) {
+                p->m_StreamVertexType = param[k + 2].m_Text;
+            }
             if (p->m_TypeName.empty() && !IN_LIST(t.m_Text, kModifiers) && !t.Is("in") && !t.Is("out") &&
                 !t.Is("inout")) {
                 p->m_TypeName = t.m_Text;
@@ -1451,7 +1458,10 @@ private:
         }
     }
 
-    bool ParseFunction(const std::string& attributes, const std::string& returnType, const std::string& name) {
+    // The declaration or definition of function name; *streamType the
+    // vertex type of the stream-output parameter it takes ("" for none).
+    bool ParseFunction(const std::string& attributes, const std::string& returnType, const std::string& name,
+                       std::string* streamType) {
         SFxFunction f;
         f.m_Attributes = attributes;
         f.m_ReturnType = returnType;
@@ -1466,6 +1476,7 @@ private:
             p.m_End  = m_P;
             p.m_Text = Source(param);
             ReadParam(param, &p);
+            if (!p.m_StreamVertexType.empty()) *streamType = p.m_StreamVertexType;
             f.m_Params.push_back(p);
             if (Peek().Is(",")) Next();
         }

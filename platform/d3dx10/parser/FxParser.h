@@ -76,7 +76,17 @@ struct SFxFunctionInfo {
     std::string m_Semantic;
     size_t      m_Begin = 0, m_End = 0;
     size_t      m_BodyBegin = 0, m_BodyEnd = 0;  // equal for a declaration without a body
+    std::string m_StreamVertexType;              // the vertex type of a stream it takes, "" for none
     int         m_Line = 0;
+};
+
+// A function of m_Hlsl that takes a stream-output parameter (a geometry
+// shader, a function it calls, or an entry point written for one): its bytes
+// there, from its attributes to its ';' or closing brace.
+struct SFxStreamFunction {
+    std::string m_Name;
+    std::string m_VertexType;
+    size_t      m_Begin = 0, m_End = 0;
 };
 
 struct SFxPass {
@@ -98,10 +108,11 @@ struct SFxPass {
 };
 
 // A state object's field whose value reads effect variables: evaluated when
-// a pass using the state is applied (the state's own field holds nothing).
+// a pass using the state (or sampling with the sampler) is applied; the
+// state's own field holds nothing.
 struct SFxStateExpression {
     EFxStateKind  m_Kind  = EFxStateKind::DepthStencil;
-    int           m_State = 0;  // index into the states of its kind
+    int           m_State = 0;  // index into the states of its kind (m_Samplers for a sampler)
     std::string   m_Field;
     int           m_Index = 0;
     SFxExpression m_Value;
@@ -125,6 +136,7 @@ struct SFxEffectSource {
     std::vector<SFxStateExpression>  m_StateExpressions;
     std::vector<SFxStruct>           m_Structs;
     std::vector<SFxFunctionInfo>     m_Functions;
+    std::vector<SFxStreamFunction>   m_StreamFunctions;
     std::map<std::string, int>       m_BufferSlots;  // register(b#) of the cbuffers that name one
     std::vector<std::string>         m_Files;        // file names tokens refer to, [0] the file
     std::string                      m_Warnings;     // "file:line: warning: ..." lines

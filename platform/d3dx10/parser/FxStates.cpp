@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -187,21 +189,29 @@ bool ReadDepthWriteMask(const std::vector<SFxToken>& value, bool* out) {
 }
 
 // One field of a state object of type Desc: its name, its number of
-// elements (> 1: an indexed field) and what reads a value into element index.
+// elements (> 1: an indexed field), what reads a value into element index,
+// and whether it holds an integer (or an enumeration's value).
 template <class Desc>
 struct SFxField {
     const char* m_Name;
     int         m_Count;
     bool (*m_Read)(Desc* desc, int index, const std::vector<SFxToken>& value);
+    bool m_Integer;
 };
 
-#define FIELD(Desc, name, member)                                                                      \
-    {                                                                                                  \
-        name, 1, [](Desc* d, int, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member); } \
+template <class T>
+constexpr bool kIntegerField = std::is_enum<T>::value || (std::is_integral<T>::value && !std::is_same<T, bool>::value);
+#define FIELD_TYPE(Desc, member) std::remove_reference_t<decltype(std::declval<Desc&>().member)>
+
+#define FIELD(Desc, name, member)                                                                       \
+    {                                                                                                   \
+        name, 1, [](Desc* d, int, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member); }, \
+            kIntegerField<FIELD_TYPE(Desc, member)>                                                     \
     }
-#define FIELD8(Desc, name, member)                                                                          \
-    {                                                                                                       \
-        name, 8, [](Desc* d, int i, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member[i]); } \
+#define FIELD8(Desc, name, member)                                                                           \
+    {                                                                                                        \
+        name, 8, [](Desc* d, int i, const std::vector<SFxToken>& v) { return ReadValue(v, &d->member[i]); }, \
+            kIntegerField<FIELD_TYPE(Desc, member[0])>                                                       \
     }
 
 const SFxField<SFxDepthStencilDesc> kDepthStencilFields[] = {
@@ -209,7 +219,8 @@ const SFxField<SFxDepthStencilDesc> kDepthStencilFields[] = {
     {"DepthWriteMask", 1,
      [](SFxDepthStencilDesc* d, int, const std::vector<SFxToken>& v) {
          return ReadDepthWriteMask(v, &d->m_DepthWriteAll);
-     }},
+     },
+     true},
     FIELD(SFxDepthStencilDesc, "DepthFunc", m_DepthFunc),
     FIELD(SFxDepthStencilDesc, "StencilEnable", m_StencilEnable),
     FIELD(SFxDepthStencilDesc, "StencilReadMask", m_StencilReadMask),
@@ -263,6 +274,7 @@ const SFxField<SFxSamplerDesc> kSamplerFields[] = {
 };
 #undef FIELD
 #undef FIELD8
+#undef FIELD_TYPE
 
 std::string ValueText(const std::vector<SFxToken>& value) {
     std::string s;
@@ -327,7 +339,32 @@ std::vector<SFxToken> NumberTokens(const std::vector<double>& value) {
     return tokens;
 }
 
+// Finds field among fields and sets it from numbers; an integer field takes
+// each number as FxStateInteger converts it.
+template <class Desc, size_t N>
+bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
+              std::vector<double> value, std::string* message) {
+    const SFxField<Desc>* f = FindField(fields, field, index, message);
+    if (!f) return false;
+    for (double& v : value) {
+        uint32_t whole = 0;
+        if (!f->m_Integer) continue;
+        if (!FxStateInteger(v, &whole)) {
+            *message = "value " + std::to_string(v) + " out of range for state '" + field + "'";
+            return false;
+        }
+        v = std::trunc(v);
+    }
+    return SetField(fields, desc, field, index, NumberTokens(value), message);
+}
+
 }  // namespace
+
+bool FxStateInteger(double value, uint32_t* out) {
+    if (!(value > -2147483649.0 && value < 4294967296.0)) return false;
+    *out = static_cast<uint32_t>(static_cast<int64_t>(value));
+    return true;
+}
 
 bool ParseFxNumber(const std::vector<SFxToken>& value, double* out) {
     size_t i        = 0;
@@ -410,22 +447,22 @@ bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, 
 
 bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message) {
-    return SetField(kDepthStencilFields, desc, field, index, NumberTokens(value), message);
+    return SetField(kDepthStencilFields, desc, field, index, value, message);
 }
 
 bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message) {
-    return SetField(kBlendFields, desc, field, index, NumberTokens(value), message);
+    return SetField(kBlendFields, desc, field, index, value, message);
 }
 
 bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message) {
-    return SetField(kRasterizerFields, desc, field, index, NumberTokens(value), message);
+    return SetField(kRasterizerFields, desc, field, index, value, message);
 }
 
 bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message) {
-    return SetField(kSamplerFields, desc, field, index, NumberTokens(value), message);
+    return SetField(kSamplerFields, desc, field, index, value, message);
 }
 
 bool CheckFxStateField(EFxStateKind kind, const std::string& field, int index, int* components, std::string* message) {

@@ -129,7 +129,8 @@ bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, 
                      std::string* message);
 
 // The same from numbers, an evaluated expression's components: one, or four
-// for BorderColor.
+// for BorderColor. An integer or enumerated field takes FxStateInteger's
+// conversion of a number that is not whole.
 bool SetFxStateField(SFxDepthStencilDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message);
 bool SetFxStateField(SFxBlendDesc* desc, const std::string& field, int index, const std::vector<double>& value,
@@ -138,6 +139,12 @@ bool SetFxStateField(SFxRasterizerDesc* desc, const std::string& field, int inde
                      std::string* message);
 bool SetFxStateField(SFxSamplerDesc* desc, const std::string& field, int index, const std::vector<double>& value,
                      std::string* message);
+
+// A number given to an integer field (or an argument such as the stencil
+// reference) as the platform converts one: truncated toward zero, then taken
+// as 32 bits (a negative value two's complement). False for NaN or a value
+// past what a 32-bit integer holds, signed or not.
+bool FxStateInteger(double value, uint32_t* out);
 
 // Whether Name[index] is a field of kind's state objects, with the number of
 // components its value has in *components; false with a message otherwise.

@@ -38,6 +38,7 @@ struct SFxParam {
     size_t      m_Begin = 0, m_End = 0;  // token range of the parameter
     size_t      m_SemanticToken = kFxNoToken;
     size_t      m_SamplerType   = kFxNoToken;  // the type token of a sampler2D (...) parameter
+    std::string m_StreamVertexType;            // T of a PointStream<T>, LineStream<T> or TriangleStream<T> parameter
 };
 
 struct SFxFunction {

@@ -19,11 +19,21 @@ public:
                 if (m_Out->m_Hlsl[i] != '\n') m_Out->m_Hlsl[i] = ' ';
             }
         }
+        for (const SFxFunctionInfo& f : m_Out->m_Functions) {
+            if (f.m_StreamVertexType.empty() || f.m_Begin >= f.m_End || f.m_End > m_T.size()) continue;
+            m_Out->m_StreamFunctions.push_back(
+                {f.m_Name, f.m_StreamVertexType, m_T[f.m_Begin].m_Begin, m_T[f.m_End - 1].m_End});
+        }
         std::map<std::string, std::string> wrappers;
         for (const SFxShaderUse& use : m_Uses) {
             if (!ResolveUse(use, &wrappers)) return false;
         }
-        return ApplyEdits();
+        if (!ApplyEdits()) return false;
+        for (SFxStreamFunction& f : m_Out->m_StreamFunctions) {
+            f.m_Begin = Edited(f.m_Begin, false);
+            f.m_End   = Edited(f.m_End, true);
+        }
+        return true;
     }
 
     std::string m_Errors;
@@ -39,6 +49,24 @@ private:
     const std::map<std::string, SFxLegacySampler>& m_LegacySamplers = m_S.m_LegacySamplers;
     const std::map<size_t, std::string>&           m_TokenEdits     = m_E.m_Tokens;
     const std::vector<SFxRangeEdit>&               m_RangeEdits     = m_E.m_Ranges;
+    struct SApplied {
+        size_t m_Begin, m_End, m_Length;  // the bytes replaced, and the length of what replaced them
+    };
+    std::vector<SApplied> m_Applied;  // last first
+
+    // Where a byte offset of the text before the edits lies after them; one
+    // inside an edited range goes to its start, or with end set to its end.
+    size_t Edited(size_t at, bool end) const {
+        size_t moved = at;
+        for (const SApplied& e : m_Applied) {
+            if (at >= e.m_End) {
+                moved = moved + e.m_Length - (e.m_End - e.m_Begin);
+            } else if (at > e.m_Begin) {
+                moved = moved - (at - e.m_Begin) + (end ? e.m_Length : 0);
+            }
+        }
+        return moved;
+    }
 
     bool FailAt(int file, int line, const std::string& message) {
         return FxFailAt(m_S, file, line, message, &m_Errors);
@@ -106,9 +134,15 @@ private:
         bool        returns  = f.m_ReturnType != "void";
         std::string semantic = f.m_Semantic;
         if (m_TokenEdits.count(f.m_SemanticToken)) semantic = m_TokenEdits.at(f.m_SemanticToken);
+        size_t begin = m_Out->m_Hlsl.size() + 1;
         m_Out->m_Hlsl += "\n" + f.m_Attributes + f.m_ReturnType + " " + entry + "(" + params + ")" +
                          (semantic.empty() ? "" : " : " + semantic) + " { " + (returns ? "return " : "") + call +
                          "; }\n";
+        for (const SFxParam& p : f.m_Params) {
+            if (p.m_Uniform || p.m_StreamVertexType.empty()) continue;
+            m_Out->m_StreamFunctions.push_back({entry, p.m_StreamVertexType, begin, m_Out->m_Hlsl.size() - 1});
+            break;
+        }
         return true;
     }
 
@@ -163,6 +197,7 @@ private:
             std::string text = e.m_Text;
             if (EndLine(text, m_T[e.m_Token].m_Line) != m_T[e.m_Last].m_Line) text += FxLineAfter(m_S, m_T[e.m_Last]);
             m_Out->m_Hlsl.replace(e.m_Begin, e.m_End - e.m_Begin, text);
+            m_Applied.push_back({e.m_Begin, e.m_End, text.size()});
             limit = e.m_Begin;
         }
         return true;

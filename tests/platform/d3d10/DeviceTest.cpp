@@ -554,9 +554,10 @@ protected:
 const float kTriangles[12] = {-1, -1, -1, 0, 0, -1, 1, 1, 1, 0, 0, 1};
 const float kSentinel      = 12345.0f;
 
-// The program in use is the cache's to know: set behind its back and then
-// forgotten by Invalidate, it is asked of GL, so the capture still happens.
-// A deleted program's stream output is forgotten with it.
+// The program in use is the cache's to know, never asked of GL: one set
+// behind its back and then forgotten by Invalidate captures nothing until
+// it is set through the cache. A deleted program's stream output is
+// forgotten with it.
 TEST_F(StreamOutputTest, CaptureFollowsTheProgramInUseAndForgetsDeletedOnes) {
     ID3D10Buffer*      source = MakeBuffer(kTriangles, sizeof(kTriangles), D3D10_BIND_VERTEX_BUFFER);
     std::vector<float> blank(6, kSentinel);
@@ -568,7 +569,12 @@ TEST_F(StreamOutputTest, CaptureFollowsTheProgramInUseAndForgetsDeletedOnes) {
     state.UseProgram(m_Draw);
     glUseProgram(m_Capture);
     state.Invalidate();
+    EXPECT_EQ(state.Program(), 0u);
     state.SetRasterizerDiscard(true);
+    m_pDevice->Draw(3, 0);
+    EXPECT_EQ(Floats(so, 6), blank);
+    state.UseProgram(m_Capture);
+    m_pDevice->SOSetTargets(1, &so, &zero);
     m_pDevice->Draw(3, 0);
     state.SetRasterizerDiscard(false);
     std::vector<float> bytes = Floats(so, 6);

@@ -48,11 +48,15 @@ struct SModelGL {
     std::set<GLenum>                            enabled;
     GLboolean                                   depthMask   = GL_TRUE;
     GLuint                                      stencilMask = 0xFFFFFFFFu;
-    std::array<GLboolean, 4>                    colourMask{{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}};
+    std::array<std::array<GLboolean, 4>, 8>     colourMasks;    // by draw buffer
+    uint8_t                                     blend     = 0;  // bit i: blending on draw buffer i
     GLenum                                      depthFunc = GL_LESS;
     int                                         calls     = 0;
     std::set<GLuint>                            used;  // names handed out and not deleted
 
+    SModelGL() {
+        for (auto& mask : colourMasks) mask = {{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}};
+    }
     SVertexArray& Bound() { return vertexArrays[vertexArray]; }
     GLuint        NewName() {
                GLuint name = 1;
@@ -100,13 +104,34 @@ void APIENTRY AttributeIPointer(GLuint at, GLint n, GLenum type, GLsizei stride,
 void APIENTRY AttributeDivisor(GLuint at, GLuint d) { ++g_GL.calls, g_GL.Bound().attributes[at].divisor = d; }
 void APIENTRY EnableAttribute(GLuint at) { ++g_GL.calls, g_GL.Bound().enabled |= 1u << at; }
 void APIENTRY DisableAttribute(GLuint at) { ++g_GL.calls, g_GL.Bound().enabled &= ~(1u << at); }
-void APIENTRY Enable(GLenum cap) { ++g_GL.calls, g_GL.enabled.insert(cap); }
-void APIENTRY Disable(GLenum cap) { ++g_GL.calls, g_GL.enabled.erase(cap); }
+// GL_BLEND switches every draw buffer, or one of them by index.
+void APIENTRY Enable(GLenum cap) {
+    ++g_GL.calls;
+    if (cap == GL_BLEND) g_GL.blend = 0xFF;
+    g_GL.enabled.insert(cap);
+}
+void APIENTRY Disable(GLenum cap) {
+    ++g_GL.calls;
+    if (cap == GL_BLEND) g_GL.blend = 0;
+    g_GL.enabled.erase(cap);
+}
+void APIENTRY EnableIndexed(GLenum cap, GLuint i) {
+    ++g_GL.calls;
+    if (cap == GL_BLEND) g_GL.blend |= static_cast<uint8_t>(1u << i);
+}
+void APIENTRY DisableIndexed(GLenum cap, GLuint i) {
+    ++g_GL.calls;
+    if (cap == GL_BLEND) g_GL.blend &= static_cast<uint8_t>(~(1u << i));
+}
 void APIENTRY DepthMask(GLboolean on) { ++g_GL.calls, g_GL.depthMask = on; }
 void APIENTRY DepthFunc(GLenum f) { ++g_GL.calls, g_GL.depthFunc = f; }
 void APIENTRY StencilMask(GLuint m) { ++g_GL.calls, g_GL.stencilMask = m; }
 void APIENTRY ColourMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
-    ++g_GL.calls, g_GL.colourMask = {{r, g, b, a}};
+    ++g_GL.calls;
+    for (auto& mask : g_GL.colourMasks) mask = {{r, g, b, a}};
+}
+void APIENTRY ColourMaskIndexed(GLuint i, GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
+    ++g_GL.calls, g_GL.colourMasks.at(i) = {{r, g, b, a}};
 }
 void APIENTRY GetIntegerv(GLenum name, GLint* value) {
     *value = name == GL_MAX_VERTEX_ATTRIBS ? 16 : name == GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS ? 32 : 36;
@@ -191,6 +216,9 @@ protected:
         epoxy_glDepthFunc                = DepthFunc;
         epoxy_glStencilMask              = StencilMask;
         epoxy_glColorMask                = ColourMask;
+        epoxy_glColorMaski               = ColourMaskIndexed;
+        epoxy_glEnablei                  = EnableIndexed;
+        epoxy_glDisablei                 = DisableIndexed;
         epoxy_glGetIntegerv              = GetIntegerv;
         epoxy_glStencilFuncSeparate      = StencilFunc;
         epoxy_glStencilOpSeparate        = Enum4;
@@ -328,14 +356,17 @@ TEST_F(GLStateCache, AVertexArrayMadeUnderADeletedOnesNameGetsItsAttributesAnew)
     EXPECT_EQ(made.attributes[2].divisor, 1u);
 }
 
-// A clear sets the write masks and switches the scissor test off; the draw
-// after it gets the depth-stencil, blend and rasterizer states it had
-// before, though they are the same records as before the clear.
+// A clear sets the write masks of every draw buffer and switches the
+// scissor test off; the draw after it gets the depth-stencil, blend and
+// rasterizer states it had before (each draw buffer its own blend switch and
+// mask), though they are the same records as before the clear.
 TEST_F(GLStateCache, ADrawAfterAClearGetsItsStatesBack) {
     SGLDepthStencil depth = {true, false, GL_LEQUAL, true, 1, 0xFF, 0x0F, {}, {}};
-    depth.front = depth.back       = {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_INCR};
-    const SGLBlend      blend      = {false,       0x3,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
-                                      GL_FUNC_ADD, GL_FUNC_ADD, {0, 0, 0, 0}, false,   0xFFFFFFFFu};
+    depth.front = depth.back             = {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_INCR};
+    const SGLBlend                 blend = {0x2,         0x3 | 0xC0,  GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
+                                            GL_FUNC_ADD, GL_FUNC_ADD, {0, 0, 0, 0}, false,   0xFFFFFFFFu};
+    const std::array<GLboolean, 4> kNone{{GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE}},
+        kAll{{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}};
     const SGLRasterizer rasterizer = {GL_FILL, true, GL_BACK, GL_CW, false, 0, 0, 0, false, true, false};
     for (int draw = 0; draw < 2; ++draw) {
         SCOPED_TRACE(draw == 0 ? "before the clear" : "after it");
@@ -345,13 +376,16 @@ TEST_F(GLStateCache, ADrawAfterAClearGetsItsStatesBack) {
         EXPECT_EQ(g_GL.depthMask, GL_FALSE);
         EXPECT_EQ(g_GL.stencilMask, 0x0Fu);
         EXPECT_EQ(g_GL.depthFunc, static_cast<GLenum>(GL_LEQUAL));
-        EXPECT_EQ(g_GL.colourMask, (std::array<GLboolean, 4>{{GL_TRUE, GL_TRUE, GL_FALSE, GL_FALSE}}));
+        EXPECT_EQ(g_GL.colourMasks[0], (std::array<GLboolean, 4>{{GL_TRUE, GL_TRUE, GL_FALSE, GL_FALSE}}));
+        EXPECT_EQ(g_GL.colourMasks[1], (std::array<GLboolean, 4>{{GL_FALSE, GL_FALSE, GL_TRUE, GL_TRUE}}));
+        for (int i = 2; i < 8; ++i) EXPECT_EQ(g_GL.colourMasks[i], kNone) << "draw buffer " << i;
+        EXPECT_EQ(g_GL.blend, 0x2) << "blending on the second draw buffer alone";
         EXPECT_EQ(g_GL.enabled.count(GL_SCISSOR_TEST), 1u);
         EXPECT_EQ(g_GL.enabled.count(GL_DEPTH_TEST), 1u);
         m_Cache->SetClearMasks(true, true, true);
         EXPECT_EQ(g_GL.depthMask, GL_TRUE);
         EXPECT_EQ(g_GL.stencilMask, 0xFFu);
-        EXPECT_EQ(g_GL.colourMask, (std::array<GLboolean, 4>{{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}}));
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(g_GL.colourMasks[i], kAll) << "draw buffer " << i;
         EXPECT_EQ(g_GL.enabled.count(GL_SCISSOR_TEST), 0u);
     }
 }

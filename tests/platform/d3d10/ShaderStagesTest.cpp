@@ -4,6 +4,7 @@
 // blobs refused. Pixels are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/d3d10/D3D10.h"
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLInterop.h"
+#include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/D3DX10Compile.h"
 #include "platform/d3dx10/D3DX10Effect.h"
@@ -128,10 +130,12 @@ protected:
     }
 
     // The placement shaders compiled and bound with their quad.
-    void BindPlacementShaders() {
+    void BindPlacementShaders() { BindShaders(kShaders, "VS", "PS"); }
+    // Two functions of source as the vertex and pixel shader, bound with the quad.
+    void BindShaders(const char* source, const char* vs, const char* ps) {
         std::string errors;
-        ASSERT_EQ(Compile(kShaders, "VS", "vs_4_0", &m_VsBlob, &errors), S_OK) << errors;
-        ASSERT_EQ(Compile(kShaders, "PS", "ps_4_0", &m_PsBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(Compile(source, vs, "vs_4_0", &m_VsBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(Compile(source, ps, "ps_4_0", &m_PsBlob, &errors), S_OK) << errors;
         ASSERT_EQ(
             m_pDevice->CreateVertexShader(m_VsBlob->GetBufferPointer(), m_VsBlob->GetBufferSize(), m_Vs.Receive()),
             S_OK);
@@ -294,6 +298,94 @@ float4 PS(V v) : SV_Target { return v.colour; }
     EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{255, 0, 0}));
 }
 
+// Stages meet by semantic as Direct3D 10 links them, whatever each one
+// declares. The vertex shader writes TEXCOORD0 = (x, 1, 0.25, 0.75) with x
+// 0 at the left edge and 1 at the right, TEXCOORD1 = (0.25, 0.5) and
+// TEXCOORD2 = the bits of (0.5, 0.25); each consumer reads them its own way.
+// Its w is 1 at the left edge and 3 at the right. Pixel (48, 16) lies in the
+// lower-right triangle at barycentrics 0.2422 (left, w 1), 0.7422 and
+// 0.0156 (right): x is 0.7578 (193 of 255) interpolated in screen space and
+// (0.7578 / 3) / (0.2422 + 0.7578 / 3) = 0.5105 (130) with perspective.
+const char kLinkShaders[] = R"(
+struct VOut { float4 pos : SV_Position; float4 t : TEXCOORD0; float2 s : TEXCOORD1; uint2 bits : TEXCOORD2; };
+VOut VS(float2 p : POSITION) {
+    VOut o;
+    o.pos  = float4(p, 0.5, 1) * (2 + p.x);
+    o.t    = float4(p.x * 0.5 + 0.5, 1, 0.25, 0.75);
+    o.s    = float2(0.25, 0.5);
+    o.bits = uint2(0x3f000000, 0x3e800000);
+    return o;
+}
+float4 ReadsFewer(float4 pos : SV_Position, float2 t : TEXCOORD0) : SV_Target { return float4(t.y, t.x, 0, 1); }
+float4 ReadsMore(float4 pos : SV_Position, float4 s : TEXCOORD1) : SV_Target { return s.zwxy; }
+float4 ReadsBits(float4 pos : SV_Position, uint4 t : TEXCOORD0) : SV_Target {
+    return float4(t.y == 0x3f800000 ? 1 : 0, t.z == 0x3e800000 ? 1 : 0, t.w == 0x3f400000 ? 1 : 0, 1);
+}
+float4 ReadsFloats(float4 pos : SV_Position, float2 bits : TEXCOORD2) : SV_Target { return float4(bits, 0, 1); }
+float4 ReadsMissing(float4 pos : SV_Position, float4 c : COLOR3) : SV_Target { return float4(c.w, c.x + 0.5, c.y + c.z, 1); }
+float4 ReadsFlat(float4 pos : SV_Position, nointerpolation float4 t : TEXCOORD0) : SV_Target {
+    return float4(t.x, t.y, 0, 1);
+}
+float4 ReadsLinear(float4 pos : SV_Position, noperspective float4 t : TEXCOORD0) : SV_Target {
+    return float4(t.y, t.x, 0, 1);
+}
+struct GIn { float4 pos : SV_Position; float4 q : TEXCOORD1; };
+struct GOut { float4 pos : SV_Position; float4 c : COLOR0; };
+[maxvertexcount(3)]
+void GS(triangle GIn v[3], inout TriangleStream<GOut> output) {
+    for (int i = 0; i < 3; ++i) { GOut o; o.pos = v[i].pos; o.c = v[i].q.zwxy; output.Append(o); }
+}
+float4 Colour(GOut i) : SV_Target { return i.c; }
+)";
+
+// Each consumer with what it sees at (48, 16); the vertex shader is made once,
+// so its GL stage for one consumer must not serve the next.
+TEST_F(ShaderStagesTest, StagesLinkBySemanticWhateverTypeAndInterpolationEachDeclares) {
+    const struct {
+        const char*      m_Pixel;
+        bool             m_Geometry;
+        std::vector<int> m_Shown;
+        const char*      m_Why;
+    } kCases[] = {
+        {"ReadsFewer", false, {255, 130, 0}, "the first components of a wider output"},
+        {"ReadsMore", false, {0, 255, 64}, "missing components read z 0, w 1"},
+        {"ReadsBits", false, {255, 255, 255}, "a float output read as uint keeps its bits"},
+        {"ReadsFloats", false, {128, 64, 0}, "a uint output read as float keeps its bits"},
+        {"ReadsMissing", false, {255, 128, 0}, "an input nobody writes reads (0, 0, 0, 1)"},
+        {"ReadsFlat", false, {0, 255, 0}, "nointerpolation: the first vertex's x, 0"},
+        {"ReadsLinear", false, {255, 193, 0}, "noperspective: x in screen space"},
+        {"Colour", true, {0, 255, 64}, "a geometry stage's input array reads z 0, w 1"},
+        {"ReadsMissing", true, {255, 128, 0}, "after a geometry stage: (0, 0, 0, 1)"},
+        {"ReadsFewer", false, {255, 130, 0}, "the first consumer again, after the others"},
+    };
+    CRefPtr<ID3D10Blob> vsBlob, gsBlob;
+    std::string         errors;
+    ASSERT_EQ(Compile(kLinkShaders, "VS", "vs_4_0", &vsBlob, &errors), S_OK) << errors;
+    ASSERT_EQ(Compile(kLinkShaders, "GS", "gs_4_0", &gsBlob, &errors), S_OK) << errors;
+    CRefPtr<ID3D10VertexShader>   vs;
+    CRefPtr<ID3D10GeometryShader> gs;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(vsBlob->GetBufferPointer(), vsBlob->GetBufferSize(), vs.Receive()), S_OK);
+    ASSERT_EQ(m_pDevice->CreateGeometryShader(gsBlob->GetBufferPointer(), gsBlob->GetBufferSize(), gs.Receive()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(BindQuad(vsBlob.Get()));
+    m_pDevice->VSSetShader(vs.Get());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.m_Pixel) + ": " + c.m_Why);
+        CRefPtr<ID3D10Blob>        psBlob;
+        CRefPtr<ID3D10PixelShader> ps;
+        ASSERT_EQ(Compile(kLinkShaders, c.m_Pixel, "ps_4_0", &psBlob, &errors), S_OK) << errors;
+        ASSERT_EQ(m_pDevice->CreatePixelShader(psBlob->GetBufferPointer(), psBlob->GetBufferSize(), ps.Receive()),
+                  S_OK);
+        m_pDevice->GSSetShader(c.m_Geometry ? gs.Get() : nullptr);
+        m_pDevice->PSSetShader(ps.Get());
+        Clear();
+        m_pDevice->Draw(6, 0);
+        std::vector<int> shown = At(Pixels(), 48, 16);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], c.m_Shown[k], 1) << "component " << k;
+        m_pDevice->PSSetShader(nullptr);
+    }
+    m_pDevice->GSSetShader(nullptr);
+}
+
 // Stream output from a vertex shader's blob in the geometry stage's place:
 // the positions it writes are captured, then drawn again with DrawAuto.
 TEST_F(ShaderStagesTest, AVertexShaderStreamsOutThroughTheGeometryStage) {
@@ -311,16 +403,15 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
     ASSERT_EQ(m_pDevice->CreateGeometryShaderWithStreamOutput(shiftBlob->GetBufferPointer(), shiftBlob->GetBufferSize(),
                                                               &position, 1, 16, streamOut.Receive()),
               S_OK);
-    // Declarations refused, each with its reason.
+    // Declarations refused, each with its reason: the platform's rules and
+    // the entries matched to what the shader writes.
     const struct {
         D3D10_SO_DECLARATION_ENTRY m_Entry;
         UINT                       m_Stride;
         const char*                m_Says;
     } kRefused[] = {
-        {{"SV_POSITION", 0, 1, 2, 0}, 0, "captures part of SV_POSITION0"},
-        {{"TEXCOORD", 0, 0, 4, 0}, 0, "names TEXCOORD0, which the shader does not output"},
-        {{"SV_POSITION", 0, 0, 4, 1}, 0, "writes output slot 1"},
-        {{"SV_POSITION", 0, 0, 0, 0}, 0, "has components 0..0 outside 0..4"},
+        {{"TEXCOORD", 0, 0, 4, 0}, 0, "entry 0 (TEXCOORD0): the shader has no output of that semantic"},
+        {{"SV_POSITION", 0, 0, 4, 4}, 0, "writes output slot 4"},
         {{"SV_POSITION", 0, 3, 2, 0}, 0, "has components 3..5 outside 0..4"},
         {{"SV_POSITION", 0, 0, 4, 0}, 12, "the stride 12 is less than the entries' 16 bytes"},
     };
@@ -374,6 +465,205 @@ float4 White() : SV_Target { return float4(1, 1, 1, 1); }
     std::vector<uint8_t> rgba = Pixels();
     EXPECT_EQ(At(rgba, 48, 16), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
+}
+
+// A shader whose outputs stream out in parts: for the quad's vertex (x, y)
+// it writes the position (x/2 + 1/2, y/2 + 1/2, 0.5, 1), TEXCOORD0 (x, y),
+// COLOR0 (10, 20, 30, 40) + x and TEXCOORD1 3 (y + 2), a uint; the geometry
+// shader passes each vertex on as it is.
+const char kStreamShaders[] = R"(
+struct S { float4 pos : SV_Position; float2 uv : TEXCOORD0; float4 c : COLOR0; uint id : TEXCOORD1; };
+S Streamer(float2 p : POSITION) {
+    S o;
+    o.pos = float4(p * 0.5 + 0.5, 0.5, 1);
+    o.uv  = p;
+    o.c   = float4(10, 20, 30, 40) + p.x;
+    o.id  = (uint)(p.y + 2) * 3;
+    return o;
+}
+[maxvertexcount(3)]
+void PassOn(triangle S v[3], inout TriangleStream<S> output) {
+    for (int i = 0; i < 3; ++i) output.Append(v[i]);
+    output.RestartStrip();
+}
+float4 White() : SV_Target { return float4(1, 1, 1, 1); }
+)";
+
+const float kSentinel        = -7.0f;
+const float kQuadVertices[]  = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+const UINT  kQuadVertexCount = 6;
+
+// Quad vertex v's value of one of the streamer's outputs (component c).
+float Streamed(const char* output, UINT v, UINT c) {
+    float x = kQuadVertices[2 * v], y = kQuadVertices[2 * v + 1];
+    std::string o = output;
+    if (o == "pos") return c == 0 ? x * 0.5f + 0.5f : c == 1 ? y * 0.5f + 0.5f : c == 2 ? 0.5f : 1.0f;
+    if (o == "uv") return c == 0 ? x : y;
+    if (o == "c") return 10.0f * (c + 1) + x;
+    UINT  id = static_cast<UINT>(y + 2) * 3;
+    float bits;
+    std::memcpy(&bits, &id, 4);
+    return bits;
+}
+
+class StreamOutTest : public ShaderStagesTest {
+protected:
+    void SetUp() override {
+        ShaderStagesTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(BindShaders(kStreamShaders, "Streamer", "White"));
+        std::string errors;
+        ASSERT_EQ(Compile(kStreamShaders, "PassOn", "gs_4_0", &m_GsBlob, &errors), S_OK) << errors;
+        for (auto& target : m_Targets) {
+            std::vector<float>     fill(64, kSentinel);
+            D3D10_BUFFER_DESC      desc = {256, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER,
+                                           0, 0};
+            D3D10_SUBRESOURCE_DATA data = {fill.data(), 0, 0};
+            ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, target.Receive()), S_OK);
+        }
+    }
+    void TearDown() override {
+        m_pDevice->SOSetTargets(0, nullptr, nullptr);
+        m_GsBlob.Reset();
+        m_StreamOut.Reset();
+        for (auto& target : m_Targets) target.Reset();
+        ShaderStagesTest::TearDown();
+    }
+    // The stream-output object of the streamer (or of the geometry shader).
+    HRESULT MakeStreamOut(const std::vector<D3D10_SO_DECLARATION_ENTRY>& entries, UINT stride, bool geometry) {
+        ID3D10Blob* blob = geometry ? m_GsBlob.Get() : m_VsBlob.Get();
+        m_StreamOut.Reset();
+        return m_pDevice->CreateGeometryShaderWithStreamOutput(blob->GetBufferPointer(), blob->GetBufferSize(),
+                                                               entries.data(), static_cast<UINT>(entries.size()),
+                                                               stride, m_StreamOut.Receive());
+    }
+    // Draws vertices first..first+count of the quad into all four targets,
+    // at offset (0xffffffff: appending).
+    void Capture(UINT first, UINT count, UINT offset) {
+        ID3D10Buffer* targets[4] = {m_Targets[0].Get(), m_Targets[1].Get(), m_Targets[2].Get(), m_Targets[3].Get()};
+        UINT          offsets[4] = {offset, offset, offset, offset};
+        m_pDevice->SOSetTargets(4, targets, offsets);
+        m_pDevice->GSSetShader(m_StreamOut.Get());
+        m_pDevice->Draw(count, first);
+        m_pDevice->SOSetTargets(0, nullptr, nullptr);
+        m_pDevice->GSSetShader(nullptr);
+    }
+    std::vector<float> Floats(int slot, size_t count) {
+        std::vector<float> out(count);
+        GLStateCacheOf(m_pDevice).BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(m_Targets[slot].Get()));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(count * 4), out.data());
+        return out;
+    }
+    // What a slot's buffer should hold: per vertex the listed outputs'
+    // components ("c.yz" as {"c", 1, 2}; output null: a gap left as it was).
+    struct SPart {
+        const char* m_Output;
+        UINT        m_Start, m_Count;
+    };
+    static std::vector<float> Expected(const std::vector<SPart>& parts, UINT first, UINT count, size_t total) {
+        std::vector<float> out;
+        for (UINT v = first; v < first + count; ++v)
+            for (const SPart& p : parts)
+                for (UINT c = p.m_Start; c < p.m_Start + p.m_Count; ++c)
+                    out.push_back(p.m_Output ? Streamed(p.m_Output, v, c) : kSentinel);
+        out.resize(std::max(out.size(), total), kSentinel);
+        return out;
+    }
+
+    CRefPtr<ID3D10Blob>           m_GsBlob;
+    CRefPtr<ID3D10GeometryShader> m_StreamOut;
+    CRefPtr<ID3D10Buffer>         m_Targets[4];
+};
+
+// Parts of outputs and gaps into one buffer, the stride past them left as
+// it was; from the vertex stage and from a geometry stage alike.
+TEST_F(StreamOutTest, EntriesCaptureTheirComponentsWithGapsBetween) {
+    const std::vector<D3D10_SO_DECLARATION_ENTRY> entries = {
+        {"COLOR", 0, 1, 2, 0}, {nullptr, 0, 0, 1, 0}, {"SV_Position", 0, 0, 2, 0}, {"TEXCOORD", 1, 0, 1, 0}};
+    const std::vector<SPart> parts = {{"c", 1, 2}, {nullptr, 0, 1}, {"pos", 0, 2}, {"id", 0, 1}, {nullptr, 0, 2}};
+    for (bool geometry : {false, true}) {
+        SCOPED_TRACE(geometry ? "from the geometry stage" : "from the vertex stage");
+        ASSERT_EQ(MakeStreamOut(entries, 32, geometry), S_OK);
+        Capture(0, 3, 0);
+        EXPECT_EQ(Floats(0, 32), Expected(parts, 0, 3, 32));
+    }
+}
+
+// A part must lie inside the components the output writes.
+TEST_F(StreamOutTest, EntriesPastWhatTheOutputWritesAreRefused) {
+    const struct {
+        D3D10_SO_DECLARATION_ENTRY m_Entry;
+        const char*                m_Says;
+    } kCases[] = {
+        {{"TEXCOORD", 0, 1, 1, 0}, ""},
+        {{"TEXCOORD", 0, 1, 2, 0}, "entry 0 (TEXCOORD0) captures yz, which the output does not write; it writes xy"},
+        {{"TEXCOORD", 1, 0, 1, 0}, ""},
+        {{"TEXCOORD", 1, 0, 2, 0}, "entry 0 (TEXCOORD1) captures xy, which the output does not write; it writes x"},
+        {{"NORMAL", 0, 0, 1, 0}, "entry 0 (NORMAL0): the shader has no output of that semantic"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.m_Says);
+        testing::internal::CaptureStderr();
+        HRESULT     hr   = MakeStreamOut({c.m_Entry}, 0, false);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(hr, *c.m_Says ? E_INVALIDARG : S_OK);
+        EXPECT_NE(said.find(c.m_Says), std::string::npos) << said;
+        EXPECT_EQ(m_StreamOut.Get() != nullptr, !*c.m_Says);
+    }
+}
+
+// Two buffers (slots 1 and 3) and four (every slot), each filled at its own
+// stride; a second draw appends to each, and DrawAuto draws what one holds.
+TEST_F(StreamOutTest, SeveralBuffersFillAndAppendEachAtItsOwnStride) {
+    const struct {
+        std::vector<D3D10_SO_DECLARATION_ENTRY> m_Entries;
+        bool                                    m_Geometry;
+        std::vector<SPart>                      m_Slots[4];  // empty: the buffer stays as it was
+    } kCases[] = {
+        {{{"COLOR", 0, 2, 2, 1}, {"SV_Position", 0, 0, 4, 3}}, false, {{}, {{"c", 2, 2}}, {}, {{"pos", 0, 4}}}},
+        {{{"TEXCOORD", 1, 0, 1, 0}, {"COLOR", 0, 0, 1, 1}, {"SV_Position", 0, 1, 2, 2}, {"SV_Position", 0, 0, 4, 3}},
+         true,
+         {{{"id", 0, 1}}, {{"c", 0, 1}}, {{"pos", 1, 2}}, {{"pos", 0, 4}}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.m_Entries.size()) + " buffers");
+        ASSERT_EQ(MakeStreamOut(c.m_Entries, 0, c.m_Geometry), S_OK);
+        Capture(0, 3, 0);
+        Capture(3, 3, 0xffffffffu);
+        for (int slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot));
+            std::vector<float> both = Expected(c.m_Slots[slot], 0, 6, 64);
+            EXPECT_EQ(Floats(slot, 64), both);
+        }
+        // Slot 3's positions drawn again: the quad's top-right quarter.
+        CRefPtr<ID3D10Blob>         sameBlob;
+        CRefPtr<ID3D10VertexShader> same;
+        CRefPtr<ID3D10InputLayout>  layout;
+        ASSERT_EQ(Compile("float4 Same(float4 p : POSITION) : SV_Position { return p; }", "Same", "vs_4_0", &sameBlob),
+                  S_OK);
+        ASSERT_EQ(m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
+                  S_OK);
+        const D3D10_INPUT_ELEMENT_DESC element = {
+            "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
+        ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(),
+                                               layout.Receive()),
+                  S_OK);
+        ID3D10Buffer* positions = m_Targets[3].Get();
+        UINT          stride = 16, offset = 0;
+        m_pDevice->IASetInputLayout(layout.Get());
+        m_pDevice->IASetVertexBuffers(0, 1, &positions, &stride, &offset);
+        m_pDevice->VSSetShader(same.Get());
+        Clear();
+        m_pDevice->DrawAuto();
+        std::vector<uint8_t> rgba = Pixels();
+        EXPECT_EQ(At(rgba, 48, 16), (std::vector<int>{255, 255, 255}));
+        EXPECT_EQ(At(rgba, 40, 8), (std::vector<int>{255, 255, 255}));
+        EXPECT_EQ(At(rgba, 16, 48), (std::vector<int>{0, 0, 0}));
+        m_pDevice->VSSetShader(m_Vs.Get());
+        ASSERT_NO_FATAL_FAILURE(BindQuad(m_VsBlob.Get()));
+        // The next case starts from buffers as made.
+        std::vector<float> fill(64, kSentinel);
+        for (auto& target : m_Targets) m_pDevice->UpdateSubresource(target.Get(), 0, nullptr, fill.data(), 0, 0);
+    }
 }
 
 // An effect pass's Apply sets every stage: shader objects bound before give

@@ -27,7 +27,8 @@ const float kQuads[] = {
 };
 const UINT kStride = 16, kClockwise = 0, kCounterClockwise = 6;
 
-// White, or the texture of slot t0 read through the sampler of slot s1.
+// White, or the texture of slot t0 read through the sampler of slot s1; or
+// grey half of one into two render targets.
 const char kShaders[] = R"(
 Texture2D    tex : register(t0);
 SamplerState smp : register(s1);
@@ -40,6 +41,13 @@ VSOut VS(float2 pos : POSITION, float2 uv : TEXCOORD) {
 }
 float4 White(VSOut i) : SV_Target { return float4(1, 1, 1, 1); }
 float4 Textured(VSOut i) : SV_Target { return tex.Sample(smp, i.uv); }
+struct Targets { float4 first : SV_Target0; float4 second : SV_Target1; };
+Targets HalfToBoth(VSOut i) {
+    Targets o;
+    o.first  = float4(0.5, 0.5, 0.5, 0.5);
+    o.second = o.first;
+    return o;
+}
 )";
 
 class StateObjects : public ::testing::Test {
@@ -48,10 +56,13 @@ protected:
         ASSERT_TRUE(m_Window.Ok());
         m_pDevice     = m_Window.Device();
         m_LiveAtStart = D3D10LiveObjectCount();
-        CRefPtr<ID3D10Blob> vs, white, textured;
+        CRefPtr<ID3D10Blob> vs, white, textured, both;
         ASSERT_NO_FATAL_FAILURE(Compile("VS", "vs_4_0", &vs));
         ASSERT_NO_FATAL_FAILURE(Compile("White", "ps_4_0", &white));
         ASSERT_NO_FATAL_FAILURE(Compile("Textured", "ps_4_0", &textured));
+        ASSERT_NO_FATAL_FAILURE(Compile("HalfToBoth", "ps_4_0", &both));
+        ASSERT_EQ(m_pDevice->CreatePixelShader(both->GetBufferPointer(), both->GetBufferSize(), m_Both.Receive()),
+                  S_OK);
         ASSERT_EQ(m_pDevice->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), m_Vs.Receive()), S_OK);
         ASSERT_EQ(m_pDevice->CreatePixelShader(white->GetBufferPointer(), white->GetBufferSize(), m_White.Receive()),
                   S_OK);
@@ -76,6 +87,7 @@ protected:
         m_Vs.Reset();
         m_White.Reset();
         m_Textured.Reset();
+        m_Both.Reset();
         EXPECT_EQ(D3D10LiveObjectCount(), m_LiveAtStart);
     }
 
@@ -86,12 +98,13 @@ protected:
         ASSERT_EQ(hr, S_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     }
 
-    // Draws one of the quads with the pixel shader through the device's
-    // input assembler and whatever states are bound.
-    void DrawQuad(ID3D10PixelShader* pixelShader, UINT first) {
+    // Draws one of the quads (of quads, or of kQuads) with the pixel shader
+    // through the device's input assembler and whatever states are bound.
+    void DrawQuad(ID3D10PixelShader* pixelShader, UINT first, ID3D10Buffer* quads = nullptr) {
         UINT offset = 0, stride = kStride;
+        if (!quads) quads = m_pQuads;
         m_pDevice->IASetInputLayout(m_pLayout);
-        m_pDevice->IASetVertexBuffers(0, 1, &m_pQuads, &stride, &offset);
+        m_pDevice->IASetVertexBuffers(0, 1, &quads, &stride, &offset);
         m_pDevice->IASetPrimitiveTopology(D3D10_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         m_pDevice->VSSetShader(m_Vs.Get());
         m_pDevice->PSSetShader(pixelShader);
@@ -107,12 +120,44 @@ protected:
         return hr;
     }
 
+    // A w x h RGBA8 render target, drawn to through view over all of it.
+    CRefPtr<ID3D10Texture2D> Target(UINT w, UINT h, CRefPtr<ID3D10RenderTargetView>* view) {
+        D3D10_TEXTURE2D_DESC d = {
+            w, h, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_DEFAULT, D3D10_BIND_RENDER_TARGET, 0, 0};
+        CRefPtr<ID3D10Texture2D> texture;
+        EXPECT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, texture.Receive()), S_OK);
+        if (texture) {
+            EXPECT_EQ(m_pDevice->CreateRenderTargetView(texture.Get(), nullptr, view->Receive()), S_OK);
+        }
+        D3D10_VIEWPORT viewport = {0, 0, w, h, 0, 1};
+        m_pDevice->RSSetViewports(1, &viewport);
+        return texture;
+    }
+    // The texel (x, y) of an RGBA8 texture, read back through a staging copy.
+    std::vector<int> Texel(ID3D10Texture2D* texture, UINT x, UINT y) {
+        D3D10_TEXTURE2D_DESC d;
+        texture->GetDesc(&d);
+        d.Usage          = D3D10_USAGE_STAGING;
+        d.BindFlags      = 0;
+        d.CPUAccessFlags = D3D10_CPU_ACCESS_READ;
+        CRefPtr<ID3D10Texture2D> staging;
+        EXPECT_EQ(m_pDevice->CreateTexture2D(&d, nullptr, staging.Receive()), S_OK);
+        if (!staging) return {};
+        m_pDevice->CopyResource(staging.Get(), texture);
+        D3D10_MAPPED_TEXTURE2D mapped = {};
+        EXPECT_EQ(staging->Map(0, D3D10_MAP_READ, 0, &mapped), S_OK);
+        const uint8_t*   p = static_cast<const uint8_t*>(mapped.pData) + y * mapped.RowPitch + 4 * x;
+        std::vector<int> texel(p, p + 4);
+        staging->Unmap(0);
+        return texel;
+    }
+
     CFxWindow                   m_Window;
     ID3D10Device*               m_pDevice = nullptr;
     ID3D10InputLayout*          m_pLayout = nullptr;
     ID3D10Buffer*               m_pQuads  = nullptr;
     CRefPtr<ID3D10VertexShader> m_Vs;
-    CRefPtr<ID3D10PixelShader>  m_White, m_Textured;
+    CRefPtr<ID3D10PixelShader>  m_White, m_Textured, m_Both;
     long                        m_LiveAtStart = 0;
 };
 
@@ -465,6 +510,113 @@ TEST_F(StateObjects, SamplersCarryTheirAddressingAndBorderColourToTheirSlot) {
         sampler->Release();
     }
     view->Release();
+}
+
+// Two render targets cleared to a quarter and drawn half grey with ONE +
+// ONE: each target blends by its own switch and writes through its own
+// mask (a quarter kept where the mask leaves a component out).
+TEST_F(StateObjects, EachRenderTargetBlendsAndWritesByItsOwnSwitchAndMask) {
+    const UINT8 kRG = D3D10_COLOR_WRITE_ENABLE_RED | D3D10_COLOR_WRITE_ENABLE_GREEN;
+    const UINT8 kBA = D3D10_COLOR_WRITE_ENABLE_BLUE | D3D10_COLOR_WRITE_ENABLE_ALPHA;
+    const struct {
+        BOOL             m_Enable[2];
+        UINT8            m_Mask[2];
+        std::vector<int> m_First, m_Second;
+    } kCases[] = {
+        {{TRUE, FALSE}, {kRG, kBA}, {191, 191, 64, 64}, {64, 64, 128, 128}},
+        {{FALSE, TRUE}, {kBA, D3D10_COLOR_WRITE_ENABLE_ALL}, {64, 64, 128, 128}, {191, 191, 191, 191}},
+        {{TRUE, TRUE}, {D3D10_COLOR_WRITE_ENABLE_ALL, 0}, {191, 191, 191, 191}, {64, 64, 64, 64}},
+    };
+    CRefPtr<ID3D10RenderTargetView> views[2];
+    CRefPtr<ID3D10Texture2D>        targets[2] = {Target(4, 4, &views[0]), Target(4, 4, &views[1])};
+    ID3D10RenderTargetView*         bound[2]   = {views[0].Get(), views[1].Get()};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.m_Enable[0]) + std::to_string(c.m_Enable[1]));
+        D3D10_BLEND_DESC desc = {};
+        desc.SrcBlend = desc.DestBlend = desc.SrcBlendAlpha = desc.DestBlendAlpha = D3D10_BLEND_ONE;
+        desc.BlendOp = desc.BlendOpAlpha = D3D10_BLEND_OP_ADD;
+        for (int i = 0; i < 2; ++i) {
+            desc.BlendEnable[i]           = c.m_Enable[i];
+            desc.RenderTargetWriteMask[i] = c.m_Mask[i];
+        }
+        CRefPtr<ID3D10BlendState> blend;
+        ASSERT_EQ(m_pDevice->CreateBlendState(&desc, blend.Receive()), S_OK);
+        m_pDevice->OMSetRenderTargets(2, bound, nullptr);
+        const FLOAT quarter[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+        for (auto& view : views) m_pDevice->ClearRenderTargetView(view.Get(), quarter);
+        m_pDevice->OMSetBlendState(blend.Get(), nullptr, D3D10_DEFAULT_SAMPLE_MASK);
+        DrawQuad(m_Both.Get(), kClockwise);
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<int>& expected = i == 0 ? c.m_First : c.m_Second;
+            std::vector<int>        texel    = Texel(targets[i].Get(), 1, 2);
+            ASSERT_EQ(texel.size(), 4u);
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(texel[k], expected[k], 1) << "target " << i << " component " << k;
+        }
+    }
+}
+
+// An 8 x 8 texture drawn into 2 x 2 texels is minified four times (level of
+// detail 2, 2.25 with the sampler's bias): level 2 is red on its left, green
+// on its right, level 3 blue. Sampling a quarter texel right of a level-2
+// texel centre, a point minification filter gives red, a linear one a
+// quarter green; a mip-point filter stays on level 2, a mip-linear one takes
+// a quarter of level 3. The magnification filter plays no part.
+TEST_F(StateObjects, MinificationAndMipFiltersEachSampleAsTheySay) {
+    std::vector<uint32_t> levels[4];
+    const uint32_t        kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u, kGrey = 0xFF808080u;
+    levels[0].assign(64, kGrey);
+    levels[1].assign(16, kGrey);
+    levels[2] = {kRed, kGreen, kRed, kGreen};
+    levels[3] = {kBlue};
+    D3D10_SUBRESOURCE_DATA data[4];
+    for (UINT l = 0; l < 4; ++l) data[l] = {levels[l].data(), (8u >> l) * 4, 0};
+    D3D10_TEXTURE2D_DESC d = {
+        8, 8, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D10_USAGE_IMMUTABLE, D3D10_BIND_SHADER_RESOURCE, 0, 0};
+    CRefPtr<ID3D10Texture2D> texture;
+    ASSERT_EQ(m_pDevice->CreateTexture2D(&d, data, texture.Receive()), S_OK);
+    CRefPtr<ID3D10ShaderResourceView> view;
+    ASSERT_EQ(m_pDevice->CreateShaderResourceView(texture.Get(), nullptr, view.Receive()), S_OK);
+    ID3D10ShaderResourceView* views[] = {view.Get()};
+    m_pDevice->PSSetShaderResources(0, 1, views);
+    // The quad's texture coordinates run from an eighth right of 0 to an
+    // eighth right of 1: the first column's pixel centre reads u = 0.375.
+    const float            quad[] = {-1, -1, 0.125f, 1, -1, 1, 0.125f, 0, 1, 1,  1.125f, 0,
+                                     -1, -1, 0.125f, 1, 1,  1, 1.125f, 0, 1, -1, 1.125f, 1};
+    D3D10_BUFFER_DESC      bd     = {sizeof quad, D3D10_USAGE_DEFAULT, D3D10_BIND_VERTEX_BUFFER, 0, 0};
+    D3D10_SUBRESOURCE_DATA vd     = {quad, 0, 0};
+    CRefPtr<ID3D10Buffer>  buffer;
+    ASSERT_EQ(m_pDevice->CreateBuffer(&bd, &vd, buffer.Receive()), S_OK);
+    CRefPtr<ID3D10RenderTargetView> target;
+    CRefPtr<ID3D10Texture2D>        drawn = Target(2, 2, &target);
+    ID3D10RenderTargetView*         rt[]  = {target.Get()};
+    m_pDevice->OMSetRenderTargets(1, rt, nullptr);
+    const struct {
+        D3D10_FILTER     m_Filter;
+        std::vector<int> m_Texel;
+    } kCases[] = {
+        {D3D10_FILTER_MIN_MAG_MIP_POINT, {255, 0, 0, 255}},
+        {D3D10_FILTER_MIN_POINT_MAG_LINEAR_MIP_POINT, {255, 0, 0, 255}},
+        {D3D10_FILTER_MIN_MAG_POINT_MIP_LINEAR, {191, 0, 64, 255}},
+        {D3D10_FILTER_MIN_LINEAR_MAG_MIP_POINT, {191, 64, 0, 255}},
+        {D3D10_FILTER_MIN_LINEAR_MAG_POINT_MIP_LINEAR, {143, 48, 64, 255}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("filter " + std::to_string(c.m_Filter));
+        D3D10_SAMPLER_DESC desc = PointSampler(D3D10_TEXTURE_ADDRESS_CLAMP);
+        desc.Filter             = c.m_Filter;
+        desc.MipLODBias         = 0.25f;
+        CRefPtr<ID3D10SamplerState> sampler;
+        ASSERT_EQ(m_pDevice->CreateSamplerState(&desc, sampler.Receive()), S_OK);
+        ID3D10SamplerState* samplers[] = {sampler.Get()};
+        m_pDevice->PSSetSamplers(1, 1, samplers);
+        const FLOAT black[4] = {0, 0, 0, 0};
+        m_pDevice->ClearRenderTargetView(target.Get(), black);
+        DrawQuad(m_Textured.Get(), kClockwise, buffer.Get());
+        std::vector<int> texel = Texel(drawn.Get(), 0, 0);
+        ASSERT_EQ(texel.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(texel[k], c.m_Texel[k], 6) << "component " << k;
+    }
 }
 
 }  // namespace

@@ -152,16 +152,18 @@ TEST_F(EffectStateExpression, IllTypedArgumentsAreRefusedWithTheirLine) {
 
 const char* const kStateValueEffect = R"(
 bool g_DepthOn = true;
-uint g_Mask = 15;
-int  g_Bias = 1;
-bool g_On = false;
+uint  g_Mask = 15;
+int   g_Bias = 1;
+bool  g_On = false;
+float g_Frac = 0;
 
 float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
 float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
 
 DepthStencilState DS { DepthEnable = g_DepthOn; StencilReadMask = g_Mask & 0xFF; StencilWriteMask = 0x30 | 3; };
-BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; };
-RasterizerState RS { DepthBias = g_Bias * 2; CullMode = NONE; };
+BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; RenderTargetWriteMask[1] = g_Mask * 0.5;
+                RenderTargetWriteMask[2] = 2.5 * 3; };
+RasterizerState RS { DepthBias = g_Bias * 2 + g_Frac; CullMode = NONE; };
 
 technique10 T { pass P0 {
     SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, PS()));
@@ -175,6 +177,8 @@ enum class EStateField {
     StencilWriteMask,
     BlendEnable0,
     WriteMask0,
+    WriteMask1,
+    WriteMask2,
     DepthBias,
     CullMode
 };
@@ -204,6 +208,8 @@ int DeviceField(ID3D10Device* device, EStateField field) {
     case EStateField::StencilWriteMask: return d.StencilWriteMask;
     case EStateField::BlendEnable0: return b.BlendEnable[0];
     case EStateField::WriteMask0: return b.RenderTargetWriteMask[0];
+    case EStateField::WriteMask1: return b.RenderTargetWriteMask[1];
+    case EStateField::WriteMask2: return b.RenderTargetWriteMask[2];
     case EStateField::DepthBias: return r.DepthBias;
     case EStateField::CullMode: return r.CullMode;
     }
@@ -211,7 +217,9 @@ int DeviceField(ID3D10Device* device, EStateField field) {
 }
 
 // State values that read variables follow them from one Apply to the next;
-// constant ones are folded and literal ones stay.
+// constant ones are folded and literal ones stay. An integer field given a
+// value that is not whole takes it truncated toward zero, as the platform
+// converts a float to an integer (7.5 is 7, -5.25 is -5).
 TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
     ID3D10Effect* effect = nullptr;
     std::string   errors;
@@ -231,12 +239,18 @@ TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
         {nullptr, 0, EStateField::BlendEnable0, 0},
         {nullptr, 0, EStateField::StencilWriteMask, 0x33},
         {nullptr, 0, EStateField::CullMode, D3D10_CULL_NONE},
-        {"g_DepthOn", 0, EStateField::DepthEnable, 0},
+        {nullptr, 0, EStateField::WriteMask1, 7},
+        {nullptr, 0, EStateField::WriteMask2,
+         7},  // folded at creation          {"g_DepthOn", 0, EStateField::DepthEnable, 0},
         {"g_DepthOn", 1, EStateField::DepthEnable, 1},
         {"g_Mask", 0x1F3, EStateField::StencilReadMask, 0xF3},
         {"g_Mask", 0x0A, EStateField::WriteMask0, 0x0A},
         {"g_Mask", 0x0A, EStateField::StencilReadMask, 0x0A},
+        {"g_Mask", 0x0A, EStateField::WriteMask1, 5},
         {"g_Bias", -3, EStateField::DepthBias, -6},
+        {"g_Frac", 75, EStateField::DepthBias, -5},   // -6 + 0.75
+        {"g_Frac", -60, EStateField::DepthBias, -6},  // -6 - 0.6
+        {"g_Frac", 260, EStateField::DepthBias, -3},  // -6 + 2.6
         {"g_On", 1, EStateField::BlendEnable0, 1},
         {"g_On", 0, EStateField::BlendEnable0, 0},
         {"g_On", 0, EStateField::StencilWriteMask, 0x33},
@@ -248,6 +262,8 @@ TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
                 ASSERT_EQ(v->SetRawValue(&row.value, 0, 4), S_OK);
             else if (std::string(row.variable) == "g_Bias")
                 ASSERT_EQ(v->SetInt(row.value), S_OK);
+            else if (std::string(row.variable) == "g_Frac")
+                ASSERT_EQ(v->SetFloat(row.value / 100.0f), S_OK);  // hundredths
             else
                 ASSERT_EQ(v->SetBool(row.value != 0), S_OK);
         }
@@ -270,7 +286,9 @@ TEST_F(EffectStateExpression, IllTypedStateValuesAreRefusedWithTheirLine) {
         {"RasterizerState S { DepthBias = Strength & 1; };", "'&' needs integer operands"},
         {"RasterizerState S { CullMode = Strength ? ; };", "invalid value"},
         {"DepthStencilState S { DepthFunc = 4 + 5; };", "invalid value '4 + 5' for state 'DepthFunc'"},
-        {"SamplerState S { MipLODBias = Strength; };", "a sampler's values cannot read variables"},
+        {"SamplerState S { BorderColor = Colour.xyz; };", "state 'BorderColor': float3 where a float4 is expected"},
+        {"SamplerState S { MaxAnisotropy = Colour; };", "state 'MaxAnisotropy': float4 where a scalar is expected"},
+        {"SamplerState S { AddressU = Tex; };", "'Tex' (Texture2D) is not a scalar or vector variable"},
     };
     for (const auto& row : rows) {
         std::string text = "float4 Colour; float Strength; Texture2D Tex;\n" + std::string(row.state) +
@@ -283,6 +301,68 @@ TEST_F(EffectStateExpression, IllTypedStateValuesAreRefusedWithTheirLine) {
         EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
         SAFE_RELEASE(effect);
     }
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kSamplerValueEffect = R"(
+Texture2D Tex;
+float4 g_Border = float4(0, 0, 1, 1);
+float  g_Address = 4.6;  // BORDER, truncated
+float  g_Bias = 0;
+
+SamplerState S { Filter = MIN_MAG_MIP_POINT; AddressU = g_Address; AddressV = CLAMP; BorderColor = g_Border;
+                 MipLODBias = g_Bias * 2; };
+SamplerState Fixed { Filter = MIN_MAG_MIP_POINT; AddressU = BORDER; AddressV = BORDER; BorderColor = float4(1, 1, 0, 1); };
+
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return Tex.Sample(S, float2(1.5, 0.5)); }
+float4 PSFixed() : SV_Target { return Tex.Sample(Fixed, float2(1.5, 0.5)); }
+
+technique10 T {
+    pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+              SetPixelShader(CompileShader(ps_4_0, PS())); }
+    pass P1 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+              SetPixelShader(CompileShader(ps_4_0, PSFixed())); }
+}
+)";
+
+// A sampler whose values read variables gives the draw after each Apply the
+// sampler for their values then: a one-texel red texture read past its
+// right edge shows the border colour g_Border while g_Address is BORDER
+// (4.6 truncated; 5, MIRROR_ONCE, would read red), and red once it wraps.
+// A sampler of literals beside it keeps its own.
+TEST_F(EffectStateExpression, SamplerValuesFollowTheVariables) {
+    ID3D10Effect* effect = nullptr;
+    std::string   errors;
+    ASSERT_EQ(m_Window.CreateEffect(kSamplerValueEffect, &effect, D3D10_SHADER_ENABLE_STRICTNESS, &errors), S_OK)
+        << errors;
+    const uint8_t             red[4] = {255, 0, 0, 255};
+    ID3D10ShaderResourceView* view   = m_Window.CreateTextureView(1, 1, red);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(effect->GetVariableByName("Tex")->AsShaderResource()->SetResource(view), S_OK);
+    view->Release();
+    ID3D10EffectPass* pass  = effect->GetTechniqueByName("T")->GetPassByIndex(0);
+    ID3D10EffectPass* fixed = effect->GetTechniqueByName("T")->GetPassByIndex(1);
+    const struct {
+        float            border[4], address;
+        std::vector<int> pixel;
+    } rows[] = {
+        {{0, 0, 1, 1}, 4.6f, {0, 0, 255, 255}},   {{0, 1, 0, 1}, 4.6f, {0, 255, 0, 255}},
+        {{0, 1, 0, 1}, 1.0f, {255, 0, 0, 255}},                                            // WRAP
+        {{1, 0, 1, 1}, 4.0f, {255, 0, 255, 255}}, {{0, 0, 1, 1}, 4.6f, {0, 0, 255, 255}},  // back to the first sampler
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address);
+        ASSERT_EQ(effect->GetVariableByName("g_Border")->AsVector()->SetFloatVector(const_cast<float*>(row.border)),
+                  S_OK);
+        ASSERT_EQ(effect->GetVariableByName("g_Address")->AsScalar()->SetFloat(row.address), S_OK);
+        EXPECT_EQ(DrawFullScreen(&m_Window, pass), row.pixel);
+        EXPECT_EQ(DrawFullScreen(&m_Window, fixed), (std::vector<int>{255, 255, 0, 255}));
+    }
+    SAFE_RELEASE(effect);
 }
 
 }  // namespace

@@ -136,3 +136,58 @@ TEST(FxModel, StatesOfTheCorpusAreNarrowedToTheirFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Functions that take a stream-output parameter are found where they lie in
+// the HLSL the compiler sees, after the older semantics before them were
+// rewritten (COLOR is SV_Target, POSITION SV_Position: the text moves) and
+// with the entry point written for a shader given a uniform argument.
+TEST(FxModel, StreamFunctionsAreWhereTheCompilerSeesThem) {
+    const char* const kEffect = R"(
+struct VOut { float4 p : POSITION; float4 c : COLOR0; };
+VOut VS(float4 p : POSITION) { VOut o; o.p = p; o.c = p; return o; }
+float4 PS(VOut i) : COLOR { return i.c; }
+struct SOut { float4 p : SV_Position; };
+void Lines(point VOut i[1], inout LineStream<VOut> s);
+[maxvertexcount(1)] void GSA(point VOut i[1], inout PointStream<VOut> s) { s.Append(i[0]); }
+[maxvertexcount(3)]
+void GSB(point VOut i[1], inout TriangleStream < SOut > s, uniform float k) {
+    SOut o; o.p = i[0].p * k; s.Append(o); }
+float4 After() : COLOR { return 0; }
+technique10 T {
+  pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(CompileShader(gs_4_0, GSA()));
+           SetPixelShader(CompileShader(ps_4_0, PS())); }
+  pass Q { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(CompileShader(gs_4_0, GSB(2.0)));
+           SetPixelShader(CompileShader(ps_4_0, PS())); }
+}
+)";
+    SFxEffectSource   source;
+    std::string       errors;
+    ASSERT_TRUE(ParseEffectSource(kEffect, "streams.fx", false, &source, &errors)) << errors;
+    ASSERT_NE(source.m_Hlsl.find("float4 PS(VOut i) : SV_Target"), std::string::npos) << "no text moved";
+    const struct {
+        const char* m_Name;
+        const char* m_VertexType;
+        const char* m_Text;  // how its bytes start; they end with its '}' or ';'
+    } kFunctions[] = {
+        {"Lines", "VOut", "void Lines("},
+        {"GSA", "VOut", "[maxvertexcount(1)] void GSA("},
+        {"GSB", "SOut", "[maxvertexcount(3)]\nvoid GSB("},
+        {"fx_entry_0", "SOut", "[maxvertexcount(3)] void fx_entry_0("},
+    };
+    ASSERT_EQ(source.m_StreamFunctions.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const SFxStreamFunction& f = source.m_StreamFunctions[i];
+        SCOPED_TRACE(kFunctions[i].m_Name);
+        EXPECT_EQ(f.m_Name, kFunctions[i].m_Name);
+        EXPECT_EQ(f.m_VertexType, kFunctions[i].m_VertexType);
+        ASSERT_LT(f.m_Begin, f.m_End);
+        ASSERT_LE(f.m_End, source.m_Hlsl.size());
+        const std::string text = source.m_Hlsl.substr(f.m_Begin, f.m_End - f.m_Begin);
+        EXPECT_EQ(text.rfind(kFunctions[i].m_Text, 0), 0u) << text;
+        EXPECT_EQ(text.back(), i == 0 ? ';' : '}') << text;
+    }
+}
+
+}  // namespace
