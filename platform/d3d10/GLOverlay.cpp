@@ -46,15 +46,20 @@ void SetOverlayPipelineState(CGLStateCache& state) {
                                                              D3D10_STENCIL_OP_KEEP, D3D10_COMPARISON_ALWAYS};
     static const D3D10_DEPTH_STENCIL_DESC   kDepthStencil = {
           FALSE, D3D10_DEPTH_WRITE_MASK_ZERO, D3D10_COMPARISON_ALWAYS, FALSE, 0xFF, 0, kFace, kFace};
-    static const D3D10_BLEND_DESC      kBlend      = {FALSE,
-                                                      {TRUE},
-                                                      D3D10_BLEND_SRC_ALPHA,
-                                                      D3D10_BLEND_INV_SRC_ALPHA,
-                                                      D3D10_BLEND_OP_ADD,
-                                                      D3D10_BLEND_ONE,
-                                                      D3D10_BLEND_INV_SRC_ALPHA,
-                                                      D3D10_BLEND_OP_ADD,
-                                                      {D3D10_COLOR_WRITE_ENABLE_ALL}};
+    static const D3D10_BLEND_DESC kBlend = {
+        FALSE,
+        {TRUE},
+        D3D10_BLEND_SRC_ALPHA,
+        D3D10_BLEND_INV_SRC_ALPHA,
+        D3D10_BLEND_OP_ADD,
+        D3D10_BLEND_ONE,
+        D3D10_BLEND_INV_SRC_ALPHA,
+        D3D10_BLEND_OP_ADD,
+        // All eight masks open, as a scene's usually are: only the first
+        // target is drawn to, and switching to the overlay sends no mask.
+        {D3D10_COLOR_WRITE_ENABLE_ALL, D3D10_COLOR_WRITE_ENABLE_ALL, D3D10_COLOR_WRITE_ENABLE_ALL,
+         D3D10_COLOR_WRITE_ENABLE_ALL, D3D10_COLOR_WRITE_ENABLE_ALL, D3D10_COLOR_WRITE_ENABLE_ALL,
+         D3D10_COLOR_WRITE_ENABLE_ALL, D3D10_COLOR_WRITE_ENABLE_ALL}};
     static const D3D10_RASTERIZER_DESC kRasterizer = {
         D3D10_FILL_SOLID, D3D10_CULL_NONE, FALSE, 0, 0.0f, 0.0f, TRUE, TRUE, FALSE, FALSE};
     static const FLOAT           kNoFactor[4] = {0, 0, 0, 0};

@@ -160,7 +160,8 @@ float g_Frac = 0;
 float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
 float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
 
-DepthStencilState DS { DepthEnable = g_DepthOn; StencilReadMask = g_Mask & 0xFF; StencilWriteMask = 0x30 | 3; };
+DepthStencilState DS { DepthEnable = g_DepthOn; StencilReadMask = g_Mask & 0xFF; StencilWriteMask = 0x30 | 3;
+                       DepthWriteMask = 0.75; };
 BlendState BS { BlendEnable[0] = g_On; RenderTargetWriteMask[0] = g_Mask; RenderTargetWriteMask[1] = g_Mask * 0.5;
                 RenderTargetWriteMask[2] = 2.5 * 3; };
 RasterizerState RS { DepthBias = g_Bias * 2 + g_Frac; CullMode = NONE; };
@@ -173,6 +174,7 @@ technique10 T { pass P0 {
 
 enum class EStateField {
     DepthEnable,
+    DepthWriteMask,
     StencilReadMask,
     StencilWriteMask,
     BlendEnable0,
@@ -204,6 +206,7 @@ int DeviceField(ID3D10Device* device, EStateField field) {
     SAFE_RELEASE(raster);
     switch (field) {
     case EStateField::DepthEnable: return d.DepthEnable;
+    case EStateField::DepthWriteMask: return d.DepthWriteMask;
     case EStateField::StencilReadMask: return d.StencilReadMask;
     case EStateField::StencilWriteMask: return d.StencilWriteMask;
     case EStateField::BlendEnable0: return b.BlendEnable[0];
@@ -240,8 +243,9 @@ TEST_F(EffectStateExpression, StateValuesFollowTheVariables) {
         {nullptr, 0, EStateField::StencilWriteMask, 0x33},
         {nullptr, 0, EStateField::CullMode, D3D10_CULL_NONE},
         {nullptr, 0, EStateField::WriteMask1, 7},
-        {nullptr, 0, EStateField::WriteMask2,
-         7},  // folded at creation          {"g_DepthOn", 0, EStateField::DepthEnable, 0},
+        {nullptr, 0, EStateField::WriteMask2, 7},                                // folded at creation
+        {nullptr, 0, EStateField::DepthWriteMask, D3D10_DEPTH_WRITE_MASK_ZERO},  // 0.75 is 0
+        {"g_DepthOn", 0, EStateField::DepthEnable, 0},
         {"g_DepthOn", 1, EStateField::DepthEnable, 1},
         {"g_Mask", 0x1F3, EStateField::StencilReadMask, 0xF3},
         {"g_Mask", 0x0A, EStateField::WriteMask0, 0x0A},
