@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as an effect file taken through everything
-// effect creation does before GL (preprocessing, parsing, translation,
-// HLSL to SPIR-V, SPIR-V to GLSL), in both strictness modes. It must return
+// effect creation does before the device (preprocessing, parsing,
+// translation, HLSL to SPIR-V, reflection into blobs), in both strictness
+// modes. It must return
 // without faults, and a failure must say why.
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "platform/d3d10/GLDevice.h"
 #include "platform/d3d10/GLState.h"
 #include "platform/d3d10/GLStateTranslation.h"
+#include "platform/d3d10/ShaderChecks.h"
 #include "platform/d3d10/ShaderStages.h"
 #include "platform/d3d10/StateObjects.h"
 #include "platform/d3d10/StreamOutput.h"
@@ -351,6 +352,11 @@ public:
     }
 
     void ForgetShaderPrograms(uint64_t serial) { m_Stages.ForgetPrograms(serial); }
+    bool LinkShaders(ID3D10DeviceChild* const shaders[3], std::string* log) {
+        CShaderCode* codes[3] = {};
+        for (int s = 0; s < 3; ++s) codes[s] = dynamic_cast<CShaderCode*>(shaders[s]);
+        return m_Stages.Prelink(codes, log);
+    }
 
     void SetRenderTarget(ID3D10RenderTargetView* pRenderTargetView, ID3D10DepthStencilView* pDepthStencilView) {
         OMSetRenderTargets(pRenderTargetView ? 1 : 0, &pRenderTargetView, pDepthStencilView);
@@ -718,10 +724,18 @@ private:
         SGLBlend                     blend                = m_pBlendState ? m_pBlendState->m_GL : kDefaultBlend;
         for (int i = 0; i < 4; ++i) blend.factor[i] = m_BlendFactor[i];
         blend.sampleMask = m_SampleMask;
+        // Shader objects without a pixel shader write no colour, and
+        // primitives are rasterized only for the depth and stencil tests:
+        // with both off nothing reaches the rasterizer (stream output still
+        // runs). A draw with a program of the layer's own keeps its state.
+        const bool shaded   = m_Stages.HasVertexShader();
+        const bool noPixels = shaded && !m_Stages.HasPixelShader();
+        if (noPixels) blend.writeMask = 0;
         m_State.SetBlend(blend);
         SGLDepthStencil depthStencil = m_pDepthStencilState ? m_pDepthStencilState->m_GL : kDefaultDepthStencil;
         depthStencil.ref             = static_cast<GLint>(m_StencilRef & 0xff);
         m_State.SetDepthStencil(depthStencil);
+        if (shaded) m_State.SetRasterizerDiscard(noPixels && !depthStencil.depthTest && !depthStencil.stencilTest);
         m_State.SetRasterizer(m_pRasterizerState ? m_pRasterizerState->m_GL : kDefaultRasterizer);
     }
 
@@ -842,6 +856,14 @@ void D3D10SetRenderTarget(ID3D10Device* pDevice, ID3D10RenderTargetView* pRender
 void D3D10ForgetShaderPrograms(ID3D10Device* pDevice, uint64_t serial) {
     for (CDevice* device : LiveDevices())
         if (static_cast<ID3D10Device*>(device) == pDevice) device->ForgetShaderPrograms(serial);
+}
+
+bool D3D10LinkShaders(ID3D10Device* pDevice, ID3D10DeviceChild* pVertexShader, ID3D10DeviceChild* pGeometryShader,
+                      ID3D10DeviceChild* pPixelShader, std::string* log) {
+    CDevice* device = dynamic_cast<CDevice*>(pDevice);
+    if (!device) return true;
+    ID3D10DeviceChild* const shaders[3] = {pVertexShader, pGeometryShader, pPixelShader};
+    return device->LinkShaders(shaders, log);
 }
 
 void D3D10RebindOutput(ID3D10Device* pDevice) {

@@ -59,12 +59,19 @@ public:
     void StartStreamOutCount(UINT start, UINT primitiveBytes, GLuint query);
     void SetStreamOutFilledSize(UINT bytes);
 
+    // Tells this content of the buffer from every other content of every
+    // buffer: a new value at creation and at each write (update, copy, map,
+    // stream output), so bytes taken from one version need not be taken again.
+    uint64_t Version() const { return m_Version; }
+    void     Changed();
+
 private:
     ~CBuffer() override;
-    UINT   m_StreamOutFilled         = 0;
-    GLuint m_StreamOutQuery          = 0;  // 0: the filled size is known
-    UINT   m_StreamOutPrimitiveBytes = 0;
-    bool   m_bMapped                 = false;
+    uint64_t m_Version                 = 0;
+    UINT     m_StreamOutFilled         = 0;
+    GLuint   m_StreamOutQuery          = 0;  // 0: the filled size is known
+    UINT     m_StreamOutPrimitiveBytes = 0;
+    bool     m_bMapped                 = false;
 };
 
 // What a texture of any dimension is: 1D textures have height and depth 1,

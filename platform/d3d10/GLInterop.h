@@ -24,6 +24,12 @@ GLuint GLSamplerOf(ID3D10SamplerState* pState);
 GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log);
 // A program's info log (after a failed link).
 std::string GLProgramLog(GLuint program);
+// The GLSL 330 source the device makes of a compiled shader blob, its
+// inputs named after the stage before it ("vs" or "gs"; unused for a vertex
+// shader), its outputs linked to the inputs of the blob of the stage after
+// it (null: none); "" with the reason in *error. For tools and benchmarks.
+std::string GLSourceOfShaderBlob(const void* blob, size_t size, const char* previousStage, const void* nextBlob,
+                                 size_t nextSize, std::string* error);
 
 // Number of device objects (buffers, textures, views, layouts, effects) alive
 // on all devices; the framework checks it when it releases a device. Objects
@@ -45,6 +51,12 @@ struct SInputSignatureElement {
 // that reads a subset of those semantics, as a Direct3D 10 layout does.
 // Names compare without case; -1 once the 16 locations are taken.
 int GLVertexInputLocation(const std::string& semanticName, uint32_t semanticIndex);
+// The attribute location of each of a vertex shader's inputs (semantic
+// name and index, in signature order): the process's location of its
+// semantic, or, where those no longer all fit (other shaders took them),
+// 0 up in signature order, so that a shader is not refused for what others
+// read. Input layouts made from the shader's signature follow it.
+std::vector<int> GLVertexInputLocations(const std::vector<std::pair<std::string, uint32_t>>& inputs);
 
 const uint32_t kInputSignatureMagic = 0x47534C47u;  // "GLSG"
 

@@ -29,6 +29,18 @@ int GLVertexInputLocation(const std::string& semanticName, uint32_t semanticInde
     return next;
 }
 
+std::vector<int> GLVertexInputLocations(const std::vector<std::pair<std::string, uint32_t>>& inputs) {
+    std::vector<int> locations;
+    bool             shared = true;
+    for (const auto& input : inputs) {
+        locations.push_back(GLVertexInputLocation(input.first, input.second));
+        shared = shared && locations.back() >= 0;
+    }
+    if (!shared)
+        for (size_t i = 0; i < locations.size(); ++i) locations[i] = static_cast<int>(i);
+    return locations;
+}
+
 namespace {
 
 // The vertex inputs a signature names: a pass's (EncodeInputSignature) or a
@@ -49,14 +61,17 @@ bool ReadInputSignature(const void* pSignature, SIZE_T signatureLength, std::vec
         return false;
     }
     inputs->clear();
+    std::vector<std::pair<std::string, uint32_t>> semantics;
     for (const SShaderParameter& p : blob.m_Inputs) {
         if (p.m_SystemValue != D3D10_NAME_UNDEFINED) continue;  // made by the input assembler, not read from it
         SInputSignatureElement e;
         e.semanticName  = p.m_SemanticName;
         e.semanticIndex = p.m_SemanticIndex;
-        e.location      = GLVertexInputLocation(p.m_SemanticName, p.m_SemanticIndex);
+        semantics.emplace_back(p.m_SemanticName, p.m_SemanticIndex);
         inputs->push_back(e);
     }
+    std::vector<int> locations = GLVertexInputLocations(semantics);
+    for (size_t i = 0; i < inputs->size(); ++i) (*inputs)[i].location = locations[i];
     return true;
 }
 

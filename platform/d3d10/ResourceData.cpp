@@ -48,6 +48,7 @@ void CopyGLSubresourceRegion(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT d
         state.BindBuffer(GL_COPY_READ_BUFFER, sb->m_Name);
         state.BindBuffer(GL_COPY_WRITE_BUFFER, db->m_Name);
         glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, left, dstX, right - left);
+        db->Changed();
         return;
     }
     CTextureStorage* d = TextureStorageOf(pDst);
@@ -118,6 +119,7 @@ void UpdateGLSubresource(ID3D10Device* pDevice, ID3D10Resource* pDst, UINT dstSu
         if (right > b->m_Desc.ByteWidth) return Refuse(kCall, "the box lies outside the buffer");
         GLStateCacheOf(pDevice).BindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
         glBufferSubData(GL_COPY_WRITE_BUFFER, left, right - left, pSrcData);
+        b->Changed();
         return;
     }
     CTextureStorage* t = TextureStorageOf(pDst);

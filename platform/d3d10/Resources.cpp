@@ -2,6 +2,8 @@
 // Map on GL's own buffer mapping; the usage rule textures share.
 #include "platform/d3d10/DeviceObjects.h"
 
+#include <atomic>
+
 std::string UsageFault(D3D10_USAGE usage, UINT bindFlags, UINT cpuAccess, bool hasInitialData) {
     const UINT cpu = cpuAccess & (D3D10_CPU_ACCESS_READ | D3D10_CPU_ACCESS_WRITE);
     if (cpu != cpuAccess) return "unknown CPU access flags";
@@ -24,6 +26,12 @@ std::string UsageFault(D3D10_USAGE usage, UINT bindFlags, UINT cpuAccess, bool h
 
 CBuffer::CBuffer(ID3D10Device* pDevice, const D3D10_BUFFER_DESC& desc) : TResource(pDevice), m_Desc(desc) {
     glGenBuffers(1, &m_Name);
+    Changed();
+}
+
+void CBuffer::Changed() {
+    static std::atomic<uint64_t> s_Versions{0};
+    m_Version = ++s_Versions;
 }
 
 CBuffer::~CBuffer() {
@@ -80,6 +88,7 @@ void CBuffer::Unmap() {
     if (!m_bMapped) return;
     GLStateCacheOf(m_pDevice).BindBuffer(GL_COPY_WRITE_BUFFER, m_Name);
     glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    Changed();
     m_bMapped = false;
 }
 

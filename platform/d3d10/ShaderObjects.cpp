@@ -53,10 +53,17 @@ bool IsFlat(spvc_compiler compiler, spvc_variable_id id) {
 
 // Names the stage's inputs and outputs by semantic; false when a vertex
 // input finds no attribute location.
-bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStage stage, const char* previousStage,
+bool NameInterface(spvc_compiler compiler, spvc_resources resources, const SShaderBlob& blob, const char* previousStage,
                    const std::map<uint32_t, std::string>& linked, SGlslStage* out, std::string* error) {
+    const EShaderStage             stage = blob.m_Stage;
     const spvc_reflected_resource* list  = nullptr;
     size_t                         count = 0;
+    // A vertex shader's inputs at the locations its signature gives them.
+    std::vector<std::pair<std::string, uint32_t>> semantics;
+    for (const SShaderParameter& p : blob.m_Inputs)
+        if (p.m_SystemValue == D3D10_NAME_UNDEFINED) semantics.emplace_back(p.m_SemanticName, p.m_SemanticIndex);
+    const std::vector<int> locations =
+        stage == EShaderStage::Vertex ? GLVertexInputLocations(semantics) : std::vector<int>();
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         std::string name;
@@ -64,7 +71,10 @@ bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStag
         SplitVaryingSemantic(SemanticOf(compiler, list[i].id), &name, &index);
         out->m_Flat |= IsFlat(compiler, list[i].id);
         if (stage == EShaderStage::Vertex) {
-            int location = GLVertexInputLocation(name, index);
+            int location = -1;
+            for (size_t k = 0; k < semantics.size(); ++k)
+                if (semantics[k].second == index && EqualsAsciiNoCase(semantics[k].first, name))
+                    location = locations[k];
             if (location < 0) {
                 *error = "vertex input " + name + std::to_string(index) +
                          " finds no attribute location: the process has used all 16 for other semantics";
@@ -78,6 +88,7 @@ bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStag
         }
     }
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
+    std::vector<uint32_t> elements(D3D10_SIMULTANEOUS_RENDER_TARGET_COUNT, 0);  // pixel outputs so far of each target
     for (size_t i = 0; i < count; ++i) {
         std::string name;
         uint32_t    index = 0;
@@ -85,12 +96,16 @@ bool NameInterface(spvc_compiler compiler, spvc_resources resources, EShaderStag
         out->m_Flat |= IsFlat(compiler, list[i].id);
         auto key = linked.find(list[i].id);
         if (key != linked.end()) {
-            spvc_compiler_set_name(compiler, list[i].id,
-                                   (std::string("d3d_") + kStagePrefixes[static_cast<int>(stage)] + "_" + key->second)
-                                       .c_str());
+            spvc_compiler_set_name(
+                compiler, list[i].id,
+                (std::string("d3d_") + kStagePrefixes[static_cast<int>(stage)] + "_" + key->second).c_str());
         } else if (stage == EShaderStage::Pixel) {
-            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, index);
-            spvc_compiler_set_name(compiler, list[i].id, ("d3d_target" + std::to_string(index)).c_str());
+            // An array output (float4 c[2] : SV_Target0) arrives as one
+            // variable an element, each with the array's semantic: element
+            // k writes target index + k.
+            uint32_t target = index < elements.size() ? index + elements[index]++ : index;
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, target);
+            spvc_compiler_set_name(compiler, list[i].id, ("d3d_target" + std::to_string(target)).c_str());
         } else {
             spvc_compiler_set_name(compiler, list[i].id, GlslOutputName(stage, name, index).c_str());
         }
@@ -110,17 +125,18 @@ const SShaderResource* ResourceOf(const SShaderBlob& blob, uint32_t id) {
     return nullptr;
 }
 
-// Blocks named for their slot; combined samplers for their texture and
-// sampler slots.
+// Blocks named for their stage and slot; combined samplers for their stage,
+// texture and sampler slots (each stage has slots of its own).
 void NameResources(spvc_compiler compiler, spvc_resources resources, spvc_variable_id dummySampler,
                    const SShaderBlob& blob, SGlslStage* out) {
-    const spvc_reflected_resource* list  = nullptr;
-    size_t                         count = 0;
+    const std::string              prefix = std::string("d3d_") + kStagePrefixes[static_cast<int>(blob.m_Stage)] + "_";
+    const spvc_reflected_resource* list   = nullptr;
+    size_t                         count  = 0;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         const SShaderConstantBuffer* buffer = BufferOf(blob, list[i].id);
         if (!buffer) continue;
-        std::string name = "d3d_cb" + std::to_string(buffer->m_Slot);
+        std::string name = prefix + "cb" + std::to_string(buffer->m_Slot);
         spvc_compiler_set_name(compiler, list[i].base_type_id, name.c_str());
         spvc_compiler_set_name(compiler, list[i].id, (name + "_").c_str());
         out->m_Blocks.push_back(SGlslBlock{name, buffer});
@@ -136,11 +152,22 @@ void NameResources(spvc_compiler compiler, spvc_resources resources, spvc_variab
         s.m_TextureSlot = texture->m_Slot;
         s.m_SamplerSlot = sampler ? static_cast<int>(sampler->m_Slot) : -1;
         s.m_Target      = Target(texture->m_Dimension);
-        s.m_GlslName    = "d3d_t" + std::to_string(s.m_TextureSlot) + "_s" +
+        s.m_GlslName    = prefix + "t" + std::to_string(s.m_TextureSlot) + "_s" +
                        (sampler ? std::to_string(sampler->m_Slot) : std::string("none"));
         spvc_compiler_set_name(compiler, combined[i].combined_id, s.m_GlslName.c_str());
         out->m_Samplers.push_back(s);
     }
+}
+
+// Whether an instruction of this opcode is in the module (past its header).
+bool UsesOpcode(const std::vector<uint32_t>& spirv, uint32_t opcode) {
+    for (size_t at = 5; at < spirv.size();) {
+        uint32_t words = spirv[at] >> 16;
+        if ((spirv[at] & 0xFFFFu) == opcode) return true;
+        if (words == 0) return false;
+        at += words;
+    }
+    return false;
 }
 
 // The blob's SPIR-V linked to the stage after it (null: none): its outputs
@@ -188,7 +215,15 @@ bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOu
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     // GLSL 330 has no layout(binding): blocks and samplers are bound by name after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+    // SV_InstanceID counts from 0 whatever the draw's start instance, as
+    // gl_InstanceID does (SPIR-V's instance index would add the start).
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler, options);
+    // GLSL 330 has no textureSamples (Texture2DMS.GetDimensions' sample
+    // count): a stage that asks for it asks for the extension that has it,
+    // which the driver may give a 3.3 core context.
+    if (UsesOpcode(blob.m_Spirv, SpvOpImageQuerySamples))
+        spvc_compiler_require_extension(compiler, "GL_ARB_shader_texture_image_samples");
     for (const SShaderDecoration& d : blob.m_Decorations) {
         if (d.m_Member == ~0u)
             spvc_compiler_set_decoration(compiler, d.m_Id, static_cast<SpvDecoration>(d.m_Decoration), d.m_Value);
@@ -202,7 +237,7 @@ bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOu
         spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
         return failed("reflection failed");
     }
-    if (!NameInterface(compiler, resources, blob.m_Stage, previousStage, linked, out, error)) return false;
+    if (!NameInterface(compiler, resources, blob, previousStage, linked, out, error)) return false;
     NameResources(compiler, resources, dummySampler, blob, out);
     const char* text = nullptr;
     if (spvc_compiler_compile(compiler, &text) != SPVC_SUCCESS) return failed("conversion to GLSL failed");
@@ -213,6 +248,17 @@ bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOu
 std::atomic<uint64_t> g_NextSerial{1};
 
 }  // namespace
+
+bool D3D10CheckStreamOutDeclaration(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                    const D3D10_SO_DECLARATION_ENTRY* pSODeclaration, UINT NumEntries,
+                                    UINT OutputStreamStride, std::string* reason) {
+    SShaderBlob           blob;
+    SStreamOutDeclaration declaration;
+    return DecodeShaderBlob(pShaderBytecode, BytecodeLength, &blob, reason) &&
+           MatchStreamOut(blob, pSODeclaration, NumEntries, OutputStreamStride,
+                          std::string("d3d_") + kStagePrefixes[static_cast<int>(blob.m_Stage)] + "_", &declaration,
+                          reason);
+}
 
 std::string GlslOutputName(EShaderStage stage, const std::string& semanticName, uint32_t semanticIndex) {
     if (EqualsAsciiNoCase(semanticName, "SV_Position")) return "gl_Position";
@@ -253,7 +299,8 @@ const SGlslStage& CShaderCode::Glsl(const char* previousStage, CShaderCode* next
     if (stage) return *stage;
     stage = std::make_unique<SGlslStage>();
     std::string glsl, error;
-    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(), &glsl, &error)) {
+    if (!CrossCompile(m_Blob, streamOut ? *streamOut : SStreamOutDeclaration(), previous, nextInputs, stage.get(),
+                      &glsl, &error)) {
         Say("Shader '" + m_Blob.m_Entry + "': " + error);
         return *stage;
     }
@@ -305,6 +352,23 @@ HRESULT CreateGLShader(ID3D10Device* pDevice, EShaderStage stage, const void* pB
     code->m_StreamOut = std::move(declaration);
     *ppShader         = object;
     return S_OK;
+}
+
+std::string GLSourceOfShaderBlob(const void* bytes, size_t size, const char* previousStage, const void* nextBytes,
+                                 size_t nextSize, std::string* error) {
+    SShaderBlob blob, nextBlob;
+    if (!DecodeShaderBlob(bytes, size, &blob, error)) return std::string();
+    std::unique_ptr<CShaderCode> next;
+    if (nextBytes) {
+        if (!DecodeShaderBlob(nextBytes, nextSize, &nextBlob, error)) return std::string();
+        next = std::make_unique<CShaderCode>(std::move(nextBlob));
+    }
+    SGlslStage  stage;
+    std::string glsl;
+    if (!CrossCompile(blob, SStreamOutDeclaration(), previousStage && previousStage[0] == 'g' ? "gs" : "vs",
+                      next ? &next->Inputs() : nullptr, &stage, &glsl, error))
+        return std::string();
+    return glsl;
 }
 
 GLuint GLCompileShader(GLenum type, const std::string& glsl, std::string* log) {

@@ -1,8 +1,9 @@
-// Shader objects: a compiled blob kept with the GLSL stage made from it.
+// Shader objects: a compiled blob kept with the GLSL stages made from it.
 // Stages meet by semantic: a stage's outputs are named for their semantic
 // after the stage ("d3d_vs_TEXCOORD0", "d3d_gs_..."), the next stage's
-// inputs after the stage before it, so a pixel shader has one GL shader per
-// kind of stage it can follow. Vertex inputs sit at the process's location
+// inputs after the stage before it, and a producing stage's SPIR-V is given
+// what the next one reads (StageLink.h), so a shader has one GL shader per
+// neighbourhood it is linked in. Vertex inputs sit at the process's location
 // of their semantic (GLVertexInputLocation), as input layouts expect.
 #pragma once
 
@@ -13,6 +14,7 @@
 
 #include "platform/d3d10/DeviceObjects.h"
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3d10/ShaderChecks.h"
 #include "platform/d3d10/StageLink.h"
 #include "platform/d3d10/StreamOutCapture.h"
 
@@ -58,8 +60,8 @@ public:
     SStreamOutDeclaration m_StreamOut;  // a geometry shader object's; empty without
 
 private:
-    SShaderBlob                 m_Blob;
-    uint64_t                    m_Serial;
+    SShaderBlob m_Blob;
+    uint64_t    m_Serial;
     // By the stage before it and what the stage after it reads.
     std::map<std::string, std::unique_ptr<SGlslStage>> m_Stages;
     std::unique_ptr<std::vector<SStageVarying>>        m_Inputs;
@@ -84,7 +86,7 @@ using CGeometryShader = TShader<ID3D10GeometryShader>;
 using CPixelShader    = TShader<ID3D10PixelShader>;
 
 // The GLSL name of a stage's output of this semantic ("SV_Position" is
-// gl_Position): what transform feedback captures.
+// gl_Position).
 std::string GlslOutputName(EShaderStage stage, const std::string& semanticName, uint32_t semanticIndex);
 
 HRESULT CreateGLShader(ID3D10Device* pDevice, EShaderStage stage, const void* pBytecode, SIZE_T length,

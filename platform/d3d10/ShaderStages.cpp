@@ -13,6 +13,21 @@ bool SameLayout(const SShaderConstantBuffer& buffer) {
     return true;
 }
 
+// The runs with each one that continues the one before in both layouts
+// joined to it: where the layouts agree the copy is one call.
+std::vector<SShaderCopyRun> JoinedRuns(const std::vector<SShaderCopyRun>& runs) {
+    std::vector<SShaderCopyRun> out;
+    for (const SShaderCopyRun& r : runs) {
+        if (!out.empty() && out.back().m_From + out.back().m_Size == r.m_From &&
+            out.back().m_To + out.back().m_Size == r.m_To) {
+            out.back().m_Size += r.m_Size;
+            continue;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 template <class T, class I, size_t N>
 void GetSlots(const CRefPtr<T> (&slots)[N], UINT start, UINT count, I** objects) {
     for (UINT i = 0; objects && i < count; ++i) {
@@ -28,7 +43,7 @@ void GetSlots(const CRefPtr<T> (&slots)[N], UINT start, UINT count, I** objects)
 CShaderStages::~CShaderStages() {
     Clear();
     for (auto& p : m_Programs) DeleteProgram(p.second);
-    for (auto& copy : m_BlockCopies) m_State.DeleteBuffer(copy.first);
+    for (auto& copy : m_BlockCopies) m_State.DeleteBuffer(copy.m_Buffer);
 }
 
 void CShaderStages::SetShader(EShaderStage stage, CShaderCode* code, ID3D10DeviceChild* object) {
@@ -87,13 +102,30 @@ void CShaderStages::ForgetPrograms(uint64_t serial) {
             ++p;
         }
     }
+    // The copies may have come from the shader's runs.
+    for (SBlockCopy& copy : m_BlockCopies) copy.m_Runs = nullptr;
+}
+
+CShaderStages::SKey CShaderStages::KeyOf(CShaderCode* const codes[3]) {
+    return SKey(codes[0] ? codes[0]->Serial() : 0, codes[1] ? codes[1]->Serial() : 0,
+                codes[2] ? codes[2]->Serial() : 0);
+}
+
+bool CShaderStages::Prelink(CShaderCode* const codes[3], std::string* log) {
+    if (!codes[0]) return true;
+    SKey key   = KeyOf(codes);
+    auto found = m_Programs.find(key);
+    if (found == m_Programs.end()) found = m_Programs.emplace(key, Link(codes)).first;
+    if (found->second.m_Program) return true;
+    *log = found->second.m_Log;
+    return false;
 }
 
 // The bound stages linked: a geometry object made from a vertex shader's
 // blob only streams out, so no geometry stage runs.
-CShaderStages::SProgram CShaderStages::Link() {
+CShaderStages::SProgram CShaderStages::Link(CShaderCode* const bound[3]) {
     SProgram     out;
-    CShaderCode* codes[3]  = {m_Shaders[0].m_Code, m_Shaders[1].m_Code, m_Shaders[2].m_Code};
+    CShaderCode* codes[3]  = {bound[0], bound[1], bound[2]};
     CShaderCode* streamOut = codes[1] && !codes[1]->m_StreamOut.m_Varyings.empty() ? codes[1] : nullptr;
     bool         geometry  = codes[1] && codes[1]->Blob().m_Stage == EShaderStage::Geometry;
     if (!geometry) codes[1] = nullptr;
@@ -106,7 +138,10 @@ CShaderStages::SProgram CShaderStages::Link() {
         const SStreamOutDeclaration* captures =
             streamOut && s == (geometry ? 1 : 0) ? &streamOut->m_StreamOut : nullptr;
         stages[s] = &codes[s]->Glsl(s == 2 && geometry ? "gs" : kPrevious[s], next, captures);
-        if (!stages[s]->m_Shader) return out;
+        if (!stages[s]->m_Shader) {
+            out.m_Log = "shader '" + codes[s]->Blob().m_Entry + "' has no GL stage";
+            return out;
+        }
     }
     GLuint program = glCreateProgram();
     for (const SGlslStage* stage : stages)
@@ -123,7 +158,7 @@ CShaderStages::SProgram CShaderStages::Link() {
     for (const SGlslStage* stage : stages)
         if (stage) glDetachShader(program, stage->m_Shader);
     if (!ok) {
-        OutputDebugStringA(("Draw: the bound shaders do not link: " + GLProgramLog(program) + "\n").c_str());
+        out.m_Log = GLProgramLog(program);
         m_State.DeleteProgram(program);
         return out;
     }
@@ -144,7 +179,8 @@ CShaderStages::SProgram CShaderStages::Link() {
             GLuint index = glGetUniformBlockIndex(program, block.m_GlslName.c_str());
             if (index == GL_INVALID_INDEX) continue;
             glUniformBlockBinding(program, index, binding);
-            out.m_Blocks.push_back(SLinkedBlock{binding++, s, block.m_Buffer, SameLayout(*block.m_Buffer)});
+            out.m_Blocks.push_back(SLinkedBlock{binding++, s, block.m_Buffer, SameLayout(*block.m_Buffer),
+                                                JoinedRuns(block.m_Buffer->m_Runs)});
         }
         for (const SGlslSampler& sampler : stages[s]->m_Samplers) {
             GLint location = glGetUniformLocation(program, sampler.m_GlslName.c_str());
@@ -157,39 +193,51 @@ CShaderStages::SProgram CShaderStages::Link() {
     return out;
 }
 
-// A buffer whose packing std140 keeps is bound as it is; another is
-// copied run by run into a block of the device's (GL to GL, no read-back).
+// A buffer whose packing std140 keeps, and which is as long as the block,
+// is bound as it is; another is copied run by run into a block of the
+// device's (GL to GL, no read-back), again only when its bytes or the runs
+// changed since the copy.
 void CShaderStages::BindBlock(const SLinkedBlock& block) {
-    CBuffer* buffer = m_ConstantBuffers[block.m_Stage][block.m_Buffer->m_Slot].Get();
-    if (!buffer || block.m_SameLayout) {
+    CBuffer*         buffer = m_ConstantBuffers[block.m_Stage][block.m_Buffer->m_Slot].Get();
+    const GLsizeiptr size   = std::max<GLsizeiptr>(16, block.m_Buffer->m_GlSize);
+    if (!buffer || (block.m_SameLayout && static_cast<GLsizeiptr>(buffer->m_Desc.ByteWidth) >= size)) {
         m_State.BindUniformBufferBase(block.m_Binding, buffer ? buffer->m_Name : 0);
         return;
     }
-    if (m_BlockCopies.size() <= block.m_Binding) m_BlockCopies.resize(block.m_Binding + 1, {0, 0});
-    std::pair<GLuint, GLsizeiptr>& copy = m_BlockCopies[block.m_Binding];
-    GLsizeiptr                     size = std::max<GLsizeiptr>(16, block.m_Buffer->m_GlSize);
-    if (!copy.first) glGenBuffers(1, &copy.first);
-    m_State.BindBuffer(GL_COPY_WRITE_BUFFER, copy.first);
-    if (copy.second < size) {
+    if (m_BlockCopies.size() <= block.m_Binding) m_BlockCopies.resize(block.m_Binding + 1);
+    SBlockCopy& copy = m_BlockCopies[block.m_Binding];
+    if (copy.m_Buffer && copy.m_Size >= size && copy.m_Version == buffer->Version() && copy.m_Runs == block.m_Buffer) {
+        m_State.BindUniformBufferBase(block.m_Binding, copy.m_Buffer);
+        return;
+    }
+    if (!copy.m_Buffer) glGenBuffers(1, &copy.m_Buffer);
+    m_State.BindBuffer(GL_COPY_WRITE_BUFFER, copy.m_Buffer);
+    if (copy.m_Size < size) {
         glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_DYNAMIC_COPY);
-        copy.second = size;
+        copy.m_Size = size;
     }
     m_State.BindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
-    for (const SShaderCopyRun& r : block.m_Buffer->m_Runs) {
+    for (const SShaderCopyRun& r : block.m_Copies) {
         if (r.m_From >= buffer->m_Desc.ByteWidth || r.m_To >= size) continue;
         GLsizeiptr bytes = std::min<GLsizeiptr>(
             {static_cast<GLsizeiptr>(r.m_Size), buffer->m_Desc.ByteWidth - r.m_From, size - r.m_To});
         glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, r.m_From, r.m_To, bytes);
     }
-    m_State.BindUniformBufferBase(block.m_Binding, copy.first);
+    copy.m_Version = buffer->Version();
+    copy.m_Runs    = block.m_Buffer;
+    m_State.BindUniformBufferBase(block.m_Binding, copy.m_Buffer);
 }
 
 bool CShaderStages::PrepareDraw() {
     if (!HasVertexShader()) return true;
-    SKey key(m_Shaders[0].m_Code->Serial(), m_Shaders[1].m_Code ? m_Shaders[1].m_Code->Serial() : 0,
-             m_Shaders[2].m_Code ? m_Shaders[2].m_Code->Serial() : 0);
-    auto found = m_Programs.find(key);
-    if (found == m_Programs.end()) found = m_Programs.emplace(key, Link()).first;
+    CShaderCode* const codes[3] = {m_Shaders[0].m_Code, m_Shaders[1].m_Code, m_Shaders[2].m_Code};
+    SKey               key      = KeyOf(codes);
+    auto               found    = m_Programs.find(key);
+    if (found == m_Programs.end()) {
+        found = m_Programs.emplace(key, Link(codes)).first;
+        if (!found->second.m_Program)
+            OutputDebugStringA(("Draw: the bound shaders do not link: " + found->second.m_Log + "\n").c_str());
+    }
     const SProgram& program = found->second;
     if (!program.m_Program) return false;
     m_State.UseProgram(program.m_Program);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -30,10 +31,15 @@ public:
 
     // Before a draw: with a vertex shader bound, makes the program of the
     // bound shaders current with its buffers and textures and returns true,
-    // or false (said on the debug output once) when they do not link.
-    // Without one the draw uses whatever program the effect layer set.
+    // or false when they do not link (said on the debug output once).
+    // Without one the draw uses the program the layer's own code made
+    // current (tests, the GUI).
     bool PrepareDraw();
     bool HasVertexShader() const { return m_Shaders[0].m_Code != nullptr; }
+    bool HasPixelShader() const { return m_Shaders[2].m_Code != nullptr; }
+    // Links the program of these shaders (null for an empty stage) now,
+    // kept for the draws that bind them; false with the driver's log.
+    bool Prelink(CShaderCode* const codes[3], std::string* log);
 
     void ForgetPrograms(uint64_t serial);
 
@@ -47,6 +53,15 @@ private:
         int                          m_Stage;
         const SShaderConstantBuffer* m_Buffer;
         bool                         m_SameLayout;  // the runs copy nothing anywhere else
+        std::vector<SShaderCopyRun>  m_Copies;      // the runs, neighbours joined
+    };
+    // The std140 copy of a buffer at one binding, and what it was copied
+    // from: the buffer's version and the runs.
+    struct SBlockCopy {
+        GLuint                       m_Buffer  = 0;
+        GLsizeiptr                   m_Size    = 0;
+        uint64_t                     m_Version = 0;
+        const SShaderConstantBuffer* m_Runs    = nullptr;
     };
     struct SLinkedUnit {
         int          m_Stage;
@@ -57,18 +72,20 @@ private:
         std::vector<SLinkedBlock> m_Blocks;
         std::vector<SLinkedUnit>  m_Units;
         bool                      m_Flat = false;
+        std::string               m_Log;  // why it does not link
     };
     using SKey = std::tuple<uint64_t, uint64_t, uint64_t>;
 
-    SProgram Link();
-    void     DeleteProgram(SProgram& program);
-    void     BindBlock(const SLinkedBlock& block);
+    static SKey KeyOf(CShaderCode* const codes[3]);
+    SProgram    Link(CShaderCode* const codes[3]);
+    void        DeleteProgram(SProgram& program);
+    void        BindBlock(const SLinkedBlock& block);
 
-    CGLStateCache&                             m_State;
-    const SamplerNames&                        m_Samplers;
-    SBound                                     m_Shaders[3];
-    CRefPtr<CBuffer>                           m_ConstantBuffers[3][D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
-    CRefPtr<CShaderResourceView>               m_Resources[3][D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];
-    std::map<SKey, SProgram>                   m_Programs;
-    std::vector<std::pair<GLuint, GLsizeiptr>> m_BlockCopies;  // by binding: the std140 copy of a buffer
+    CGLStateCache&               m_State;
+    const SamplerNames&          m_Samplers;
+    SBound                       m_Shaders[3];
+    CRefPtr<CBuffer>             m_ConstantBuffers[3][D3D10_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
+    CRefPtr<CShaderResourceView> m_Resources[3][D3D10_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];
+    std::map<SKey, SProgram>     m_Programs;
+    std::vector<SBlockCopy>      m_BlockCopies;  // by binding
 };

@@ -5,9 +5,9 @@ namespace {
 const size_t kHeaderWords = 5;
 
 bool IsAnnotation(SpvOp op) {
-    return op == SpvOpDecorate || op == SpvOpMemberDecorate || op == SpvOpDecorationGroup ||
-           op == SpvOpGroupDecorate || op == SpvOpGroupMemberDecorate || op == SpvOpDecorateId ||
-           op == SpvOpDecorateString || op == SpvOpMemberDecorateString;
+    return op == SpvOpDecorate || op == SpvOpMemberDecorate || op == SpvOpDecorationGroup || op == SpvOpGroupDecorate ||
+           op == SpvOpGroupMemberDecorate || op == SpvOpDecorateId || op == SpvOpDecorateString ||
+           op == SpvOpMemberDecorateString;
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ std::vector<uint32_t> CSpirvModule::Write() const {
 }
 
 const SSpirvInstruction* CSpirvModule::Definition(uint32_t id) const {
+    if (id == 0) return nullptr;  // no instruction defines it, however many define nothing
     for (const SSpirvInstruction& i : m_Instructions)
         if (i.Result() == id) return &i;
     return nullptr;

@@ -26,17 +26,17 @@ struct SSpirvInstruction {
 class CSpirvModule {
 public:
     // False with the reason when the words are not a module.
-    bool Parse(const std::vector<uint32_t>& words, std::string* error);
+    bool                  Parse(const std::vector<uint32_t>& words, std::string* error);
     std::vector<uint32_t> Write() const;
 
-    std::vector<SSpirvInstruction>& Instructions() { return m_Instructions; }
+    std::vector<SSpirvInstruction>&       Instructions() { return m_Instructions; }
     const std::vector<SSpirvInstruction>& Instructions() const { return m_Instructions; }
 
     uint32_t NewId() { return m_Bound++; }
     // The instruction that defines id, or null.
     const SSpirvInstruction* Definition(uint32_t id) const;
     // Whether id carries the decoration; its first operand in *value.
-    bool HasDecoration(uint32_t id, SpvDecoration decoration, uint32_t* value = nullptr) const;
+    bool        HasDecoration(uint32_t id, SpvDecoration decoration, uint32_t* value = nullptr) const;
     std::string DecorationString(uint32_t id, SpvDecoration decoration) const;
     void        Decorate(uint32_t id, SpvDecoration decoration);
     void        Undecorate(uint32_t id, SpvDecoration decoration);
@@ -58,7 +58,7 @@ public:
     void Insert(size_t at, std::vector<SSpirvInstruction>&& code);
 
 private:
-    size_t AddGlobal(SSpirvInstruction&& instruction);  // before the first function
+    size_t   AddGlobal(SSpirvInstruction&& instruction);  // before the first function
     uint32_t FindOrAdd(SpvOp op, std::vector<uint32_t> operands, bool resultFirst);
 
     std::vector<uint32_t>          m_Header;

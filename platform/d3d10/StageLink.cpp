@@ -72,7 +72,7 @@ std::vector<SStageVarying> StageVaryings(const CSpirvModule& module, SpvStorageC
         if (semantic.empty() || module.HasDecoration(id, SpvDecorationBuiltIn)) continue;
         SStageVarying v;
         std::string   name;
-        uint32_t    index = 0;
+        uint32_t      index = 0;
         SplitVaryingSemantic(semantic, &name, &index);
         v       = DescribeVariable(module, id, perVertex);
         v.m_Key = SemanticKey(name, index);
@@ -91,7 +91,7 @@ SStageVarying DescribeVariable(const CSpirvModule& module, uint32_t variable, bo
     const SSpirvInstruction* var     = module.Definition(variable);
     const SSpirvInstruction* pointer = var ? module.Definition(var->Operand(0)) : nullptr;
     v.m_Id                           = variable;
-    Describe(module, pointer ? pointer->Operand(2) : 0, perVertex, &v);
+    if (pointer) Describe(module, pointer->Operand(2), perVertex, &v);
     return v;
 }
 
@@ -109,18 +109,19 @@ std::string VaryingsKey(const std::vector<SStageVarying>& varyings) {
 }
 
 uint32_t VaryingType(CSpirvModule& module, uint32_t scalar, uint32_t components) {
-    uint32_t type = scalar == D3D10_REGISTER_COMPONENT_FLOAT32 ? module.TypeFloat()
-                                                               : module.TypeInt(scalar == D3D10_REGISTER_COMPONENT_SINT32);
+    uint32_t type = scalar == D3D10_REGISTER_COMPONENT_FLOAT32
+                        ? module.TypeFloat()
+                        : module.TypeInt(scalar == D3D10_REGISTER_COMPONENT_SINT32);
     return module.TypeVector(type, components);
 }
 
 void StoreConverted(CSpirvModule& module, uint32_t value, const SStageVarying& from, const SStageVarying& to,
                     uint32_t variable, std::vector<SSpirvInstruction>* code) {
-    const uint32_t scalarFrom = VaryingType(module, from.m_Scalar ? from.m_Scalar : to.m_Scalar, 1);
-    const uint32_t scalarTo   = VaryingType(module, to.m_Scalar, 1);
-    const bool     isFloat    = to.m_Scalar == D3D10_REGISTER_COMPONENT_FLOAT32;
-    const uint32_t zero = module.Constant(scalarTo, 0), one = module.Constant(scalarTo, isFloat ? kFloatOne : 1);
-    const uint32_t typeTo = VaryingType(module, to.m_Scalar, to.m_Components);
+    const uint32_t        scalarFrom = VaryingType(module, from.m_Scalar ? from.m_Scalar : to.m_Scalar, 1);
+    const uint32_t        scalarTo   = VaryingType(module, to.m_Scalar, 1);
+    const bool            isFloat    = to.m_Scalar == D3D10_REGISTER_COMPONENT_FLOAT32;
+    const uint32_t        zero = module.Constant(scalarTo, 0), one = module.Constant(scalarTo, isFloat ? kFloatOne : 1);
+    const uint32_t        typeTo = VaryingType(module, to.m_Scalar, to.m_Components);
     std::vector<uint32_t> parts;
     for (uint32_t c = 0; c < to.m_Components; ++c) {
         if (c >= from.m_Components) {
@@ -141,7 +142,7 @@ void StoreConverted(CSpirvModule& module, uint32_t value, const SStageVarying& f
     }
     uint32_t result = parts[0];
     if (to.m_Components > 1) {
-        result = module.NewId();
+        result                         = module.NewId();
         std::vector<uint32_t> operands = {typeTo, result};
         operands.insert(operands.end(), parts.begin(), parts.end());
         code->push_back(SpirvInstruction(SpvOpCompositeConstruct, operands));
@@ -149,22 +150,22 @@ void StoreConverted(CSpirvModule& module, uint32_t value, const SStageVarying& f
     code->push_back(SpirvInstruction(SpvOpStore, {variable, result}));
 }
 
-void InsertWhereOutputsComplete(CSpirvModule&                                                        module,
+void InsertWhereOutputsComplete(CSpirvModule&                                                              module,
                                 const std::function<void(CSpirvModule&, std::vector<SSpirvInstruction>*)>& make) {
     // Once to add the types and constants the code needs, so the places
     // found next stay where they are.
     std::vector<SSpirvInstruction> dryRun;
     make(module, &dryRun);
-    const bool     geometry = module.ExecutionModel() == SpvExecutionModelGeometry;
-    const uint32_t entry    = module.EntryFunction();
-    std::vector<size_t> places;
-    bool                inEntry = false;
-    const std::vector<SSpirvInstruction>& list = module.Instructions();
+    const bool                            geometry = module.ExecutionModel() == SpvExecutionModelGeometry;
+    const uint32_t                        entry    = module.EntryFunction();
+    std::vector<size_t>                   places;
+    bool                                  inEntry = false;
+    const std::vector<SSpirvInstruction>& list    = module.Instructions();
     for (size_t at = 0; at < list.size(); ++at) {
         SpvOp op = list[at].Opcode();
         if (op == SpvOpFunction) inEntry = list[at].Operand(1) == entry;
-        bool complete = geometry ? (op == SpvOpEmitVertex || op == SpvOpEmitStreamVertex)
-                                 : (inEntry && op == SpvOpReturn);
+        bool complete =
+            geometry ? (op == SpvOpEmitVertex || op == SpvOpEmitStreamVertex) : (inEntry && op == SpvOpReturn);
         if (complete) places.push_back(at);
     }
     for (size_t p = places.size(); p-- > 0;) {
@@ -197,7 +198,7 @@ std::map<uint32_t, std::string> LinkOutputsTo(CSpirvModule& producer, const std:
         names[to.m_Id] = input.m_Key;
         SStageVarying from;
         if (own) {
-            from = *own;
+            from             = *own;
             names[own->m_Id] = own->m_Key + "_w";
         }
         added.emplace_back(from, to);

@@ -27,10 +27,10 @@ enum : uint32_t { kVaryingFlat = 1, kVaryingNoPerspective = 2, kVaryingCentroid 
 
 // A non-built-in input or output of a stage that carries a semantic.
 struct SStageVarying {
-    std::string m_Key;            // SemanticKey of its semantic: "TEXCOORD0"
-    uint32_t    m_Id         = 0;  // its variable
-    uint32_t    m_Scalar     = 0;  // D3D10_REGISTER_COMPONENT_*; UNKNOWN for a type linked as it is
-    uint32_t    m_Components = 0;
+    std::string m_Key;                // SemanticKey of its semantic: "TEXCOORD0"
+    uint32_t    m_Id            = 0;  // its variable
+    uint32_t    m_Scalar        = 0;  // D3D10_REGISTER_COMPONENT_*; UNKNOWN for a type linked as it is
+    uint32_t    m_Components    = 0;
     uint32_t    m_Interpolation = 0;
 };
 
@@ -68,5 +68,5 @@ uint32_t VaryingType(CSpirvModule& module, uint32_t scalar, uint32_t components)
 // Inserts the code make appends before each place where a producer's
 // outputs are complete: every OpEmitVertex of a geometry stage, every
 // return of a vertex stage's entry point. make may add types and constants.
-void InsertWhereOutputsComplete(CSpirvModule&                                                        module,
+void InsertWhereOutputsComplete(CSpirvModule&                                                              module,
                                 const std::function<void(CSpirvModule&, std::vector<SSpirvInstruction>*)>& make);

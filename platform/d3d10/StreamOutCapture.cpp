@@ -51,8 +51,8 @@ bool MatchStreamOut(const SShaderBlob& blob, const D3D10_SO_DECLARATION_ENTRY* e
     for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot)
         if (out->m_SlotBytes[slot]) used |= 1u << slot, ++slots;
     // Several buffers from slot 0 on, one entry each, need no gl_NextBuffer.
-    bool separate = slots > 1 && used == (1u << slots) - 1;
-    out->m_BufferMode = separate ? GL_SEPARATE_ATTRIBS : GL_INTERLEAVED_ATTRIBS;
+    bool separate      = slots > 1 && used == (1u << slots) - 1;
+    out->m_BufferMode  = separate ? GL_SEPARATE_ATTRIBS : GL_INTERLEAVED_ATTRIBS;
     const bool canSkip = CanSkip();
     UINT       slot = 0, bytes = 0;
     for (UINT i : order) {
@@ -141,8 +141,8 @@ bool AddStreamOutCaptures(CSpirvModule& module, const std::vector<SStreamOutCapt
             const SStageVarying& to    = added[k].second;
             const uint32_t       start = captures[k].m_Start;
             uint32_t             value = m.NewId();
-            code->push_back(SpirvInstruction(
-                SpvOpLoad, {VaryingType(m, from.m_Scalar, from.m_Components), value, from.m_Id}));
+            code->push_back(
+                SpirvInstruction(SpvOpLoad, {VaryingType(m, from.m_Scalar, from.m_Components), value, from.m_Id}));
             uint32_t part = value;
             if (from.m_Components > 1 && (start != 0 || to.m_Components != from.m_Components)) {
                 part = m.NewId();

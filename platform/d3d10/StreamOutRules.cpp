@@ -44,7 +44,9 @@ std::string StreamOutEntryName(const D3D10_SO_DECLARATION_ENTRY& e, UINT index) 
            (e.SemanticName ? e.SemanticName + std::to_string(e.SemanticIndex) : std::string("a gap")) + ")";
 }
 
-std::string StreamOutEntryMask(const D3D10_SO_DECLARATION_ENTRY& e) { return Letters(e.StartComponent, e.ComponentCount); }
+std::string StreamOutEntryMask(const D3D10_SO_DECLARATION_ENTRY& e) {
+    return Letters(e.StartComponent, e.ComponentCount);
+}
 
 bool CheckStreamOutEntries(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count, std::string* error) {
     if (!entries || count == 0) {
@@ -52,7 +54,8 @@ bool CheckStreamOutEntries(const D3D10_SO_DECLARATION_ENTRY* entries, UINT count
         return false;
     }
     if (count > kStreamOutMaxEntries) {
-        *error = std::to_string(count) + " entries; a declaration holds at most " + std::to_string(kStreamOutMaxEntries);
+        *error =
+            std::to_string(count) + " entries; a declaration holds at most " + std::to_string(kStreamOutMaxEntries);
         return false;
     }
     UINT perSlot[D3D10_SO_BUFFER_SLOT_COUNT] = {};

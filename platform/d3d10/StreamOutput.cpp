@@ -107,6 +107,7 @@ void CStreamOutStage::BeginDraw(GLenum mode) {
     for (UINT slot = 0; slot < D3D10_SO_BUFFER_SLOT_COUNT; ++slot) {
         if (!(m_Slots & (1u << slot))) continue;
         m_State.BindStreamOutBuffer(slot, m_Targets[slot]->m_Name, start[slot], width[slot] - start[slot]);
+        m_Targets[slot]->Changed();
     }
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(primitive);

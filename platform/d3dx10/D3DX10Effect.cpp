@@ -12,16 +12,16 @@
 
 #include "base/AsciiText.h"
 #include "platform/d3d10/GLInterop.h"
-#include "platform/d3d10/GLState.h"
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
+#include "platform/d3d10/ShaderChecks.h"
 #include "platform/d3dx10/BlockRepack.h"
 #include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
-#include "platform/d3dx10/EffectProgram.h"
 #include "platform/d3dx10/EffectSamplerValues.h"
 #include "platform/d3dx10/EffectStates.h"
+#include "platform/d3dx10/EffectStreamOut.h"
 #include "platform/d3dx10/EffectVariable.h"
 #include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/d3dx10/parser/FxBufferLayout.h"
@@ -38,37 +38,58 @@ struct SConstantBuffer : SBlockStorage {
     CEffectVariable* m_Variable = nullptr;
 };
 
-// A uniform block shared by every pass that reads it, at binding point = its
-// index: a constant buffer's bytes copied into std140 by runs, or sent as
-// they are where every run keeps its offset.
-struct SEffectBlock {
-    std::string           m_Name;  // as the HLSL names it
-    SConstantBuffer*      m_Source = nullptr;
-    std::vector<SCopyRun> m_Runs;
-    bool                  m_Identity = true;
-    std::vector<uint8_t>  m_Staging;
-    GLuint                m_Buffer     = 0;
-    size_t                m_BufferSize = 0;
+// A sampler slot a stage reads: the effect's fixed sampler object (null for
+// the default), or the sampler whose values read variables.
+struct SPassSampler {
+    UINT                  m_Slot   = 0;
+    ID3D10SamplerState*   m_Object = nullptr;
+    CEffectSamplerValues* m_Values = nullptr;
 };
 
-struct SUnitBinding {
-    CEffectVariable*      m_Texture = nullptr;
-    GLuint                m_Sampler = 0;
-    CEffectSamplerValues* m_Values  = nullptr;  // a sampler whose values read variables: m_Sampler unused
-    GLenum                m_Target  = GL_TEXTURE_2D;
+// What a pass sets in one stage: the shader (null for none) and, at the
+// slots its reflection gives, the effect's constant buffers, textures and
+// samplers it reads.
+struct SPassStage {
+    bool                                           m_Named = false;  // the pass sets this stage
+    CRefPtr<ID3D10DeviceChild>                     m_Shader;
+    std::vector<std::pair<UINT, SConstantBuffer*>> m_Buffers;
+    std::vector<std::pair<UINT, CEffectVariable*>> m_Textures;  // null: a texture the effect lacks
+    std::vector<SPassSampler>                      m_Samplers;
+};
+
+// A pass's input signature: the vertex shader's inputs (not the system
+// values) at the locations the device reads them from.
+std::vector<uint8_t> InputSignatureOf(const SShaderBlob& blob) {
+    std::vector<SInputSignatureElement>           elements;
+    std::vector<std::pair<std::string, uint32_t>> semantics;
+    for (const SShaderParameter& p : blob.m_Inputs) {
+        if (p.m_SystemValue != D3D10_NAME_UNDEFINED) continue;
+        SInputSignatureElement e;
+        e.semanticName  = p.m_SemanticName;
+        e.semanticIndex = p.m_SemanticIndex;
+        elements.push_back(e);
+        semantics.emplace_back(p.m_SemanticName, p.m_SemanticIndex);
+    }
+    std::vector<int> locations = GLVertexInputLocations(semantics);
+    for (size_t i = 0; i < elements.size(); ++i) elements[i].location = locations[i];
+    return EncodeInputSignature(elements);
+}
+
+// A device shader object made from one of the effect's blobs.
+struct SShaderObject {
+    SShaderBlob                m_Blob;   // with the effect's placement of its constant buffers
+    std::vector<uint8_t>       m_Bytes;  // the blob as the device read it
+    CRefPtr<ID3D10DeviceChild> m_Object;
 };
 
 class CEffectPass final : public ID3D10EffectPass {
 public:
     static CEffectPass* Invalid() {
-        static CEffectPass s_Invalid(nullptr, nullptr, nullptr);
+        static CEffectPass s_Invalid(nullptr, nullptr);
         return &s_Invalid;
     }
-    CEffectPass(CEffect* effect, const SFxPass* desc, const SEffectProgram* program)
-        : m_Desc(desc),
-          m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()),
-          m_Effect(effect),
-          m_Program(program) {}
+    CEffectPass(CEffect* effect, const SFxPass* desc)
+        : m_Desc(desc), m_Annotations(desc ? desc->m_Annotations : std::vector<SFxVariable>()), m_Effect(effect) {}
 
     BOOL                  IsValid() override { return m_Desc != nullptr; }
     HRESULT               GetDesc(D3D10_PASS_DESC* pDesc) override;
@@ -82,12 +103,11 @@ public:
 
     const SFxPass*                   m_Desc;
     CAnnotations                     m_Annotations;
-    std::vector<uint8_t>             m_Signature;
-    std::vector<SUnitBinding>        m_Units;
+    std::vector<uint8_t>             m_Signature;  // the vertex shader's inputs, for input layouts
+    SPassStage                       m_Stages[3];
     CRefPtr<ID3D10DepthStencilState> m_pDepthStencil;
     CRefPtr<ID3D10BlendState>        m_pBlend;
     CRefPtr<ID3D10RasterizerState>   m_pRasterizer;
-    bool                             m_Discard = false;  // nothing to rasterize: no pixel shader, no depth or stencil
 
 private:
     // The pass's stencil reference, blend factor and sample mask, with any
@@ -98,9 +118,10 @@ private:
     };
     SPassArguments Arguments() const;
     HRESULT        ApplyStates();
+    void           ApplyStage(int stage);
     // The device's objects for these descriptions; the kind of the one the
     // device refuses, or null.
-    const char* CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil, SFxBlendDesc blend,
+    const char* CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil, const SFxBlendDesc& blend,
                              const SFxRasterizerDesc& rasterizer);
     // Remakes the state objects when a state value that reads variables
     // has changed since the last Apply.
@@ -109,8 +130,7 @@ private:
     std::vector<const SFxStateExpression*> m_StateExpressions;  // of the pass's three states
     std::vector<double>                    m_StateValues;       // what they gave at the last Apply
 
-    CEffect*              m_Effect;
-    const SEffectProgram* m_Program;
+    CEffect* m_Effect;
 };
 
 // What a program asks an effect for and does not get (a technique it does
@@ -171,12 +191,10 @@ public:
 // An effect holds a reference to its device and counts among the live objects.
 class CEffect final : public CRefCounted<ID3D10Effect>, private CLiveObject {
 public:
-    explicit CEffect(ID3D10Device* device) : m_State(GLStateCacheOf(device)) { m_Device.Reset(device); }
+    explicit CEffect(ID3D10Device* device) { m_Device.Reset(device); }
     ~CEffect() override {
         m_Techniques.clear();
         m_Variables.clear();
-        for (auto& block : m_Blocks) m_State.DeleteBuffer(block->m_Buffer);
-        for (const auto& program : m_Programs) m_State.DeleteProgram(program.second->m_Program);
     }
 
     HRESULT Build(const std::string& path, const std::string& text, const D3D10_SHADER_MACRO* defines, bool strict,
@@ -225,56 +243,25 @@ public:
         return Index < m_Variables.size() ? m_Variables[Index]->Interface() : CEffectVariable::Invalid()->Interface();
     }
 
-    // Uploads changed blocks and binds the program's blocks at their points.
-    void BindBlocks(const SEffectProgram& program) {
-        for (int index : program.m_Blocks) {
-            SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
-            if (block.m_Source && block.m_Source->m_External) {
-                m_State.BindUniformBufferBase(static_cast<GLuint>(index), ReadExternal(block));
-                continue;
+    // The buffer the shaders read for a constant buffer: the program's own
+    // while one is set, else the effect's, its bytes sent when they changed
+    // since the last Apply.
+    ID3D10Buffer* BufferForShaders(SConstantBuffer* buffer) {
+        if (buffer->m_External) return buffer->m_External.Get();
+        if (buffer->m_Dirty) {
+            D3D10_BUFFER_DESC desc{};
+            buffer->m_Buffer->GetDesc(&desc);
+            const std::vector<uint8_t>& bytes = buffer->m_Bytes;
+            if (bytes.size() >= desc.ByteWidth) {
+                m_Device->UpdateSubresource(buffer->m_Buffer.Get(), 0, nullptr, bytes.data(), 0, 0);
+            } else {
+                std::vector<uint8_t> padded(bytes);
+                padded.resize(desc.ByteWidth, 0);
+                m_Device->UpdateSubresource(buffer->m_Buffer.Get(), 0, nullptr, padded.data(), 0, 0);
             }
-            if (block.m_Source && block.m_Source->m_Dirty) {
-                m_State.BindBuffer(GL_UNIFORM_BUFFER, block.m_Buffer);
-                Upload(block);
-                block.m_Source->m_Dirty = false;
-            }
-            m_State.BindUniformBufferBase(static_cast<GLuint>(index), block.m_Buffer);
+            buffer->m_Dirty = false;
         }
-    }
-
-    // The GL buffer the shaders read for a block whose constant buffer is
-    // the program's own: that buffer itself where it has the block's layout
-    // and size, else the block's buffer with the runs copied from it (the
-    // program may have written it since the last pass).
-    GLuint ReadExternal(SEffectBlock& block) {
-        ID3D10Buffer*     external = block.m_Source->m_External.Get();
-        D3D10_BUFFER_DESC desc{};
-        external->GetDesc(&desc);
-        if (block.m_Identity && desc.ByteWidth >= block.m_BufferSize) return GLBufferOf(external);
-        m_State.BindBuffer(GL_COPY_READ_BUFFER, GLBufferOf(external));
-        m_State.BindBuffer(GL_COPY_WRITE_BUFFER, block.m_Buffer);
-        for (const SCopyRun& run : block.m_Runs) {
-            if (run.m_From >= desc.ByteWidth || run.m_To >= block.m_BufferSize) continue;
-            uint64_t size = std::min({run.m_Size, desc.ByteWidth - run.m_From, block.m_BufferSize - run.m_To});
-            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(run.m_From),
-                                static_cast<GLintptr>(run.m_To), static_cast<GLsizeiptr>(size));
-        }
-        // The effect's own bytes go up again once the program's buffer is unset.
-        block.m_Source->m_Dirty = true;
-        return block.m_Buffer;
-    }
-
-    // Sends a constant buffer's bytes to the bound uniform buffer.
-    static void Upload(SEffectBlock& block) {
-        const std::vector<uint8_t>& bytes = block.m_Source->m_Bytes;
-        if (block.m_Identity) {
-            size_t size = std::min(bytes.size(), block.m_BufferSize);
-            if (size > 0) glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(size), bytes.data());
-            return;
-        }
-        block.m_Staging.assign(block.m_BufferSize, 0);
-        CopyRuns(block.m_Runs, bytes, &block.m_Staging);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.m_Staging.size()), block.m_Staging.data());
+        return buffer->m_Buffer.Get();
     }
 
     ID3D10EffectConstantBuffer* GetConstantBufferByName(LPCSTR Name) override {
@@ -308,19 +295,15 @@ public:
         return [this](const SFxExpression& e, std::vector<double>* out) { return Evaluate(e, out); };
     }
 
-    CGLStateCache& State() { return m_State; }
-    ID3D10Device*  Device() const { return m_Device.Get(); }
+    ID3D10Device* Device() const { return m_Device.Get(); }
 
 private:
     // The sampler object of the sampler a stage names: a variable, or an
     // element of a sampler array (each a sampler of its own to the
     // compiler); the defaults for none.
-    GLuint SamplerObjectOf(const std::string& name) {
-        // A texture only loaded from has no sampler: its own parameters
-        // keep it complete (point sampling for integer formats).
-        if (name.empty()) return 0;
+    ID3D10SamplerState* SamplerObjectOf(const std::string& name) {
         int index = SamplerIndexOf(name);
-        return GLSamplerOf(index >= 0 ? m_SamplerObjects[static_cast<size_t>(index)].Get() : m_DefaultSampler.Get());
+        return index >= 0 ? m_SamplerObjects[static_cast<size_t>(index)].Get() : nullptr;
     }
     int SamplerIndexOf(const std::string& name) const {
         std::string array;
@@ -344,37 +327,39 @@ private:
         }
         return nullptr;
     }
-    int BlockIndex(const std::string& name) const {
-        for (size_t i = 0; i < m_Blocks.size(); ++i) {
-            if (m_Blocks[i]->m_Name == name) return static_cast<int>(i);
-        }
-        return -1;
-    }
     SConstantBuffer* FindBuffer(const std::string& name) {
         for (auto& b : m_Buffers) {
             if (b->m_Name == name) return b.get();
         }
         return nullptr;
     }
-    void        LayOutBuffers();
-    void        AddBlocks(const SStageGlsl& stage);
-    bool        BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
-                          const SFxPass& pass, CEffectTechnique* out, std::string* errors);
+    void LayOutBuffers();
+    bool MakeBuffers(std::string* errors);
+    // The constant buffer of the effect a shader's buffer of this name is:
+    // the cbuffer of that name, else the loose globals, whatever the
+    // compiler calls their block.
+    SConstantBuffer* BufferOfShader(const std::string& name);
+    // Gives the blob's constant buffers the effect's placement of their
+    // variables where it differs (packoffset).
+    void PlaceVariables(SShaderBlob* blob);
+    // The device's shader object for a pass's shader in one slot, made once
+    // per function, stage and stream-output declaration; null with errors.
+    const SShaderObject* ShaderObject(CEffectCompiler* compiler, const SFxShader& shader, int slot,
+                                      std::string* errors);
+    bool BuildPass(CEffectCompiler* compiler, const SFxTechnique& technique, const SFxPass& pass, CEffectTechnique* out,
+                   std::string* errors);
     std::string Where(int line) const { return m_Source.m_Files[0] + ":" + std::to_string(line) + ": error: "; }
 
-    CRefPtr<ID3D10Device>                          m_Device;  // first member, so the last to go
-    CGLStateCache&                                 m_State;   // the device's
-    CEffectNotes                                   m_Notes;
-    SFxEffectSource                                m_Source;
-    std::vector<std::unique_ptr<CEffectVariable>>  m_Variables;
-    std::vector<std::unique_ptr<CEffectTechnique>> m_Techniques;
-    std::vector<std::unique_ptr<SConstantBuffer>>  m_Buffers;  // in the order the file declares them
-    std::vector<std::unique_ptr<CEffectVariable>>  m_BufferVariables;
-    std::vector<std::unique_ptr<SEffectBlock>>     m_Blocks;
-    std::map<std::tuple<const void*, const void*, const void*>, std::unique_ptr<SEffectProgram>> m_Programs;
-    std::vector<CRefPtr<ID3D10SamplerState>>                                                     m_SamplerObjects;
-    std::vector<std::unique_ptr<CEffectSamplerValues>> m_SamplerValues;  // by sampler; null for fixed ones
-    CRefPtr<ID3D10SamplerState>                        m_DefaultSampler;
+    CRefPtr<ID3D10Device>                                 m_Device;  // first member, so the last to go
+    CEffectNotes                                          m_Notes;
+    SFxEffectSource                                       m_Source;
+    std::vector<std::unique_ptr<CEffectVariable>>         m_Variables;
+    std::vector<std::unique_ptr<CEffectTechnique>>        m_Techniques;
+    std::vector<std::unique_ptr<SConstantBuffer>>         m_Buffers;  // in the order the file declares them
+    std::vector<std::unique_ptr<CEffectVariable>>         m_BufferVariables;
+    std::map<std::string, std::unique_ptr<SShaderObject>> m_Shaders;
+    std::vector<CRefPtr<ID3D10SamplerState>>              m_SamplerObjects;
+    std::vector<std::unique_ptr<CEffectSamplerValues>>    m_SamplerValues;  // by sampler; null for fixed ones
 };
 
 HRESULT CEffectPass::GetDesc(D3D10_PASS_DESC* pDesc) {
@@ -440,16 +425,8 @@ bool CEffectPass::MakeStates(ID3D10Device* device, const SFxEffectSource& source
     return false;
 }
 
-const char* CEffectPass::CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil, SFxBlendDesc blend,
-                                      const SFxRasterizerDesc& rasterizer) {
-    // Without a pixel shader no colour is written, and primitives are
-    // rasterized only for the depth and stencil tests: with both off nothing
-    // reaches the rasterizer (stream output still runs).
-    const bool noPixels = m_Desc->m_Shaders[2].m_Null;
-    if (noPixels) {
-        for (uint8_t& mask : blend.m_WriteMask) mask = 0;
-    }
-    m_Discard = noPixels && !depthStencil.m_DepthEnable && !depthStencil.m_StencilEnable;
+const char* CEffectPass::CreateStates(ID3D10Device* device, const SFxDepthStencilDesc& depthStencil,
+                                      const SFxBlendDesc& blend, const SFxRasterizerDesc& rasterizer) {
     const D3D10_DEPTH_STENCIL_DESC depthStencilDesc = DeviceDesc(depthStencil);
     const D3D10_BLEND_DESC         deviceBlendDesc  = DeviceDesc(blend);
     const D3D10_RASTERIZER_DESC    rasterizerDesc   = DeviceDesc(rasterizer);
@@ -496,35 +473,58 @@ HRESULT CEffectPass::Apply(UINT) {
     return EffectBarrier("ID3D10EffectPass::Apply", nullptr, [this] { return ApplyStates(); });
 }
 
+namespace {
+
+// The device's calls of each stage.
+struct SStageCalls {
+    void (ID3D10Device::*m_SetBuffers)(UINT, UINT, ID3D10Buffer* const*);
+    void (ID3D10Device::*m_SetResources)(UINT, UINT, ID3D10ShaderResourceView* const*);
+    void (ID3D10Device::*m_SetSamplers)(UINT, UINT, ID3D10SamplerState* const*);
+};
+const SStageCalls kStageCalls[3] = {
+    {&ID3D10Device::VSSetConstantBuffers, &ID3D10Device::VSSetShaderResources, &ID3D10Device::VSSetSamplers},
+    {&ID3D10Device::GSSetConstantBuffers, &ID3D10Device::GSSetShaderResources, &ID3D10Device::GSSetSamplers},
+    {&ID3D10Device::PSSetConstantBuffers, &ID3D10Device::PSSetShaderResources, &ID3D10Device::PSSetSamplers},
+};
+
+}  // namespace
+
+// The pass sets what it names, through the device's own calls: what the
+// program sets after Apply wins, and a stage the pass leaves out keeps
+// what the device has bound.
 HRESULT CEffectPass::ApplyStates() {
-    CGLStateCache& state  = m_Effect->State();
-    ID3D10Device*  device = m_Effect->Device();
-    // Apply sets every stage: shader objects bound on the device give way
-    // to the pass's program.
-    device->VSSetShader(nullptr);
-    device->GSSetShader(nullptr);
-    device->PSSetShader(nullptr);
-    state.UseProgram(m_Program ? m_Program->m_Program : 0);
-    // Direct3D takes a primitive's nointerpolation values from its first
-    // vertex; GL's own convention stays for the rest (the rasterizer's
-    // rounding follows the provoking vertex on some drivers).
-    state.SetProvokingVertex(m_Program && m_Program->m_Flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
+    ID3D10Device* device = m_Effect->Device();
+    for (int s = 0; s < 3; ++s) ApplyStage(s);
     // Arguments and state values that read variables take their values now.
     if (!m_StateExpressions.empty()) UpdateStates();
     const SPassArguments arguments = Arguments();
     device->OMSetDepthStencilState(m_pDepthStencil.Get(), arguments.m_StencilRef);
     device->OMSetBlendState(m_pBlend.Get(), arguments.m_BlendFactor, arguments.m_SampleMask);
     device->RSSetState(m_pRasterizer.Get());
-    state.SetRasterizerDiscard(m_Discard);
-    if (!m_Program) return S_OK;
-    m_Effect->BindBlocks(*m_Program);
-    for (size_t i = 0; i < m_Units.size(); ++i) {
-        const SUnitBinding& unit = m_Units[i];
-        GLuint sampler = unit.m_Values ? unit.m_Values->Current(device, m_Effect->Evaluator()) : unit.m_Sampler;
-        state.BindTextureUnit(static_cast<GLuint>(i), unit.m_Target,
-                              unit.m_Texture ? GLTextureOf(unit.m_Texture->Resource()) : 0, sampler);
-    }
     return S_OK;
+}
+
+void CEffectPass::ApplyStage(int s) {
+    const SPassStage& stage = m_Stages[s];
+    if (!stage.m_Named) return;
+    ID3D10Device*      device = m_Effect->Device();
+    ID3D10DeviceChild* shader = stage.m_Shader.Get();
+    if (s == 0) device->VSSetShader(static_cast<ID3D10VertexShader*>(shader));
+    if (s == 1) device->GSSetShader(static_cast<ID3D10GeometryShader*>(shader));
+    if (s == 2) device->PSSetShader(static_cast<ID3D10PixelShader*>(shader));
+    const SStageCalls& calls = kStageCalls[s];
+    for (const auto& b : stage.m_Buffers) {
+        ID3D10Buffer* buffer = m_Effect->BufferForShaders(b.second);
+        (device->*calls.m_SetBuffers)(b.first, 1, &buffer);
+    }
+    for (const auto& t : stage.m_Textures) {
+        ID3D10ShaderResourceView* view = t.second ? t.second->Resource() : nullptr;
+        (device->*calls.m_SetResources)(t.first, 1, &view);
+    }
+    for (const SPassSampler& s : stage.m_Samplers) {
+        ID3D10SamplerState* sampler = s.m_Values ? s.m_Values->Current(device, m_Effect->Evaluator()) : s.m_Object;
+        (device->*calls.m_SetSamplers)(s.m_Slot, 1, &sampler);
+    }
 }
 
 // The constant buffers as Direct3D 10 packs them, from the declarations in
@@ -558,88 +558,202 @@ void CEffect::LayOutBuffers() {
     }
 }
 
-// A uniform block of a stage joins the constant buffer of its name (the one
-// block named for no cbuffer holds the loose globals, whatever the compiler
-// calls it), with runs from each member's Direct3D 10 offset to its std140 one.
-void CEffect::AddBlocks(const SStageGlsl& stage) {
-    for (const SBlockLayout& layout : stage.m_Blocks) {
-        int index = BlockIndex(layout.m_Name);
-        if (index < 0) {
-            auto block    = std::make_unique<SEffectBlock>();
-            block->m_Name = layout.m_Name;
-            std::set<std::string> declared;
-            for (const SFxVariable& d : m_Source.m_Variables) declared.insert(d.m_Buffer);
-            block->m_Source = FindBuffer(declared.count(layout.m_Name) ? layout.m_Name : "$Globals");
-            for (const SBlockMember& member : layout.m_Members) {
-                for (const auto& v : m_Variables) {
-                    if (!block->m_Source || !v->InBuffer() || v->Name() != member.m_Name ||
-                        v->Buffer() != block->m_Source->m_Name) {
-                        continue;
-                    }
-                    D3D10_EFFECT_VARIABLE_DESC desc{};
-                    v->GetDesc(&desc);
-                    AppendCopyRuns(member.m_Type, desc.BufferOffset, member.m_Offset, &block->m_Runs);
-                    break;
-                }
-            }
-            for (const SCopyRun& run : block->m_Runs) block->m_Identity &= run.m_From == run.m_To;
-            m_Blocks.push_back(std::move(block));
-            index = static_cast<int>(m_Blocks.size() - 1);
+// Each constant buffer a device buffer in the same packing, its bytes as
+// the variables start.
+bool CEffect::MakeBuffers(std::string* errors) {
+    for (auto& buffer : m_Buffers) {
+        D3D10_BUFFER_DESC desc{};
+        desc.ByteWidth = static_cast<UINT>(std::max<size_t>(16, (buffer->m_Bytes.size() + 15) / 16 * 16));
+        desc.Usage     = D3D10_USAGE_DEFAULT;
+        desc.BindFlags = D3D10_BIND_CONSTANT_BUFFER;
+        std::vector<uint8_t> initial(buffer->m_Bytes);
+        initial.resize(desc.ByteWidth, 0);
+        const D3D10_SUBRESOURCE_DATA data{initial.data(), 0, 0};
+        if (FAILED(m_Device->CreateBuffer(&desc, &data, buffer->m_Buffer.Receive()))) {
+            *errors += m_Source.m_Files[0] + ": error: the device refuses constant buffer '" + buffer->m_Name + "'\n";
+            return false;
         }
-        SEffectBlock& block = *m_Blocks[static_cast<size_t>(index)];
-        block.m_BufferSize  = std::max<size_t>(block.m_BufferSize, layout.m_Size);
+        buffer->m_Dirty = false;
+    }
+    return true;
+}
+
+SConstantBuffer* CEffect::BufferOfShader(const std::string& name) {
+    for (const SFxVariable& d : m_Source.m_Variables) {
+        if (!d.m_Buffer.empty() && d.m_Buffer == name) return FindBuffer(name);
+    }
+    return FindBuffer("$Globals");
+}
+
+void CEffect::PlaceVariables(SShaderBlob* blob) {
+    for (SShaderConstantBuffer& buffer : blob->m_ConstantBuffers) {
+        SConstantBuffer* ours = BufferOfShader(buffer.m_Name);
+        if (!ours) continue;
+        SCbType               whole;
+        std::vector<uint64_t> offsets;
+        bool                  moved = false;
+        whole.m_Class               = ECbClass::Struct;
+        for (const SShaderVariable& v : buffer.m_Variables) {
+            const SFxVariable* declared = nullptr;
+            for (const SFxVariable& d : m_Source.m_Variables) {
+                if (d.m_Name == v.m_Name && (d.m_Buffer.empty() ? "$Globals" : d.m_Buffer) == ours->m_Name)
+                    declared = &d;
+            }
+            CEffectVariable* variable = nullptr;
+            for (auto& e : m_Variables) {
+                if (e->InBuffer() && e->Name() == v.m_Name && e->Buffer() == (declared ? declared->m_Buffer : ""))
+                    variable = e.get();
+            }
+            SCbType type;
+            if (!declared || !variable || !CbTypeOf(*declared, m_Source.m_Structs, &type)) {
+                moved = false;  // a member the effect does not know: the blob's own reading stays
+                break;
+            }
+            D3D10_EFFECT_VARIABLE_DESC desc{};
+            variable->GetDesc(&desc);
+            whole.m_Members.push_back(SCbMember{v.m_Name, type});
+            offsets.push_back(desc.BufferOffset);
+            moved |= desc.BufferOffset != v.m_StartOffset;
+        }
+        if (!moved) continue;
+        std::vector<uint64_t> std140 = Std140MemberOffsets(whole);
+        std::vector<SCopyRun> runs;
+        for (size_t m = 0; m < whole.m_Members.size(); ++m) {
+            buffer.m_Variables[m].m_StartOffset = static_cast<uint32_t>(offsets[m]);
+            AppendCopyRuns(whole.m_Members[m].m_Type, offsets[m], std140[m], &runs);
+        }
+        buffer.m_Runs.clear();
+        for (const SCopyRun& r : runs)
+            buffer.m_Runs.push_back(
+                {static_cast<uint32_t>(r.m_From), static_cast<uint32_t>(r.m_To), static_cast<uint32_t>(r.m_Size)});
+        buffer.m_Size = static_cast<uint32_t>(ours->m_Packer.BufferSize());
     }
 }
 
-bool CEffect::BuildPass(CEffectCompiler* compiler, CShaderObjectCache* shaders, const SFxTechnique& technique,
-                        const SFxPass& pass, CEffectTechnique* out, std::string* errors) {
-    const SStageGlsl* stages[3] = {nullptr, nullptr, nullptr};
-    SFxPassStages     run       = PassStages(pass);
-    for (int s = 0; s < 3; ++s) {
-        const SFxShader* shader = run.m_Shaders[s];
-        if (!shader) continue;
-        const char* previous = s == 2 && stages[1] ? "gs" : "vs";
-        stages[s] = compiler->Compile(m_Source.m_Hlsl, static_cast<EFxStage>(s), shader->m_Entry, previous, errors,
-                                      s == run.m_StreamOutStage ? run.m_StreamOut : std::string());
-        if (!stages[s]) return false;
-        AddBlocks(*stages[s]);
-    }
-    const SEffectProgram* program = nullptr;
-    if (stages[0] || stages[1] || stages[2]) {
-        auto key   = std::make_tuple(static_cast<const void*>(stages[0]), static_cast<const void*>(stages[1]),
-                                     static_cast<const void*>(stages[2]));
-        auto found = m_Programs.find(key);
-        if (found == m_Programs.end()) {
-            auto        linked = std::make_unique<SEffectProgram>();
-            std::string log;
-            if (!LinkEffectProgram(
-                    stages, shaders, [this](const std::string& name) { return BlockIndex(name); }, linked.get(), &log,
-                    m_State)) {
-                *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
-                           "' does not link:\n" + log + "\n";
-                return false;
+const SShaderObject* CEffect::ShaderObject(CEffectCompiler* compiler, const SFxShader& shader, int slot,
+                                           std::string* errors) {
+    const EFxStage stage = CompiledStage(shader, slot);
+    std::string    key   = std::to_string(slot) + ":" + std::to_string(static_cast<int>(stage)) + ":" + shader.m_Entry +
+                      ":" + shader.m_StreamOut;
+    auto found = m_Shaders.find(key);
+    if (found != m_Shaders.end()) return found->second.get();
+    const SShaderBlob* compiled = compiler->Compile(m_Source.m_Hlsl, stage, shader, errors);
+    if (!compiled) return nullptr;
+    auto made    = std::make_unique<SShaderObject>();
+    made->m_Blob = *compiled;
+    PlaceVariables(&made->m_Blob);
+    made->m_Bytes     = EncodeShaderBlob(made->m_Blob);
+    const void* bytes = made->m_Bytes.data();
+    SIZE_T      size  = made->m_Bytes.size();
+    HRESULT     hr    = E_FAIL;
+    std::string what  = "shader";
+    if (slot == 1 && !shader.m_StreamOut.empty()) {
+        // ConstructGSWithSO: the declaration as the device takes it.
+        std::vector<SStreamOutEntry> entries;
+        std::string                  reason;
+        if (!ParseStreamOutDeclaration(shader.m_StreamOut, &entries, &reason)) {
+            *errors +=
+                Where(shader.m_Line) + "stream-output declaration \"" + shader.m_StreamOut + "\": " + reason + "\n";
+            return nullptr;
+        }
+        // A whole output takes the components it writes; POSITION0 names
+        // the position where no output carries it.
+        std::vector<D3D10_SO_DECLARATION_ENTRY> declaration = DeviceStreamOutDeclaration(entries);
+        bool                                    slots       = false;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const SStreamOutEntry&      e = entries[i];
+            D3D10_SO_DECLARATION_ENTRY& d = declaration[i];
+            slots |= e.m_Slot != 0;
+            if (!d.SemanticName) continue;
+            const SShaderParameter* output = nullptr;
+            for (const SShaderParameter& p : made->m_Blob.m_Outputs) {
+                if (p.m_SemanticIndex == e.m_Index && EqualsAsciiNoCase(p.m_SemanticName, e.m_Semantic)) output = &p;
             }
-            found = m_Programs.emplace(key, std::move(linked)).first;
+            for (const SShaderParameter& p : made->m_Blob.m_Outputs) {
+                if (!output && e.m_Semantic == "POSITION" && e.m_Index == 0 && p.m_SystemValue == D3D10_NAME_POSITION)
+                    output = &p;
+            }
+            if (!output) continue;
+            d.SemanticName = output->m_SemanticName.c_str();
+            if (!e.m_Components.empty()) continue;
+            d.ComponentCount = 0;
+            for (UINT m = output->m_Mask; m; m >>= 1) d.ComponentCount += m & 1;
         }
-        program = found->second.get();
-        for (size_t i = 0; i < program->m_Blocks.size(); ++i) {
-            SEffectBlock& block = *m_Blocks[static_cast<size_t>(program->m_Blocks[i])];
-            block.m_BufferSize  = std::max(block.m_BufferSize, static_cast<size_t>(program->m_BlockSizes[i]));
+        UINT stride = 0;
+        if (!slots) {
+            for (const D3D10_SO_DECLARATION_ENTRY& d : declaration) stride += 4u * d.ComponentCount;
+        }
+        what = "stream-output declaration \"" + shader.m_StreamOut + "\"";
+        if (!D3D10CheckStreamOutDeclaration(bytes, size, declaration.data(), static_cast<UINT>(declaration.size()),
+                                            stride, &reason)) {
+            *errors += Where(shader.m_Line) + what + ": " + reason + "\n";
+            return nullptr;
+        }
+        ID3D10GeometryShader* gs = nullptr;
+        hr                       = m_Device->CreateGeometryShaderWithStreamOutput(bytes, size, declaration.data(),
+                                                                                  static_cast<UINT>(declaration.size()), stride, &gs);
+        made->m_Object.Reset(gs);
+        if (gs) gs->Release();
+    } else if (slot == 0) {
+        ID3D10VertexShader* vs = nullptr;
+        hr                     = m_Device->CreateVertexShader(bytes, size, &vs);
+        made->m_Object.Reset(vs);
+        if (vs) vs->Release();
+    } else if (slot == 1) {
+        ID3D10GeometryShader* gs = nullptr;
+        hr                       = m_Device->CreateGeometryShader(bytes, size, &gs);
+        made->m_Object.Reset(gs);
+        if (gs) gs->Release();
+    } else {
+        ID3D10PixelShader* ps = nullptr;
+        hr                    = m_Device->CreatePixelShader(bytes, size, &ps);
+        made->m_Object.Reset(ps);
+        if (ps) ps->Release();
+    }
+    if (FAILED(hr)) {
+        *errors += Where(shader.m_Line) + "the device refuses the " + what + " of '" + shader.m_Function + "'\n";
+        return nullptr;
+    }
+    return m_Shaders.emplace(key, std::move(made)).first->second.get();
+}
+
+bool CEffect::BuildPass(CEffectCompiler* compiler, const SFxTechnique& technique, const SFxPass& pass,
+                        CEffectTechnique* out, std::string* errors) {
+    auto p = std::make_unique<CEffectPass>(this, &pass);
+    for (int s = 0; s < 3; ++s) {
+        const SFxShader& shader = pass.m_Shaders[s];
+        SPassStage&      stage  = p->m_Stages[s];
+        stage.m_Named           = shader.m_Named;
+        if (shader.m_Null) continue;
+        const SShaderObject* object = ShaderObject(compiler, shader, s, errors);
+        if (!object) return false;
+        stage.m_Shader.Reset(object->m_Object.Get());
+        if (s == 0) p->m_Signature = InputSignatureOf(object->m_Blob);
+        for (const SShaderConstantBuffer& b : object->m_Blob.m_ConstantBuffers) {
+            if (SConstantBuffer* buffer = BufferOfShader(b.m_Name)) stage.m_Buffers.emplace_back(b.m_Slot, buffer);
+        }
+        for (const SShaderResource& r : object->m_Blob.m_Resources) {
+            if (r.m_Type == D3D10_SIT_SAMPLER)
+                stage.m_Samplers.push_back(
+                    SPassSampler{r.m_Slot, SamplerObjectOf(r.m_Name), SamplerValuesOf(r.m_Name)});
+            else if (r.m_Type == D3D10_SIT_TEXTURE)
+                stage.m_Textures.emplace_back(r.m_Slot, FindVariable(r.m_Name, EFxVariableKind::Texture));
         }
     }
-    auto p = std::make_unique<CEffectPass>(this, &pass, program);
+    // A pass that names its vertex shader is linked now, the stages it does
+    // not name taken as empty, so that stages that do not link fail the
+    // effect; a pass that leaves the vertex stage to the program links with
+    // what is bound when it draws.
+    if (!pass.m_Shaders[0].m_Null) {
+        std::string log;
+        if (!D3D10LinkShaders(m_Device.Get(), p->m_Stages[0].m_Shader.Get(), p->m_Stages[1].m_Shader.Get(),
+                              p->m_Stages[2].m_Shader.Get(), &log)) {
+            *errors += Where(pass.m_Line) + "pass '" + pass.m_Name + "' of technique '" + technique.m_Name +
+                       "' does not link:\n" + log + "\n";
+            return false;
+        }
+    }
     if (!p->MakeStates(m_Device.Get(), m_Source, errors)) return false;
-    if (stages[0]) p->m_Signature = EncodeInputSignature(stages[0]->m_Inputs);
-    if (program) {
-        for (const SProgramUnit& unit : program->m_Units) {
-            SUnitBinding binding;
-            binding.m_Texture = FindVariable(unit.m_Texture, EFxVariableKind::Texture);
-            binding.m_Target  = unit.m_Target;
-            binding.m_Sampler = SamplerObjectOf(unit.m_Sampler);
-            binding.m_Values  = SamplerValuesOf(unit.m_Sampler);
-            p->m_Units.push_back(binding);
-        }
-    }
     out->m_Passes.push_back(std::move(p));
     return true;
 }
@@ -662,27 +776,16 @@ HRESULT CEffect::Build(const std::string& path, const std::string& text, const D
             return E_FAIL;
         }
     }
-    const D3D10_SAMPLER_DESC defaultSampler = DeviceDesc(SFxSamplerDesc());
-    m_Device->CreateSamplerState(&defaultSampler, m_DefaultSampler.Receive());
     LayOutBuffers();
+    if (!MakeBuffers(errors)) return E_FAIL;
 
-    CShaderObjectCache shaders;
     for (const SFxTechnique& technique : m_Source.m_Techniques) {
         auto t = std::make_unique<CEffectTechnique>(&technique, &m_Notes);
         for (const SFxPass& pass : technique.m_Passes) {
-            if (!BuildPass(&compiler, &shaders, technique, pass, t.get(), errors)) return E_FAIL;
+            if (!BuildPass(&compiler, technique, pass, t.get(), errors)) return E_FAIL;
         }
         m_Techniques.push_back(std::move(t));
     }
-
-    for (auto& block : m_Blocks) {
-        glGenBuffers(1, &block->m_Buffer);
-        m_State.BindBuffer(GL_UNIFORM_BUFFER, block->m_Buffer);
-        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block->m_BufferSize > 0 ? block->m_BufferSize : 16),
-                     nullptr, GL_DYNAMIC_DRAW);
-        if (block->m_Source) Upload(*block);
-    }
-    for (auto& buffer : m_Buffers) buffer->m_Dirty = false;
     return S_OK;
 }
 
@@ -717,8 +820,8 @@ HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO*
     if (ppErrors) *ppErrors = nullptr;
     std::string errors;
     HRESULT     hr = EffectBarrier("D3DX10CreateEffectFromFileW", &errors, [&]() -> HRESULT {
-        if (!pFileName || !ppEffect) {
-            errors = "error: D3DX10CreateEffectFromFileW needs a file name and an effect pointer\n";
+        if (!pFileName || !ppEffect || !pDevice) {
+            errors = "error: D3DX10CreateEffectFromFileW needs a file name, a device and an effect pointer\n";
             return E_INVALIDARG;
         }
         std::string path = Narrow(pFileName);

@@ -153,8 +153,11 @@ struct ID3D10EffectPass {
     virtual HRESULT               GetDesc(D3D10_PASS_DESC* pDesc)  = 0;
     virtual ID3D10EffectVariable* GetAnnotationByIndex(UINT Index) = 0;
     virtual ID3D10EffectVariable* GetAnnotationByName(LPCSTR Name) = 0;
-    // Sets the pass's program, its depth-stencil, blend and rasterizer states
-    // (the defaults where the pass sets none), the variables and textures.
+    // Sets, through the device's own calls, the shaders of the stages the
+    // pass names (with the constant buffers, textures and samplers they
+    // read), and its depth-stencil, blend and rasterizer states (the
+    // defaults where the pass sets none); a stage the pass does not name
+    // keeps what is bound, and what the program sets afterwards wins.
     virtual HRESULT Apply(UINT Flags) = 0;
 
 protected:
@@ -204,8 +207,9 @@ struct ID3D10Effect : IUnknown {
 // (see ParseEffectSource), and a technique whose passes assign Direct3D 9
 // states is left out with a warning.
 //
-// GL objects are made in the current context; pDevice (which the effect
-// holds a reference to) may be null where only that context is wanted.
+// The effect's shader, state and buffer objects are pDevice's (which the
+// effect holds a reference to); without a device the call fails with
+// E_INVALIDARG.
 HRESULT D3DX10CreateEffectFromFileW(LPCWSTR pFileName, const D3D10_SHADER_MACRO* pDefines, ID3D10Include* pInclude,
                                     LPCSTR pProfile, UINT HLSLFlags, UINT FXFlags, ID3D10Device* pDevice,
                                     ID3D10EffectPool* pEffectPool, ID3DX10ThreadPump* pPump, ID3D10Effect** ppEffect,

@@ -1,6 +1,5 @@
 #include "platform/d3dx10/EffectSamplerValues.h"
 
-#include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/EffectStates.h"
 
 CEffectSamplerValues::CEffectSamplerValues(const SFxSamplerDesc& declared, int sampler,
@@ -28,7 +27,7 @@ SFxSamplerDesc CEffectSamplerValues::Describe(const FFxEvaluate& evaluate, std::
     return desc;
 }
 
-GLuint CEffectSamplerValues::Current(ID3D10Device* device, const FFxEvaluate& evaluate) {
+ID3D10SamplerState* CEffectSamplerValues::Current(ID3D10Device* device, const FFxEvaluate& evaluate) {
     std::vector<double>  values;
     const SFxSamplerDesc desc = Describe(evaluate, &values);
     if (!m_Made || values != m_Last) {
@@ -43,5 +42,5 @@ GLuint CEffectSamplerValues::Current(ID3D10Device* device, const FFxEvaluate& ev
             device->CreateSamplerState(&declared, m_Object.Receive());
         }
     }
-    return GLSamplerOf(m_Object.Get());
+    return m_Object.Get();
 }

@@ -7,8 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "platform/d3d10/D3D10.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3dx10/parser/FxParser.h"
@@ -28,10 +26,10 @@ public:
     // one its field does not take, leaves the field as declared; *values gets
     // what was read, to tell one Apply's values from the next.
     SFxSamplerDesc Describe(const FFxEvaluate& evaluate, std::vector<double>* values = nullptr) const;
-    // The GL sampler of the device's object for the values now, made again
-    // only when they differ from the last ones; while the device refuses a
-    // description, the last object it took.
-    GLuint Current(ID3D10Device* device, const FFxEvaluate& evaluate);
+    // The device's object for the values now, made again only when they
+    // differ from the last ones; while the device refuses a description, the
+    // last object it took.
+    ID3D10SamplerState* Current(ID3D10Device* device, const FFxEvaluate& evaluate);
 
 private:
     SFxSamplerDesc                         m_Declared;

@@ -1,12 +1,12 @@
 // Stream output of an effect's stage: ConstructGSWithSO's declaration taken
-// apart, and the stage's GLSL given one output per declared entry, so that
-// transform feedback captures exactly the declared components, interleaved,
-// with gaps left as they are.
+// apart into the entries the device's stream-output declaration is made of.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/d3d10/D3D10.h"
 
 // One entry of a declaration: "TEXCOORD0.xy", "POSITION", "$SKIP.xy",
 // "1:NORMAL.xyz" (into output slot 1).
@@ -30,27 +30,6 @@ const int kStreamOutSlots = 4;
 bool ParseStreamOutDeclaration(const std::string& declaration, std::vector<SStreamOutEntry>* entries,
                                std::string* error);
 
-// A stage output as the effect compiler named it.
-struct SStageOutput {
-    std::string m_Semantic;  // upper case, without the index
-    uint32_t    m_Index = 0;
-    std::string m_GlslName;
-    std::string m_GlslType;  // float, vec3, ivec2, uint, ...
-    int         m_Components = 4;
-};
-
-struct SStreamOutGlsl {
-    // For glTransformFeedbackVaryings, interleaved; "gl_NextBuffer" moves to
-    // the next output slot.
-    std::vector<std::string> m_Varyings;
-    uint32_t                 m_VertexBytes                = 0;   // every slot's together
-    uint32_t                 m_SlotBytes[kStreamOutSlots] = {};  // a vertex's bytes in each slot
-};
-
-// Matches each entry by semantic to the stage's outputs (SV_Position, and
-// POSITION0 when no output carries it, is gl_Position) and rewrites glsl so
-// that each captured entry has an output of its own, written where a vertex
-// is complete: before each EmitVertex of a geometry stage, at the end of a
-// vertex stage. False with the reason in error.
-bool AddStreamOutOutputs(const std::vector<SStreamOutEntry>& entries, const std::vector<SStageOutput>& outputs,
-                         bool geometryStage, std::string* glsl, SStreamOutGlsl* out, std::string* error);
+// The entries as the device's declaration (the names point into entries);
+// an entry for a whole output takes x..w.
+std::vector<D3D10_SO_DECLARATION_ENTRY> DeviceStreamOutDeclaration(const std::vector<SStreamOutEntry>& entries);

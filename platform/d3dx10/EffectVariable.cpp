@@ -307,7 +307,7 @@ HRESULT CEffectVariable::SetConstantBuffer(ID3D10Buffer* pConstantBuffer) {
 
 HRESULT CEffectVariable::GetConstantBuffer(ID3D10Buffer** ppConstantBuffer) {
     if (!m_bBuffer || !ppConstantBuffer) return E_FAIL;
-    m_Block->m_External.CopyTo(ppConstantBuffer);
+    (m_Block->m_External ? m_Block->m_External : m_Block->m_Buffer).CopyTo(ppConstantBuffer);
     return S_OK;
 }
 

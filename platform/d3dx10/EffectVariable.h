@@ -28,13 +28,14 @@ struct SVariableLayout {
     bool        m_RowMajor     = false;
 };
 
-// The bytes of one constant buffer as Direct3D 10 lays them out, and
-// whether they changed since the last upload.
-// A buffer of the program's own, bound with SetConstantBuffer, stands in
-// for the bytes while it is set.
+// The bytes of one constant buffer as Direct3D 10 lays them out, the
+// device buffer the shaders read them from, and whether they changed since
+// they were last sent there. A buffer of the program's own, bound with
+// SetConstantBuffer, stands in for them while it is set.
 struct SBlockStorage {
     std::vector<uint8_t>  m_Bytes;
     bool                  m_Dirty = true;
+    CRefPtr<ID3D10Buffer> m_Buffer;
     CRefPtr<ID3D10Buffer> m_External;
 };
 

@@ -7,8 +7,8 @@
 #include "base/AsciiText.h"
 #include "base/CLocaleScope.h"
 #include "platform/d3dx10/BlockRepack.h"
-#include "platform/d3dx10/EffectCompiler.h"
 #include "platform/d3dx10/compiler/HlslFrontEnd.h"
+#include "platform/d3dx10/parser/ConstantBufferPacking.h"
 
 namespace {
 
@@ -46,6 +46,64 @@ uint32_t ShaderVariableClass(const SCbType& t) {
     case ECbClass::Vector: return D3D10_SVC_VECTOR;
     case ECbClass::Matrix: return t.m_RowMajor ? D3D10_SVC_MATRIX_ROWS : D3D10_SVC_MATRIX_COLUMNS;
     default: return D3D10_SVC_STRUCT;
+    }
+}
+
+// The HLSL type of member m of SPIR-V struct parent. Multi-dimensional
+// arrays count their elements together, as the registers do.
+SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int depth = 0) {
+    spvc_type    parentType = spvc_compiler_get_type_handle(compiler, parent);
+    spvc_type_id id         = spvc_type_get_member_type(parentType, m);
+    spvc_type    type       = spvc_compiler_get_type_handle(compiler, id);
+    SCbType      t;
+    for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(type); ++d) {
+        if (!spvc_type_array_dimension_is_literal(type, d)) continue;
+        t.m_Elements = (t.m_Elements ? t.m_Elements : 1) * spvc_type_get_array_dimension(type, d);
+    }
+    if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT) {
+        t.m_Class             = ECbClass::Struct;
+        spvc_type_id structId = spvc_type_get_base_type_id(type);
+        unsigned     members  = spvc_type_get_num_member_types(type);
+        for (unsigned i = 0; i < members && depth < 64; ++i) {
+            const char* name = spvc_compiler_get_member_name(compiler, structId, i);
+            t.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, structId, i, depth + 1)});
+        }
+        return t;
+    }
+    int columns = static_cast<int>(spvc_type_get_columns(type));
+    int vector  = static_cast<int>(spvc_type_get_vector_size(type));
+    if (columns > 1) {
+        t.m_Class    = ECbClass::Matrix;
+        t.m_Rows     = columns;
+        t.m_Columns  = vector;
+        t.m_RowMajor = !spvc_compiler_has_member_decoration(compiler, parent, m, SpvDecorationRowMajor);
+    } else if (vector > 1) {
+        t.m_Class   = ECbClass::Vector;
+        t.m_Columns = vector;
+    }
+    return t;
+}
+
+// Gives struct structId (a block or a struct inside one) std140 offsets and
+// array strides for the members described by type, so that SPIRV-Cross can
+// write it as a std140 block; the device copies a buffer's bytes into that
+// layout by the runs.
+void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& type) {
+    spvc_type             handle  = spvc_compiler_get_type_handle(compiler, structId);
+    std::vector<uint64_t> offsets = Std140MemberOffsets(type);
+    for (unsigned m = 0; m < type.m_Members.size(); ++m) {
+        const SCbType& member = type.m_Members[m].m_Type;
+        spvc_compiler_set_member_decoration(compiler, structId, m, SpvDecorationOffset,
+                                            static_cast<unsigned>(offsets[m]));
+        spvc_type_id memberId   = spvc_type_get_member_type(handle, m);
+        spvc_type    memberType = spvc_compiler_get_type_handle(compiler, memberId);
+        if (spvc_type_get_num_array_dimensions(memberType) == 1) {
+            spvc_compiler_set_decoration(compiler, memberId, SpvDecorationArrayStride,
+                                         static_cast<unsigned>(Std140Stride(member)));
+        }
+        if (member.m_Class == ECbClass::Struct) {
+            LayOutStd140(compiler, spvc_type_get_base_type_id(memberType), member);
+        }
     }
 }
 
@@ -102,6 +160,11 @@ struct SSlotted {
 // order. False for a register past the class's count.
 bool AssignSlots(spvc_compiler compiler, const spvc_reflected_resource* list, size_t count, char kind, uint32_t limit,
                  std::vector<SSlotted>* out, std::string* error) {
+    const char* what = kind == 'b' ? "constant buffers" : kind == 's' ? "samplers" : "shader resources";
+    if (count > limit) {
+        *error = "reads " + std::to_string(count) + " " + what + "; a stage may read at most " + std::to_string(limit);
+        return false;
+    }
     std::vector<bool> taken(limit, false);
     for (size_t i = 0; i < count; ++i) {
         SSlotted s{list[i].id, 0, spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) == 1};
@@ -109,7 +172,7 @@ bool AssignSlots(spvc_compiler compiler, const spvc_reflected_resource* list, si
             uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             s.m_Slot         = binding - RegisterBinding(kind, 0);
             if (binding < RegisterBinding(kind, 0) || s.m_Slot >= limit) {
-                *error = std::string("'") + list[i].name + "' is bound to a register of another kind or past the " +
+                *error = std::string("binds '") + list[i].name + "' to a register of another kind or past the " +
                          std::to_string(limit) + " the stage has";
                 return false;
             }
@@ -123,7 +186,8 @@ bool AssignSlots(spvc_compiler compiler, const spvc_reflected_resource* list, si
         if (s.m_Explicit) continue;
         while (next < limit && taken[next]) ++next;
         if (next >= limit) {
-            *error = "more resources of one kind than the stage has slots for (" + std::to_string(limit) + ")";
+            *error = std::string("reads more ") + what + " than the " + std::to_string(limit) +
+                     " slots its registers leave free";
             return false;
         }
         s.m_Slot      = next;
@@ -175,7 +239,7 @@ bool ReflectConstantBuffers(spvc_compiler compiler, spvc_resources resources, SS
             AppendCopyRuns(t, offset, glOffsets[m], &runs);
         }
         if (packer.BufferSize() > kCbMaxBytes) {
-            *error = "constant buffer '" + buffer.m_Name + "' holds more than 4096 registers";
+            *error = "declares constant buffer '" + buffer.m_Name + "' of more than 4096 registers";
             return false;
         }
         buffer.m_Size = static_cast<uint32_t>(packer.BufferSize());

@@ -37,10 +37,8 @@ if [ -n "$relative" ]; then
 fi
 
 # GL is spoken in platform/d3d10/ alone (the device, its state cache, the
-# overlay the GUI draws with); the layers above go through it. The effect's
-# program building and constant-buffer uploads still call GL themselves
-# until they move onto the device's shader objects: those two files only.
-gl_allowed='^platform/(d3d10/|d3dx10/EffectProgram\.cpp:|d3dx10/D3DX10Effect\.cpp:)'
+# overlay the GUI draws with); the layers above go through it.
+gl_allowed='^platform/d3d10/'
 gl_calls=$(cd "$source" && grep -rnE '(^|[^A-Za-z0-9_])(gl[A-Z][A-Za-z0-9]*|epoxy_[a-z_]+)[[:space:]]*\(' \
   --include='*.cpp' --include='*.h' platform | grep -vE "$gl_allowed")
 if [ -n "$gl_calls" ]; then

@@ -1,7 +1,7 @@
 // bench-effect: creating Korvane's shipped effect (three techniques, one
-// with a geometry shader): parse, HLSL to SPIR-V, SPIR-V to GLSL, link,
-// against the driver's own share, compiling and linking the same generated
-// GLSL directly. ratio = creation / driver share in wall time, cpu_ratio the
+// with a geometry shader): parse, HLSL to SPIR-V, the device's shader
+// objects and their programs linked, against the driver's own share,
+// compiling and linking the same generated GLSL directly. ratio = creation / driver share in wall time, cpu_ratio the
 // same in CPU time of all the process's threads and of its children (the
 // HLSL compiler runs in a child process), both timed in each iteration of
 // one run.
@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include "platform/d3d10/GLDevice.h"
+#include "platform/d3d10/GLInterop.h"
 #include "platform/d3dx10/D3DX10Effect.h"
 #include "platform/d3dx10/EffectCompiler.h"
 #include "tests/support/GLTestContext.h"
@@ -59,7 +60,8 @@ double ProcessCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6 + ChildrenCpuMs();
 }
 
-// The GLSL of every distinct program the effect links, as the effect makes it.
+// The GLSL of every distinct program the effect links, as the device makes
+// it of the effect's compiled shaders.
 std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const std::string& path) {
     std::ifstream     file(path);
     std::stringstream text;
@@ -72,21 +74,32 @@ std::vector<std::vector<std::pair<GLenum, std::string>>> GeneratedPrograms(const
         !ParseEffectSource(preprocessed, path, true, &source, &errors)) {
         return programs;
     }
-    const GLenum                             kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
-    std::set<std::vector<const SStageGlsl*>> seen;
+    const GLenum                              kTypes[] = {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER};
+    std::set<std::vector<const SShaderBlob*>> seen;
     for (const SFxTechnique& t : source.m_Techniques) {
         for (const SFxPass& p : t.m_Passes) {
-            std::vector<const SStageGlsl*>              stages;
-            std::vector<std::pair<GLenum, std::string>> program;
-            bool                                        gs = false;
+            std::vector<const SShaderBlob*>   stages;
+            std::vector<std::vector<uint8_t>> bytes;
+            std::vector<const char*>          previous;
+            std::vector<GLenum>               types;
             for (int s = 0; s < 3; ++s) {
                 if (p.m_Shaders[s].m_Null) continue;
-                const SStageGlsl* glsl = compiler.Compile(source.m_Hlsl, static_cast<EFxStage>(s),
-                                                          p.m_Shaders[s].m_Entry, s == 2 && gs ? "gs" : "vs", &errors);
-                if (!glsl) return {};
-                gs |= s == 1;
-                stages.push_back(glsl);
-                program.emplace_back(kTypes[s], glsl->m_Glsl);
+                const SShaderBlob* blob =
+                    compiler.Compile(source.m_Hlsl, CompiledStage(p.m_Shaders[s], s), p.m_Shaders[s], &errors);
+                if (!blob) return {};
+                previous.push_back(s == 2 && !types.empty() && types.back() == GL_GEOMETRY_SHADER ? "gs" : "vs");
+                stages.push_back(blob);
+                bytes.push_back(EncodeShaderBlob(*blob));
+                types.push_back(kTypes[s]);
+            }
+            std::vector<std::pair<GLenum, std::string>> program;
+            for (size_t i = 0; i < stages.size(); ++i) {
+                const bool  last = i + 1 == stages.size();
+                std::string glsl =
+                    GLSourceOfShaderBlob(bytes[i].data(), bytes[i].size(), previous[i],
+                                         last ? nullptr : bytes[i + 1].data(), last ? 0 : bytes[i + 1].size(), &errors);
+                if (glsl.empty()) return {};
+                program.emplace_back(types[i], glsl);
             }
             if (seen.insert(stages).second) programs.push_back(program);
         }

@@ -98,7 +98,11 @@ const shaderc_shader_kind kStageKinds[] = {shaderc_vertex_shader, shaderc_geomet
 
 CHlslFrontEnd::CHlslFrontEnd() : m_Compiler(shaderc_compiler_initialize()) {}
 
-CHlslFrontEnd::~CHlslFrontEnd() { shaderc_compiler_release(static_cast<shaderc_compiler_t>(m_Compiler)); }
+CHlslFrontEnd::~CHlslFrontEnd() {
+    for (void* options : m_Options)
+        if (options) shaderc_compile_options_release(static_cast<shaderc_compile_options_t>(options));
+    shaderc_compiler_release(static_cast<shaderc_compiler_t>(m_Compiler));
+}
 
 bool CHlslFrontEnd::Preprocess(const std::string& fileName, const std::string& bytes, const MacroList& defines,
                                std::string* out, std::string* errors) {
@@ -155,7 +159,10 @@ bool CHlslFrontEnd::Preprocess(const std::string& fileName, const std::string& b
 bool CHlslFrontEnd::CompileSpirv(const std::string& fileName, const std::string& hlsl, int stage,
                                  const std::string& entry, std::vector<uint32_t>* spirv, std::string* errors,
                                  bool explicitRegisters) {
-    shaderc_compile_options_t    options = MakeOptions(explicitRegisters);
+    // Made once: the register map alone is thousands of entries.
+    void*& made = m_Options[explicitRegisters ? 1 : 0];
+    if (!made) made = MakeOptions(explicitRegisters);
+    const auto                   options = static_cast<shaderc_compile_options_t>(made);
     shaderc_compilation_result_t r =
         shaderc_compile_into_spv(static_cast<shaderc_compiler_t>(m_Compiler), hlsl.data(), hlsl.size(),
                                  kStageKinds[stage], fileName.c_str(), entry.c_str(), options);
@@ -167,7 +174,6 @@ bool CHlslFrontEnd::CompileSpirv(const std::string& fileName, const std::string&
         *errors += shaderc_result_get_error_message(r);
     }
     shaderc_result_release(r);
-    shaderc_compile_options_release(options);
     return ok;
 }
 

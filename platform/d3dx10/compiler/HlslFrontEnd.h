@@ -43,5 +43,6 @@ public:
     std::string Serve(const std::string& request);
 
 private:
-    void* m_Compiler;  // shaderc_compiler_t
+    void* m_Compiler;                         // shaderc_compiler_t
+    void* m_Options[2] = {nullptr, nullptr};  // shaderc_compile_options_t without, with explicit registers
 };

@@ -815,6 +815,7 @@ private:
         SFxShader&   shader = pass->m_Shaders[s];
         SFxShaderUse use{technique, 0, static_cast<EFxStage>(s), {}, at.m_File};
         if (!ParseShaderExpression(static_cast<EFxStage>(s), &shader, &use.m_Args)) return false;
+        shader.m_Named = true;
         if (!shader.m_Null) m_Uses.push_back(use);
         return true;
     }
@@ -929,6 +930,10 @@ private:
             }
             Next();
             if (Peek().Is(";")) Next();
+            // An older technique's pass sets every stage.
+            if (keyword.m_Text == "technique") {
+                for (SFxShader& shader : pass.m_Shaders) shader.m_Named = true;
+            }
             std::vector<SFxPass>& passes = m_Out->m_Techniques[index].m_Passes;
             for (size_t u = firstUse; u < m_Uses.size(); ++u) m_Uses[u].m_Pass = passes.size();
             passes.push_back(pass);

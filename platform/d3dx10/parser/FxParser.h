@@ -48,11 +48,12 @@ struct SFxVariable {
 
 // One shader a pass sets: NULL (explicitly none), or a compiled function.
 struct SFxShader {
-    bool        m_Null = true;
-    std::string m_Profile;   // vs_4_0, gs_4_0, ps_4_0
-    std::string m_Function;  // the HLSL function as written
-    std::string m_Entry;     // the entry point to compile: the function or its wrapper
-    std::string m_Key;       // same key <=> same compiled code
+    bool        m_Null  = true;
+    bool        m_Named = false;  // the pass sets the stage (to this shader or to none)
+    std::string m_Profile;        // vs_4_0, gs_4_0, ps_4_0
+    std::string m_Function;       // the HLSL function as written
+    std::string m_Entry;          // the entry point to compile: the function or its wrapper
+    std::string m_Key;            // same key <=> same compiled code
     // ConstructGSWithSO's stream-output declaration ("POSITION.xyz; ..."), ""
     // for none. The shader may then be a vertex shader (profile vs_4_0): its
     // outputs are streamed out with no geometry stage.

@@ -214,6 +214,62 @@ TEST_F(ShaderStagesTest, DrawsWithConstantsInDirect3DPackingAndTexturesFromTheir
         EXPECT_EQ(At(rgba, xy.first, xy.second), (std::vector<int>{0, 0, 0})) << xy.first << "," << xy.second;
 }
 
+// The placement buffer's packing is not std140's (offset at byte 4, not 8),
+// so the device copies it into the block the stages read. The copy is made
+// again after every way its bytes can change, and only then: an update, a
+// map, a copy into it, and another buffer made in its place (perhaps at
+// the same address) are each drawn with their own colour.
+TEST_F(ShaderStagesTest, ACopiedConstantBufferIsCopiedAgainAfterEachWrite) {
+    ASSERT_NO_FATAL_FAILURE(BindPlacementShaders());
+    auto constants = [](float r, float g, float b) { return std::vector<float>{0.5f, 0.5f, 0.5f, 0, r, g, b, 1}; };
+    auto make      = [&](D3D10_USAGE usage, UINT cpu, const std::vector<float>& values, CRefPtr<ID3D10Buffer>* out) {
+        D3D10_BUFFER_DESC      desc = {32, usage, D3D10_BIND_CONSTANT_BUFFER, cpu, 0};
+        D3D10_SUBRESOURCE_DATA data = {values.data(), 0, 0};
+        ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, out->Receive()), S_OK);
+    };
+    auto bind = [&](ID3D10Buffer* buffer) {
+        m_pDevice->VSSetConstantBuffers(1, 1, &buffer);
+        m_pDevice->PSSetConstantBuffers(1, 1, &buffer);
+    };
+    // The top-right quarter's colour (the textures' unbound slots read black).
+    auto shown = [&] {
+        Clear();
+        m_pDevice->Draw(6, 0);
+        return At(Pixels(), 48, 8);
+    };
+    const std::vector<int> red = {255, 0, 0}, green = {0, 255, 0}, blue = {0, 0, 255}, white = {255, 255, 255};
+
+    CRefPtr<ID3D10Buffer> updated, mapped, source;
+    ASSERT_NO_FATAL_FAILURE(make(D3D10_USAGE_DEFAULT, 0, constants(1, 0, 0), &updated));
+    bind(updated.Get());
+    EXPECT_EQ(shown(), red);
+    EXPECT_EQ(shown(), red);
+    std::vector<float> values = constants(0, 1, 0);
+    m_pDevice->UpdateSubresource(updated.Get(), 0, nullptr, values.data(), 0, 0);
+    EXPECT_EQ(shown(), green);
+    ASSERT_NO_FATAL_FAILURE(make(D3D10_USAGE_DEFAULT, 0, constants(0, 0, 1), &source));
+    m_pDevice->CopyResource(updated.Get(), source.Get());
+    EXPECT_EQ(shown(), blue);
+
+    ASSERT_NO_FATAL_FAILURE(make(D3D10_USAGE_DYNAMIC, D3D10_CPU_ACCESS_WRITE, constants(1, 0, 0), &mapped));
+    bind(mapped.Get());
+    EXPECT_EQ(shown(), red);
+    for (const std::vector<float>& next : {constants(1, 1, 1), constants(0, 1, 0)}) {
+        void* bytes = nullptr;
+        ASSERT_EQ(mapped->Map(D3D10_MAP_WRITE_DISCARD, 0, &bytes), S_OK);
+        std::memcpy(bytes, next.data(), 32);
+        mapped->Unmap();
+        EXPECT_EQ(shown(), next[4] == 0 ? green : white);
+    }
+
+    bind(nullptr);
+    updated.Reset();
+    ASSERT_NO_FATAL_FAILURE(make(D3D10_USAGE_DEFAULT, 0, constants(1, 1, 1), &updated));
+    bind(updated.Get());
+    EXPECT_EQ(shown(), white);
+    bind(nullptr);
+}
+
 // The program cache keys on the shader, not its address: a pixel shader
 // released and another made (possibly at the same place) draws its own colour.
 TEST_F(ShaderStagesTest, AShaderMadeAfterAnotherIsReleasedDrawsItsOwnProgram) {
@@ -495,7 +551,7 @@ const UINT  kQuadVertexCount = 6;
 
 // Quad vertex v's value of one of the streamer's outputs (component c).
 float Streamed(const char* output, UINT v, UINT c) {
-    float x = kQuadVertices[2 * v], y = kQuadVertices[2 * v + 1];
+    float       x = kQuadVertices[2 * v], y = kQuadVertices[2 * v + 1];
     std::string o = output;
     if (o == "pos") return c == 0 ? x * 0.5f + 0.5f : c == 1 ? y * 0.5f + 0.5f : c == 2 ? 0.5f : 1.0f;
     if (o == "uv") return c == 0 ? x : y;
@@ -514,9 +570,9 @@ protected:
         std::string errors;
         ASSERT_EQ(Compile(kStreamShaders, "PassOn", "gs_4_0", &m_GsBlob, &errors), S_OK) << errors;
         for (auto& target : m_Targets) {
-            std::vector<float>     fill(64, kSentinel);
-            D3D10_BUFFER_DESC      desc = {256, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER,
-                                           0, 0};
+            std::vector<float> fill(64, kSentinel);
+            D3D10_BUFFER_DESC  desc = {256, D3D10_USAGE_DEFAULT, D3D10_BIND_STREAM_OUTPUT | D3D10_BIND_VERTEX_BUFFER, 0,
+                                       0};
             D3D10_SUBRESOURCE_DATA data = {fill.data(), 0, 0};
             ASSERT_EQ(m_pDevice->CreateBuffer(&desc, &data, target.Receive()), S_OK);
         }
@@ -640,8 +696,9 @@ TEST_F(StreamOutTest, SeveralBuffersFillAndAppendEachAtItsOwnStride) {
         CRefPtr<ID3D10InputLayout>  layout;
         ASSERT_EQ(Compile("float4 Same(float4 p : POSITION) : SV_Position { return p; }", "Same", "vs_4_0", &sameBlob),
                   S_OK);
-        ASSERT_EQ(m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
-                  S_OK);
+        ASSERT_EQ(
+            m_pDevice->CreateVertexShader(sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(), same.Receive()),
+            S_OK);
         const D3D10_INPUT_ELEMENT_DESC element = {
             "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D10_INPUT_PER_VERTEX_DATA, 0};
         ASSERT_EQ(m_pDevice->CreateInputLayout(&element, 1, sameBlob->GetBufferPointer(), sameBlob->GetBufferSize(),
@@ -666,8 +723,8 @@ TEST_F(StreamOutTest, SeveralBuffersFillAndAppendEachAtItsOwnStride) {
     }
 }
 
-// An effect pass's Apply sets every stage: shader objects bound before give
-// way to the pass's program, and shader objects set after Apply win.
+// An effect pass's Apply sets the stages it names with shader objects of
+// its own: those bound before give way to them, and those set after Apply win.
 TEST_F(ShaderStagesTest, ApplySetsThePassShadersAndShadersSetAfterItWin) {
     const char effect[] = R"(
 float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }
@@ -708,7 +765,7 @@ technique10 T {
     ASSERT_EQ(pEffect->GetTechniqueByName("T")->GetPassByIndex(0)->Apply(0), S_OK);
     CRefPtr<ID3D10VertexShader> bound;
     m_pDevice->VSGetShader(bound.Receive());
-    EXPECT_FALSE(bound);
+    EXPECT_TRUE(bound && bound.Get() != vs.Get());
     Clear();
     m_pDevice->Draw(6, 0);
     EXPECT_EQ(At(Pixels(), 32, 32), (std::vector<int>{0, 0, 255}));

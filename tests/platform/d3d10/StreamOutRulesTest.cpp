@@ -50,7 +50,7 @@ std::vector<D3D10_SO_DECLARATION_ENTRY> Repeat(const D3D10_SO_DECLARATION_ENTRY&
 }
 
 TEST(StreamOutRules, DeclarationsFollowThePlatformsLimits) {
-    const D3D10_SO_DECLARATION_ENTRY gap4 = Entry(nullptr, 0, 4), one = Entry("TEXCOORD", 0, 1);
+    const D3D10_SO_DECLARATION_ENTRY        gap4 = Entry(nullptr, 0, 4), one = Entry("TEXCOORD", 0, 1);
     std::vector<D3D10_SO_DECLARATION_ENTRY> sixteenGaps = Repeat(gap4, 16), seventeenGaps = Repeat(gap4, 17);
     const struct {
         std::vector<D3D10_SO_DECLARATION_ENTRY> m_Entries;
@@ -87,7 +87,7 @@ TEST(StreamOutRules, DeclarationsFollowThePlatformsLimits) {
         UINT        slotBytes[D3D10_SO_BUFFER_SLOT_COUNT] = {7, 7, 7, 7};
         std::string error;
         bool        ok = CheckStreamOutDeclaration(c.m_Entries.empty() ? nullptr : c.m_Entries.data(),
-                                                   static_cast<UINT>(c.m_Entries.size()), c.m_Stride, slotBytes, &error);
+                                            static_cast<UINT>(c.m_Entries.size()), c.m_Stride, slotBytes, &error);
         EXPECT_EQ(ok, !*c.m_Says) << error;
         if (ok)
             EXPECT_EQ(std::vector<UINT>(slotBytes, slotBytes + 4), c.m_SlotBytes);

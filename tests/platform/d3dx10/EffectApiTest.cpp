@@ -167,10 +167,11 @@ TEST_F(EffectApi, LookupsDescriptionsAndInvalidHandles) {
                        " SetBlendState(B, float4(0.25, 0.5, 0.75, 1), 0x0F); SetDepthStencilState(D, 7); }\n" +
                        " pass Two { " + kGoodPass + " } }\ntechnique10 Second { pass { " + kGoodPass + " } }\n";
     ASSERT_EQ(m_Window.CreateEffect(text, &effect), S_OK);
-    // The effect and the device's state objects it holds: the default
-    // sampler, B and D, and the defaults the passes share (blend, depth-
-    // stencil and one rasterizer for both).
-    EXPECT_EQ(D3D10LiveObjectCount(), live + 1 + 6);
+    // The effect and the device's objects it holds: B and D, the defaults
+    // the passes share (blend, depth-stencil and one rasterizer for both),
+    // one vertex and one pixel shader for all three passes, and the buffer
+    // of the globals.
+    EXPECT_EQ(D3D10LiveObjectCount(), live + 1 + 5 + 2 + 1);
 
     D3D10_TECHNIQUE_DESC td = {};
     ASSERT_EQ(effect->GetTechniqueByIndex(0)->GetDesc(&td), S_OK);

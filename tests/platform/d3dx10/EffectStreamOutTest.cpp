@@ -330,11 +330,11 @@ TEST_F(EffectStreamOut, BadDeclarationsAreErrors) {
         const char* m_Message;
     };
     const SCase kCases[] = {
-        {"POSITION.xyz; TEXCOORD9", "the stage has no output 'TEXCOORD9' to stream out"},
+        {"POSITION.xyz; TEXCOORD9", "entry 1 (TEXCOORD9): the shader has no output of that semantic"},
         {"POSITION.zx", "must be among x, y, z, w in that order"},
         {"POSITION.xx", "must be among x, y, z, w in that order"},
         {"POSITION.xyy", "must be among x, y, z, w in that order"},
-        {"POSITION.xyzw", "names components that the output's 3 do not have"},
+        {"POSITION.xyzw", "captures xyzw, which the output does not write; it writes xyz"},
         {"$SKIP2.x", "the only gap is $SKIP"},
         {"POSITION;; TIMER", "an empty entry"},
         {" ", "no entries"},
