@@ -66,8 +66,15 @@ public:
                 line = next;
                 continue;
             }
-            std::string included(static_cast<const char*>(data), bytes);
-            bool        once = included.find("#pragma once") != std::string::npos;
+            // Read as an include found on disk is: its own line ends and
+            // byte-order mark, and "#pragma once" where it stands on a line.
+            std::string included;
+            bool        once = false;
+            if (!DecodeIncludedText(std::string(static_cast<const char*>(data), bytes), name, &included, &once,
+                                    error)) {
+                m_Handler->Close(data);
+                return false;
+            }
             if (!once || m_Once.insert(name).second) {
                 std::string expanded;
                 bool        ok = Expand(included, data, depth + 1, &expanded, error);
@@ -134,8 +141,13 @@ HRESULT Compile(const std::string& source, const std::string& fileName, const D3
     std::string text = source;
     if (pInclude) {
         CCallerIncludes includes(pInclude);
-        std::string     expanded, error;
-        if (!includes.Expand(source, nullptr, 0, &expanded, &error)) {
+        std::string     decoded, expanded, error;
+        bool            once = false;
+        if (!DecodeIncludedText(source, fileName, &decoded, &once, &error)) {
+            *errors += error + "\n";
+            return E_FAIL;
+        }
+        if (!includes.Expand(decoded, nullptr, 0, &expanded, &error)) {
             *errors += fileName + ": " + error + "\n";
             return E_FAIL;
         }

@@ -21,10 +21,8 @@ SFxSamplerDesc CEffectSamplerValues::Describe(const FFxEvaluate& evaluate, std::
             values->push_back(static_cast<double>(one.size()));
             values->insert(values->end(), one.begin(), one.end());
         }
-        if (one.empty()) continue;
-        // A scalar given to BorderColor stands for all four components.
-        if (one.size() == 1 && EqualsAsciiNoCase(e->m_Field, "BorderColor")) one.assign(4, one[0]);
-        SetFxStateField(&desc, e->m_Field, e->m_Index, one, &ignored);
+        // A scalar for BorderColor stands for all four: its reader repeats one number.
+        if (!one.empty()) SetFxStateField(&desc, e->m_Field, e->m_Index, one, &ignored);
     }
     return desc;
 }

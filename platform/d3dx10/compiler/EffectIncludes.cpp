@@ -12,6 +12,7 @@
 #include "base/AsciiText.h"
 #include "base/FileTrust.h"
 #include "base/InputFile.h"
+#include "platform/d3dx10/compiler/SourceText.h"
 
 namespace {
 
@@ -155,6 +156,13 @@ std::string CEffectIncludes::WhyNotFound(const std::string& name, const std::str
         if (!ReadInputFile(exact, &bytes, &why, nullptr, 0)) return why;
     }
     return SystemReason(ENOENT);
+}
+
+bool DecodeIncludedText(const std::string& bytes, const std::string& name, std::string* text, bool* once,
+                        std::string* error) {
+    std::string blanked = bytes;
+    *once               = TakePragmaOnce(&blanked);
+    return DecodeSourceText(blanked, name, text, error);
 }
 
 CEffectIncludes::CEffectIncludes(const std::string& rootFile) : m_Root(rootFile) {

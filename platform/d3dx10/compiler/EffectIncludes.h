@@ -26,6 +26,12 @@ bool ReadRegularFile(const std::string& path, std::string* content, std::string*
 // components match without regard to case; "" when there is none.
 std::string FindFileInFolder(const std::string& dir, const std::string& name);
 
+// An included file's bytes as the preprocessor reads them: "#pragma once"
+// lines blanked (*once says whether there was one), then decoded as the
+// root file is. False with "<name>: error: ..." when the bytes are not text.
+bool DecodeIncludedText(const std::string& bytes, const std::string& name, std::string* text, bool* once,
+                        std::string* error);
+
 class CEffectIncludes {
 public:
     explicit CEffectIncludes(const std::string& rootFile);

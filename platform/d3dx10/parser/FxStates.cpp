@@ -340,20 +340,15 @@ std::vector<SFxToken> NumberTokens(const std::vector<double>& value) {
 }
 
 // Finds field among fields and sets it from numbers; an integer field takes
-// each number as FxStateInteger converts it.
+// each number truncated toward zero (FxStateInteger's conversion: the
+// integer reader refuses what is then past 32 bits).
 template <class Desc, size_t N>
 bool SetField(const SFxField<Desc> (&fields)[N], Desc* desc, const std::string& field, int index,
               std::vector<double> value, std::string* message) {
     const SFxField<Desc>* f = FindField(fields, field, index, message);
     if (!f) return false;
-    for (double& v : value) {
-        uint32_t whole = 0;
-        if (!f->m_Integer) continue;
-        if (!FxStateInteger(v, &whole)) {
-            *message = "value " + std::to_string(v) + " out of range for state '" + field + "'";
-            return false;
-        }
-        v = std::trunc(v);
+    if (f->m_Integer) {
+        for (double& v : value) v = std::trunc(v);
     }
     return SetField(fields, desc, field, index, NumberTokens(value), message);
 }

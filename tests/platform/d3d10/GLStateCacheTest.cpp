@@ -390,6 +390,23 @@ TEST_F(GLStateCache, ADrawAfterAClearGetsItsStatesBack) {
     }
 }
 
+// After Invalidate (another user of the context changed what it liked)
+// every draw buffer gets its blend switch and write mask again, the first
+// as much as the others.
+TEST_F(GLStateCache, AfterInvalidateEveryDrawBufferGetsItsBlendAndMaskAgain) {
+    const SGLBlend blend = {0x1,         0x3,         GL_ONE,       GL_ZERO, GL_ONE,     GL_ZERO,
+                            GL_FUNC_ADD, GL_FUNC_ADD, {0, 0, 0, 0}, false,   0xFFFFFFFFu};
+    m_Cache->SetBlend(blend);
+    for (auto& mask : g_GL.colourMasks) mask = {{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}};
+    g_GL.blend = 0xFE;
+    m_Cache->Invalidate();
+    m_Cache->SetBlend(blend);
+    EXPECT_EQ(g_GL.colourMasks[0], (std::array<GLboolean, 4>{{GL_TRUE, GL_TRUE, GL_FALSE, GL_FALSE}}));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(g_GL.colourMasks[i], (std::array<GLboolean, 4>{{GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE}})) << i;
+    EXPECT_EQ(g_GL.blend, 0x1);
+}
+
 // Binding a uniform buffer to an index binds the general uniform-buffer
 // point too: the call is sent when either binding differs, and only then.
 TEST_F(GLStateCache, AUniformBufferIsBoundWhenEitherItsIndexOrTheGeneralBindingDiffers) {

@@ -238,6 +238,28 @@ TEST(ShaderReflectionTest, MacrosAndTheIncludeHandlerShapeTheSource) {
     EXPECT_EQ(Compile(live, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), E_FAIL);
     EXPECT_NE(errors.find("absent.h"), std::string::npos) << errors;
 
+    // The handler's files are read as files found on disk are: "#pragma
+    // once" holds whatever the lines end with and wherever the line stands,
+    // not when it is only mentioned; a header read twice redefines kOnce.
+    struct SOnceCase {
+        const char* m_Header;
+        HRESULT     m_Result;
+    } const kOnceCases[] = {
+        {"#pragma once\nstatic const float kOnce = 1;\n", S_OK},
+        {"\xEF\xBB\xBF#pragma once\r\nstatic const float kOnce = 1;\r\n", S_OK},
+        {"// guard\r#pragma once // here\rstatic const float kOnce = 1;\r", S_OK},
+        {"// no #pragma once here\nstatic const float kOnce = 1;\n", E_FAIL},
+        {"static const float kOnce = 1; // #pragma once\n", E_FAIL},
+    };
+    for (const SOnceCase& c : kOnceCases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.m_Header)));
+        includes.m_Files["once.h"] = c.m_Header;
+        const char twice[] =
+            "#include \"once.h\"\r#include \"once.h\"\r"
+            "float4 VS(float4 p : POSITION) : SV_Position { return p * kOnce; }\r";
+        EXPECT_EQ(Compile(twice, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), c.m_Result) << errors;
+    }
+
     // A macro given by the caller wins over no definition at all.
     const char               plain[]   = "float4 VS(float4 p : POSITION) : SV_Position { return p * SCALE; }\n";
     const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2.0"}, {nullptr, nullptr}};

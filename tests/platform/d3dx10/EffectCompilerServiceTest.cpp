@@ -136,15 +136,18 @@ TEST_F(EffectCompilerService, TheHelperIsAFreshProgramHoldingOnlyItsSocket) {
 }
 
 // A helper that stops answering (here: stopped outright) fails the request
-// once the time limit has passed, and is gone; the next effect gets a new one.
+// once the time limit has passed, not before, and has been killed and reaped
+// by the time the request fails; the next effect gets a new one. Only the
+// hung request runs under the short limit: a new helper starting on a busy
+// machine may well take longer than that to give its first answer.
 TEST_F(EffectCompilerService, AHungHelperFailsTheEffectAfterTheTimeLimit) {
     ASSERT_TRUE(g_EffectCompilerService.Start());
-    g_EffectCompilerService.SetTimeLimit(1);
     for (bool preprocess : {true, false}) {
         SCOPED_TRACE(preprocess ? "preprocessing" : "compiling");
         pid_t pid = g_EffectCompilerService.HelperPid();
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(Stop(pid));
+        g_EffectCompilerService.SetTimeLimit(1);
         CClock::time_point                          start = CClock::now();
         std::string                                 out, errors;
         std::vector<CEffectCompilerService::SStage> stages(1);
@@ -157,11 +160,14 @@ TEST_F(EffectCompilerService, AHungHelperFailsTheEffectAfterTheTimeLimit) {
             errors = stages[0].m_Errors;
         }
         double seconds = std::chrono::duration<double>(CClock::now() - start).count();
-        EXPECT_LT(seconds, 5.0);
+        g_EffectCompilerService.SetTimeLimit(0);
+        // Not before the limit; and ended by the limit set, not by the
+        // default ones (30 s to preprocess, 120 s to compile).
         EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 30.0);
         EXPECT_NE(errors.find("hung.fx: error: the HLSL"), std::string::npos) << errors;
         EXPECT_NE(errors.find("ran past 1 s"), std::string::npos) << errors;
-        EXPECT_TRUE(GoneWithin(pid, std::chrono::milliseconds(1000)));
+        EXPECT_FALSE(IsAlive(pid)) << "state " << State(pid);
         ASSERT_TRUE(Create(kEffect));
         EXPECT_NE(g_EffectCompilerService.HelperPid(), pid);
     }

@@ -316,6 +316,7 @@ Texture2D Tex;
 float4 g_Border = float4(0, 0, 1, 1);
 float  g_Address = 4.6;  // BORDER, truncated
 float  g_Bias = 0;
+float  g_Level = 0.5;
 
 SamplerState S { Filter = MIN_MAG_MIP_POINT; AddressU = g_Address; AddressV = CLAMP; BorderColor = g_Border;
                  MipLODBias = g_Bias * 2; };
@@ -324,12 +325,16 @@ SamplerState Fixed { Filter = MIN_MAG_MIP_POINT; AddressU = BORDER; AddressV = B
 float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
 float4 PS() : SV_Target { return Tex.Sample(S, float2(1.5, 0.5)); }
 float4 PSFixed() : SV_Target { return Tex.Sample(Fixed, float2(1.5, 0.5)); }
+SamplerState Grey { Filter = MIN_MAG_MIP_POINT; AddressU = BORDER; BorderColor = g_Level; };
+float4 PSGrey() : SV_Target { return Tex.Sample(Grey, float2(1.5, 0.5)); }
 
 technique10 T {
     pass P0 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
               SetPixelShader(CompileShader(ps_4_0, PS())); }
     pass P1 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
               SetPixelShader(CompileShader(ps_4_0, PSFixed())); }
+    pass P2 { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+              SetPixelShader(CompileShader(ps_4_0, PSGrey())); }
 }
 )";
 
@@ -337,7 +342,8 @@ technique10 T {
 // sampler for their values then: a one-texel red texture read past its
 // right edge shows the border colour g_Border while g_Address is BORDER
 // (4.6 truncated; 5, MIRROR_ONCE, would read red), and red once it wraps.
-// A sampler of literals beside it keeps its own.
+// A sampler of literals beside it keeps its own; a scalar border colour
+// stands for all four components.
 TEST_F(EffectStateExpression, SamplerValuesFollowTheVariables) {
     ID3D10Effect* effect = nullptr;
     std::string   errors;
@@ -365,6 +371,13 @@ TEST_F(EffectStateExpression, SamplerValuesFollowTheVariables) {
         ASSERT_EQ(effect->GetVariableByName("g_Address")->AsScalar()->SetFloat(row.address), S_OK);
         EXPECT_EQ(DrawFullScreen(&m_Window, pass), row.pixel);
         EXPECT_EQ(DrawFullScreen(&m_Window, fixed), (std::vector<int>{255, 255, 0, 255}));
+    }
+    ID3D10EffectPass* grey = effect->GetTechniqueByName("T")->GetPassByIndex(2);
+    for (float level : {0.5f, 0.25f}) {
+        ASSERT_EQ(effect->GetVariableByName("g_Level")->AsScalar()->SetFloat(level), S_OK);
+        std::vector<int> pixel = DrawFullScreen(&m_Window, grey);
+        ASSERT_EQ(pixel.size(), 4u);
+        for (int c : pixel) EXPECT_NEAR(c, level * 255, 1) << level;
     }
     SAFE_RELEASE(effect);
 }
