@@ -260,6 +260,24 @@ TEST(ShaderReflectionTest, MacrosAndTheIncludeHandlerShapeTheSource) {
         EXPECT_EQ(Compile(twice, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), c.m_Result) << errors;
     }
 
+    // A handler's file that is not text is refused by its name and still
+    // closed; handler includes nest 32 deep, not 33.
+    includes.m_Files["wide.h"] = std::string("\xFF\xFE/\0/\0\n\0", 8);
+    includes.m_Open = includes.m_Closed = 0;
+    const char wide[] = "#include \"wide.h\"\nfloat4 VS(float4 p : POSITION) : SV_Position { return p; }\n";
+    EXPECT_EQ(Compile(wide, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), E_FAIL);
+    EXPECT_NE(errors.find("wide.h: error:"), std::string::npos) << errors;
+    EXPECT_EQ(includes.m_Open, includes.m_Closed);
+    for (int i = 1; i <= 33; ++i) {
+        includes.m_Files["n" + std::to_string(i) + ".h"] =
+            i < 33 ? "#include \"n" + std::to_string(i + 1) + ".h\"\n" : std::string("#define DEEPEST 1\n");
+    }
+    const std::string deep = "float4 VS(float4 p : POSITION) : SV_Position { return p * DEEPEST; }\n";
+    EXPECT_EQ(Compile("#include \"n2.h\"\n" + deep, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), S_OK)
+        << errors;
+    EXPECT_EQ(Compile("#include \"n1.h\"\n" + deep, "VS", "vs_4_0", &blob, &errors, nullptr, &includes), E_FAIL);
+    EXPECT_NE(errors.find("nests deeper than 32 files"), std::string::npos) << errors;
+
     // A macro given by the caller wins over no definition at all.
     const char               plain[]   = "float4 VS(float4 p : POSITION) : SV_Position { return p * SCALE; }\n";
     const D3D10_SHADER_MACRO defines[] = {{"SCALE", "2.0"}, {nullptr, nullptr}};
