@@ -12,13 +12,30 @@ namespace {
 // %9 "m"; %2 = OpTypeVoid; %1 = OpTypeFloat 32; a function; bound 10. No
 // annotation: decorations go before the first type.
 std::vector<uint32_t> Module() {
-    return {SpvMagicNumber, 0x0001'0000u, 0, 10, 0,
-            2u << 16 | SpvOpCapability, SpvCapabilityShader,
-            3u << 16 | SpvOpMemoryModel, SpvAddressingModelLogical, SpvMemoryModelGLSL450,
-            4u << 16 | SpvOpEntryPoint, SpvExecutionModelVertex, 9, 'm',
-            2u << 16 | SpvOpTypeVoid, 2,
-            3u << 16 | SpvOpTypeFloat, 1, 32,
-            5u << 16 | SpvOpFunction, 2, 9, 0, 0};
+    return {SpvMagicNumber,
+            0x0001'0000u,
+            0,
+            10,
+            0,
+            2u << 16 | SpvOpCapability,
+            SpvCapabilityShader,
+            3u << 16 | SpvOpMemoryModel,
+            SpvAddressingModelLogical,
+            SpvMemoryModelGLSL450,
+            4u << 16 | SpvOpEntryPoint,
+            SpvExecutionModelVertex,
+            9,
+            'm',
+            2u << 16 | SpvOpTypeVoid,
+            2,
+            3u << 16 | SpvOpTypeFloat,
+            1,
+            32,
+            5u << 16 | SpvOpFunction,
+            2,
+            9,
+            0,
+            0};
 }
 
 TEST(SpirvModule, ReadsAndWritesBackEveryWord) {
