@@ -10,8 +10,7 @@
 namespace {
 
 // No stage comes near these; a blob past them is taken as damaged.
-const uint32_t kMaxCount     = 1u << 16;
-const uint32_t kMaxTypeDepth = 16;
+const uint32_t kMaxCount = 1u << 16;
 
 class CWriter {
 public:
@@ -61,7 +60,7 @@ public:
     }
     bool Type(SShaderType* t, uint32_t depth) {
         uint32_t n = 0;
-        if (depth > kMaxTypeDepth) return Fail();
+        if (depth > kShaderTypeMaxDepth) return Fail();
         for (uint32_t* v : {&t->m_Class, &t->m_Type, &t->m_Rows, &t->m_Columns, &t->m_Elements, &t->m_Offset})
             if (!Word(v)) return false;
         if (!Count(&n)) return false;

@@ -15,6 +15,10 @@ const uint32_t kShaderBlobVersion = 1;
 
 enum class EShaderStage : uint32_t { Vertex = 0, Geometry = 1, Pixel = 2 };
 
+// How deep a variable's type nests (its own type at 0): reflection follows
+// structs this far and a blob holds no deeper type.
+const uint32_t kShaderTypeMaxDepth = 64;
+
 // A variable's type as reflection describes it (D3D10_SHADER_TYPE_DESC);
 // offsets are Direct3D 10's packing.
 struct SShaderType {

@@ -64,7 +64,7 @@ SCbType ReflectType(spvc_compiler compiler, spvc_type_id parent, unsigned m, int
         t.m_Class             = ECbClass::Struct;
         spvc_type_id structId = spvc_type_get_base_type_id(type);
         unsigned     members  = spvc_type_get_num_member_types(type);
-        for (unsigned i = 0; i < members && depth < 64; ++i) {
+        for (unsigned i = 0; i < members && depth < static_cast<int>(kShaderTypeMaxDepth); ++i) {
             const char* name = spvc_compiler_get_member_name(compiler, structId, i);
             t.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, structId, i, depth + 1)});
         }
@@ -107,6 +107,19 @@ void LayOutStd140(spvc_compiler compiler, spvc_type_id structId, const SCbType& 
     }
 }
 
+// Whether member m of struct parent, at this depth, holds a struct whose
+// members lie past the depth reflection follows.
+bool NestsDeeper(spvc_compiler compiler, spvc_type_id parent, unsigned m, uint32_t depth) {
+    spvc_type type = spvc_compiler_get_type_handle(
+        compiler, spvc_type_get_member_type(spvc_compiler_get_type_handle(compiler, parent), m));
+    if (spvc_type_get_basetype(type) != SPVC_BASETYPE_STRUCT) return false;
+    const unsigned members = spvc_type_get_num_member_types(type);
+    if (members > 0 && depth >= kShaderTypeMaxDepth) return true;
+    for (unsigned i = 0; i < members; ++i)
+        if (NestsDeeper(compiler, spvc_type_get_base_type_id(type), i, depth + 1)) return true;
+    return false;
+}
+
 // Member m of SPIR-V struct parent, of HLSL type t, at Direct3D 10 offset
 // `offset` within its parent.
 SShaderType ShaderType(spvc_compiler compiler, spvc_type_id parent, unsigned m, const SCbType& t, uint64_t offset) {
@@ -134,7 +147,8 @@ SShaderType ShaderType(spvc_compiler compiler, spvc_type_id parent, unsigned m, 
 // The offsets and strides LayOutStd140 gave struct structId and what it holds.
 void CollectLayout(spvc_compiler compiler, spvc_type_id structId, std::vector<SShaderDecoration>* out, int depth = 0) {
     spvc_type type = spvc_compiler_get_type_handle(compiler, structId);
-    for (unsigned m = 0; m < spvc_type_get_num_member_types(type) && depth < 64; ++m) {
+    for (unsigned m = 0; m < spvc_type_get_num_member_types(type) && depth < static_cast<int>(kShaderTypeMaxDepth);
+         ++m) {
         out->push_back({structId, m, SpvDecorationOffset,
                         spvc_compiler_get_member_decoration(compiler, structId, m, SpvDecorationOffset)});
         spvc_type_id memberId   = spvc_type_get_member_type(type, m);
@@ -222,6 +236,11 @@ bool ReflectConstantBuffers(spvc_compiler compiler, spvc_resources resources, SS
         whole.m_Class = ECbClass::Struct;
         for (unsigned m = 0; m < spvc_type_get_num_member_types(type); ++m) {
             const char* name = spvc_compiler_get_member_name(compiler, structId, m);
+            if (NestsDeeper(compiler, structId, m, 0)) {
+                *error = "declares constant buffer '" + buffer.m_Name + "' whose '" + (name ? name : "") +
+                         "' nests structs deeper than " + std::to_string(kShaderTypeMaxDepth) + " levels";
+                return false;
+            }
             whole.m_Members.push_back(SCbMember{name ? name : "", ReflectType(compiler, structId, m)});
         }
         CCbPacker             packer;

@@ -167,6 +167,38 @@ float4 PS(float4 p : SV_Position, float2 uv : TEXCOORD3) : SV_Target1 {
     EXPECT_EQ(reflection->GetOutputParameterDesc(1, &p), E_INVALIDARG);
 }
 
+// Structs nested as deep as reflection follows them (64 levels, the
+// variable's own type the first) keep their innermost member: each level a
+// float and the next struct on a register of its own, 63 x 16 + 4 bytes.
+// One level more is refused rather than laid out without its innermost.
+TEST(ShaderReflectionTest, StructsNestedAtTheDepthLimitAndOnePast) {
+    for (int levels : {64, 65}) {
+        SCOPED_TRACE(levels);
+        std::string source = "struct S0 { float v; };\n", path;
+        for (int i = 1; i < levels; ++i)
+            source += "struct S" + std::to_string(i) + " { float pad; S" + std::to_string(i - 1) + " s; };\n";
+        for (int i = 1; i < levels; ++i) path += ".s";
+        source += "cbuffer Deep { S" + std::to_string(levels - 1) +
+                  " deep; };\nfloat4 VS(float4 p : POSITION) : SV_Position { return p * deep" + path + ".v; }\n";
+        CRefPtr<ID3D10Blob> blob;
+        std::string         errors;
+        if (levels > 64) {
+            EXPECT_EQ(Compile(source, "VS", "vs_4_0", &blob, &errors), E_FAIL);
+            EXPECT_NE(errors.find("nests structs deeper than 64 levels"), std::string::npos) << errors;
+            continue;
+        }
+        ASSERT_EQ(Compile(source, "VS", "vs_4_0", &blob, &errors), S_OK) << errors;
+        CRefPtr<ID3D10ShaderReflection> reflection;
+        ASSERT_NO_FATAL_FAILURE(Reflect(blob.Get(), &reflection));
+        D3D10_SHADER_VARIABLE_DESC deep;
+        ASSERT_EQ(reflection->GetConstantBufferByName("Deep")->GetVariableByName("deep")->GetDesc(&deep), S_OK);
+        EXPECT_EQ(deep.Size, 63u * 16 + 4);
+        D3D10_SHADER_BUFFER_DESC buffer;
+        ASSERT_EQ(reflection->GetConstantBufferByName("Deep")->GetDesc(&buffer), S_OK);
+        EXPECT_EQ(buffer.Size, 1024u);
+    }
+}
+
 // A register at the last slot of its kind is kept; one past it is refused.
 TEST(ShaderReflectionTest, RegistersAtTheLimitAndOnePast) {
     const struct {
