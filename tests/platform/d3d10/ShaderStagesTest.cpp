@@ -915,3 +915,25 @@ TEST_F(ShaderStagesTest, QueryInterfaceFindsEveryInterfaceOfAnObject) {
 }
 
 }  // namespace
+
+// A value computed from what it is stored back into keeps its arithmetic's
+// order: "c.x = c.x * 0.5 + 0.5" is not "c.x *= 0.5 + 0.5".
+TEST_F(ShaderStagesTest, ArithmeticStoredBackIntoWhatItReadsKeepsItsOrder) {
+    const char kSource[] = R"(
+float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }
+float4 PS() : SV_Target {
+    float4 c = float4(0.2, 0.4, 0.8, 1);
+    c.x = c.x * 0.5 + 0.5;   // 0.6
+    c.y = c.y - 0.2 - 0.1;   // 0.1
+    c.z = c.z / 2 * 0.5;     // 0.2
+    return c;
+}
+)";
+    ASSERT_NO_FATAL_FAILURE(BindShaders(kSource, "VS", "PS"));
+    Clear();
+    m_pDevice->Draw(6, 0);
+    std::vector<int> pixel = At(Pixels(), kSize / 2, kSize / 2);
+    EXPECT_NEAR(pixel[0], 153, 1);
+    EXPECT_NEAR(pixel[1], 26, 1);
+    EXPECT_NEAR(pixel[2], 51, 1);
+}
