@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/d3d10/ShaderBlob.h"
+#include "platform/d3dx10/DeclaredPlacement.h"
 #include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectCompilerService.h"
 #include "platform/d3dx10/ShaderReflect.h"
 #include "platform/d3dx10/compiler/EffectIncludes.h"
+#include "platform/d3dx10/parser/FxBufferLayout.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -158,6 +160,18 @@ HRESULT Compile(const std::string& source, const std::string& fileName, const D3
         macros.emplace_back(d->Name, d->Definition ? d->Definition : "1");
     std::string preprocessed;
     if (!g_EffectCompilerService.Preprocess(fileName, text, macros, &preprocessed, errors)) return E_FAIL;
+    // The declarations as the effect reads them, for packoffset: glslang's
+    // reflection packs every member in turn. Text the effect parser does
+    // not follow is left to the compiler unless it places members, which
+    // would then be read in the wrong place.
+    SFxEffectSource declared;
+    std::string     parseErrors;
+    bool            parsed = ParseEffectSource(preprocessed, fileName, false, &declared, &parseErrors);
+    if (!parsed && preprocessed.find("packoffset") != std::string::npos) {
+        *errors += parseErrors;
+        return E_FAIL;
+    }
+    if (parsed && !CheckFxBufferSizes(declared, errors)) return E_FAIL;
     std::vector<CEffectCompilerService::SStage> stages(1);
     stages[0].m_Stage = static_cast<int>(stage);
     stages[0].m_Entry = pFunctionName;
@@ -177,6 +191,7 @@ HRESULT Compile(const std::string& source, const std::string& fileName, const D3
         *errors += fileName + ": error: " + pFunctionName + ": " + reason + "\n";
         return E_FAIL;
     }
+    if (parsed) PlaceDeclaredVariables(declared, &blob);
     if (ppShader) {
         std::vector<uint8_t> bytes = EncodeShaderBlob(blob);
         *ppShader                  = CreateBlob(bytes.data(), bytes.size());

@@ -15,7 +15,7 @@
 #include "platform/d3d10/RefCounted.h"
 #include "platform/d3d10/RefPtr.h"
 #include "platform/d3d10/ShaderChecks.h"
-#include "platform/d3dx10/BlockRepack.h"
+#include "platform/d3dx10/DeclaredPlacement.h"
 #include "platform/d3dx10/EffectBarrier.h"
 #include "platform/d3dx10/EffectBlob.h"
 #include "platform/d3dx10/EffectCompiler.h"
@@ -339,9 +339,6 @@ private:
     // the cbuffer of that name, else the loose globals, whatever the
     // compiler calls their block.
     SConstantBuffer* BufferOfShader(const std::string& name);
-    // Gives the blob's constant buffers the effect's placement of their
-    // variables where it differs (packoffset).
-    void PlaceVariables(SShaderBlob* blob);
     // The device's shader object for a pass's shader in one slot, made once
     // per function, stage and stream-output declaration; null with errors.
     const SShaderObject* ShaderObject(CEffectCompiler* compiler, const SFxShader& shader, int slot,
@@ -585,51 +582,6 @@ SConstantBuffer* CEffect::BufferOfShader(const std::string& name) {
     return FindBuffer("$Globals");
 }
 
-void CEffect::PlaceVariables(SShaderBlob* blob) {
-    for (SShaderConstantBuffer& buffer : blob->m_ConstantBuffers) {
-        SConstantBuffer* ours = BufferOfShader(buffer.m_Name);
-        if (!ours) continue;
-        SCbType               whole;
-        std::vector<uint64_t> offsets;
-        bool                  moved = false;
-        whole.m_Class               = ECbClass::Struct;
-        for (const SShaderVariable& v : buffer.m_Variables) {
-            const SFxVariable* declared = nullptr;
-            for (const SFxVariable& d : m_Source.m_Variables) {
-                if (d.m_Name == v.m_Name && (d.m_Buffer.empty() ? "$Globals" : d.m_Buffer) == ours->m_Name)
-                    declared = &d;
-            }
-            CEffectVariable* variable = nullptr;
-            for (auto& e : m_Variables) {
-                if (e->InBuffer() && e->Name() == v.m_Name && e->Buffer() == (declared ? declared->m_Buffer : ""))
-                    variable = e.get();
-            }
-            SCbType type;
-            if (!declared || !variable || !CbTypeOf(*declared, m_Source.m_Structs, &type)) {
-                moved = false;  // a member the effect does not know: the blob's own reading stays
-                break;
-            }
-            D3D10_EFFECT_VARIABLE_DESC desc{};
-            variable->GetDesc(&desc);
-            whole.m_Members.push_back(SCbMember{v.m_Name, type});
-            offsets.push_back(desc.BufferOffset);
-            moved |= desc.BufferOffset != v.m_StartOffset;
-        }
-        if (!moved) continue;
-        std::vector<uint64_t> std140 = Std140MemberOffsets(whole);
-        std::vector<SCopyRun> runs;
-        for (size_t m = 0; m < whole.m_Members.size(); ++m) {
-            buffer.m_Variables[m].m_StartOffset = static_cast<uint32_t>(offsets[m]);
-            AppendCopyRuns(whole.m_Members[m].m_Type, offsets[m], std140[m], &runs);
-        }
-        buffer.m_Runs.clear();
-        for (const SCopyRun& r : runs)
-            buffer.m_Runs.push_back(
-                {static_cast<uint32_t>(r.m_From), static_cast<uint32_t>(r.m_To), static_cast<uint32_t>(r.m_Size)});
-        buffer.m_Size = static_cast<uint32_t>(ours->m_Packer.BufferSize());
-    }
-}
-
 const SShaderObject* CEffect::ShaderObject(CEffectCompiler* compiler, const SFxShader& shader, int slot,
                                            std::string* errors) {
     const EFxStage stage = CompiledStage(shader, slot);
@@ -641,7 +593,7 @@ const SShaderObject* CEffect::ShaderObject(CEffectCompiler* compiler, const SFxS
     if (!compiled) return nullptr;
     auto made    = std::make_unique<SShaderObject>();
     made->m_Blob = *compiled;
-    PlaceVariables(&made->m_Blob);
+    PlaceDeclaredVariables(m_Source, &made->m_Blob);
     made->m_Bytes     = EncodeShaderBlob(made->m_Blob);
     const void* bytes = made->m_Bytes.data();
     SIZE_T      size  = made->m_Bytes.size();

@@ -366,3 +366,75 @@ TEST(ShaderReflectionTest, ProfilesAndFunctionsAreChecked) {
 }
 
 }  // namespace
+
+// packoffset places a variable where it says, by the effect's rules: a
+// component counts 4 bytes; each refusal names the file and the line.
+TEST(ShaderReflectionTest, PackoffsetPlacesVariablesAndRefusesWhatThePackingForbids) {
+    struct SVariable {
+        const char* m_Name;
+        UINT        m_Offset, m_Size;
+    };
+    const struct {
+        const char* m_Declarations;  // the cbuffer's members, on line 2
+        const char* m_Use;
+        UINT        m_BufferSize;
+        SVariable   m_Expected[2];
+    } kLayouts[] = {
+        {"float a : packoffset(c1.y); float4 b : packoffset(c0);", "a + b", 32, {{"a", 20, 4}, {"b", 0, 16}}},
+        {"float2 a : packoffset(c2.z); float3 b : packoffset(c0.y);",
+         "a.xyxy + b.xyzx",
+         48,
+         {{"a", 40, 8}, {"b", 4, 12}}},
+        {"float4x4 m : packoffset(c4); float f : packoffset(c0.w);", "m[1] + f", 128, {{"m", 64, 64}, {"f", 12, 4}}},
+        // The last element is not padded: g shares its register.
+        {"float2 e[2] : packoffset(c3); float g : packoffset(c4.z);",
+         "e[1].xyxy + g",
+         80,
+         {{"e", 48, 24}, {"g", 72, 4}}},
+    };
+    for (const auto& c : kLayouts) {
+        SCOPED_TRACE(c.m_Declarations);
+        std::string source = std::string("cbuffer C {\n") + c.m_Declarations +
+                             "\n};\nfloat4 VS(float4 p : POSITION) : SV_Position { return p * (" + c.m_Use + "); }\n";
+        CRefPtr<ID3D10Blob> blob;
+        std::string         errors;
+        ASSERT_EQ(Compile(source, "VS", "vs_4_0", &blob, &errors), S_OK) << errors;
+        CRefPtr<ID3D10ShaderReflection> reflection;
+        ASSERT_NO_FATAL_FAILURE(Reflect(blob.Get(), &reflection));
+        ID3D10ShaderReflectionConstantBuffer* buffer = reflection->GetConstantBufferByName("C");
+        D3D10_SHADER_BUFFER_DESC              desc;
+        ASSERT_EQ(buffer->GetDesc(&desc), S_OK);
+        EXPECT_EQ(desc.Size, c.m_BufferSize);
+        for (const SVariable& e : c.m_Expected) {
+            D3D10_SHADER_VARIABLE_DESC v;
+            ASSERT_EQ(buffer->GetVariableByName(e.m_Name)->GetDesc(&v), S_OK) << e.m_Name;
+            EXPECT_EQ(v.StartOffset, e.m_Offset) << e.m_Name;
+            EXPECT_EQ(v.Size, e.m_Size) << e.m_Name;
+        }
+    }
+
+    const struct {
+        const char* m_Source;
+        int         m_Line;  // of the refused declaration
+        const char* m_Reason;
+    } kRefused[] = {
+        {"cbuffer C {\nfloat4 a : packoffset(c0); float b : packoffset(c0.z);\n};", 2, "overlaps 'a'"},
+        {"cbuffer C {\nfloat3 a : packoffset(c0.z);\n};", 2, "crosses into the next register"},
+        {"cbuffer C {\nfloat2 a[2] : packoffset(c0.y);\n};", 2, "must start at a register's x"},
+        {"cbuffer C {\nfloat4 a : packoffset(c4095);\nfloat4 b : packoffset(c4096);\n};", 3, "expected a register c0"},
+        {"cbuffer C {\nfloat4 a : packoffset(c4294967295);\n};", 2, "expected a register c0"},
+        {"\nfloat4 a : packoffset(c1);", 2, "outside a cbuffer"},
+        {"cbuffer C {\nfloat4 a : packoffset(c1); float4 b;\n};", 2, "mixes members placed with packoffset"},
+    };
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.m_Source);
+        std::string source =
+            std::string(c.m_Source) + "\nfloat4 VS(float4 p : POSITION) : SV_Position { return p * a.x; }\n";
+        CRefPtr<ID3D10Blob> blob;
+        std::string         errors;
+        EXPECT_EQ(Compile(source, "VS", "vs_4_0", &blob, &errors), E_FAIL);
+        EXPECT_FALSE(blob);
+        EXPECT_NE(errors.find("reflect.hlsl:" + std::to_string(c.m_Line) + ":"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.m_Reason), std::string::npos) << errors;
+    }
+}

@@ -270,6 +270,33 @@ TEST_F(ShaderStagesTest, ACopiedConstantBufferIsCopiedAgainAfterEachWrite) {
     bind(nullptr);
 }
 
+// packoffset places the constants where it says, a component 4 bytes on:
+// red at c1.y (byte 20), green and blue at c0.z (byte 8). The places the
+// packing would give without it (0 and 4) hold 1s, and a component counted
+// as a byte (17, 10) reads across two floats, so either fault shows.
+TEST_F(ShaderStagesTest, ConstantsPlacedByPackoffsetAreReadWhereTheyArePlaced) {
+    const char source[] = R"(
+cbuffer Placed {
+    float  red   : packoffset(c1.y);
+    float2 green : packoffset(c0.z);
+};
+float4 VS(float2 p : POSITION) : SV_Position { return float4(p, 0.5, 1); }
+float4 PS() : SV_Target { return float4(red, green, 1); }
+)";
+    ASSERT_NO_FATAL_FAILURE(BindShaders(source, "VS", "PS"));
+    const float           constants[8] = {1, 1, 0.2f, 0.4f, 0, 0.8f, 0, 0};
+    CRefPtr<ID3D10Buffer> placed;
+    ASSERT_NO_FATAL_FAILURE(Buffer(constants, sizeof(constants), D3D10_BIND_CONSTANT_BUFFER, &placed));
+    ID3D10Buffer* buffer = placed.Get();
+    m_pDevice->PSSetConstantBuffers(0, 1, &buffer);
+    Clear();
+    m_pDevice->Draw(6, 0);
+    std::vector<int> shown = At(Pixels(), 32, 32);
+    EXPECT_NEAR(shown[0], 204, 1);
+    EXPECT_NEAR(shown[1], 51, 1);
+    EXPECT_NEAR(shown[2], 102, 1);
+}
+
 // The program cache keys on the shader, not its address: a pixel shader
 // released and another made (possibly at the same place) draws its own colour.
 TEST_F(ShaderStagesTest, AShaderMadeAfterAnotherIsReleasedDrawsItsOwnProgram) {
