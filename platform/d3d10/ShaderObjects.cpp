@@ -12,6 +12,7 @@
 #include "base/AsciiText.h"
 #include "base/CLocaleScope.h"
 #include "platform/d3d10/StageLink.h"
+#include "platform/d3d10/StoreBack.h"
 
 namespace {
 
@@ -218,11 +219,12 @@ bool CrossCompile(const SShaderBlob& blob, const SStreamOutDeclaration& streamOu
     // SV_InstanceID counts from 0 whatever the draw's start instance, as
     // gl_InstanceID does (SPIR-V's instance index would add the start).
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
-    // Every result gets a temporary of its own: the writer shortens a store
-    // whose value starts with its own target to a compound assignment by
-    // matching text, so "c.x = c.x * 0.5 + 0.5" would print as
-    // "c.x *= 0.5 + 0.5". A temporary never starts with the target.
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FORCE_TEMPORARY, SPVC_TRUE);
+    // A temporary for every result where a store could be shortened wrongly
+    // (StoreBack.h): a temporary's name never starts with the target.
+    CSpirvModule module;
+    std::string  unread;
+    if (!module.Parse(spirv, &unread) || StoresBackThroughSeveralOperations(module))
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FORCE_TEMPORARY, SPVC_TRUE);
     spvc_compiler_install_compiler_options(compiler, options);
     // GLSL 330 has no textureSamples (Texture2DMS.GetDimensions' sample
     // count): a stage that asks for it asks for the extension that has it,
