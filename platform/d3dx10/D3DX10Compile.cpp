@@ -14,6 +14,7 @@
 #include "platform/d3dx10/ShaderReflect.h"
 #include "platform/d3dx10/compiler/EffectIncludes.h"
 #include "platform/d3dx10/parser/FxBufferLayout.h"
+#include "platform/d3dx10/parser/FxLexer.h"
 #include "platform/win/CommandLine.h"
 
 namespace {
@@ -120,6 +121,18 @@ private:
     std::set<std::string> m_Once;
 };
 
+// Whether the text places a constant by packoffset, read as tokens, so a
+// comment or a string that mentions it does not count; text that does not
+// tokenize counts, so its errors are said.
+bool PlacesMembers(const std::string& text, const std::string& fileName) {
+    SFxTokenList tokens;
+    std::string  error;
+    if (!TokenizeEffect(text, fileName, &tokens, &error)) return true;
+    for (const SFxToken& t : tokens.m_Tokens)
+        if (t.m_Kind == EFxToken::Identifier && t.m_Text == "packoffset") return true;
+    return false;
+}
+
 HRESULT Compile(const std::string& source, const std::string& fileName, const D3D10_SHADER_MACRO* pDefines,
                 ID3D10Include* pInclude, LPCSTR pFunctionName, LPCSTR pProfile, UINT flags, ID3D10Blob** ppShader,
                 std::string* errors) {
@@ -167,7 +180,7 @@ HRESULT Compile(const std::string& source, const std::string& fileName, const D3
     SFxEffectSource declared;
     std::string     parseErrors;
     bool            parsed = ParseEffectSource(preprocessed, fileName, false, &declared, &parseErrors);
-    if (!parsed && preprocessed.find("packoffset") != std::string::npos) {
+    if (!parsed && PlacesMembers(preprocessed, fileName)) {
         *errors += parseErrors;
         return E_FAIL;
     }
