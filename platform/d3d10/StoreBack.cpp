@@ -37,7 +37,7 @@ bool IsGlslFma(const CSpirvModule& module, const SSpirvInstruction& i) {
 // to target: a composite's id, or a load from the variable target.
 bool LeadsTo(const CSpirvModule& module, uint32_t value, uint32_t target) {
     int operations = 0;
-    for (int step = 0; step < kMaxChain && operations < kMaxChain; ++step) {
+    for (int step = 0; step < kMaxChain; ++step) {
         if (value == target) return operations >= 2;
         const SSpirvInstruction* d = module.Definition(value);
         if (!d) return false;

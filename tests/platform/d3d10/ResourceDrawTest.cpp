@@ -689,6 +689,26 @@ TEST_F(ResourceDraw, GenerateMipsAveragesTheLevelAbove) {
     EXPECT_EQ(level1[3], 255);
 }
 
+// An 8x8 RGBA image of the white triangle whose edge runs from (-1, -0.9)
+// to (1, 1): white above the edge, black below, and some resolved edge
+// pixels in between.
+void ExpectEdgeBetweenWhiteAndBlack(const std::vector<uint8_t>& rgba) {
+    int between = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int value = rgba[(y * 8 + x) * 4];
+            if (x + y < 6) {
+                EXPECT_EQ(value, 255) << x << "," << y;
+            }
+            if (x + y > 8) {
+                EXPECT_EQ(value, 0) << x << "," << y;
+            }
+            between += value > 0 && value < 255;
+        }
+    }
+    EXPECT_GE(between, 4) << "edge pixels between white and black";
+}
+
 // A triangle's edge through a 4-sample target: after the resolve the edge
 // pixels lie strictly between the two colours, the others are one of them;
 // a Texture2DMS view reads single samples.
@@ -719,21 +739,7 @@ TEST_F(ResourceDraw, MultisampledEdgeResolvesBetweenItsColours) {
     ASSERT_EQ(pass->Apply(0), S_OK);
     m_pDevice->Draw(3, 0);
     m_pDevice->ResolveSubresource(flat.Get(), 0, ms.Get(), 0, DXGI_FORMAT_R8G8B8A8_UNORM);
-    std::vector<uint8_t> pixels  = Bytes(flat.Get());
-    int                  between = 0;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            int value = pixels[(y * 8 + x) * 4];
-            if (x + y < 6) {
-                EXPECT_EQ(value, 255) << x << "," << y;
-            }
-            if (x + y > 8) {
-                EXPECT_EQ(value, 0) << x << "," << y;
-            }
-            between += value > 0 && value < 255;
-        }
-    }
-    EXPECT_GE(between, 4) << "edge pixels between white and black";
+    ExpectEdgeBetweenWhiteAndBlack(Bytes(flat.Get()));
 
     // Sample 0 of an inside pixel through a multisampled view.
     CRefPtr<ID3D10ShaderResourceView> samples;
@@ -946,20 +952,7 @@ TEST_F(ResourceDraw, AMultisampledBackBufferResolvesWhenRead) {
     UINT                 w = 0, h = 0;
     ASSERT_TRUE(D3D10ReadSwapChain(chain.Get(), &rgba, &w, &h));
     ASSERT_EQ(w, 8u);
-    int between = 0;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            int value = rgba[(y * 8 + x) * 4];
-            if (x + y < 6) {
-                EXPECT_EQ(value, 255) << x << "," << y;
-            }
-            if (x + y > 8) {
-                EXPECT_EQ(value, 0) << x << "," << y;
-            }
-            between += value > 0 && value < 255;
-        }
-    }
-    EXPECT_GE(between, 4) << "edge pixels between white and black";
+    ExpectEdgeBetweenWhiteAndBlack(rgba);
     D3D10SetRenderTarget(m_pDevice, nullptr, nullptr);
 }
 
